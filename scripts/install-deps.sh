@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the output checkers need.
+# Idempotent: packages already present are not fetched again.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  python3
+  # libraries the engine links
+  librapidxml-dev
+  libsqlite3-dev sqlite3
+  libcairo2-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev libtiff-dev
+  # fonts pinned by tests/fixtures/fonts.conf, locales for locale-independence tests
+  fontconfig fonts-dejavu-core fonts-liberation2 locales-all
+  # independent checkers of our output
+  libxml2-utils coreutils poppler-utils qpdf ghostscript librsvg2-bin
+  imagemagick libtiff-tools zbar-tools
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+fi
