@@ -1,0 +1,141 @@
+// The engine's own date formatter: English names, no locale, never more
+// than the given size.
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "common/TestSupport.h"
+#include "plot/language/gp_time.h"
+
+namespace {
+
+// Saturday 19 December 2026, 09:05:03, day 352 of the year (0-based).
+std::tm Sample() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 11;
+  t.tm_mday = 19;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 3;
+  t.tm_wday = 6;
+  t.tm_yday = 352;
+  return t;
+}
+
+std::string Fmt(char const* format, std::tm const& t, std::size_t size = 256) {
+  std::string buf(size + 8, '#');
+  std::size_t const n = zplot::gp_strftime(buf.data(), size, format, &t);
+  EXPECT_LT(n, size);
+  EXPECT_EQ(buf[n], '\0') << format;
+  EXPECT_EQ(std::string(buf.data()).size(), n) << format;
+  // Nothing beyond the given size is touched.
+  EXPECT_EQ(buf.substr(size), std::string(8, '#')) << format;
+  return std::string(buf.data(), n);
+}
+
+TEST(GpStrftime, Conversions) {
+  std::tm const t = Sample();
+  struct Case {
+    char const* format;
+    char const* expected;
+  } const cases[] = {
+      {"%a|%A|%b|%B", "Sat|Saturday|Dec|December"},
+      {"%d %H %I %M %S %m %y %Y", "19 09 09 05 03 12 26 2026"},
+      {"%j %w %U %W", "353 6 50 50"},
+      {"%x", "Sat Dec 19 2026"},
+      {"%X", "09:05:03"},
+      {"%c", "Sat Dec 09:05:03 2026"},
+      {"%p", "AM"},
+      {"100%% %q%", "100% q"},  // unknown letter alone; a final "%" ends the text
+      {"", ""},
+      {"plain text", "plain text"},
+  };
+  for (auto const& c : cases) EXPECT_EQ(Fmt(c.format, t), c.expected) << c.format;
+}
+
+TEST(GpStrftime, FieldEdges) {
+  std::tm t = Sample();
+  struct Case {
+    int hour, yearField, wday, mon, yday;
+    char const* format;
+    char const* expected;
+  } const cases[] = {
+      {11, 126, 6, 11, 352, "%p %I", "AM 11"},
+      {12, 126, 6, 11, 352, "%p %I", "PM 12"},
+      {0, 126, 6, 11, 352, "%I", "12"},
+      {13, 126, 6, 11, 352, "%I", "01"},
+      {9, 110, 6, 11, 352, "%Y %y", "2010 10"},
+      {9, 100, 6, 11, 352, "%y", "00"},
+      {9, -1895, 6, 11, 352, "%Y", "05"},  // full year, at least two digits
+      {9, 126, 0, 0, 0, "%a %b %j %U %W", "Sun Jan 001 1 00"},
+      {9, 126, 1, 0, 0, "%U %W", "0 01"},
+      {9, 126, 7, 12, 352, "[%a%A%b%B]", "[]"},  // out of range: nothing
+      {9, 126, -1, -1, 352, "[%a%A%b%B]", "[]"},
+  };
+  for (auto const& c : cases) {
+    t.tm_hour = c.hour;
+    t.tm_year = c.yearField;
+    t.tm_wday = c.wday;
+    t.tm_mon = c.mon;
+    t.tm_yday = c.yday;
+    EXPECT_EQ(Fmt(c.format, t), c.expected) << c.format << " hour " << c.hour;
+  }
+}
+
+TEST(GpStrftime, ExtremeFieldsDoNotOverflow) {
+  // Runs under the sanitizers: no signed overflow on any field.
+  for (int v : {INT_MAX, INT_MIN}) {
+    std::tm t{};
+    t.tm_sec = t.tm_min = t.tm_hour = t.tm_mday = t.tm_mon = t.tm_year = t.tm_wday = t.tm_yday = v;
+    std::string const s = Fmt("%a%A%b%B%c%x%X%d%H%I%j%m%M%S%p%U%W%w%y%Y", t);
+    EXPECT_FALSE(s.empty());
+  }
+}
+
+TEST(GpStrftime, CutToSize) {
+  std::tm t = Sample();
+  t.tm_mon = 2;
+  EXPECT_EQ(Fmt("%B", t, 5), "Marc");
+  EXPECT_EQ(Fmt("%B", t, 1), "");
+  EXPECT_EQ(Fmt("%x", t, 8), "Sat Mar");  // a sub-format is cut too
+  EXPECT_EQ(Fmt("%Y", t, 3), "20");
+  EXPECT_EQ(Fmt("abc%B", t, 4), "abc");
+
+  char untouched[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(zplot::gp_strftime(untouched, 0, "%B", &t), 0u);
+  EXPECT_EQ(std::string(untouched, 4), "####");
+}
+
+TEST(GpStrftime, RefillingNameTablesKeepsEnglish) {
+  // What the time-locale handler does: format each name into its own entry.
+  for (int d = 0; d < 7; ++d) {
+    std::tm t{};
+    t.tm_wday = d;
+    zplot::gp_strftime(zplot::full_day_names[d], sizeof zplot::full_day_names[d], "%A", &t);
+    zplot::gp_strftime(zplot::abbrev_day_names[d], sizeof zplot::abbrev_day_names[d], "%a", &t);
+  }
+  for (int m = 0; m < 12; ++m) {
+    std::tm t{};
+    t.tm_mon = m;
+    zplot::gp_strftime(zplot::full_month_names[m], sizeof zplot::full_month_names[m], "%B", &t);
+    zplot::gp_strftime(zplot::abbrev_month_names[m], sizeof zplot::abbrev_month_names[m], "%b", &t);
+  }
+  EXPECT_STREQ(zplot::full_day_names[3], "Wednesday");
+  EXPECT_STREQ(zplot::abbrev_day_names[0], "Sun");
+  EXPECT_STREQ(zplot::full_month_names[8], "September");
+  EXPECT_STREQ(zplot::abbrev_month_names[11], "Dec");
+}
+
+TEST(GpStrftime, LibraryDoesNotReplaceTheCLibraryFormatter) {
+  // A host that loads the library must keep its own strftime.
+  ZR_REQUIRE_TOOL("nm");
+  auto const r = zrtest::Run(std::string("nm -D --defined-only ") + ZR_SHARED_LIBRARY + " 2>&1");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (char const* name : {" strftime\n", "gp_strftime", "full_month_names", "abbrev_day_names"})
+    EXPECT_EQ(r.output.find(name), std::string::npos) << name;
+  auto const all = zrtest::Run(std::string("nm --defined-only ") + ZR_SHARED_LIBRARY + " | grep -w strftime");
+  EXPECT_EQ(all.output, "");
+}
+
+}  // namespace
