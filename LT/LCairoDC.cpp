@@ -1,0 +1,585 @@
+#include "LT/LCairoDC.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "LT/LBitmap.h"
+#include "LT/LCairoText.h"
+#include "LT/LDrawing.h"
+
+namespace LT {
+
+namespace {
+
+// Dash tables, alternating on and off lengths, scaled by the pen width.
+double const gDash[] = {4};
+double const gLongDash[] = {8};
+double const gDot[] = {1, 3};
+double const gDashDot[] = {4, 4, 1, 4};
+double const gDashDotDot[] = {4, 4, 1, 2, 1, 4};
+
+// Control-point distance of a quarter circle drawn as one cubic Bezier segment.
+double const kKappa = 0.55228475;
+
+constexpr long kMaxImageSide = 32767;
+
+// A new ARGB32 image surface with a context, or both null when cairo cannot
+// hold that size or refuses.
+void CreateImage(long width, long height, cairo_surface_t*& surface, cairo_t*& context) {
+  surface = nullptr;
+  context = nullptr;
+  if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide) return;
+  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
+  if (stride < 0 || static_cast<long long>(stride) * height > INT_MAX) return;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                  static_cast<int>(height));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return;
+  }
+  cairo_t* cr = cairo_create(s);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return;
+  }
+  surface = s;
+  context = cr;
+}
+
+// A zero-terminated text cairo accepts: the vector itself when it is one,
+// else a repaired copy in scratch.
+char const* CairoText(LVector<char> const& utf8, std::vector<char>& scratch) {
+  if (!utf8.empty() && utf8.back() == '\0' && IsCairoUTF8(utf8.data(), utf8.size()))
+    return utf8.data();
+  scratch = MakeCairoUTF8(utf8.data(), utf8.size());
+  return scratch.data();
+}
+
+cairo_status_t AppendPNG(void* closure, unsigned char const* data, unsigned int length) {
+  try {
+    auto* out = static_cast<std::vector<unsigned char>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (...) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
+}  // namespace
+
+// --- construction ---
+
+LCairoDC::LCairoDC(long width, long height) : m_height(height), m_width(width), m_ownsSurface(true) {
+  m_pen.color.SetValid(false);
+  m_textColor = LColor(0, 0, 0);
+  CreateImage(width, height, m_cairo.surface, m_cairo.context);
+}
+
+LCairoDC::LCairoDC(cairo_surface_t* surface, cairo_t* context, long width, long height)
+    : m_height(height), m_width(width), m_ownsSurface(true) {
+  m_pen.color.SetValid(false);
+  m_textColor = LColor(0, 0, 0);
+  m_cairo.surface = surface;
+  m_cairo.context = context;
+}
+
+LCairoDC::LCairoDC(LBitmap& bitmap)
+    : m_height(bitmap.get_Height()), m_width(bitmap.get_Width()), m_ownsSurface(false) {
+  m_pen.color.SetValid(false);
+  m_textColor = LColor(0, 0, 0);
+  cairo_surface_t* s = bitmap.get_Surface();
+  if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return;
+  cairo_t* cr = cairo_create(s);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return;
+  }
+  // The context holds its own reference to the bitmap's surface.
+  m_cairo.surface = s;
+  m_cairo.context = cr;
+}
+
+LCairoDC::~LCairoDC() { ReleaseCairo(); }
+
+void LCairoDC::AttachCairo(cairo_surface_t* surface, cairo_t* context) {
+  ReleaseCairo();
+  m_cairo.surface = surface;
+  m_cairo.context = context;
+  m_ownsSurface = true;
+}
+
+void LCairoDC::ReleaseCairo() {
+  if (m_cairo.context) {
+    if (!m_ownsSurface && m_cairo.surface) cairo_surface_flush(m_cairo.surface);
+    cairo_destroy(m_cairo.context);
+  }
+  if (m_cairo.surface && m_ownsSurface) cairo_surface_destroy(m_cairo.surface);
+  m_cairo.context = nullptr;
+  m_cairo.surface = nullptr;
+  m_clipDepth = 0;
+}
+
+cairo_t* LCairoDC::Cr() const {
+  cairo_t* cr = m_cairo.context;
+  return cr && cairo_status(cr) == CAIRO_STATUS_SUCCESS ? cr : nullptr;
+}
+
+cairo_surface_t* LCairoDC::get_CairoSurface() const { return m_cairo.surface; }
+cairo_t* LCairoDC::get_Target() const { return m_cairo.context; }
+
+// --- state ---
+
+void LCairoDC::get_Scale(double* sx, double* sy) {
+  if (sx) *sx = m_scaleX;
+  if (sy) *sy = m_scaleY;
+}
+
+void LCairoDC::put_Scale(double sx, double sy) {
+  if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0) return;
+  if (cairo_t* cr = Cr()) cairo_scale(cr, sx, sy);
+  m_scaleX *= sx;
+  m_scaleY *= sy;
+}
+
+LSize LCairoDC::get_Size() {
+  if (m_width == 0 && m_height == 0 && m_cairo.surface &&
+      cairo_surface_get_type(m_cairo.surface) == CAIRO_SURFACE_TYPE_IMAGE)
+    return LSize(cairo_image_surface_get_width(m_cairo.surface),
+                 cairo_image_surface_get_height(m_cairo.surface));
+  return LSize(static_cast<int>(m_width), static_cast<int>(m_height));
+}
+
+void LCairoDC::AddPage() {
+  if (cairo_t* cr = Cr()) cairo_show_page(cr);
+}
+
+// --- cairo state from the value types ---
+
+void LCairoDC::SetSource(LColor const& color, bool withAlpha) {
+  cairo_set_source_rgba(m_cairo.context, color.CairoRed(), color.CairoGreen(), color.CairoBlue(),
+                        withAlpha ? color.CairoAlpha() : 1.0);
+}
+
+void LCairoDC::ApplyPen() {
+  cairo_t* cr = Cr();
+  if (!cr) return;
+  SetSource(m_pen.color, true);
+  double const* table = nullptr;
+  int count = 0;
+  switch (m_pen.style) {
+    case kPenDash: table = gDash; count = 1; break;
+    case kPenLongDash: table = gLongDash; count = 1; break;
+    case kPenDot: table = gDot; count = 2; break;
+    case kPenDashDot: table = gDashDot; count = 4; break;
+    case kPenDashDotDot: table = gDashDotDot; count = 6; break;
+    default: break;
+  }
+  double width = m_pen.width > 0 ? m_pen.width : 0.0;
+  // A zero width would make every dash zero, which cairo treats as an error.
+  if (table && width > 0) {
+    double dashes[6];
+    for (int i = 0; i < count; ++i) dashes[i] = table[i] * width;
+    cairo_set_dash(cr, dashes, count, 0);
+  } else {
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  cairo_set_line_width(cr, width);
+}
+
+void LCairoDC::ApplyFont(LFont const& font) {
+  cairo_t* cr = Cr();
+  if (!cr || font.family.empty()) return;
+  SelectCairoFace(cr, font);
+  cairo_set_font_size(cr, font.size);
+}
+
+// --- measuring ---
+
+LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font) {
+  m_textSize = LSize();
+  cairo_t* cr = Cr();
+  if (!cr) return m_textSize;
+  ApplyFont(font ? *font : m_font);
+  if (utf8.empty()) return m_textSize;
+  std::vector<char> scratch;
+  char const* text = CairoText(utf8, scratch);
+  cairo_text_extents_t te;
+  cairo_text_extents(cr, text, &te);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return m_textSize;
+  bool loneBlank = utf8.size() == 2 && utf8[0] == ' ' && utf8[1] == '\0';
+  m_textSize.width = static_cast<int>(loneBlank ? te.x_advance + 0.5 : te.x_bearing + te.width + 0.5);
+  m_textSize.height = static_cast<int>(te.height - te.y_bearing + 0.5);
+  return m_textSize;
+}
+
+LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font) {
+  LVector<char> utf8;
+  CairoUTF8(text, utf8);
+  return get_TextSize(utf8, font);
+}
+
+LSize LCairoDC::get_TextSize(LString const& text) { return get_TextSize(text, nullptr); }
+
+int LCairoDC::get_TextExtents(LVector<char> const& utf8, LFont const* font) {
+  cairo_t* cr = Cr();
+  if (!cr) return 0;
+  ApplyFont(font ? *font : m_font);
+  if (utf8.empty()) return 0;
+  std::vector<char> scratch;
+  cairo_text_extents_t te;
+  cairo_text_extents(cr, CairoText(utf8, scratch), &te);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return 0;
+  return static_cast<int>(te.x_advance + 0.5);
+}
+
+void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
+  height = 0;
+  gap = 0;
+  cairo_t* cr = Cr();
+  if (!cr) return;
+  ApplyFont(font ? *font : m_font);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
+  height = static_cast<int>(fe.ascent + fe.descent + 0.5);
+  gap = static_cast<int>(fe.height - height + 0.5);
+}
+
+// --- strokes ---
+
+void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
+  cairo_t* cr = Cr();
+  if (!cr || m_pen.style == kPenNull) return;
+  ApplyPen();
+  double h = m_pen.width / 2.0;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1 + m_origin.x + h, y1 + m_origin.y + h);
+  cairo_line_to(cr, x2 + m_origin.x + h, y2 + m_origin.y + h);
+  cairo_stroke(cr);
+}
+
+void LCairoDC::DrawLine(LPoint const& from, LPoint const& to) { DrawLine(from.x, from.y, to.x, to.y); }
+
+void LCairoDC::PolylinePath(LVector<LPoint> const& points, double shift) {
+  cairo_t* cr = m_cairo.context;
+  cairo_new_path(cr);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    double x = points[i].x + m_origin.x + shift;
+    double y = points[i].y + m_origin.y + shift;
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+}
+
+void LCairoDC::DrawLine(LVector<LPoint> const& points) {
+  cairo_t* cr = Cr();
+  if (!cr || m_pen.style == kPenNull || points.size() < 2) return;
+  ApplyPen();
+  PolylinePath(points, m_pen.width / 2.0);
+  cairo_stroke(cr);
+}
+
+void LCairoDC::DrawPolygon(LVector<LPoint> const& points) {
+  cairo_t* cr = Cr();
+  if (!cr || m_pen.style == kPenNull || points.size() < 3) return;
+  ApplyPen();
+  double h = m_pen.width / 2.0;
+  PolylinePath(points, h);
+  cairo_line_to(cr, points[0].x + m_origin.x + h, points[0].y + m_origin.y + h);
+  cairo_stroke(cr);
+}
+
+void LCairoDC::DrawRectangle(int x, int y, int width, int height) {
+  cairo_t* cr = Cr();
+  if (!cr || m_pen.style == kPenNull) return;
+  ApplyPen();
+  double pw = m_pen.width;
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x + m_origin.x + pw / 2, y + m_origin.y + pw / 2, width - pw, height - pw);
+  cairo_stroke(cr);
+}
+
+void LCairoDC::DrawRectangle(LRect const& rect) { DrawRectangle(rect.x, rect.y, rect.width, rect.height); }
+
+void LCairoDC::RoundedPath(double x, double y, double w, double h, double r) {
+  if (r > w - r) r = w / 2;
+  if (r > h - r) r = h / 2;
+  if (!(r > 0)) r = 0;
+  double k = kKappa * r;
+  cairo_t* cr = m_cairo.context;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x + r, y);
+  cairo_line_to(cr, x + w - r, y);
+  cairo_curve_to(cr, x + w - r + k, y, x + w, y + r - k, x + w, y + r);
+  cairo_line_to(cr, x + w, y + h - r);
+  cairo_curve_to(cr, x + w, y + h - r + k, x + w - r + k, y + h, x + w - r, y + h);
+  cairo_line_to(cr, x + r, y + h);
+  cairo_curve_to(cr, x + r - k, y + h, x, y + h - r + k, x, y + h - r);
+  cairo_line_to(cr, x, y + r);
+  cairo_curve_to(cr, x, y + r - k, x + r - k, y, x + r, y);
+  cairo_close_path(cr);
+}
+
+void LCairoDC::DrawRoundedRectangle(int x, int y, int width, int height, double radius) {
+  cairo_t* cr = Cr();
+  if (!cr || m_pen.style == kPenNull || !std::isfinite(radius)) return;
+  ApplyPen();
+  double pw = m_pen.width;
+  RoundedPath(x + m_origin.x + pw / 2, y + m_origin.y + pw / 2, width - pw, height - pw, radius);
+  cairo_stroke(cr);
+}
+
+void LCairoDC::DrawEllipse(int x, int y, int width, int height) {
+  cairo_t* cr = Cr();
+  if (!cr || m_pen.style == kPenNull || width <= 0 || height <= 0) return;
+  double pw = m_pen.width;
+  double rx = (width - pw) / 2, ry = (height - pw) / 2;
+  // A pen as wide as the box leaves no radius; scaling by zero would break the context.
+  if (rx <= 0 || ry <= 0) return;
+  ApplyPen();
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, x + m_origin.x + width / 2.0, y + m_origin.y + height / 2.0);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_stroke(cr);
+}
+
+// --- fills ---
+
+void LCairoDC::FillRectangle(int x, int y, int width, int height) {
+  cairo_t* cr = Cr();
+  if (!cr || m_brush.IsEmpty()) return;
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x + m_origin.x, y + m_origin.y, width, height);
+  if (m_brush.get_Pattern())
+    cairo_set_source(cr, m_brush.get_Pattern());
+  else
+    SetSource(m_brush.get_Color(), true);
+  cairo_fill(cr);
+}
+
+void LCairoDC::FillRectangle(LRect const& rect) { FillRectangle(rect.x, rect.y, rect.width, rect.height); }
+
+void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
+  cairo_t* cr = Cr();
+  if (!cr || m_brush.IsEmpty()) return;
+  cairo_new_path(cr);
+  for (LRect const& r : rects) cairo_rectangle(cr, r.x + m_origin.x, r.y + m_origin.y, r.width, r.height);
+  if (m_brush.get_Pattern())
+    cairo_set_source(cr, m_brush.get_Pattern());
+  else
+    SetSource(m_brush.get_Color(), true);
+  cairo_fill(cr);
+}
+
+void LCairoDC::FillEllipse(int x, int y, int width, int height) {
+  cairo_t* cr = Cr();
+  if (!cr || m_brush.IsEmpty() || width < 1 || height < 1) return;
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, x + m_origin.x + width / 2.0, y + m_origin.y + height / 2.0);
+  cairo_scale(cr, width / 2.0, height / 2.0);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  if (m_brush.get_Pattern())
+    cairo_set_source(cr, m_brush.get_Pattern());
+  else
+    SetSource(m_brush.get_Color(), true);
+  cairo_fill(cr);
+}
+
+void LCairoDC::FillPolygon(LVector<LPoint> const& points) {
+  cairo_t* cr = Cr();
+  if (!cr || m_brush.IsEmpty() || points.size() < 3) return;
+  PolylinePath(points, m_pen.width / 2.0);
+  cairo_close_path(cr);
+  if (m_brush.get_Pattern())
+    cairo_set_source(cr, m_brush.get_Pattern());
+  else
+    SetSource(m_brush.get_Color(), true);
+  cairo_fill(cr);
+}
+
+void LCairoDC::FillRoundedRectangle(int x, int y, int width, int height, double radius) {
+  cairo_t* cr = Cr();
+  if (!cr || m_brush.IsEmpty() || !std::isfinite(radius)) return;
+  RoundedPath(x + m_origin.x, y + m_origin.y, width, height, radius);
+  if (m_brush.get_Pattern())
+    cairo_set_source(cr, m_brush.get_Pattern());
+  else
+    SetSource(m_brush.get_Color(), true);
+  cairo_fill(cr);
+}
+
+void LCairoDC::DrawPoint(int x, int y) { FillRectangle(x, y, 1, 1); }
+
+void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const& to,
+                            ELOrientation orientation) {
+  cairo_t* cr = Cr();
+  if (!cr) return;
+  double x = rect.x + m_origin.x, y = rect.y + m_origin.y;
+  cairo_pattern_t* p = orientation == kOrientationLeftToRight
+                           ? cairo_pattern_create_linear(x, y, x + rect.width - 1, y)
+                           : cairo_pattern_create_linear(x, y, x, y + rect.height - 1);
+  if (cairo_pattern_status(p) == CAIRO_STATUS_SUCCESS) {
+    cairo_pattern_add_color_stop_rgba(p, 0, from.CairoRed(), from.CairoGreen(), from.CairoBlue(),
+                                      from.CairoAlpha());
+    cairo_pattern_add_color_stop_rgba(p, 1, to.CairoRed(), to.CairoGreen(), to.CairoBlue(),
+                                      to.CairoAlpha());
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x, y, rect.width, rect.height);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+  }
+  cairo_pattern_destroy(p);
+}
+
+// --- bitmaps ---
+
+void LCairoDC::DrawBitmap(LBitmap const& bitmap, int x, int y) {
+  cairo_t* cr = Cr();
+  cairo_surface_t* s = bitmap.get_Surface();
+  if (!cr || !s) return;
+  cairo_set_source_surface(cr, s, x + m_origin.x, y + m_origin.y);
+  cairo_paint(cr);
+}
+
+void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned char transparency) {
+  cairo_t* cr = Cr();
+  cairo_surface_t* s = bitmap.get_Surface();
+  if (!cr || !s) return;
+  cairo_set_source_surface(cr, s, x + m_origin.x, y + m_origin.y);
+  cairo_paint_with_alpha(cr, 1.0 - transparency / 255.0);
+}
+
+// --- text ---
+
+void LCairoDC::ShowTextAt(char const* utf8, double x, double y) {
+  cairo_move_to(m_cairo.context, x, y);
+  cairo_show_text(m_cairo.context, utf8);
+}
+
+void LCairoDC::DrawText(LString const& text, int x, int y) {
+  cairo_t* cr = Cr();
+  if (!cr) return;
+  ApplyFont(m_font);
+  std::vector<char> utf8;
+  CairoUTF8(text, utf8);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  double bx = x + m_origin.x;
+  double by = y + m_origin.y - fe.descent + fe.height;
+  char const* s = utf8.data();
+  cairo_new_path(cr);
+  switch (m_font.effect) {
+    case 1:  // raised
+    case 2: {  // sunken
+      double first = m_font.effect == 1 ? 0.99 : 0.33;
+      double second = m_font.effect == 1 ? 0.33 : 0.99;
+      cairo_set_source_rgba(cr, first, first, first, 0.5);
+      ShowTextAt(s, bx - 1.1, by);
+      ShowTextAt(s, bx - 1.1, by - 1.1);
+      ShowTextAt(s, bx, by - 1.1);
+      cairo_set_source_rgba(cr, second, second, second, 0.5);
+      ShowTextAt(s, bx + 1.1, by);
+      ShowTextAt(s, bx + 1.1, by + 1.1);
+      ShowTextAt(s, bx, by + 1.1);
+      SetSource(m_textColor, false);
+      ShowTextAt(s, bx, by);
+      break;
+    }
+    case 3:  // outline
+      cairo_set_line_width(cr, 1.0);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      SetSource(m_textColor, false);
+      cairo_move_to(cr, bx, by);
+      cairo_text_path(cr, s);
+      cairo_stroke(cr);
+      break;
+    case 4: {  // shadow
+      double d = m_font.size / 40.0 + 1.0;
+      cairo_set_source_rgba(cr, 0.33, 0.33, 0.33, 0.5);
+      ShowTextAt(s, bx + d, by + d);
+      SetSource(m_textColor, false);
+      ShowTextAt(s, bx, by);
+      break;
+    }
+    default:
+      SetSource(m_textColor, true);
+      ShowTextAt(s, bx, by);
+      break;
+  }
+  cairo_new_path(cr);
+
+  if (!m_font.strikeThrough && !m_font.underline) return;
+  int tw = get_TextSize(text, nullptr).width;
+  LPen saved = m_pen;
+  m_pen = LPen(m_textColor, m_font.size / 12 > 1 ? m_font.size / 12 : 1, kPenSolid);
+  if (m_font.strikeThrough) {
+    int ym = y + static_cast<int>(fe.height * 0.5);
+    DrawLine(x - 2, ym, x + tw + 1, ym);
+  }
+  if (m_font.underline) {
+    int yu = y + static_cast<int>(fe.height);
+    DrawLine(x, yu, x + tw - 1, yu);
+  }
+  m_pen = saved;
+}
+
+bool LCairoDC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
+  return LT::DrawLabel(this, text, box, align, spacing);
+}
+
+// --- clip stack ---
+
+void LCairoDC::PushClip(int x, int y, int width, int height) {
+  cairo_t* cr = Cr();
+  if (!cr) return;
+  ++m_clipDepth;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x + m_origin.x, y + m_origin.y, width, height);
+  cairo_clip(cr);
+}
+
+void LCairoDC::PushClip(LRect const& rect) { PushClip(rect.x, rect.y, rect.width, rect.height); }
+
+void LCairoDC::PushClip(LVector<LRect> const& rects) {
+  cairo_t* cr = Cr();
+  if (!cr) return;
+  ++m_clipDepth;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  for (LRect const& r : rects) cairo_rectangle(cr, r.x + m_origin.x, r.y + m_origin.y, r.width, r.height);
+  cairo_clip(cr);
+}
+
+void LCairoDC::PopClip() {
+  if (m_clipDepth == 0) return;
+  --m_clipDepth;
+  if (m_cairo.context) cairo_restore(m_cairo.context);
+}
+
+// --- output ---
+
+void LCairoDC::SaveToPNG(unsigned char*& data, unsigned int& size) {
+  data = nullptr;
+  size = 0;
+  if (!m_cairo.surface || cairo_surface_status(m_cairo.surface) != CAIRO_STATUS_SUCCESS) return;
+  std::vector<unsigned char> bytes;
+  if (cairo_surface_write_to_png_stream(m_cairo.surface, AppendPNG, &bytes) != CAIRO_STATUS_SUCCESS ||
+      bytes.empty())
+    return;
+  data = new (std::nothrow) unsigned char[bytes.size()];
+  if (!data) return;
+  std::copy(bytes.begin(), bytes.end(), data);
+  size = static_cast<unsigned int>(bytes.size());
+}
+
+}  // namespace LT

@@ -1,0 +1,129 @@
+#include "LT/LCairoText.h"
+
+#include "LT/LFont.h"
+
+namespace LT {
+
+namespace {
+
+void Append(std::vector<char>& out, unsigned int c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+constexpr unsigned int kReplacement = 0xFFFD;
+
+// Decodes one strict UTF-8 sequence at p (n bytes available, n >= 1).
+// Returns its length, or 0 when it is malformed, overlong or refused.
+std::size_t DecodeOne(unsigned char const* p, std::size_t n, unsigned int& c) {
+  unsigned char b = p[0];
+  std::size_t len;
+  unsigned int min;
+  if (b < 0x80) { c = b; return 1; }
+  if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; min = 0x80; }
+  else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; min = 0x800; }
+  else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; min = 0x10000; }
+  else return 0;
+  if (n < len) return 0;
+  for (std::size_t i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  if (c < min || !IsCairoCodePoint(c)) return 0;
+  return len;
+}
+
+std::size_t Length(char const* bytes, std::size_t n) {
+  std::size_t len = 0;
+  while (len < n && bytes[len] != 0) ++len;
+  return len;
+}
+
+}  // namespace
+
+bool IsCairoCodePoint(unsigned int c) {
+  return c < 0x110000 && (c & 0xFFFFF800u) != 0xD800 && (c < 0xFDD0 || c > 0xFDEF) &&
+         (c & 0xFFFE) != 0xFFFE;
+}
+
+void CairoUTF8(std::wstring const& text, std::vector<char>& out, std::vector<int>* offsets) {
+  out.clear();
+  out.reserve(text.size() + 1);
+  if (offsets) {
+    offsets->clear();
+    offsets->reserve(text.size() + 1);
+  }
+  for (wchar_t wc : text) {
+    if (offsets) offsets->push_back(static_cast<int>(out.size()));
+    unsigned int c = static_cast<unsigned int>(wc);
+    Append(out, IsCairoCodePoint(c) ? c : kReplacement);
+  }
+  if (offsets) offsets->push_back(static_cast<int>(out.size()));
+  out.push_back('\0');
+}
+
+bool IsCairoUTF8(char const* bytes, std::size_t n) {
+  if (!bytes) return true;
+  std::size_t len = Length(bytes, n);
+  auto const* p = reinterpret_cast<unsigned char const*>(bytes);
+  for (std::size_t i = 0; i < len;) {
+    unsigned int c;
+    std::size_t k = DecodeOne(p + i, len - i, c);
+    if (k == 0) return false;
+    i += k;
+  }
+  return true;
+}
+
+std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n) {
+  std::vector<char> out;
+  if (!bytes) {
+    out.push_back('\0');
+    return out;
+  }
+  std::size_t len = Length(bytes, n);
+  out.reserve(len + 1);
+  auto const* p = reinterpret_cast<unsigned char const*>(bytes);
+  for (std::size_t i = 0; i < len;) {
+    unsigned int c;
+    std::size_t k = DecodeOne(p + i, len - i, c);
+    if (k == 0) {
+      Append(out, kReplacement);
+      i += 1;
+    } else {
+      out.insert(out.end(), bytes + i, bytes + i + k);
+      i += k;
+    }
+  }
+  out.push_back('\0');
+  return out;
+}
+
+void SelectCairoFace(cairo_t* cr, LFont const& font) {
+  cairo_font_slant_t slant = font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL;
+  cairo_font_weight_t weight = font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
+  std::vector<char> family;
+  CairoUTF8(font.family, family);
+  cairo_font_face_t* face = cairo_toy_font_face_create(family.data(), slant, weight);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    face = cairo_toy_font_face_create("Sans", slant, weight);
+  }
+  if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS) cairo_set_font_face(cr, face);
+  cairo_font_face_destroy(face);
+}
+
+}  // namespace LT

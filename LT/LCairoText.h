@@ -1,0 +1,36 @@
+#pragma once
+
+// cairo's text calls made safe. UTF-8 first: cairo refuses (and puts the context into a
+// permanent error state for) any text holding a surrogate, a value above
+// U+10FFFF, a noncharacter or a malformed sequence, all of which the engine's
+// own encoder passes on. These helpers write such characters as U+FFFD instead.
+#include <cairo.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace LT {
+
+class LFont;
+
+// True when cairo accepts the code point.
+bool IsCairoCodePoint(unsigned int c);
+
+// The text as zero-terminated UTF-8. With offsets: the byte offset of every
+// character, then one more entry holding the byte count (terminator excluded).
+void CairoUTF8(std::wstring const& text, std::vector<char>& out, std::vector<int>* offsets = nullptr);
+
+// True when the bytes (up to the first zero byte or n) are UTF-8 cairo accepts.
+bool IsCairoUTF8(char const* bytes, std::size_t n);
+
+// A zero-terminated copy of the bytes up to the first zero byte or n, every
+// sequence cairo would refuse replaced by U+FFFD.
+std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n);
+
+// Selects the font's family (as UTF-8; "Sans" when cairo refuses it), slant and
+// weight on the context; the face is tried on its own first, so a refused name
+// never puts the context into an error state. The size is left alone.
+void SelectCairoFace(cairo_t* cr, LFont const& font);
+
+}  // namespace LT
