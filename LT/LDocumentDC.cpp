@@ -1,0 +1,92 @@
+#include "LT/LDocumentDC.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
+
+#include <new>
+
+#include "LT/LXmpSplice.h"
+
+namespace LT {
+
+LDocumentDC::LDocumentDC(long width, long height) : LCairoDC(nullptr, nullptr, width, height) {}
+
+LDocumentDC::~LDocumentDC() {
+  // cairo writes the rest of the document while the surface closes; the byte
+  // vector must still be there to take it.
+  ReleaseCairo();
+}
+
+void LDocumentDC::AttachDocument(cairo_surface_t* surface) {
+  cairo_t* context = cairo_create(surface);
+  AttachCairo(surface, context);
+}
+
+cairo_status_t LDocumentDC::Write(void* closure, unsigned char const* data, unsigned int length) {
+  auto* self = static_cast<LDocumentDC*>(closure);
+  try {
+    self->m_data.insert(self->m_data.end(), reinterpret_cast<char const*>(data),
+                        reinterpret_cast<char const*>(data) + length);
+  } catch (std::bad_alloc const&) {
+    // Must not unwind through cairo; the document is left incomplete.
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void LDocumentDC::Finish() {
+  if (m_finished) return;
+  ReleaseCairo();
+  m_finished = true;
+}
+
+// ---------------------------------------------------------------------------
+
+LPDF_DC::LPDF_DC(long width, long height, ELMeasureUnit) : LDocumentDC(width, height) {
+  void* self = static_cast<LDocumentDC*>(this);
+  AttachDocument(cairo_pdf_surface_create_for_stream(&Write, self, double(width), double(height)));
+}
+
+LPDF_DC::~LPDF_DC() = default;
+
+void LPDF_DC::SetXMP(std::map<std::string, std::string> const& values) {
+  if (values.empty() || IsFinished()) return;
+  m_metadataBody = BuildXmpMetadataBody(values);
+}
+
+void LPDF_DC::Finish() {
+  if (IsFinished()) return;
+  LDocumentDC::Finish();
+  if (!m_metadataBody.empty()) m_metadataObject = SpliceXmpMetadata(get_Data(), m_metadataBody);
+  m_metadataBody.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+LPostscriptDC::LPostscriptDC(long width, long height, ELMeasureUnit) : LDocumentDC(width, height) {
+  void* self = static_cast<LDocumentDC*>(this);
+  AttachDocument(cairo_ps_surface_create_for_stream(&Write, self, double(width), double(height)));
+}
+
+LPostscriptDC::~LPostscriptDC() = default;
+
+// ---------------------------------------------------------------------------
+
+LSVG_DC::LSVG_DC(long width, long height) : LDocumentDC(width, height) {
+  void* self = static_cast<LDocumentDC*>(this);
+  AttachDocument(cairo_svg_surface_create_for_stream(&Write, self, double(width), double(height)));
+}
+
+LSVG_DC::~LSVG_DC() = default;
+
+void LSVG_DC::SaveToString(LString& out) const {
+  std::vector<char> const& data = get_Data();
+  if (data.empty()) {
+    out.clear();
+    return;
+  }
+  out.fromUtf8(data.data(), data.size());
+}
+
+}  // namespace LT

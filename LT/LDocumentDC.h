@@ -1,0 +1,98 @@
+#pragma once
+
+// The vector document surfaces: cairo surfaces that stream a PDF, PostScript or
+// SVG document into a byte vector held by the object. They draw exactly as
+// LCairoDC does; sizes are in points. Nothing touches the disk here.
+//
+//   LPDF_DC dc(595, 842, kMeasureUnitPoint);
+//   ... draw, dc.AddPage(), draw ...
+//   dc.SetXMP(values);           // optional, before Finish
+//   dc.Finish();
+//   std::vector<char> pdf;
+//   pdf.swap(dc.get_Data());
+#include <cairo.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LT/LCairoDC.h"
+#include "LT/LExport.h"
+#include "LT/LString.h"
+
+namespace LT {
+
+// The unit a document size is given in. The PDF and PostScript surfaces accept
+// it and do not use it: their sizes are always points.
+enum ELMeasureUnit : int {
+  kMeasureUnitPoint = 5,  // what the print roads pass
+};
+
+// What the three document surfaces share: the byte vector the cairo stream
+// surface writes into, and the end of the document.
+class LT_EXPORT LDocumentDC : public LCairoDC {
+public:
+  // An unfinished document is discarded: its surface is closed while the byte
+  // vector is still alive, and the vector goes with the object.
+  ~LDocumentDC() override;
+
+  // Completes the document in the byte vector; afterwards drawing does nothing.
+  // A second call changes nothing.
+  virtual void Finish();
+  bool IsFinished() const { return m_finished; }
+
+  // The document bytes; complete after Finish. The caller may take them by swapping.
+  std::vector<char> const& get_Data() const { return m_data; }
+  std::vector<char>& get_Data() { return m_data; }
+
+protected:
+  LDocumentDC(long width, long height);
+  // Hands the stream surface made with Write and this object as closure to the
+  // base, with a new context on it.
+  void AttachDocument(cairo_surface_t* surface);
+  // cairo's write callback: appends the chunk to the document bytes.
+  static cairo_status_t Write(void* closure, unsigned char const* data, unsigned int length);
+
+private:
+  std::vector<char> m_data;
+  bool m_finished = false;
+};
+
+class LT_EXPORT LPDF_DC : public LDocumentDC {
+public:
+  LPDF_DC(long width, long height, ELMeasureUnit unit = kMeasureUnitPoint);
+  ~LPDF_DC() override;
+
+  // Prepares the XMP metadata packet (see LXmpSplice.h) that Finish puts into
+  // the document, replacing one prepared earlier. An empty map changes
+  // nothing; so does a call after Finish.
+  void SetXMP(std::map<std::string, std::string> const& values);
+  // Completes the document, with the metadata object when one was prepared.
+  void Finish() override;
+
+  // After Finish: the metadata object's number, 0 when the document carries
+  // none (nothing prepared, or a document whose structure could not be read,
+  // which is then left as cairo wrote it).
+  int get_MetadataObject() const { return m_metadataObject; }
+
+private:
+  int m_metadataObject = 0;
+  std::string m_metadataBody;
+};
+
+class LT_EXPORT LPostscriptDC : public LDocumentDC {
+public:
+  LPostscriptDC(long width, long height, ELMeasureUnit unit = kMeasureUnitPoint);
+  ~LPostscriptDC() override;
+};
+
+class LT_EXPORT LSVG_DC : public LDocumentDC {
+public:
+  LSVG_DC(long width, long height);
+  ~LSVG_DC() override;
+
+  // The document bytes decoded from UTF-8; empty when there are none yet.
+  void SaveToString(LString& out) const;
+};
+
+}  // namespace LT

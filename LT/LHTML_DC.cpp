@@ -1,0 +1,349 @@
+#include "LT/LHTML_DC.h"
+
+#include <cstdlib>
+
+#include "LT/LBitmap.h"
+#include "LT/LCairoDC.h"
+#include "LT/LDrawing.h"
+
+namespace LT {
+
+namespace {
+
+// Integers only reach these pieces, but a decimal comma must never end up in CSS.
+LString CommasToPoints(LString text) {
+  text.replace(L',', L'.');
+  return text;
+}
+
+std::wstring Num(long long value) { return std::to_wstring(value); }
+
+}  // namespace
+
+std::wstring EscapeHTML(std::wstring const& text) {
+  std::wstring out;
+  out.reserve(text.size() + text.size() / 8);
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'&': out += L"&amp;"; break;
+      case L'\'': out += L"&apos;"; break;
+      case L'"': out += L"&quot;"; break;
+      case L'<': out += L"&lt;"; break;
+      case L'>': out += L"&gt;"; break;
+      case L'\n': out += L"<BR>"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::wstring EscapeHTMLAttribute(std::wstring const& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'&': out += L"&amp;"; break;
+      case L'\'': out += L"&apos;"; break;
+      case L'"': out += L"&quot;"; break;
+      case L'<': out += L"&lt;"; break;
+      case L'>': out += L"&gt;"; break;
+      case L'\n': out += L"&#10;"; break;
+      case L'\r': out += L"&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::wstring ColorToString(LColor const& color) {
+  static wchar_t const kHex[] = L"0123456789ABCDEF";
+  std::wstring out = L"#";
+  for (unsigned char byte : {color.r, color.g, color.b}) {
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
+
+LHTML_DC::LHTML_DC() {
+  m_textColor = LColor(0, 0, 0);
+  Clear();
+}
+
+void LHTML_DC::get_Scale(double* sx, double* sy) {
+  if (sx) *sx = m_scaleX;
+  if (sy) *sy = m_scaleY;
+}
+
+void LHTML_DC::AddPage() { m_pageOffset += static_cast<long long>(m_pageSize.height) + 20; }
+
+void LHTML_DC::Clear() {
+  html = L"<!doctype html>\n"
+         L"<meta http-equiv=content-type content=\"text/html; charset=UTF-8\">\n"
+         L"<title></title>\n";
+}
+
+// ---------------------------------------------------------------------------
+// Style pieces
+
+LString LHTML_DC::GetPositionStyle(int x, int y) const {
+  LString s;
+  if (m_centered) {
+    s = L"position: absolute;left: 50%;margin-left:";
+    s += Num(static_cast<long long>(x) - m_pageSize.width / 2);
+    s += L"px;";
+  } else {
+    s = L"position: absolute;left:";
+    s += Num(x);
+    s += L"px;";
+  }
+  s += L"top:";
+  s += Num(static_cast<long long>(y) + m_pageOffset);
+  s += L"px;";
+  return CommasToPoints(s);
+}
+
+LString LHTML_DC::GetClipStyle(LRect const& rect) const {
+  if (m_clip.width == 0 || m_clip.height == 0) return LString();
+  LRect cut = rect;
+  cut.Intersect(m_clip);
+  if (cut.width == 0 || cut.height == 0) return LString(L"clip:rect(0,0,0,0);");
+  return GetSizeStyle(cut.width, cut.height) + LString(L"overflow:hidden;");
+}
+
+LString LHTML_DC::GetFontStyle() const {
+  LString s = L"font-family:";
+  s += EscapeHTMLAttribute(m_font.family);
+  s += L";font-size:";
+  s += Num(m_font.size);
+  s += L"px;";
+  if (m_font.italic) s += L"font-style:italic;";
+  if (m_font.bold) s += L"font-weight:bold;";
+  if (m_font.underline || m_font.strikeThrough) {
+    s += L"text-decoration:";
+    if (m_font.underline) s += L"underline";
+    if (m_font.underline && m_font.strikeThrough) s += L" ";
+    if (m_font.strikeThrough) s += L"line-through";
+    s += L";";
+  }
+  return s;
+}
+
+LString LHTML_DC::GetSizeStyle(int width, int height) const {
+  LString s = L"width:";
+  s += Num(width);
+  s += L"px;height:";
+  s += Num(height);
+  s += L"px;";
+  return CommasToPoints(s);
+}
+
+// ---------------------------------------------------------------------------
+// Elements
+
+void LHTML_DC::AppendPendingAttributes() {
+  if (!m_extraAttributes) return;
+  if (!m_extraAttributes->empty()) {
+    html += L" ";
+    html += *m_extraAttributes;
+  }
+  m_extraAttributes = nullptr;
+}
+
+// Font, position, clip and colour pieces of a text element at (x, y), origin added.
+void LHTML_DC::AppendTextStyle(int x, int y) {
+  html += GetFontStyle();
+  html += GetPositionStyle(x, y);
+  html += GetClipStyle(LRect(x, y, 32768, 32768));
+  LColor const& c = m_textColor;
+  if (c.r || c.g || c.b || c.a) {
+    html += L"color:";
+    html += ColorToString(c);
+    html += L";";
+  }
+}
+
+void LHTML_DC::DrawText(LString const& text, int x, int y) {
+  html += L"<div style=\"white-space:nowrap;";
+  AppendTextStyle(x + m_origin.x, y + m_origin.y);
+  html += L"\"";
+  AppendPendingAttributes();
+  html += L">";
+  html += EscapeHTML(text);
+  html += L"</div>\n";
+}
+
+void LHTML_DC::DrawTextAligned(LString const& text, int x, int width, int y, int align) {
+  html += L"<div style=\"white-space:nowrap;width:";
+  html += Num(width);
+  html += L"px;";
+  AppendTextStyle(x + m_origin.x, y + m_origin.y);
+  html += L"\"";
+  // One align attribute: centring wins over right alignment, as for labels
+  // drawn on the other surfaces (a second attribute would be a parse error).
+  if (align & kAlignCenter)
+    html += L" align=\"center\"";
+  else if (align & kAlignRight)
+    html += L" align=\"right\"";
+  AppendPendingAttributes();
+  html += L">";
+  html += EscapeHTML(text);
+  html += L"</div>\n";
+}
+
+void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y) { DrawBitmap(bitmap, x, y, LString::Empty()); }
+
+void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y, LString const& attributes) {
+  if (bitmap.IsEmpty()) return;
+  LString png;
+  bitmap.SaveToString(png);
+  html += L"<img style=\"";
+  html += GetPositionStyle(x + m_origin.x, y + m_origin.y);
+  html += L"\" ";
+  if (!attributes.empty()) {
+    html += attributes;
+    html += L" ";
+  }
+  html += L" src=\"data:image/png;base64,";
+  html += png;
+  html += L"\">\n";
+}
+
+void LHTML_DC::DrawPoint(int x, int y) {
+  int px = x + m_origin.x, py = y + m_origin.y;
+  html += L"<div style=\"";
+  html += GetPositionStyle(px, py);
+  html += GetClipStyle(LRect(px, py, 1, 1));
+  html += L"background:";
+  html += ColorToString(m_pen.color);
+  html += L";width:1px;height:1px;\"></div>\n";
+}
+
+void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
+  FillRectangle(x, y, width, height, LString::Empty());
+}
+
+void LHTML_DC::FillRectangle(int x, int y, int width, int height, LString const& attributes) {
+  html += L"<div style=\"";
+  html += GetPositionStyle(x + m_origin.x, y + m_origin.y);
+  if (m_brush.IsEmpty()) {
+    html += L"background-color:transparent;";
+  } else {
+    html += L"background:";
+    html += ColorToString(m_brush.get_Color());
+    html += L";";
+  }
+  html += L"width:";
+  html += Num(width);
+  html += L"px;height:";
+  html += Num(height);
+  html += L"px;\"";
+  if (!attributes.empty()) {
+    html += L" ";
+    html += attributes;
+  }
+  html += L"></div>\n";
+}
+
+void LHTML_DC::FillRectangle(LRect const& rect) { FillRectangle(rect.x, rect.y, rect.width, rect.height); }
+
+void LHTML_DC::FillRectangles(LVector<LRect> const& rects) {
+  for (LRect const& r : rects) FillRectangle(r);
+}
+
+void LHTML_DC::FillRoundedRectangle(int x, int y, int width, int height, double) {
+  FillRectangle(x, y, width, height);
+}
+
+void LHTML_DC::FillGradient(LRect const& rect, LColor const& from, LColor const&, ELOrientation) {
+  LBrush previous = m_brush;
+  put_Brush(LBrush(from));
+  FillRectangle(rect);
+  put_Brush(previous);
+}
+
+void LHTML_DC::AddHTML(std::wstring const& text) { html += text; }
+
+bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
+  return DrawLabel(text, box, align, spacing, LString::Empty());
+}
+
+bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float spacing,
+                         LString const& attributes) {
+  m_extraAttributes = &attributes;
+  bool fits = LT::DrawLabel(this, text, box, align, spacing);
+  m_extraAttributes = nullptr;
+  return fits;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and ellipses, as images
+
+void LHTML_DC::DrawLine(int x1, int y1, int x2, int y2) {
+  if (x1 != x2 && y1 != y2) return;
+  long long dx = std::llabs(static_cast<long long>(x2) - x1);
+  long long dy = std::llabs(static_cast<long long>(y2) - y1);
+  long long w = dx + m_pen.width, h = dy + m_pen.width;
+  if (w <= 0 || h <= 0 || w > LBitmap::kMaxDimension || h > LBitmap::kMaxDimension) return;
+  LBitmap image(static_cast<unsigned>(w), static_cast<unsigned>(h), true);
+  {
+    LCairoDC dc(image);
+    dc.put_Pen(m_pen);
+    dc.DrawLine(0, 0, static_cast<int>(dx), static_cast<int>(dy));
+  }
+  DrawBitmap(image, x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2);
+}
+
+void LHTML_DC::DrawLine(LPoint const& from, LPoint const& to) { DrawLine(from.x, from.y, to.x, to.y); }
+
+void LHTML_DC::DrawLine(LVector<LPoint> const& points) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) DrawLine(points[i], points[i + 1]);
+}
+
+void LHTML_DC::DrawRectangle(int x, int y, int width, int height) {
+  DrawLine(x, y, x + width, y);
+  DrawLine(x + width - 1, y, x + width - 1, y + height);
+  DrawLine(x, y + height - 1, x + width, y + height - 1);
+  DrawLine(x, y, x, y + height);
+}
+
+void LHTML_DC::DrawRectangle(LRect const& rect) { DrawRectangle(rect.x, rect.y, rect.width, rect.height); }
+
+void LHTML_DC::DrawRoundedRectangle(int x, int y, int width, int height, double) {
+  DrawRectangle(x, y, width, height);
+}
+
+void LHTML_DC::DrawEllipseImage(int x, int y, int width, int height, bool fill) {
+  if (width <= 0 || height <= 0 || static_cast<unsigned>(width) > LBitmap::kMaxDimension ||
+      static_cast<unsigned>(height) > LBitmap::kMaxDimension)
+    return;
+  LBitmap image(static_cast<unsigned>(width), static_cast<unsigned>(height), true);
+  {
+    LCairoDC dc(image);
+    dc.put_Pen(m_pen);
+    if (fill) {
+      dc.put_Brush(m_brush);
+      dc.FillEllipse(0, 0, width, height);
+    } else {
+      dc.DrawEllipse(0, 0, width, height);
+    }
+  }
+  DrawBitmap(image, x, y);
+}
+
+void LHTML_DC::DrawEllipse(int x, int y, int width, int height) { DrawEllipseImage(x, y, width, height, false); }
+
+void LHTML_DC::FillEllipse(int x, int y, int width, int height) { DrawEllipseImage(x, y, width, height, true); }
+
+// ---------------------------------------------------------------------------
+// Clip
+
+void LHTML_DC::PushClip(int x, int y, int width, int height) {
+  m_clip = LRect(x + m_origin.x, y + m_origin.y, width, height);
+}
+
+void LHTML_DC::PushClip(LRect const& rect) { PushClip(rect.x, rect.y, rect.width, rect.height); }
+
+void LHTML_DC::PopClip() { m_clip = LRect(); }
+
+}  // namespace LT

@@ -1,0 +1,116 @@
+#include "data/ZCON_DataSource_Cursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "host/shared/hkrRefCount.h"
+
+namespace hkr {
+namespace zsql {
+
+ZCON_DataSource_Cursor::ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query)
+    : mDataSource(std::move(dataSource)), mQuery(query) {}
+
+ZCON_DataSource_Cursor::~ZCON_DataSource_Cursor() = default;
+
+long ZCON_DataSource_Cursor::AddRef() const {
+  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
+}
+
+long ZCON_DataSource_Cursor::Release() const {
+  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
+  if (n == 0) delete this;
+  return n;
+}
+
+void* ZCON_DataSource_Cursor::QueryInterface(unsigned int id) const {
+  static INTERFACE_ITEM const table[] = {{kIID_DataSourceCursor, 0}, {0, 0}};
+  return InterfaceTableQueryInterface(static_cast<I_DataSourceCursor const*>(this), table, id);
+}
+
+void ZCON_DataSource_Cursor::AddColumn(String const& name, uint32_t type) {
+  String upper(name);
+  upper.toUpper();
+  mNameMap[upper] = static_cast<int>(mColumnNames.size());
+  mColumnNames.push_back(name);
+  mColumnTypes.push_back(type);
+}
+
+int64_t ZCON_DataSource_Cursor::CurrentRow(size_t count) const {
+  if (mPosition == 0 || count == 0) return -1;
+  size_t const row = mPosition - 1;
+  return static_cast<int64_t>(row < count ? row : count - 1);
+}
+
+uint32_t ZCON_DataSource_Cursor::get_ColumnCount() const { return static_cast<uint32_t>(mColumnNames.size()); }
+
+uint32_t ZCON_DataSource_Cursor::get_ColumnDataSize(uint32_t column) const {
+  if (column >= mColumnCache.size()) return 0;
+  auto const& raw = mColumnCache[column].mRaw;
+  int64_t const row = CurrentRow(raw.size());
+  return row < 0 ? 0 : static_cast<uint32_t>(raw[static_cast<size_t>(row)].size());
+}
+
+int32_t ZCON_DataSource_Cursor::get_ColumnIndex(String const& name) const {
+  String upper(name);
+  upper.toUpper();
+  auto it = mNameMap.find(upper);
+  return it == mNameMap.end() ? -1 : it->second;
+}
+
+String ZCON_DataSource_Cursor::get_ColumnName(uint32_t column) const {
+  return column < mColumnNames.size() ? mColumnNames[column] : String();
+}
+
+uint32_t ZCON_DataSource_Cursor::get_ColumnType(uint32_t column) const {
+  return column < mColumnTypes.size() ? mColumnTypes[column] : 0;
+}
+
+smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) const {
+  if (column < mColumnCache.size()) {
+    auto const& values = mColumnCache[column].mValues;
+    int64_t const row = CurrentRow(values.size());
+    if (row >= 0) return values[static_cast<size_t>(row)];
+  }
+  return smart_ptr<I_Value>(new Value_string());
+}
+
+ECursorDirection ZCON_DataSource_Cursor::get_CursorDirection() const { return ECursorDirection(2); }
+ECursorLocation ZCON_DataSource_Cursor::get_CursorLocation() const { return ECursorLocation(1); }
+ELockType ZCON_DataSource_Cursor::get_CursorLockType() const { return ELockType(2); }
+
+smart_ptr<I_DataSource> ZCON_DataSource_Cursor::get_DataSource() const { return mDataSource; }
+
+uint32_t ZCON_DataSource_Cursor::get_Position() const { return mPosition; }
+
+void ZCON_DataSource_Cursor::put_Position(uint32_t position) { mPosition = position; }
+
+String ZCON_DataSource_Cursor::get_Query() const { return mQuery; }
+
+uint32_t ZCON_DataSource_Cursor::get_RecordCount() const { return mRecordCount; }
+
+bool ZCON_DataSource_Cursor::FirstRecord() {
+  mPosition = 1;
+  return mRecordCount != 0;
+}
+
+bool ZCON_DataSource_Cursor::NextRecord() {
+  // Stops at the largest position rather than wrap to 0 and start over.
+  if (mPosition < std::numeric_limits<uint32_t>::max()) ++mPosition;
+  return mRecordCount >= mPosition;
+}
+
+uint32_t ZCON_DataSource_Cursor::ReadColumnData(uint32_t column, char* buffer, uint32_t size) {
+  if (column >= mColumnCache.size()) return 0;
+  auto const& raw = mColumnCache[column].mRaw;
+  int64_t const row = CurrentRow(raw.size());
+  if (row < 0 || !buffer) return 0;
+  auto const& cell = raw[static_cast<size_t>(row)];
+  uint32_t const n = static_cast<uint32_t>(std::min<size_t>(size, cell.size()));
+  if (n) std::memcpy(buffer, cell.data(), n);
+  return n;
+}
+
+}  // namespace zsql
+}  // namespace hkr

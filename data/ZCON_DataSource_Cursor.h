@@ -1,0 +1,81 @@
+#pragma once
+
+// Base of every cursor that holds its whole result in memory. A connector's
+// cursor fills the columns and rows in its constructor; every cursor
+// operation is then answered from the cache, without the driver.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "LT/LExport.h"
+#include "data/I_DataSource.h"
+
+namespace hkr {
+namespace zsql {
+
+// One column of the cache. A connector fills one of the two lists, one
+// entry per cached row: raw cells for binary (BLOB) columns, values for all
+// others.
+struct ZColumnCache {
+  std::vector<std::vector<char>> mRaw;
+  std::vector<smart_ptr<I_Value>> mValues;
+};
+
+class LT_EXPORT ZCON_DataSource_Cursor : public I_DataSourceCursor {
+ public:
+  ZCON_DataSource_Cursor(ZCON_DataSource_Cursor const&) = delete;
+  ZCON_DataSource_Cursor& operator=(ZCON_DataSource_Cursor const&) = delete;
+
+  long AddRef() const override;
+  long Release() const override;
+  void* QueryInterface(unsigned int id) const override;
+
+  uint32_t get_ColumnCount() const override;
+  uint32_t get_ColumnDataSize(uint32_t column) const override;
+  int32_t get_ColumnIndex(String const& name) const override;
+  String get_ColumnName(uint32_t column) const override;
+  uint32_t get_ColumnType(uint32_t column) const override;
+  // Outside the result, for a raw-cell column, or with no current row: a
+  // new empty text value. Otherwise the cached object itself.
+  smart_ptr<I_Value> get_ColumnValue(uint32_t column) const override;
+  // The cached connectors report 2, 1 and 2 whatever the query asked.
+  ECursorDirection get_CursorDirection() const override;
+  ECursorLocation get_CursorLocation() const override;
+  ELockType get_CursorLockType() const override;
+  smart_ptr<I_DataSource> get_DataSource() const override;
+  uint32_t get_Position() const override;
+  // Unchecked: a position past the last row reads the last row, position 0
+  // reads no row.
+  void put_Position(uint32_t position) override;
+  String get_Query() const override;
+  uint32_t get_RecordCount() const override;
+  bool FirstRecord() override;
+  bool NextRecord() override;
+  uint32_t ReadColumnData(uint32_t column, char* buffer, uint32_t size) override;
+
+ protected:
+  ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);
+  ~ZCON_DataSource_Cursor() override;
+
+  // Subclass helpers for describing the columns: appends a column with its
+  // name and field type code; a later column with the same upper-cased name
+  // takes the name's entry in the map.
+  void AddColumn(String const& name, uint32_t type);
+
+  // The index of the current row in a list of `count` entries, or -1 when
+  // there is none (position 0 or an empty list).
+  int64_t CurrentRow(size_t count) const;
+
+  int32_t volatile mRefCount = 0;
+  smart_ptr<I_DataSource> mDataSource;
+  std::map<String, int> mNameMap;
+  std::vector<String> mColumnNames;
+  std::vector<uint32_t> mColumnTypes;
+  std::vector<ZColumnCache> mColumnCache;
+  uint32_t mPosition = 0;
+  String mQuery;
+  uint32_t mRecordCount = 0;
+};
+
+}  // namespace zsql
+}  // namespace hkr

@@ -1,0 +1,114 @@
+#include "data/ZCON_DataSource_SQLiteCursor.h"
+
+#include <sqlite3.h>
+
+#include "data/ELFieldType.h"
+#include "data/ZSQLiteTypeNames.h"
+#include "host/shared/hkrDateTime.h"
+#include "host/shared/hkrValueDate.h"
+
+namespace hkr {
+namespace zsql {
+
+ZCON_DataSource_SQLiteCursor::ZCON_DataSource_SQLiteCursor(smart_ptr<I_DataSource> dataSource,
+                                                           sqlite3_stmt* statement, String const& query)
+    : ZCON_DataSource_Cursor(std::move(dataSource), query), mStatement(statement) {
+  try {
+    CacheData();
+  } catch (...) {
+    sqlite3_finalize(mStatement);
+    throw;
+  }
+}
+
+ZCON_DataSource_SQLiteCursor::~ZCON_DataSource_SQLiteCursor() { sqlite3_finalize(mStatement); }
+
+void ZCON_DataSource_SQLiteCursor::CacheData() {
+  mRecordCount = 0;
+  if (!mStatement) return;
+  int const count = sqlite3_column_count(mStatement);
+  if (count <= 0) return;
+  mColumnCache.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    char const* name = sqlite3_column_name(mStatement, i);
+    char const* declared = sqlite3_column_decltype(mStatement, i);
+    uint32_t type = LT::eFieldType_String;  // expression columns have no declared type
+    if (declared) {
+      LT::LString text;
+      type = GetTypeByName(text.fromUtf8(declared));
+    }
+    AddColumn(String(name ? name : ""), type);
+  }
+  CacheRecords();
+}
+
+void ZCON_DataSource_SQLiteCursor::CacheRecords() {
+  // SQL NULL cells share this value; it reports itself null, so that
+  // formatting, binding and the query log treat it as NULL.
+  smart_ptr<I_Value> const empty(new Value_string(16));
+  empty->put_IsNull(true);
+
+  DTFormat format = GetCurrentDateTimeFormat();
+  format.mDateOrder = kDateOrderYMD;
+  format.mDateSep = '-';
+
+  size_t const columns = mColumnCache.size();
+  int rc;
+  while ((rc = sqlite3_step(mStatement)) == SQLITE_ROW) {
+    ++mRecordCount;
+    for (size_t c = 0; c < columns; ++c) {
+      int const i = static_cast<int>(c);
+      ZColumnCache& cache = mColumnCache[c];
+      uint32_t const type = mColumnTypes[c];
+      if (type == LT::eFieldType_BLOB) {
+        // The blob pointer first: asking for the size afterwards does not
+        // convert the cell.
+        auto const* bytes = static_cast<char const*>(sqlite3_column_blob(mStatement, i));
+        int const size = sqlite3_column_bytes(mStatement, i);
+        if (bytes && size > 0)
+          cache.mRaw.emplace_back(bytes, bytes + size);
+        else
+          cache.mRaw.emplace_back();
+        continue;
+      }
+      if (type == LT::eFieldType_DateTime) {
+        int const storage = sqlite3_column_type(mStatement, i);
+        if (storage == SQLITE_INTEGER) {
+          smart_ptr<I_Value> value(new Value_datetime());
+          *static_cast<uint64_t*>(value->get_RawData()) = PackUnixTime(sqlite3_column_int64(mStatement, i));
+          cache.mValues.push_back(std::move(value));
+          continue;
+        }
+        if (storage == SQLITE_TEXT) {
+          auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(mStatement, i));
+          if (!text) {
+            cache.mValues.push_back(empty);
+            continue;
+          }
+          // A text that does not parse leaves date 0: a null value.
+          smart_ptr<I_Value> value(new Value_datetime());
+          Convert_str_datetime_aa_fast(text, format, value->get_RawData());
+          cache.mValues.push_back(std::move(value));
+          continue;
+        }
+      }
+      auto const* units = static_cast<char16_t const*>(sqlite3_column_text16(mStatement, i));
+      if (!units) {
+        cache.mValues.push_back(empty);
+        continue;
+      }
+      int const bytes = sqlite3_column_bytes16(mStatement, i);
+      smart_ptr<I_Value> value(new Value_string(bytes + 1));
+      // By the byte count, so that a text holding a zero unit stays whole.
+      value->put_String(String(units, bytes / 2));
+      cache.mValues.push_back(std::move(value));
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    char const* message = sqlite3_errmsg(sqlite3_db_handle(mStatement));
+    mStepError = message && *message ? message : sqlite3_errstr(rc);
+  }
+}
+
+}  // namespace zsql
+}  // namespace hkr

@@ -1,0 +1,40 @@
+#pragma once
+
+// Bind values written into query texts, for the connectors whose drivers
+// take plain SQL, and the query log entry of a failed query.
+#include "LT/LExport.h"
+#include "LT/LString.h"
+#include "data/I_DataSource.h"
+
+namespace hkr {
+namespace zsql {
+
+class I_ZReportEx;
+
+// How the target writes a text literal.
+enum ELiteralStyle {
+  // Backslash escapes inside single quotes (MySQL).
+  eLiteral_Backslash = 0,
+  // Single quotes, a quote inside doubled (ODBC, SQL Server).
+  eLiteral_Standard = 1,
+};
+
+// Replaces each placeholder "$n" of the query (n the whole digit run after
+// "$", counted from 1) by bind n as an SQL literal: NULL for a null value,
+// numbers and booleans as their plain text, everything else quoted and
+// escaped in the given style (dates as YYYY-MM-dd, times as HH:mm:ss).
+// Placeholders inside quoted texts, quoted identifiers and comments are
+// not replaced, nor those without a value in the list; inserted text is
+// never scanned again.
+LT_EXPORT void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style);
+
+// Text as a quoted SQL literal in the given style.
+LT_EXPORT LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);
+
+// Writes the query (line breaks as 0x1F) and then, when there is a bind
+// list, "Binds: ( v1, v2 ... )" to the report's log as errors. Nothing
+// without a report.
+LT_EXPORT void LogQueryInfo(I_ZReportEx* report, LT::LString const& query, smart_ptr<BindList> binds);
+
+}  // namespace zsql
+}  // namespace hkr

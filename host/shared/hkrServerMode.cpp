@@ -1,0 +1,7 @@
+#include "host/shared/hkrServerMode.h"
+
+namespace hkr {
+
+bool gKernelInServerMode = false;
+
+}  // namespace hkr
