@@ -1,0 +1,39 @@
+#pragma once
+
+// What one placed occurrence of a control keeps: its measured height, its
+// place on the page, the values computed for the record it was placed for,
+// and the conditional style chosen for that record. The control getters
+// that take an instance read it; the report's own instances extend it.
+#include <memory>
+#include <string>
+
+#include "LT/LExport.h"
+#include "LT/LGeometry.h"
+
+struct ZConditionalStyle;
+
+namespace LT {
+
+class LBitmap;
+
+class LT_EXPORT LControlInstance {
+ public:
+  LControlInstance() = default;
+  LControlInstance(LControlInstance const&) = default;
+  LControlInstance& operator=(LControlInstance const&) = default;
+  // Polymorphic so a control can tell its own instances from others.
+  virtual ~LControlInstance();
+
+  int mHeight = -1;                  // -1 until measured
+  LPoint mPosition;                  // page pixels
+  std::shared_ptr<LBitmap> mBitmap;  // picture controls
+  // The conditional style is chosen once, for the record current when the
+  // instance is first asked; a cache, so a getter on a const instance may
+  // fill it.
+  mutable ZConditionalStyle const* mStyle = nullptr;
+  std::shared_ptr<std::wstring> mValue;        // the value text, or a chart's script
+  std::shared_ptr<std::wstring> mWrappedText;  // the value wrapped to the control's width
+  mutable bool mStyleResolved = false;
+};
+
+}  // namespace LT
