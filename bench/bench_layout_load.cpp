@@ -1,0 +1,124 @@
+// Loading a layout into a report: the bare property-tree parse of the same
+// text, the full load of a large layout, and a load whose sorting and print
+// conditions make the data source re-run the query.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "LT/LContainer.h"
+#include "data/ZDataSourceFactories.h"
+#include "report/ZReport.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+
+struct Database {
+  std::string mPath;
+
+  Database() {
+    char const* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-layout-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) return;
+    close(fd);
+    mPath = tmpl;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      mPath.clear();
+      return;
+    }
+    std::string const sql =
+        "CREATE TABLE t(id INTEGER, cat TEXT, qty INTEGER);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+        std::to_string(kRows) + ") INSERT INTO t SELECT x, 'c' || (x % 17), (x * 7919) % 1000 FROM c;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) mPath.clear();
+    sqlite3_close(db);
+  }
+  ~Database() {
+    if (!mPath.empty()) std::remove(mPath.c_str());
+  }
+};
+
+Database& Db() {
+  static Database db;
+  return db;
+}
+
+// A report item, then one band per 20 labels; every label of a conditional
+// layout has its own print condition.
+std::wstring MakeLayout(int labels, bool conditional) {
+  std::wstring items = L"<rep><Type value=\"report\"/><Properties><name value=\"R\"/><size value=\"800;100000\"/>";
+  if (conditional)
+    items += L"<^groups value=\"&lt;t&gt;&lt;field0 value='cat'/&gt;&lt;/t&gt;\"/>"
+             L"<^sort value=\"&lt;t&gt;&lt;field0 value='qty'/&gt;&lt;desc0 value='1'/&gt;&lt;/t&gt;\"/>";
+  items += L"</Properties></rep>";
+  for (int i = 0; i < labels; ++i) {
+    std::wstring const n = std::to_wstring(i);
+    if (i % 20 == 0)
+      items += L"<b" + n + L"><Type value=\"" + (i == 0 ? L"reportbody" : L"groupheader") +
+               L"\"/><Properties><position value=\"0;" + std::to_wstring(i * 10) +
+               L"\"/><size value=\"800;5\"/></Properties></b" + n + L">";
+    items += L"<l" + n + L"><Type value=\"label\"/><Properties><position value=\"" + std::to_wstring(i % 7 * 100) +
+             L";" + std::to_wstring(i * 10 + 5) + L"\"/><size value=\"90;8\"/><label value=\"text " + n + L"\"/>";
+    if (conditional) items += L"<print_if value=\"qty &gt; " + n + L"\"/>";
+    items += L"</Properties></l" + n + L">";
+  }
+  return L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<properties><Controls>" + items + L"</Controls></properties>\n";
+}
+
+hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> Cursor() {
+  static hkr::smart_ptr<hkr::zsql::I_DataSource> source =
+      hkr::zsql::Create_DataSource_SQLite(hkr::String(Db().mPath.c_str()));
+  return source->SqlSelect(hkr::String("SELECT id, cat, qty FROM t"), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
+                           hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
+}
+
+void BM_ParseOnly(benchmark::State& state) {
+  std::wstring const xml = MakeLayout(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) {
+    LT::LContainer tree;
+    tree.LoadFromXML(xml);
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseOnly)->Arg(1000);
+
+void BM_LoadLayout(benchmark::State& state) {
+  if (Db().mPath.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  LT::LString const xml(MakeLayout(static_cast<int>(state.range(0)), false));
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor = Cursor();
+  for (auto _ : state) {
+    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, xml, nullptr));
+    benchmark::DoNotOptimize(report.get());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadLayout)->Arg(1000);
+
+// Includes re-running the query over every row with one column per label.
+void BM_LoadLayoutWithRequery(benchmark::State& state) {
+  if (Db().mPath.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  LT::LString const xml(MakeLayout(static_cast<int>(state.range(0)), true));
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor = Cursor();
+  for (auto _ : state) {
+    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, xml, nullptr));
+    benchmark::DoNotOptimize(report.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LoadLayoutWithRequery)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "controls/ZControl_Field.h"
+
+#include <memory>
+
+#include "controls/ZControlFactory.h"
+#include "controls/zsControlProperties.h"
+#include "data/I_DataSource.h"
+#include "data/ZValueConvert.h"
+#include "report/ZRP_ControlTypes.h"
+
+using LT::LString;
+
+namespace {
+
+ZControlRegistration<ZRP_Control_FieldLabel> const gRegisterField(eZControl_Field);
+
+bool IsFloatingPoint(LT::ELFieldType type) { return type == 12 || type == 13 || type == 14; }
+
+}  // namespace
+
+template <class Base>
+ZControl_FieldBase<Base>::ZControl_FieldBase(I_ZControlReport& report, PropertyMap& properties)
+    : Base(report, properties), mFieldName(this->get_PropertyValue(gProp_Field_Name).ToString()) {}
+
+template <class Base>
+int ZControl_FieldBase<Base>::GetFieldIndex() const {
+  hkr::zsql::I_DataSourceCursor* cursor = this->get_Report().get_DataCursorPtr();
+  if (mFieldName.isEmpty() || !cursor) return -1;
+  return cursor->get_ColumnIndex(mFieldName);
+}
+
+template <class Base>
+hkr::smart_ptr<hkr::I_Value> ZControl_FieldBase<Base>::GetFieldValue() const {
+  int const index = GetFieldIndex();
+  if (index < 0) return nullptr;
+  try {
+    return this->get_Report().get_DataCursorPtr()->get_ColumnValue(static_cast<unsigned int>(index));
+  } catch (...) {
+    // A failing data source gives no value rather than stopping the page.
+    return nullptr;
+  }
+}
+
+template <class Base>
+LT::ELFieldType ZControl_FieldBase<Base>::get_FieldType() const {
+  int const index = GetFieldIndex();
+  if (index < 0) return LT::eFieldType_None;
+  return hkr::zsql::ConvertZelkorFieldType(
+      this->get_Report().get_DataCursorPtr()->get_ColumnType(static_cast<unsigned int>(index)));
+}
+
+template <class Base>
+LString ZControl_FieldBase<Base>::FormatFieldValue() const {
+  hkr::smart_ptr<hkr::I_Value> value = GetFieldValue();
+  if (!value) return LString();
+  LT::ELFieldType const type = get_FieldType();
+  hkr::String const& pattern = this->get_Pattern();
+  hkr::EFormat const format = this->get_PatternKind();
+  if (!pattern.isEmpty() || format != hkr::kFormatNone) {
+    std::unique_ptr<hkr::String> formatted(hkr::zsql::FormatValue(type, value, pattern, format));
+    if (formatted) return LString(formatted->toWString());
+  }
+  hkr::String text = value->get_String(-1);
+  if (IsFloatingPoint(type)) text.trim();
+  return LString(text.toWString());
+}
+
+template <class Base>
+void ZControl_FieldBase<Base>::UpdateFormattedValue(ZControlInstance& instance) const {
+  if (!instance.mValue) instance.mValue = MakeStoredText(FormatFieldValue());
+}
+
+template <class Base>
+void ZControl_FieldBase<Base>::UpdateValue(ZControlInstance& instance) const {
+  if (instance.mValue) return;
+  hkr::smart_ptr<hkr::I_Value> value = GetFieldValue();
+  instance.mValue = MakeStoredText(value ? value->get_String(-1).toWString() : std::wstring());
+}
+
+template class ZControl_FieldBase<ZControl>;
+template class ZControl_FieldBase<ZControl_TextBase>;
+
+// ---- ZRP_Control_FieldLabel ----
+
+ZRP_Control_FieldLabel::ZRP_Control_FieldLabel(I_ZControlReport& report, PropertyMap& properties)
+    : ZControl_FieldBase<ZControl_TextBase>(report, properties) {}
+
+unsigned long ZRP_Control_FieldLabel::get_Type() const { return eZControl_Field; }
+
+void ZRP_Control_FieldLabel::OnPlaceOnPage(ZControlInstance& instance) const {
+  ZControl_TextBase::OnPlaceOnPage(instance);
+  UpdateFormattedValue(instance);
+}
+
+LString const& ZRP_Control_FieldLabel::get_Value(ZControlInstance& instance) const {
+  UpdateFormattedValue(instance);
+  return StoredText(instance.mValue);
+}

@@ -1,0 +1,151 @@
+#include "controls/ZControl_Text.h"
+
+#include <algorithm>
+
+#include "LT/LDrawing.h"
+#include "controls/ZControlFactory.h"
+#include "controls/zsControlBase_Label.h"
+#include "controls/zsControlProperties.h"
+#include "report/ZRP_ControlTypes.h"
+#include "report/ZReport.h"
+
+using LT::LString;
+
+namespace {
+
+ZControlRegistration<ZControl_Label> const gRegisterLabel(eZControl_Label);
+
+}  // namespace
+
+std::shared_ptr<std::wstring> MakeStoredText(std::wstring text) { return std::make_shared<LString>(std::move(text)); }
+
+LString const& StoredText(std::shared_ptr<std::wstring> const& value) {
+  return value ? static_cast<LString const&>(*value) : LString::Empty();
+}
+
+int GetTextWidth(LT::I_LControl const& control) {
+  int width = control.get_Size().width - control.get_LeftIndent() - control.get_RightIndent();
+  int const sides = control.get_Border();
+  int const s = control.get_BorderSize() + 1;
+  if (sides & 1) width -= s;
+  if (sides & 4) width -= s;
+  return width;
+}
+
+int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, ZControlInstance& instance) {
+  if (text.empty()) return 0;
+  ZReport const* report = control.get_ZReport();
+  double const factor = report ? report->get_ScaleX() : 4.0;
+  return LT::MeasureTextHeight(text, control.get_FontActual(&instance), control.get_Interval()) +
+         static_cast<int>(factor);
+}
+
+// ---- ZControl_TextBase ----
+
+ZControl_TextBase::ZControl_TextBase(I_ZControlReport& report, PropertyMap& properties)
+    : ZControl_WebBase(report, properties) {}
+
+int ZControl_TextBase::get_WrapWidth() const { return GetTextWidth(*this) - 1; }
+
+int ZControl_TextBase::get_Height(ZControlInstance& instance) const {
+  if (instance.mHeight >= 0) return instance.mHeight;
+  int height = get_Size().height;
+  if (get_CanGrow()) {
+    int const width = get_WrapWidth();
+    int needed;
+    if (width > 0 && get_Wrap()) {
+      LT::LFont const font = get_FontActual(&instance);
+      instance.mWrappedText = MakeStoredText(LT::WrapText(get_Value(instance), width, font));
+      needed = GetValueHeight(*this, *instance.mWrappedText, instance);
+    } else {
+      needed = GetValueHeight(*this, get_Value(instance), instance);
+    }
+    height = std::max(height, needed);
+  }
+  instance.mHeight = height;
+  return height;
+}
+
+bool ZControl_TextBase::get_IsEmpty(ZControlInstance& instance) const { return get_Value(instance).empty(); }
+
+void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
+  ZControl::OnPlaceOnPage(instance);
+  get_Height(instance);
+  get_IsEmpty(instance);
+}
+
+LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
+                                                ZControlInstance const& instance) const {
+  if (get_Size().width > 0 && get_Wrap()) {
+    if (get_IsCacheable() && instance.mWrappedText)
+      return zsControlBase_Label::DrawSelf(*this, dc, at, *instance.mWrappedText, &instance);
+    // Wrapped to the width it was measured with, which is what fits inside
+    // the indents and borders.
+    LString const& value = get_StoredValue(instance);
+    int const width = get_WrapWidth();
+    if (width > 0) {
+      std::wstring const wrapped = LT::WrapText(value, width, get_FontActual(&instance));
+      return zsControlBase_Label::DrawSelf(*this, dc, at, wrapped, &instance);
+    }
+    return zsControlBase_Label::DrawSelf(*this, dc, at, value, &instance);
+  }
+  return zsControlBase_Label::DrawSelf(*this, dc, at, get_StoredValue(instance), &instance);
+}
+
+bool ZControl_TextBase::get_IsCacheable() const { return true; }
+
+LString const& ZControl_TextBase::get_StoredValue(ZControlInstance const& instance) const {
+  return StoredText(instance.mValue);
+}
+
+// ---- ZControl_Label ----
+
+ZControl_Label::ZControl_Label(I_ZControlReport& report, PropertyMap& properties)
+    : ZControl_WebBase(report, properties) {}
+
+unsigned long ZControl_Label::get_Type() const { return eZControl_Label; }
+
+void ZControl_Label::UpdateValue(ZControlInstance& instance) const {
+  if (get_Wrap()) {
+    int const width = GetTextWidth(*this);
+    if (width > 0) {
+      LT::LFont const font = get_FontActual(&instance);
+      mDisplayText = LT::WrapText(get_Label(), width, font);
+      return;
+    }
+  }
+  mDisplayText = get_Label();
+}
+
+void ZControl_Label::UpdateSize(ZControlInstance& instance) const {
+  mSize = LT::LSize();
+  mSize.FromString(get_PropertyValue(LT::gProp_Size_Name).ToString());
+  if (!get_CanGrow()) return;
+  UpdateValue(instance);
+  int needed = 0;
+  if (!mDisplayText.empty())
+    needed = LT::MeasureTextHeight(mDisplayText, get_FontActual(&instance), get_Interval()) + get_TopIndent() +
+             get_BottomIndent() + 4;
+  mSize.height = std::max(mSize.height, needed);
+}
+
+int ZControl_Label::get_Height(ZControlInstance& instance) const {
+  UpdateSize(instance);
+  return mSize.height;
+}
+
+bool ZControl_Label::get_IsEmpty(ZControlInstance& instance) const {
+  UpdateValue(instance);
+  return mDisplayText.empty();
+}
+
+void ZControl_Label::OnPlaceOnPage(ZControlInstance& instance) const {
+  ZControl::OnPlaceOnPage(instance);
+  UpdateSize(instance);
+  UpdateValue(instance);
+}
+
+LString const& ZControl_Label::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
+                                             ZControlInstance const& instance) const {
+  return zsControlBase_Label::DrawSelf(*this, dc, at, mDisplayText, &instance);
+}

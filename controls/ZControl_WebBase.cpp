@@ -1,0 +1,34 @@
+#include "controls/ZControl_WebBase.h"
+
+#include "LT/LHTML_DC.h"
+#include "controls/zsControlProperties.h"
+#include "report/ZRP_TextMacros.h"
+#include "report/ZReport.h"
+
+ZControl_WebBase::ZControl_WebBase(I_ZControlReport& report, PropertyMap& properties) : ZControl(report, properties) {
+  LT::LString const& attributes = get_PropertyValue(gProp_HTML_Attr_Name).ToString();
+  LT::LString const& id = get_PropertyValue(gProp_HTML_Id_Name).ToString();
+  if (!id.empty()) {
+    mAttributes = L"id=\"";
+    mAttributes += LT::EscapeHTMLAttribute(id);
+    mAttributes += L'"';
+    if (!attributes.empty()) mAttributes += L' ';
+  }
+  mAttributes += attributes;
+
+  LT::LString const& link = get_PropertyValue(LT::gProp_Link_Name).ToString();
+  if (ZReport* owner = report.get_ZReport())
+    mLinkMacros = owner->ParseExpression(link);
+  else
+    mLinkMacros = ParseTextMacros(link, nullptr);  // a stand-in report: literal text only
+}
+
+LT::LString const& ZControl_WebBase::get_AttributesHTML() const { return mAttributes; }
+
+LT::LString ZControl_WebBase::get_URL() const {
+  if (ZReport* owner = get_Report().get_ZReport()) return owner->SubstiteProperties(mLinkMacros);
+  LT::LString url;
+  for (ZPropertyField const& piece : mLinkMacros)
+    if (piece.mKind == eZField_Text) url += piece.mText;
+  return url;
+}

@@ -1,0 +1,182 @@
+#include "report/ZArea.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "controls/ZControl.h"
+#include "controls/zsControlProperties.h"
+#include "report/ZAreaInstance.h"
+#include "report/ZPage.h"
+#include "report/ZRP_ControlTypes.h"
+#include "report/ZReport.h"
+
+namespace {
+
+bool FlagOf(ZControl const& control, std::wstring const& name, bool absent) {
+  LT::LSceneProperty const* p = control.get_PropertyValuePtr(name);
+  return p ? p->ToBool() : absent;
+}
+
+// Layout coordinates come from outside; arithmetic on them must not wrap.
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+
+std::int64_t TopOf(ZControl const& control) { return control.get_Position().y; }
+std::int64_t HeightOf(ZControl const& control) { return control.get_Size().height; }
+std::int64_t BottomOf(ZControl const& control) { return TopOf(control) + HeightOf(control) - 1; }
+
+}  // namespace
+
+ZAnchorPosition::ZAnchorPosition(ZPage& page)
+    : mColumnKey(page.mColumnKey), mPage(page.get_PageIndex()), mY(page.mCurrentY) {}
+
+ZArea::ZArea(ZControl const& bandControl)
+    : mBandControl(&bandControl),
+      mReport(bandControl.get_ZReport()),
+      mAutoSize(FlagOf(bandControl, gProp_AutoSize_Name, false)),
+      mKeepBodyTogether(FlagOf(bandControl, gProp_Together_Name, true)),
+      mOnEachPage(FlagOf(bandControl, gProp_OnEach_Name, false)),
+      mOnSeparatePage(FlagOf(bandControl, gProp_OnPage_Name, false)),
+      mNewPage(FlagOf(bandControl, gProp_NewPage_Name, false)),
+      mAlwaysAtBottom(FlagOf(bandControl, gProp_ABS_Name, true)) {
+  double const scale = mReport ? mReport->get_ScaleY() : 4.0;
+  auto pixels = [&](std::wstring const& name) {
+    LT::LSceneProperty const* p = bandControl.get_PropertyValuePtr(name);
+    double const px = p ? p->ToInt() * scale : 0.0;
+    return static_cast<int>(std::clamp<double>(px, INT_MIN, INT_MAX));
+  };
+  mMarginBottom = pixels(gProp_MB_Name);
+  mMarginTop = pixels(gProp_MT_Name);
+}
+
+unsigned long ZArea::get_Type() const { return mBandControl->get_Type(); }
+
+void ZArea::Init() {
+  CalcMargins();
+  CalcWidth();
+  ParseArea();
+}
+
+void ZArea::CalcMargins() {
+  mBottomGaps.clear();
+  if (mAutoSize) return;
+  std::int64_t const bandBottom = BottomOf(*mBandControl) + mContentHeight;
+  mBottomGaps.reserve(mControls.size());
+  for (ZControl const* control : mControls) mBottomGaps.push_back(ClampToInt(bandBottom - BottomOf(*control)));
+}
+
+void ZArea::CalcWidth() {
+  if (mControls.empty()) {
+    mWidth = 0;
+    return;
+  }
+  std::int64_t left = INT64_MAX;
+  std::int64_t right = INT64_MIN;
+  for (ZControl const* control : mControls) {
+    std::int64_t const x = control->get_Position().x;
+    left = std::min(left, x);
+    right = std::max(right, x + control->get_Size().width - 1);
+  }
+  mWidth = ClampToInt(std::max<std::int64_t>(right - left + 1, 0));
+}
+
+void ZArea::ParseArea() {
+  mParts.clear();
+  mAnchors.clear();
+  mAnchors.reserve(mControls.size() + 1);
+  mParts.reserve(mControls.size());
+  mCurrentAnchorControl = mBandControl;
+  AddAnchor(*mBandControl, -1);
+
+  unsigned long const bandType = get_Type();
+  for (std::size_t i = 0; i < mControls.size(); ++i) {
+    ZControl const& control = *mControls[i];
+    int const index = static_cast<int>(i);
+    unsigned long const type = control.get_Type();
+    if (type == eZControl_SubReport) {
+      ZAreaPart part(&control, index, ZAreaPart::eSubReport);
+      AddPart(part);
+    } else if (type == eZControl_Break) {
+      if (bandType == eZControl_ColumnFooter || bandType == eZControl_ColumnHeader ||
+          bandType == eZControl_PageFooter || bandType == eZControl_PageHeader) {
+        if (mReport)
+          mReport->Log(LT::eLogFlag_Error, L"PageBreak was ignored into " + GetControlDisplayTypeNameByType(bandType));
+        continue;
+      }
+      // What follows a break is anchored to the break and what comes after.
+      mParts.emplace_back(&control, index, ZAreaPart::ePageBreak);
+      mAnchors.clear();
+      mCurrentAnchorControl = &control;
+      AddAnchor(control, index);
+    } else {
+      ZAreaPart part(&control, index, ZAreaPart::eControl);
+      AddPart(part);
+    }
+  }
+  mAnchors.clear();
+  mAnchors.shrink_to_fit();
+}
+
+void ZArea::AddAnchor(ZControl const& control, int controlIndex) {
+  ZAnchor anchor;
+  anchor.mPartIndex = static_cast<int>(mParts.size()) - 1;
+  anchor.mControl = &control;
+  anchor.mControlIndex = controlIndex;
+  mAnchors.push_back(anchor);
+}
+
+void ZArea::AddPart(ZAreaPart& part) {
+  ZControl const& control = *part.mControl;
+  LT::LSceneProperty const* positionType = control.get_PropertyValuePtr(gProp_Position_Type_Name);
+  bool const topsOnly = positionType && positionType->ToInt() == 1;
+  std::int64_t const top = TopOf(control);
+
+  part.mAnchors = mAnchors;
+  for (ZAnchor& anchor : part.mAnchors) {
+    ZControl const& a = *anchor.mControl;
+    if (anchor.mControl == mCurrentAnchorControl) {
+      // For the band control: the offset inside the band's content.
+      anchor.mKind = ZAnchor::eFromTop;
+      anchor.mDistance = ClampToInt(top - (TopOf(a) + HeightOf(a)));
+    } else if (top < BottomOf(a) || topsOnly || anchor.mControl == mBandControl) {
+      // Beside the anchor rather than below it.
+      anchor.mKind = ZAnchor::eFromTop;
+      anchor.mDistance = ClampToInt(top - TopOf(a));
+    } else {
+      anchor.mKind = ZAnchor::eFromBottom;
+      anchor.mDistance = ClampToInt(top - BottomOf(a));
+    }
+  }
+  mParts.push_back(part);
+  AddAnchor(control, part.mControlIndex);
+}
+
+bool ZArea::get_IsShown(ZAreaInstance& instance) const {
+  if (instance.mKnownShown) return true;
+  if (instance.mKnownHidden) return false;
+  bool shown = mBandControl->get_IsShown(instance.mBandInstance);
+  if (shown && !mBandControl->get_PrintIfEmpty()) {
+    shown = false;
+    for (std::size_t i = 0; i < mControls.size() && i < instance.mInstances.size(); ++i)
+      if (mControls[i]->get_IsShown(*instance.mInstances[i])) {
+        shown = true;
+        break;
+      }
+  }
+  instance.mKnownShown = shown;
+  instance.mKnownHidden = !shown;
+  return shown;
+}
+
+bool IsPrintingArea(ZReport& report, unsigned long type) {
+  for (ZReport* r = &report; r; r = r->get_Parent())
+    if (r->get_PrintingAreaType() == type) return true;
+  return false;
+}
+
+std::vector<ZReport*> GetReportStack(ZReport& report) {
+  std::vector<ZReport*> chain;
+  for (ZReport* r = &report; r; r = r->get_Parent()) chain.push_back(r);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}

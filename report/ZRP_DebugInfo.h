@@ -1,0 +1,59 @@
+#pragma once
+
+// The layout-debug overlay of one page: frames, captions and dimensions of
+// the placed controls and bands, anchor arrows and warning badges, recorded
+// on a recorder of its own so the page can lay the overlay's text over its
+// own content. It exists in every page record; it records only when the top
+// report's debug information is on, and keep-together transactions copy and
+// exchange it with the rest of the page.
+//
+// The drawing of the elements comes with the debug overlay itself; until
+// then the drawing operations record nothing.
+#include "LT/ELAlign.h"
+#include "LT/LGeometry.h"
+#include "LT/LString.h"
+
+class ZArea;
+class ZPage;
+class ZReport;
+
+namespace LT {
+class LRecordDC;
+}  // namespace LT
+
+class ZDebugInfo {
+ public:
+  explicit ZDebugInfo(ZPage& page);
+  ~ZDebugInfo();
+  ZDebugInfo(ZDebugInfo const&) = delete;
+  // Takes a copy of the other's recorder (none when it has none) and its
+  // last area line; the page binding stays.
+  ZDebugInfo& operator=(ZDebugInfo const& other);
+  // Exchanges recorders and last area lines, not pages.
+  void Swap(ZDebugInfo& other);
+
+  // Makes the recorder on first need, with an empty text so that it can be
+  // appended to a page's text.
+  void InitDC();
+
+  void AddSpaceBack(ZReport& report, int height, LT::ELAlign align);
+  void AddAreaFull(ZArea& area);
+  void AddArrow(LT::LPoint const& a, LT::LPoint const& b);
+  void AddMeasure(LT::LPoint const& a, LT::LPoint const& b);
+  void AddMeasureDist(LT::LPoint const& a, LT::LPoint const& b);
+  void AddMeasureDistAfter(LT::LPoint const& a, LT::LPoint const& b);
+  // The recorder's object count after this object.
+  int AddObject(LT::LRect const& rect, LT::LString const& caption);
+  // Whether the text fitted its box.
+  bool AddWarning(LT::LRect const& rect, LT::LString const& text);
+
+  ZPage* get_Page() const { return mPage; }
+  // Null until something was recorded.
+  LT::LRecordDC const* get_DC() const { return mDC; }
+  int get_LastAreaLine() const { return mLastAreaLine; }
+
+ private:
+  ZPage* mPage;
+  LT::LRecordDC* mDC = nullptr;
+  int mLastAreaLine = -9999;
+};

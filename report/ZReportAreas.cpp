@@ -1,0 +1,129 @@
+// The report's side of the area model: where a band's parts go, the band
+// background, the new-page flags, the lazy column headers and the
+// current-page switch.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "controls/ZControl.h"
+#include "report/ZArea.h"
+#include "report/ZAreaInstance.h"
+#include "report/ZPage.h"
+#include "report/ZRP_ControlTypes.h"
+#include "report/ZReport.h"
+
+namespace {
+
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
+                                             int collapsed, int firstOffset) {
+  ZAnchorPosition result;
+  std::shared_ptr<ZPage> const page = mTop->mCurrentPage;
+  if (!page) return result;
+  std::int64_t const shift = (firstOffset >= 0 ? -std::int64_t(firstOffset) : 0) - collapsed;
+  ZArea& area = *instance.mArea;
+  std::vector<ZAreaPart> const& parts = area.mParts;
+
+  bool bandAnchorTaken = false;
+  for (std::size_t j = 0; j < part.mAnchors.size(); ++j) {
+    ZAnchor const& anchor = part.mAnchors[j];
+    if (!anchor.mControl) continue;
+    ZControlInstance* own = nullptr;
+    if (anchor.mControl == area.mBandControl)
+      own = &instance.mBandInstance;
+    else if (anchor.mControlIndex >= 0 && std::size_t(anchor.mControlIndex) < instance.mInstances.size())
+      own = instance.mInstances[anchor.mControlIndex].get();
+    if (!own || !anchor.mControl->get_IsShown(*own)) continue;
+
+    if (j == 0) {
+      // The band control, or the page break that opened this section.
+      if (page->get_PageIndex() == bandStart.mPage) {
+        result = bandStart;
+        result.mY = ClampToInt(std::int64_t(bandStart.mY) + shift + anchor.mDistance);
+        bandAnchorTaken = true;
+      }
+    } else if (anchor.mPartIndex >= 0 && std::size_t(anchor.mPartIndex) < parts.size()) {
+      ZAreaPart const& above = parts[anchor.mPartIndex];
+      ZAnchorPosition candidate = anchor.mKind == ZAnchor::eFromBottom ? above.mEnd : above.mStart;
+      candidate.mY = ClampToInt(std::int64_t(candidate.mY) + anchor.mDistance - collapsed);
+      result = GetBottomAnchor(result, candidate);
+    }
+  }
+
+  if (mTop->mDebugInfo && part.mControl && result.mPage >= 0 && result.mY >= 0 && bandAnchorTaken) {
+    std::int64_t const columnX = std::int64_t(mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
+    LT::LPoint const from(ClampToInt(page->get_MarginLeft() + columnX),
+                          ClampToInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
+    LT::LPoint const to(
+        ClampToInt(part.mControl->get_Position().x + std::int64_t(part.mControl->get_Size().width) / 2 + columnX),
+        ClampToInt(std::int64_t(result.mY) + page->get_MarginTop()));
+    page->mDebugInfo.AddArrow(from, to);
+  }
+  return result;
+}
+
+ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPosition const& b) {
+  if (a.mPage < 0) return b;
+  if (b.mPage < 0) return a;
+  if (a.mPage != b.mPage) return a.mPage > b.mPage ? a : b;
+  if (a.mColumnKey != b.mColumnKey) return a.mColumnKey > b.mColumnKey ? a : b;
+  return a.mY > b.mY ? a : b;
+}
+
+void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
+  std::shared_ptr<ZPage> const page = mTop->mCurrentPage;
+  if (!page || page->get_PageIndex() != bandStart.mPage || page->mColumnKey != bandStart.mColumnKey) return;
+  LT::LColor const& color = area.mBandControl->get_BackgroundActual(nullptr);
+  if (color == get_Background()) return;
+  std::int64_t const height = std::int64_t(page->mCurrentY) - bandStart.mY + extra;
+  if (height <= 0) return;
+  ZSpace space;
+  space.mColor = color;
+  space.mHeight = ClampToInt(height);
+  space.mTop = ClampToInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
+  space.mWidth = get_ColumnWidth();
+  space.mLeft = ClampToInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mHorizontalOffset);
+  page->mFillers.push_back(space);
+}
+
+bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
+  bool const trial = (flags & 2) != 0;
+  if (area.mNewPage && mTop->mCurrentPage && mTop->mCurrentPage->mHasData) {
+    if (trial && area.get_Type() != eZControl_GroupHeader) {
+      Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
+      return false;
+    }
+    StartNewPage();
+  }
+  if (!mTop->mCurrentPage || !mTop->mCurrentPage->mHasData || !area.mOnSeparatePage) return true;
+  if (!trial) {
+    StartNewPage();
+    return true;
+  }
+  Log(LT::eLogFlag_Error, L"Unable to print this area on separate page, check it properties");
+  return false;
+}
+
+bool ZReport::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
+  unsigned long const type = area.get_Type();
+  if (type != eZControl_GroupFooter && type != eZControl_GroupHeader && type != eZControl_ReportBody) return true;
+  if (!mTop->mCurrentPage) return true;
+  if (flags & 2) return mTop->mCurrentPage->PasteColumnHeaders();
+  while (mTop->mCurrentPage) {
+    if (mTop->mCurrentPage->PasteColumnHeaders()) return true;
+    if (!mTop->mCurrentPage->GoToNextColumn()) break;
+  }
+  StartNewPage();
+  if (!mTop->mCurrentPage || !mTop->mCurrentPage->PasteColumnHeaders())
+    Log(LT::eLogFlag_Error, L"Column header(s) too big to fit in page!");
+  return true;
+}
+
+void ZReport::SetCurrentPage(std::shared_ptr<ZPage> page) {
+  if (!page) return;
+  mTop->mCurrentPageIndex = page->get_PageIndex();
+  mTop->mCurrentPage = std::move(page);
+}

@@ -1,0 +1,251 @@
+// Placing one band on the pages (AddArea) and starting pages. A band is one
+// unit: its parts go where their anchors say; when it does not fit in the
+// current column everything it placed is rolled back and it is tried again
+// in the next column or on a new page.
+//
+// Not in this build yet, and marked where they belong: the summaries a
+// report body accumulates, the sub-report a sub-report part prints, and the
+// column-dependent expression values reset before a retry.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+
+#include "controls/ZControl.h"
+#include "controls/zsControlProperties.h"
+#include "report/ZArea.h"
+#include "report/ZAreaInstance.h"
+#include "report/ZPage.h"
+#include "report/ZRP_ControlTypes.h"
+#include "report/ZReport.h"
+#include "report/ZReportData.h"
+#include "report/ZReportTransaction.h"
+
+namespace {
+
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+
+std::int64_t BottomOf(ZControl const& c) { return std::int64_t(c.get_Top()) + c.get_Size().height - 1; }
+
+// The page of the top report's list with that index, or null.
+std::shared_ptr<ZPage> PageOfList(ZReport& top, int index) {
+  for (std::shared_ptr<ZPage> const& page : top.get_Pages())
+    if (page && page->get_PageIndex() == index) return page;
+  return nullptr;
+}
+
+std::wstring BandName(ZArea const& area) {
+  return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
+         area.mBandControl->get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
+}
+
+// A hidden control with remove_empty_line gives its line back only when it
+// is the leftmost of a line whose other controls are all like it. Returns
+// the height given back, or -1 when the line stays.
+std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size_t index) {
+  ZControl const& c = *area.mControls[index];
+  std::int64_t const x = c.get_Position().x, y = c.get_Top(), h = c.get_Size().height;
+  std::int64_t gap = -1;
+  for (std::size_t i = 0; i < area.mControls.size(); ++i) {
+    if (i == index) continue;
+    ZControl const& d = *area.mControls[i];
+    std::int64_t const top = d.get_Top(), bottom = BottomOf(d);
+    if (bottom > y && top < y + h - 1) {
+      bool const alike = d.get_Position().x > x && top == y && d.get_Size().height == h && d.get_RemoveLineIfEmpty() &&
+                         i < instance.mInstances.size() && !d.get_IsShown(*instance.mInstances[i]);
+      if (!alike) return -1;
+    } else if (bottom < y) {
+      std::int64_t const g = y - bottom - 1;
+      gap = gap < 0 ? g : std::min(gap, g);
+    }
+  }
+  return h + gap;
+}
+
+}  // namespace
+
+bool ZReport::AddArea(ZArea& area, int flags) {
+  ZReport& top = *mTop;
+  if (!top.mCurrentPage) return false;
+  AreaPrintingScope printing(mPrintingAreas, area);
+  ZAreaInstance instance(area);
+  if (!area.get_IsShown(instance)) return true;
+  if (!ProcessAreasFlags(area, flags)) return false;
+  if (!top.mCurrentPage) return false;
+
+  bool const unchecked = (flags & 1) != 0;
+  bool const trial = (flags & 2) != 0;
+  unsigned long const type = area.get_Type();
+  bool mayStartPage = top.mCurrentPage->mHasData;
+  std::size_t firstPart = 0;
+  std::shared_ptr<ZReportTransaction> transaction;
+  std::vector<ZAreaPart>& parts = area.mParts;
+
+  for (;;) {
+    std::shared_ptr<ZPage> attemptPage;
+    try {
+      transaction = std::make_shared<ZReportTransaction>(*this);
+      // A report body accumulates its summaries here once the summaries
+      // are in this build.
+      attemptPage = top.mCurrentPage;
+      bool const headers = PasteColumnHeadersIfNeed(area, flags);
+      if (!unchecked && !headers) throw ZColumnFullException();
+
+      int bandStartPage = top.mCurrentPage->get_PageIndex();
+      top.mCurrentPage->mCurrentY = ClampToInt(std::int64_t(top.mCurrentPage->mCurrentY) + area.mMarginTop);
+      if (!unchecked && top.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
+      if (top.mDebugInfo) top.mCurrentPage->mDebugInfo.AddAreaFull(area);
+      ZAnchorPosition bandStart(*top.mCurrentPage);
+      int collapsed = 0;
+      int firstShown = -1;
+      int smallestGap = -1;
+
+      for (std::size_t p = firstPart; p < parts.size(); ++p) {
+        ZAreaPart& part = parts[p];
+        ZControl const* control = part.mControl;
+        std::size_t const index = static_cast<std::size_t>(part.mControlIndex);
+        bool const hasInstance = control && part.mControlIndex >= 0 && index < instance.mInstances.size();
+        if (hasInstance) {
+          if (control->get_IsShown(*instance.mInstances[index])) {
+            if (!area.mAutoSize) {
+              int const gap = index < area.mBottomGaps.size() ? area.mBottomGaps[index] : 0;
+              smallestGap = smallestGap >= 0 ? std::min(smallestGap, gap) : gap;
+            } else if (firstShown < 0 && !part.mAnchors.empty()) {
+              firstShown = part.mAnchors.front().mDistance;
+            }
+          } else {
+            if (area.mAutoSize && firstShown < 0) continue;
+            if (!control->get_RemoveLineIfEmpty()) continue;
+            std::int64_t const back = CollapsedLine(area, instance, index);
+            if (back >= 0) collapsed = ClampToInt(std::int64_t(collapsed) + back);
+            continue;
+          }
+        }
+
+        ZAnchorPosition const before(*top.mCurrentPage);
+        ZAnchorPosition const target = GetAreaPartPosition(instance, bandStart, part, collapsed, firstShown);
+        if (target.mPage >= 0 && target.mPage >= bandStartPage) {
+          SetCurrentPage(PageOfList(top, target.mPage));
+          top.mCurrentPage->mCurrentY = target.mY;
+        }
+        part.mStart = ZAnchorPosition(*top.mCurrentPage);
+
+        if (part.mKind == ZAreaPart::eControl) {
+          if (hasInstance) top.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
+        } else if (part.mKind == ZAreaPart::ePageBreak) {
+          if (!trial) {
+            StartNewPage();
+            bandStart = ZAnchorPosition(*top.mCurrentPage);
+            bandStartPage = bandStart.mPage;
+            firstPart = p + 1;
+            mayStartPage = true;
+            // What the band placed so far stays when a later part fails.
+            transaction = std::make_shared<ZReportTransaction>(*this);
+            collapsed = 0;
+            firstShown = -1;
+          } else {
+            Log(LT::eLogFlag_Error, std::wstring(type == eZControl_GroupHeader
+                                                     ? L"Unable to use page break into group header with "
+                                                       L"'keep_body_together' flag enabled: "
+                                                     : L"Unable to use page break with this area: ") +
+                                        BandName(area));
+          }
+        } else {
+          // The sub-report control prints its child report for the current
+          // record here once it is in this build; the band start follows it
+          // when it moved to another page or column.
+          firstPart = p + 1;
+          mayStartPage = true;
+          transaction = std::make_shared<ZReportTransaction>(*this);
+          if (top.mCurrentPage->mNestedColumns) throw ZColumnFullException();
+        }
+
+        part.mEnd = ZAnchorPosition(*top.mCurrentPage);
+        part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) - 1);
+        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
+        SetCurrentPage(PageOfList(top, latest.mPage));
+        top.mCurrentPage->mCurrentY = latest.mY;
+      }
+
+      ZPage& page = *top.mCurrentPage;
+      if (!unchecked && !IsPrintingArea(*this, eZControl_ColumnFooter) && !page.CanFitColumnFootersAfter(area))
+        throw ZColumnFullException();
+      if (!IsPrintingArea(*this, eZControl_ColumnHeader)) page.mColumnHeaderPrinted = false;
+      if (type == eZControl_GroupFooter || type == eZControl_GroupHeader || type == eZControl_ReportBody)
+        page.mColumnFooterFlags.assign(page.mColumnFooterFlags.size(), true);
+      int const gap = std::max(smallestGap, 0);
+      FillAreaBack(area, bandStart, gap);
+      page.Space(ClampToInt(std::int64_t(area.mMarginBottom) + gap), LT::LColor::Transparent());
+      if (page.get_FreeSpace() < 0) throw ZColumnFullException();
+      if (top.mDebugInfo)
+        page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.mMarginBottom), LT::eAlign_Bottom);
+      if (area.mOnSeparatePage) StartNewPage();
+      return true;
+    } catch (ZColumnFullException const&) {
+      if (transaction) transaction->Rollback();
+      if (trial) return false;
+      // Expression controls that show the column are computed again in
+      // their new column once they are in this build.
+      if (attemptPage && attemptPage->GoToNextColumn()) continue;
+      if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mTransactions.size() >= 2) throw;
+      if (top.mCurrentPage && mayStartPage) {
+        StartNewPage();
+        mayStartPage = false;
+        continue;
+      }
+      Log(LT::eLogFlag_Error, L"Area " + BandName(area) + L" too big to fit in page");
+      if (area.mOnSeparatePage) StartNewPage();
+      return true;
+    }
+  }
+}
+
+void ZReport::StartNewPage() {
+  ZReport& top = *mTop;
+  if (top.mStartingPage) return;
+  auto const atLimit = [&top] {
+    return top.mPageLimit > 0 && top.mPages.size() >= static_cast<std::size_t>(top.mPageLimit);
+  };
+  if (atLimit()) throw ZPagesLimitEception();
+
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{top.mStartingPage};
+  top.mStartingPage = true;
+
+  if (top.mCurrentPage && !top.mCurrentPage->mHasData) {
+    if (!top.mPages.empty() && top.mPages.back() == top.mCurrentPage) top.mPages.pop_back();
+    top.mCurrentPage.reset();
+  }
+
+  if (top.mCurrentPage && top.mPages.size() >= 2) {
+    auto const at = std::find(top.mPages.begin(), top.mPages.end(), top.mCurrentPage);
+    if (at != top.mPages.end() && at + 1 != top.mPages.end()) {
+      std::shared_ptr<ZPage> next = *(at + 1);
+      SetCurrentPage(next);
+      next->mCurrentY = next->mColumnStartY.empty() ? 0 : next->mColumnStartY.back();
+      AddReportToNewPage(*this);
+      return;
+    }
+  }
+
+  if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(top);
+  if (atLimit()) throw ZPagesLimitEception();
+  auto page = std::make_shared<ZPage>(*this);
+  SetCurrentPage(page);
+  top.mPages.push_back(page);
+  AddReportToNewPage(*this);
+  page->GoToFirstColumn();
+}
+
+void AddReportToNewPage(ZReport& report) {
+  ZReport& top = *report.get_TopReport();
+  if (!top.get_CurrentPage()) return;
+  for (ZReport* r : GetReportStack(report)) {
+    if (std::shared_ptr<ZPage> page = top.get_CurrentPage()) page->StartPrintingReport(*r);
+    // Headers printed on each page count the next record as a change.
+    for (ZReportGroup& group : r->get_Groups())
+      if (group.mHeader && group.mHeader->mOnEachPage) group.mHeaderLastValue = hkr::String(u"@zreport_empty");
+  }
+}

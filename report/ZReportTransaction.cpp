@@ -1,0 +1,38 @@
+#include "report/ZReportTransaction.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "report/ZReport.h"
+
+ZReportTransaction::ZReportTransaction(ZReport& report)
+    : mReport(&report),
+      mGroups(report.get_Groups()),
+      mSummariesDone(report.get_SummariesDone()),
+      mSummaries(report.get_Summaries()) {
+  ZReport& top = *report.get_TopReport();
+  AddPage(top.get_CurrentPage());
+  top.get_Transactions().push_back(this);
+}
+
+ZReportTransaction::~ZReportTransaction() {
+  std::vector<ZReportTransaction*>& live = mReport->get_TopReport()->get_Transactions();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void ZReportTransaction::AddPage(std::shared_ptr<ZPage> page) {
+  if (!page || std::find(mPages.begin(), mPages.end(), page) != mPages.end()) return;
+  mPageContents.emplace_back(static_cast<ZPageData const&>(*page));
+  mPages.push_back(std::move(page));
+}
+
+void ZReportTransaction::Rollback() {
+  // The state is exchanged, not copied: a second rollback would undo the
+  // first.
+  if (mRolledBack) return;
+  mRolledBack = true;
+  for (std::size_t i = 0; i < mPages.size(); ++i) mPages[i]->MoveFrom(std::move(mPageContents[i]));
+  mReport->get_Groups().swap(mGroups);
+  mReport->set_SummariesDone(mSummariesDone);
+  mReport->get_Summaries().swap(mSummaries);
+}
