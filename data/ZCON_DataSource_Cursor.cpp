@@ -4,8 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "host/shared/hkrRefCount.h"
-
 namespace hkr {
 namespace zsql {
 
@@ -14,19 +12,8 @@ ZCON_DataSource_Cursor::ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSourc
 
 ZCON_DataSource_Cursor::~ZCON_DataSource_Cursor() = default;
 
-long ZCON_DataSource_Cursor::AddRef() const {
-  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
-}
-
-long ZCON_DataSource_Cursor::Release() const {
-  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
-  if (n == 0) delete this;
-  return n;
-}
-
 void* ZCON_DataSource_Cursor::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_DataSourceCursor, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(static_cast<I_DataSourceCursor const*>(this), table, id);
+  return QuerySingleInterface(kIID_DataSourceCursor, id);
 }
 
 void ZCON_DataSource_Cursor::AddColumn(String const& name, uint32_t type) {

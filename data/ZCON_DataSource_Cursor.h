@@ -9,6 +9,7 @@
 
 #include "LT/LExport.h"
 #include "data/I_DataSource.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr {
 namespace zsql {
@@ -21,13 +22,11 @@ struct ZColumnCache {
   std::vector<smart_ptr<I_Value>> mValues;
 };
 
-class LT_EXPORT ZCON_DataSource_Cursor : public I_DataSourceCursor {
+class LT_EXPORT ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
  public:
   ZCON_DataSource_Cursor(ZCON_DataSource_Cursor const&) = delete;
   ZCON_DataSource_Cursor& operator=(ZCON_DataSource_Cursor const&) = delete;
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   uint32_t get_ColumnCount() const override;
@@ -66,7 +65,6 @@ class LT_EXPORT ZCON_DataSource_Cursor : public I_DataSourceCursor {
   // there is none (position 0 or an empty list).
   int64_t CurrentRow(size_t count) const;
 
-  int32_t volatile mRefCount = 0;
   smart_ptr<I_DataSource> mDataSource;
   std::map<String, int> mNameMap;
   std::vector<String> mColumnNames;

@@ -8,7 +8,6 @@
 #include "data/ZCON_DataSource_SQLiteCursor.h"
 #include "data/ZQueryBinds.h"
 #include "host/shared/hkrException.h"
-#include "host/shared/hkrRefCount.h"
 #include "report/I_ZReportEx.h"
 
 namespace hkr {
@@ -77,19 +76,8 @@ ZCON_DataSource_SQLite::ZCON_DataSource_SQLite(String const& path) {
 
 ZCON_DataSource_SQLite::~ZCON_DataSource_SQLite() { sqlite3_close(mDatabase); }
 
-long ZCON_DataSource_SQLite::AddRef() const {
-  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
-}
-
-long ZCON_DataSource_SQLite::Release() const {
-  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
-  if (n == 0) delete this;
-  return n;
-}
-
 void* ZCON_DataSource_SQLite::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_DataSource, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(static_cast<I_DataSource const*>(this), table, id);
+  return QuerySingleInterface(kIID_DataSource, id);
 }
 
 LT::LString const& ZCON_DataSource_SQLite::get_DatabaseName() const { return mDatabaseName; }

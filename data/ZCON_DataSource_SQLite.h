@@ -9,13 +9,14 @@
 #include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/I_DataSource.h"
+#include "host/shared/hkrRefCounted.h"
 
 struct sqlite3;
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_SQLite : public I_DataSource {
+class LT_EXPORT ZCON_DataSource_SQLite : public RefCounted32<I_DataSource> {
  public:
   // Opens the file read-write without creating it. A file that cannot be
   // opened throws xReportError 0x95514 with SQLite's message.
@@ -23,8 +24,6 @@ class LT_EXPORT ZCON_DataSource_SQLite : public I_DataSource {
   ZCON_DataSource_SQLite(ZCON_DataSource_SQLite const&) = delete;
   ZCON_DataSource_SQLite& operator=(ZCON_DataSource_SQLite const&) = delete;
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   // The file name without folder and extension.
@@ -52,7 +51,6 @@ class LT_EXPORT ZCON_DataSource_SQLite : public I_DataSource {
   smart_ptr<I_DataSourceCursor> Fail(String const& query, smart_ptr<BindList> const& binds,
                                      std::string const& message);
 
-  int32_t volatile mRefCount = 0;
   sqlite3* mDatabase = nullptr;
   I_ZReportEx* mParentReport = nullptr;
   LT::LString mDatabaseName;

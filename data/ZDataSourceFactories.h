@@ -3,8 +3,11 @@
 // Factories the host calls to make a data source without knowing the
 // connector classes. Each returns the new source holding the caller's
 // only reference; a constructor's exception reaches the caller.
+#include <cstdint>
+
 #include "LT/LExport.h"
 #include "data/I_DataSource.h"
+#include "host/kernel/zkDatabase.h"
 
 namespace hkr {
 namespace zsql {
@@ -12,6 +15,28 @@ namespace zsql {
 // An existing SQLite database file; a missing file throws xReportError
 // 0x95514.
 LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_SQLite(String const& path);
+
+// A file of the host's SQLite-based engine; a missing file throws
+// xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_zSQLite_local(String const& path);
+
+// A database of the host's SQLite-based server, at a path the server
+// knows. A connection or database the client cannot make throws
+// xReportError 0x95514; the client's own failures pass on.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_zSQLite_server(String const& host, String const& user,
+                                                                  String const& password, String const& path,
+                                                                  uint16_t port, uint16_t timeout,
+                                                                  char const* options, bool useSSL);
+
+// The host kernel's own SQL: a database the host hands in (a null one
+// throws xReportError 0x95514 "Invalid input database"), a local database
+// file (missing: xOSFileError 0x59502), or a database of the host's server.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_Zelkor(smart_ptr<I_SqlDatabase> database);
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_Zelkor(String const& path);
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_Zelkor(String const& host, String const& user,
+                                                          String const& password, String const& name,
+                                                          uint16_t port, uint16_t timeout, char const* options,
+                                                          bool useSSL);
 
 }  // namespace zsql
 }  // namespace hkr

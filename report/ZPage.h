@@ -53,9 +53,9 @@ class ZPagesLimitEception : public std::exception {
 
 class ZPageData {
  public:
-  explicit ZPageData(ZPage& page);
   // A record whose overlay is bound to the source's page, holding a copy of
-  // every field (the instances are shared).
+  // every field (the instances are shared). To copy a page's content, pass
+  // it as ZPageData const&: a ZPage& chooses the empty record below.
   ZPageData(ZPageData const& other);
   ZPageData& operator=(ZPageData const&) = delete;
   virtual ~ZPageData() = default;
@@ -95,6 +95,10 @@ class ZPageData {
   int mCurrentY = 0;
   // The reports printing on this page, the top report first.
   LT::LVector<ZReport*> mReportStack;
+
+ protected:
+  // An empty record of the page (the page's own base).
+  explicit ZPageData(ZPage& page);
 };
 
 class ZPage : public ZPageData {

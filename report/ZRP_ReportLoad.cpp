@@ -82,8 +82,7 @@ void ZReport::LoadFromXML(LT::LString const& xml) {
   mScaleY = scale(L"/PMY");
 
   ReadControls(layout, fieldNames);
-  // The XMP metadata of the PDF road is generated here once the print
-  // roads are in.
+  GenerateMetaData();
   ReadReportOriginalProperties();
   ReadGroupingData();
   ReadSortingData();
@@ -98,7 +97,7 @@ void ZReport::LoadFromXML(LT::LString const& xml) {
     if (area) area->Init();
   for (ZArea* area : data.mGroupFooters) area->Init();
   for (ZArea* area : data.mGroupHeaders) area->Init();
-  // The print roads check the layout's fonts here once they are in.
+  CheckFonts();
 
   auto onTitle = [](ZArea const* area) {
     if (!area) return false;

@@ -192,13 +192,7 @@ ZControl* ZReport::get_ReportControl() const { return mData ? mData->mReportCont
 
 // LoadFromXML and the loading steps are in ZRP_ReportLoad.cpp.
 
-void ZReport::GeneratePages(int horizontalOffset) {
-  (void)horizontalOffset;
-  if (!mPagesDirty && !mParent) return;
-  if (!mData || !mData->mReportControl) return;
-  // Page building comes with the page model; until then no layout has a
-  // report control and no pages are made.
-}
+// GeneratePages and the per-record steps are in ZPageGenerator.cpp.
 
 void ZReport::ResetMoments() {
   mDate = nullptr;

@@ -17,6 +17,7 @@
 #include "LT/LBitmap.h"
 #include "LT/LColor.h"
 #include "LT/LGeometry.h"
+#include "LT/LSceneProperty.h"
 #include "LT/LString.h"
 #include "LT/LVector.h"
 #include "controls/I_ZControlReport.h"
@@ -55,6 +56,8 @@ inline constexpr unsigned int kErrReportZoom = 0x95503;
 inline constexpr unsigned int kErrReportPreviewWidth = 0x95504;
 inline constexpr unsigned int kErrReportPreviewHeight = 0x95505;
 inline constexpr unsigned int kErrReportLocation = 0x95506;
+// xOSFileError: an output file that cannot be opened or written.
+inline constexpr unsigned int kErrOutputFile = 0x59503;
 
 // How a buffer handed to the host was allocated, and so how it is freed.
 enum EZAllocation : int {
@@ -170,6 +173,13 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   ZControl* get_ReportControl() const;
   std::shared_ptr<ZReportData> const& get_ReportData() const { return mData; }
   int get_LastPrintedPage() const { return mLastPrintedPage; }
+  // The page the page printer is drawing, read by the page-number macros.
+  void set_LastPrintedPage(int page) { mLastPrintedPage = page; }
+  // Layout-load checks of the print roads: every control font cairo
+  // refuses is logged; the XMP metadata that PDF output carries.
+  void CheckFonts();
+  void GenerateMetaData();
+  std::map<std::string, std::string> const& get_MetaData() const { return mMetaData; }
 
   // Builds the controls, bands, groups, sort keys and expressions of a
   // layout, and re-runs the query when the layout asks for it. Called once,
@@ -271,6 +281,22 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // Makes the next page current: the following one of the list, or a new
   // one. Throws ZPagesLimitEception at the page limit.
   void StartNewPage();
+
+  // ---- page generation and summaries ----
+  // Adds the current record to every summary record (once per record whose
+  // body is placed) and sets the summaries-done flag.
+  void ProcessSummaries();
+  // The footers of the groups that end before the current record, printed
+  // with the cursor on the last record of the ending group.
+  void AddGroupsFooters();
+  // The headers of the groups that start at the current record, and the
+  // body, with the keep-together unit moved whole when it does not fit.
+  void AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance);
+  // The report author's "pre_build" and "post_build" SQL.
+  void UserPreBuildStep();
+  void UserPostBuildStep();
+  // A label report's column count from the label width and spacing.
+  void CalcColumnCountForLabels();
 
  private:
   ~ZReport() override;
@@ -384,6 +410,13 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   bool mStartingPage = false;
   int mHorizontalOffset = 0;
   bool mSummariesDone = false;
+  // The number of records the record loop processes; the closing pass of
+  // the group footers stands past it.
+  int mLastRecord = 0;
+  // The last record whose body was placed, 0 before the first: what group
+  // changes are measured from and where the cursor stands for the footers
+  // of the groups it ends.
+  int mLastBodyRecord = 0;
 
   mutable bool mCheckImagesRead = false;
   mutable LT::LBitmap* mCheckFalse = nullptr;

@@ -28,7 +28,7 @@ void AppendQuoted(LT::LString& out, std::wstring const& name, wchar_t quote) {
   out += quote;
   for (wchar_t c : name) {
     out += c;
-    // mutated
+    if (c == quote) out += c;
   }
   out += quote;
 }

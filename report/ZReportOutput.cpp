@@ -1,18 +1,32 @@
 // What the host asks for output: previews, buffers and files, and the
-// buffers it hands back. The roads render the generated pages; a page
-// number outside the page list gives the roads' empty results.
+// buffers it hands back. Each road builds its own surface, binds a page
+// printer to it and renders the generated pages into memory; files are
+// written in one write afterwards.
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "LT/LCairoDC.h"
+#include "LT/LColor.h"
+#include "LT/LDocumentDC.h"
 #include "LT/LFile.h"
+#include "LT/LHTML_DC.h"
+#include "LT/LImageCodec.h"
+#include "LT/LRecordDC.h"
 #include "LT/LTimeCounter.h"
 #include "LT/LUnicode.h"
+#include "controls/ZControl.h"
+#include "controls/zsControlProperties.h"
 #include "host/shared/hkrException.h"
 #include "report/ZReport.h"
+#include "report/ZReportPrint.h"
 
 namespace {
 
@@ -35,11 +49,71 @@ bool PictTypeOf(int printType, hkr::PictType& pict) {
   }
 }
 
-// One write of all bytes; a file that cannot be opened is passed over.
-void WriteFile(LT::LString const& path, std::vector<char> const& bytes) {
+std::size_t PageCount(ZReport& report) { return report.get_TopReport()->get_Pages().size(); }
+
+// Pages first..last on the surface, a new surface page before each but the
+// first. 0 means the first page, or the last; the range stops at the last
+// page, so no number the host passes makes it run long.
+void PrintRange(ZReport& report, LT::I_LDC& dc, unsigned int first, unsigned int last) {
+  std::uint64_t const count = PageCount(report);
+  std::uint64_t const from = first == 0 ? 1 : first;
+  std::uint64_t const to = std::min<std::uint64_t>(last == 0 ? count : last, count);
+  ZReportPrint printer(report, dc);
+  for (std::uint64_t page = from; page <= to; ++page) {
+    if (page != from) dc.AddPage();
+    printer.PrintPage(static_cast<int>(page));
+  }
+}
+
+// The paper in whole points from whole millimetres, and the scale from
+// preview pixels to points that the page printer's own scale completes.
+struct PaperInPoints {
+  long width = 0;
+  long height = 0;
+  double scale = 0;  // 0: leave the surface unscaled
+};
+
+PaperInPoints PaperOf(ZReport const& report) {
+  LT::LSize const pixels = report.get_SizeInPixels();
+  double const wmm = std::trunc(pixels.width / report.get_ScaleX());
+  double const hmm = std::trunc(pixels.height / report.get_ScaleY());
+  double const wpt = wmm / 25.4 * 72;
+  PaperInPoints paper;
+  paper.width = static_cast<long>(std::trunc(wpt));
+  paper.height = static_cast<long>(std::trunc(hmm / 25.4 * 72));
+  if (report.get_PreviewWidth() > 0) paper.scale = wpt / report.get_PreviewWidth();
+  return paper;
+}
+
+void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& paper, unsigned int first,
+                   unsigned int last) {
+  if (paper.scale > 0) dc.put_Scale(paper.scale, paper.scale);
+  PrintRange(report, dc, first, last);
+}
+
+[[noreturn]] void FileFailure(ZReport& report, LT::LString const& path, wchar_t const* what) {
+  report.Log(LT::eLogFlag_Error, what + path);
+  throw hkr::xOSFileError(kErrOutputFile, hkr::String(path));
+}
+
+// Output files are the host's to name: one that cannot be opened or
+// written is its error, never a silent loss.
+void OpenOutput(ZReport& report, LT::LFile& file, LT::LString const& path) {
+  if (!file.Open(path, L"wb")) FileFailure(report, path, L"Unable to open output file: ");
+}
+
+void WriteOutput(ZReport& report, LT::LFile& file, LT::LString const& path, void const* data, std::size_t size) {
+  if (size != 0) file.Write(data, static_cast<unsigned>(size));
+  file.Flush();
+  bool const failed = std::ferror(file.get_Handle()) != 0;
+  file.Close();
+  if (failed) FileFailure(report, path, L"Unable to write output file: ");
+}
+
+void WriteFile(ZReport& report, LT::LString const& path, std::vector<char> const& bytes) {
   LT::LFile file;
-  if (!file.Open(path, L"wb")) return;
-  if (!bytes.empty()) file.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+  OpenOutput(report, file, path);
+  WriteOutput(report, file, path, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -115,33 +189,37 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
     LT::LString text = PrintToMetaFile(first);
     // Pages past the end would add nothing but page breaks, and a range
     // up to the largest number would never end.
-    std::uint64_t end = std::min<std::uint64_t>(last, mTop->mPages.size());
+    std::uint64_t end = std::min<std::uint64_t>(last, PageCount(*this));
     for (std::uint64_t page = std::uint64_t(first) + 1; last != 0 && page <= end; ++page) {
       text += L"/newpage\n";
       text += PrintToMetaFile(static_cast<unsigned int>(page));
     }
-    if (!text.empty()) WriteFile(path, Utf8Bytes(text));
+    if (!text.empty()) WriteFile(*this, path, Utf8Bytes(text));
   } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
     if (road == hkr::kPrintPDF)
       PrintToPDF(bytes, first, last);
     else
       PrintToPostscript(bytes, first, last);
-    WriteFile(path, bytes);
+    WriteFile(*this, path, bytes);
   } else if (road == hkr::kPrintHTML) {
     LT::LString text = PrintToHTML(first, 0);
-    if (!text.empty()) WriteFile(path, Utf8Bytes(text));
+    if (!text.empty()) WriteFile(*this, path, Utf8Bytes(text));
   } else if (road == hkr::kPrintSVG) {
     PrintToSVG(bytes, first);
-    WriteFile(path, bytes);
+    WriteFile(*this, path, bytes);
   } else if (PictTypeOf(road, pict)) {
     // Nothing is rendered for a file that cannot be opened.
     LT::LFile file;
-    if (!file.Open(path, L"wb")) return;
+    OpenOutput(*this, file, path);
     unsigned char* data = nullptr;
     unsigned int size = 0;
     EZAllocation kind = PrintToImage(first, data, size, pict);
-    if (data) file.Write(data, size);
-    file.Close();
+    try {
+      WriteOutput(*this, file, path, data, data ? size : 0);
+    } catch (...) {
+      ReleaseBufferInternal(data, kind);
+      throw;
+    }
     ReleaseBufferInternal(data, kind);
   }
 }
@@ -163,46 +241,115 @@ void ZReport::ReleaseBufferInternal(void* buffer, EZAllocation kind) {
 }
 
 // ---- roads ----
-// Rendering onto the surfaces comes with the print roads; until page
-// building is in there are no pages, so each road gives what it gives for
-// a page outside the list.
 
 LT::LString ZReport::PrintToMetaFile(unsigned int page) {
-  (void)page;
-  return LT::LString();
+  if (page == 0 || page > PageCount(*this)) return LT::LString();
+  Log(LT::eLogFlag_Progress, L"Generate preview for page " + std::to_wstring(page));
+  LT::LRecordDC dc;
+  dc.put_Size(LT::LSize(mPreviewWidth, mPreviewHeight));
+  ZReportPrint printer(*this, dc);
+  printer.PrintPage(static_cast<int>(page));
+  LT::LString text;
+  text.swap(dc.text);
+  return text;
 }
 
 void ZReport::PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last) {
-  (void)first;
-  (void)last;
+  Log(LT::eLogFlag_Progress, L"Print to Postscript");
+  PaperInPoints const paper = PaperOf(*this);
+  LT::LPostscriptDC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
+  PrintDocument(*this, dc, paper, first, last);
+  dc.Finish();
   out.clear();
+  out.swap(dc.get_Data());
 }
 
 void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last) {
-  (void)first;
-  (void)last;
+  Log(LT::eLogFlag_Progress, L"Print to PDF");
+  PaperInPoints const paper = PaperOf(*this);
+  LT::LPDF_DC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
+  PrintDocument(*this, dc, paper, first, last);
+  if (!mMetaData.empty()) dc.SetXMP(mMetaData);
+  dc.Finish();
   out.clear();
+  out.swap(dc.get_Data());
 }
 
 LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
-  (void)first;
-  (void)last;
-  return LT::LString();
+  Log(LT::eLogFlag_Progress, L"Print to HTML");
+  LT::LHTML_DC dc;
+  dc.put_Size(LT::LSize(mPreviewWidth, mPreviewHeight));
+  if (ZControl* report = get_ReportControl()) {
+    LT::LSceneProperty const* centre = report->get_PropertyValuePtr(gProp_HTML_Center_Name);
+    dc.put_Centered(centre ? centre->ToBool() : true);
+    LT::LString const& header = report->get_PropertyValue(gProp_HTML_PageHeader_Name).ToString();
+    if (!header.empty()) dc.AddHTML(L"<head>\n" + header + L"\n</head>\n");
+  }
+  PrintRange(*this, dc, first, last);
+  LT::LString html;
+  html.swap(dc.html);
+  return html;
 }
 
 void ZReport::PrintToSVG(std::vector<char>& out, unsigned int page) {
-  (void)page;
   out.clear();
+  if (page == 0 || page > PageCount(*this)) return;
+  Log(LT::eLogFlag_Progress, L"Print to SVG");
+  LT::LSVG_DC dc(mPreviewWidth, mPreviewHeight);
+  ZReportPrint printer(*this, dc);
+  printer.PrintPage(static_cast<int>(page));
+  dc.Finish();
+  out.swap(dc.get_Data());
 }
 
 EZAllocation ZReport::PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type) {
-  (void)type;
   data = nullptr;
   size = 0;
   if (mPreviewWidth <= 0 || mPreviewHeight <= 0) return eAllocation_Malloc;
-  if (page == 0 || page > mTop->mPages.size()) {
+  if (page == 0 || page > PageCount(*this)) {
     Log(LT::eLogFlag_Progress, L"Invalid page index - " + std::to_wstring(static_cast<std::int32_t>(page)));
     throw hkr::xReportError(kErrReportPageIndex);
   }
-  return eAllocation_Malloc;
+  Log(LT::eLogFlag_Progress, L"Print to image");
+  LT::LCairoDC dc(mPreviewWidth, mPreviewHeight);
+  dc.put_Brush(LT::LBrush(LT::LColor::White()));
+  dc.FillRectangle(0, 0, mPreviewWidth, mPreviewHeight);
+  ZReportPrint printer(*this, dc);
+  printer.PrintPage(static_cast<int>(page));
+
+  cairo_surface_t* surface = dc.get_CairoSurface();
+  if (!surface) return eAllocation_Malloc;
+  cairo_surface_flush(surface);
+  unsigned long encodedSize = 0;
+  switch (static_cast<int>(type)) {
+    case hkr::kPictJPEG:
+      if (LT::cairo_image_surface_save_to_jpeg(surface, &data, &encodedSize))
+        size = static_cast<unsigned int>(encodedSize);
+      return eAllocation_Malloc;
+    case hkr::kPictBMP:
+      if (LT::cairo_image_surface_save_to_bmp(surface, &data, &encodedSize))
+        size = static_cast<unsigned int>(encodedSize);
+      return eAllocation_Malloc;
+    case hkr::kPictPNG:
+      dc.SaveToPNG(data, size);
+      return eAllocation_NewArray;
+    case hkr::kPictTIFF:
+      try {
+        hkr::ConvertRAW2TIFF(cairo_image_surface_get_data(surface), mPreviewWidth, mPreviewHeight, data, size);
+        return eAllocation_Paintlib;
+      } catch (hkr::xException const& error) {
+        // A conversion that fails after handing over a buffer leaves it
+        // with us: free it, so no partial image reaches the host.
+        if (data) hkr::ReleasePaintlibBuffer(data);
+        Log(LT::eLogFlag_Error, L"Unable to convert the page to TIFF: " + error.get_ErrorString().toWString());
+      } catch (...) {
+        if (data) hkr::ReleasePaintlibBuffer(data);
+        Log(LT::eLogFlag_Error, L"Unable to convert the page to TIFF");
+      }
+      data = nullptr;
+      size = 0;
+      return eAllocation_Malloc;
+    default:
+      return eAllocation_Malloc;
+  }
 }

@@ -1,11 +1,9 @@
-// Placing one band on the pages (AddArea) and starting pages. A band is one
-// unit: its parts go where their anchors say; when it does not fit in the
-// current column everything it placed is rolled back and it is tried again
-// in the next column or on a new page.
-//
-// Not in this build yet, and marked where they belong: the summaries a
-// report body accumulates, the sub-report a sub-report part prints, and the
-// column-dependent expression values reset before a retry.
+// Placing one band on the pages (AddArea). A band is one unit: its parts go
+// where their anchors say; when it does not fit in the current column
+// everything it placed is rolled back and it is tried again in the next
+// column or on a new page.
+#include "report/ZReportPlacement.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -29,14 +27,15 @@ std::int64_t BottomOf(ZControl const& c) { return std::int64_t(c.get_Top()) + c.
 
 // The page of the top report's list with that index, or null.
 std::shared_ptr<ZPage> PageOfList(ZReport& top, int index) {
-  for (std::shared_ptr<ZPage> const& page : top.get_Pages())
+  LT::LVector<std::shared_ptr<ZPage>> const& pages = top.get_Pages();
+  // A page's index is its place in the list (an empty last page that is
+  // dropped gives its index to the next one).
+  if (index >= 0 && static_cast<std::size_t>(index) < pages.size() && pages[index] &&
+      pages[index]->get_PageIndex() == index)
+    return pages[index];
+  for (std::shared_ptr<ZPage> const& page : pages)
     if (page && page->get_PageIndex() == index) return page;
   return nullptr;
-}
-
-std::wstring BandName(ZArea const& area) {
-  return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
-         area.mBandControl->get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
 }
 
 // A hidden control with remove_empty_line gives its line back only when it
@@ -62,7 +61,23 @@ std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size
   return h + gap;
 }
 
+// Values that show the column number are computed again in the new column.
+void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
+  for (std::size_t i = 0; i < area.mControls.size() && i < instance.mInstances.size(); ++i) {
+    ZControl const* control = area.mControls[i];
+    if (!control || !instance.mInstances[i] || control->get_Type() != eZControl_Expression) continue;
+    auto const* dependent = dynamic_cast<I_ZColumnDependent const*>(control);
+    if (dependent && dependent->get_UsesColumnMacro()) instance.mInstances[i]->Reset();
+  }
+  instance.mBandInstance.Reset();
+}
+
 }  // namespace
+
+std::wstring GetAreaLogName(ZArea const& area) {
+  return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
+         area.mBandControl->get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
+}
 
 bool ZReport::AddArea(ZArea& area, int flags) {
   ZReport& top = *mTop;
@@ -85,8 +100,9 @@ bool ZReport::AddArea(ZArea& area, int flags) {
     std::shared_ptr<ZPage> attemptPage;
     try {
       transaction = std::make_shared<ZReportTransaction>(*this);
-      // A report body accumulates its summaries here once the summaries
-      // are in this build.
+      // Once per record: a rollback of this attempt takes the flag back
+      // with the summaries, so a body that moves is counted where it stays.
+      if (!mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
       attemptPage = top.mCurrentPage;
       bool const headers = PasteColumnHeadersIfNeed(area, flags);
       if (!unchecked && !headers) throw ZColumnFullException();
@@ -148,12 +164,24 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                                      ? L"Unable to use page break into group header with "
                                                        L"'keep_body_together' flag enabled: "
                                                      : L"Unable to use page break with this area: ") +
-                                        BandName(area));
+                                        GetAreaLogName(area));
           }
         } else {
-          // The sub-report control prints its child report for the current
-          // record here once it is in this build; the band start follows it
-          // when it moved to another page or column.
+          auto const* sub = control && control->get_Type() == eZControl_SubReport
+                                ? dynamic_cast<I_ZSubReportPart const*>(control)
+                                : nullptr;
+          if (sub) {
+            int const pageBefore = top.mCurrentPage->get_PageIndex();
+            std::uint64_t const keyBefore = top.mCurrentPage->mColumnKey;
+            sub->PasteForRecord(static_cast<unsigned long>(mRecordIndex));
+            if (!top.mCurrentPage) return false;
+            if (top.mCurrentPage->get_PageIndex() != pageBefore || top.mCurrentPage->mColumnKey != keyBefore) {
+              bandStart = ZAnchorPosition(*top.mCurrentPage);
+              bandStartPage = bandStart.mPage;
+              collapsed = 0;
+              firstShown = -1;
+            }
+          }
           firstPart = p + 1;
           mayStartPage = true;
           transaction = std::make_shared<ZReportTransaction>(*this);
@@ -184,8 +212,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
     } catch (ZColumnFullException const&) {
       if (transaction) transaction->Rollback();
       if (trial) return false;
-      // Expression controls that show the column are computed again in
-      // their new column once they are in this build.
+      ResetColumnDependent(area, instance);
       if (attemptPage && attemptPage->GoToNextColumn()) continue;
       if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mTransactions.size() >= 2) throw;
       if (top.mCurrentPage && mayStartPage) {
@@ -193,59 +220,9 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         mayStartPage = false;
         continue;
       }
-      Log(LT::eLogFlag_Error, L"Area " + BandName(area) + L" too big to fit in page");
+      Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(area) + L" too big to fit in page");
       if (area.mOnSeparatePage) StartNewPage();
       return true;
     }
-  }
-}
-
-void ZReport::StartNewPage() {
-  ZReport& top = *mTop;
-  if (top.mStartingPage) return;
-  auto const atLimit = [&top] {
-    return top.mPageLimit > 0 && top.mPages.size() >= static_cast<std::size_t>(top.mPageLimit);
-  };
-  if (atLimit()) throw ZPagesLimitEception();
-
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{top.mStartingPage};
-  top.mStartingPage = true;
-
-  if (top.mCurrentPage && !top.mCurrentPage->mHasData) {
-    if (!top.mPages.empty() && top.mPages.back() == top.mCurrentPage) top.mPages.pop_back();
-    top.mCurrentPage.reset();
-  }
-
-  if (top.mCurrentPage && top.mPages.size() >= 2) {
-    auto const at = std::find(top.mPages.begin(), top.mPages.end(), top.mCurrentPage);
-    if (at != top.mPages.end() && at + 1 != top.mPages.end()) {
-      std::shared_ptr<ZPage> next = *(at + 1);
-      SetCurrentPage(next);
-      next->mCurrentY = next->mColumnStartY.empty() ? 0 : next->mColumnStartY.back();
-      AddReportToNewPage(*this);
-      return;
-    }
-  }
-
-  if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(top);
-  if (atLimit()) throw ZPagesLimitEception();
-  auto page = std::make_shared<ZPage>(*this);
-  SetCurrentPage(page);
-  top.mPages.push_back(page);
-  AddReportToNewPage(*this);
-  page->GoToFirstColumn();
-}
-
-void AddReportToNewPage(ZReport& report) {
-  ZReport& top = *report.get_TopReport();
-  if (!top.get_CurrentPage()) return;
-  for (ZReport* r : GetReportStack(report)) {
-    if (std::shared_ptr<ZPage> page = top.get_CurrentPage()) page->StartPrintingReport(*r);
-    // Headers printed on each page count the next record as a change.
-    for (ZReportGroup& group : r->get_Groups())
-      if (group.mHeader && group.mHeader->mOnEachPage) group.mHeaderLastValue = hkr::String(u"@zreport_empty");
   }
 }

@@ -5,29 +5,19 @@
 #include "host/client/zcConnection.h"
 #include "host/kernel/zkSqlDatabaseImpl.h"
 #include "host/kernel/zkSqliteImpl.h"
-#include "host/shared/hkrRefCount.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr {
 namespace {
 
-class ClientContext final : public I_ClientContext {
+class ClientContext final : public RefCounted<I_ClientContext> {
  public:
   explicit ClientContext(smart_ptr<I_Connection> connection) : mConnection(std::move(connection)) {}
-  long AddRef() const override { return threadsafe_increment(&mRefCount); }
-  long Release() const override {
-    long n = threadsafe_decrement(&mRefCount);
-    if (n == 0) delete this;
-    return n;
-  }
-  void* QueryInterface(unsigned int id) const override {
-    static INTERFACE_ITEM const table[] = {{kIID_ClientContext, 0}, {0, 0}};
-    return InterfaceTableQueryInterface(this, table, id);
-  }
+  void* QueryInterface(unsigned int id) const override { return QuerySingleInterface(kIID_ClientContext, id); }
   smart_ptr<I_Connection> get_Connection() const override { return mConnection; }
 
  private:
   ~ClientContext() override = default;
-  mutable long volatile mRefCount = 0;
   smart_ptr<I_Connection> mConnection;
 };
 

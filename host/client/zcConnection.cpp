@@ -5,7 +5,6 @@
 #include "host/client/zcServerRegistry.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr::zc {
 namespace {
@@ -35,18 +34,7 @@ ConnectionImpl::~ConnectionImpl() {
   }
 }
 
-long ConnectionImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long ConnectionImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
-void* ConnectionImpl::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_Connection, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
-}
+void* ConnectionImpl::QueryInterface(unsigned int id) const { return QuerySingleInterface(kIID_Connection, id); }
 
 std::string ConnectionImpl::Describe() const { return mHost.toUTF8() + ":" + std::to_string(mPort); }
 

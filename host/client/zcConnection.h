@@ -7,16 +7,15 @@
 #include <string>
 
 #include "host/client/zcClient.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr::zc {
 
-class ConnectionImpl final : public I_Connection {
+class ConnectionImpl final : public RefCounted<I_Connection> {
  public:
   ConnectionImpl(String host, String user, String password, unsigned short port, unsigned short timeoutSeconds,
                  std::string options);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   void Open() override;
@@ -43,7 +42,6 @@ class ConnectionImpl final : public I_Connection {
   ~ConnectionImpl() override;
   std::string Describe() const;
 
-  mutable long volatile mRefCount = 0;
   mutable std::recursive_mutex mMutex;
   String mHost, mUser, mPassword;
   unsigned short mPort;

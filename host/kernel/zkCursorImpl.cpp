@@ -3,7 +3,6 @@
 #include "host/kernel/zkErrors.h"
 #include "host/kernel/zkSqlDatabaseImpl.h"
 #include "host/kernel/zkValues.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr::zk {
 
@@ -36,18 +35,7 @@ CursorImpl::CursorImpl(smart_ptr<SqlDatabaseImpl> database, std::shared_ptr<Resu
 
 CursorImpl::~CursorImpl() = default;
 
-long CursorImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long CursorImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
-void* CursorImpl::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_Cursor, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
-}
+void* CursorImpl::QueryInterface(unsigned int id) const { return QuerySingleInterface(kIID_Cursor, id); }
 
 unsigned short CursorImpl::get_FieldCount() const { return static_cast<unsigned short>(mFields.size()); }
 

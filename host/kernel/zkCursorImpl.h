@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/kernel/zkFieldImpl.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr::zk {
 
@@ -21,32 +22,25 @@ struct ResultColumn {
   bool writable = false;
 };
 
-class ResultSet final : public FieldHost {
+class ResultSet final : public ColumnFieldHost<ResultColumn> {
  public:
-  std::vector<ResultColumn> columns;
   std::vector<std::vector<Cell>> rows;
   std::vector<std::int64_t> rowIds;  // with a table to write back to
   std::string schema, table;
   bool updatable = false;
   unsigned long position = 0;  // 1-based, 0 for none
   std::map<std::size_t, Cell> pending;
-  std::map<std::size_t, smart_ptr<I_Value>> writeSlots;
 
-  std::string const& FieldName(std::size_t column) const override { return columns[column].name; }
-  EValueType FieldType(std::size_t column) const override { return columns[column].type; }
   Cell const& Get(std::size_t column) const override;
   void Put(std::size_t column, Cell cell) override;
-  smart_ptr<I_Value>& WriteSlot(std::size_t column) override { return writeSlots[column]; }
   // Forgets what was put and not written.
   void DropPending();
 };
 
-class CursorImpl final : public zsql::I_Cursor {
+class CursorImpl final : public RefCounted<zsql::I_Cursor> {
  public:
   CursorImpl(smart_ptr<SqlDatabaseImpl> database, std::shared_ptr<ResultSet> rows, String query);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   unsigned short get_FieldCount() const override;
@@ -69,7 +63,6 @@ class CursorImpl final : public zsql::I_Cursor {
   ~CursorImpl() override;
   bool MoveTo(unsigned long position);
 
-  mutable long volatile mRefCount = 0;
   smart_ptr<SqlDatabaseImpl> mDatabase;
   std::shared_ptr<ResultSet> mRows;
   String mQuery;

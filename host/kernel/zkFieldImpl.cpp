@@ -3,20 +3,11 @@
 #include <cstring>
 
 #include "host/kernel/zkValues.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr::zk {
 
 FieldImpl::FieldImpl(std::shared_ptr<FieldHost> host, std::size_t column) : mHost(std::move(host)), mColumn(column) {}
 FieldImpl::~FieldImpl() = default;
-
-long FieldImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long FieldImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
 
 void* FieldImpl::QueryInterface(unsigned int id) const {
   if (id == kIID_FldBlob && !IsBlobType(get_Type())) return nullptr;

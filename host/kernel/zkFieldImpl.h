@@ -6,11 +6,14 @@
 // object is released.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/kernel/zkConnection.h"
 #include "host/kernel/zkDatabase.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr::zk {
 
@@ -26,12 +29,22 @@ class FieldHost {
   virtual smart_ptr<I_Value>& WriteSlot(std::size_t column) = 0;
 };
 
-class FieldImpl final : public I_Field, public I_FldBlob {
+// A host over a list of columns, each with a name and a type.
+template <class Column>
+class ColumnFieldHost : public FieldHost {
+ public:
+  std::vector<Column> columns;
+  std::map<std::size_t, smart_ptr<I_Value>> writeSlots;
+
+  std::string const& FieldName(std::size_t column) const override { return columns[column].name; }
+  EValueType FieldType(std::size_t column) const override { return columns[column].type; }
+  smart_ptr<I_Value>& WriteSlot(std::size_t column) override { return writeSlots[column]; }
+};
+
+class FieldImpl final : public RefCounted<I_Field, I_FldBlob> {
  public:
   FieldImpl(std::shared_ptr<FieldHost> host, std::size_t column);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   String get_Name() const override;
@@ -53,7 +66,6 @@ class FieldImpl final : public I_Field, public I_FldBlob {
   // The content with a value for writing folded in.
   Cell Effective() const;
 
-  mutable long volatile mRefCount = 0;
   std::shared_ptr<FieldHost> mHost;
   std::size_t mColumn;
 };

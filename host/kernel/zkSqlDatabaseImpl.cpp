@@ -17,7 +17,6 @@
 #include "host/kernel/zkValues.h"
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrExtensions.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr::zk {
 namespace {
@@ -95,14 +94,6 @@ SqlDatabaseImpl::~SqlDatabaseImpl() {
   } catch (...) {
     // Nothing is pending: every statement committed when it ended.
   }
-}
-
-long SqlDatabaseImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long SqlDatabaseImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
 }
 
 void* SqlDatabaseImpl::QueryInterface(unsigned int id) const {

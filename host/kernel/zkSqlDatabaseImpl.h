@@ -15,6 +15,7 @@
 #include "host/kernel/zkConnection.h"
 #include "host/kernel/zkDatabase.h"
 #include "host/kernel/zkSqlTranslator.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr::zk {
 
@@ -25,12 +26,10 @@ struct TableState;
 // client library gives its own for databases of a registered server.
 using PathResolver = std::function<std::string(I_Disk_Location const* location, bool creating)>;
 
-class SqlDatabaseImpl final : public zsql::I_SqlDatabase, public I_Database {
+class SqlDatabaseImpl final : public RefCounted<zsql::I_SqlDatabase, I_Database> {
  public:
   SqlDatabaseImpl(zsql::EStorageType storage, bool readOnly, PathResolver resolver);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   // I_SqlDatabase
@@ -84,7 +83,6 @@ class SqlDatabaseImpl final : public zsql::I_SqlDatabase, public I_Database {
   std::shared_ptr<TableState> LoadTable(std::string const& name) const;
   void RememberName();
 
-  mutable long volatile mRefCount = 0;
   mutable std::recursive_mutex mMutex;
   zsql::EStorageType mStorage;
   bool mReadOnly;

@@ -306,6 +306,16 @@ std::vector<Token> RewriteColumnList(std::vector<Token> const& toks, std::size_t
   return out;
 }
 
+// The text between two quote marks, a quote mark inside doubled.
+std::string Quoted(std::string const& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  return out + quote;
+}
+
 constexpr char kTableList[] =
     "SELECT name AS fld_Name, CASE schema WHEN 'temp' THEN 'RAM' ELSE 'DISK' END AS fld_Kind, "
     "ncol AS fld_FieldCount FROM pragma_table_list WHERE type = 'table' AND schema IN ('main', 'temp') "
@@ -313,23 +323,9 @@ constexpr char kTableList[] =
 
 }  // namespace
 
-std::string QuoteSqlName(std::string const& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
+std::string QuoteSqlName(std::string const& name) { return Quoted(name, '"'); }
 
-std::string QuoteSqlText(std::string const& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
+std::string QuoteSqlText(std::string const& text) { return Quoted(text, '\''); }
 
 std::vector<std::string> SplitSqlStatements(std::string const& text) {
   std::vector<Token> toks = Tokenize(text);

@@ -8,7 +8,6 @@
 #include "host/kernel/zkFieldTypes.h"
 #include "host/kernel/zkSqlTranslator.h"
 #include "host/kernel/zkValues.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr::zk {
 
@@ -28,17 +27,8 @@ SqliteDatabaseImpl::~SqliteDatabaseImpl() {
   }
 }
 
-long SqliteDatabaseImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long SqliteDatabaseImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
 void* SqliteDatabaseImpl::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_SqliteDatabase, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
+  return QuerySingleInterface(kIID_SqliteDatabase, id);
 }
 
 String SqliteDatabaseImpl::get_Name() const {
@@ -138,17 +128,8 @@ SqliteStatementImpl::~SqliteStatementImpl() {
   mDatabase->Forget(this);
 }
 
-long SqliteStatementImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long SqliteStatementImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
 void* SqliteStatementImpl::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_SqliteStatement, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
+  return QuerySingleInterface(kIID_SqliteStatement, id);
 }
 
 void SqliteStatementImpl::End(bool toPool) {
@@ -215,18 +196,7 @@ SqliteCursorImpl::SqliteCursorImpl(smart_ptr<SqliteStatementImpl> statement, std
 
 SqliteCursorImpl::~SqliteCursorImpl() = default;
 
-long SqliteCursorImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long SqliteCursorImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
-void* SqliteCursorImpl::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_SqliteCursor, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
-}
+void* SqliteCursorImpl::QueryInterface(unsigned int id) const { return QuerySingleInterface(kIID_SqliteCursor, id); }
 
 unsigned int SqliteCursorImpl::get_ColumnCount() const { return static_cast<unsigned int>(mNames.size()); }
 

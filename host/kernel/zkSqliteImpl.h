@@ -11,18 +11,17 @@
 #include "host/kernel/zkConnection.h"
 #include "host/kernel/zkSqlDatabaseImpl.h"
 #include "host/kernel/zkSqlite.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr::zk {
 
 class SqliteStatementImpl;
 
-class SqliteDatabaseImpl final : public zsql::I_SqliteDatabase {
+class SqliteDatabaseImpl final : public RefCounted<zsql::I_SqliteDatabase> {
  public:
   SqliteDatabaseImpl(smart_ptr<I_Disk_Location> location, unsigned long busyTimeoutSeconds,
                      unsigned long statementCache, PathResolver resolver);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   String get_Name() const override;
@@ -41,7 +40,6 @@ class SqliteDatabaseImpl final : public zsql::I_SqliteDatabase {
  private:
   ~SqliteDatabaseImpl() override;
 
-  mutable long volatile mRefCount = 0;
   mutable std::recursive_mutex mMutex;
   smart_ptr<I_Disk_Location> mLocation;
   unsigned long mBusyTimeoutSeconds;
@@ -52,12 +50,10 @@ class SqliteDatabaseImpl final : public zsql::I_SqliteDatabase {
   std::vector<std::unique_ptr<Statement>> mPool;
 };
 
-class SqliteStatementImpl final : public zsql::I_SqliteStatement {
+class SqliteStatementImpl final : public RefCounted<zsql::I_SqliteStatement> {
  public:
   SqliteStatementImpl(smart_ptr<SqliteDatabaseImpl> database, std::unique_ptr<Statement> statement, String query);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   void Reset() override;
@@ -77,7 +73,6 @@ class SqliteStatementImpl final : public zsql::I_SqliteStatement {
   ~SqliteStatementImpl() override;
   Statement& RequireLive() const;
 
-  mutable long volatile mRefCount = 0;
   smart_ptr<SqliteDatabaseImpl> mDatabase;
   std::unique_ptr<Statement> mStatement;  // null once handed back or closed
   bool mEmpty;                            // a text without a statement
@@ -86,12 +81,10 @@ class SqliteStatementImpl final : public zsql::I_SqliteStatement {
   std::uint64_t mGeneration = 0;  // a cursor of an older generation has ended
 };
 
-class SqliteCursorImpl final : public zsql::I_SqliteCursor {
+class SqliteCursorImpl final : public RefCounted<zsql::I_SqliteCursor> {
  public:
   SqliteCursorImpl(smart_ptr<SqliteStatementImpl> statement, std::uint64_t generation);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   unsigned int get_ColumnCount() const override;
@@ -106,7 +99,6 @@ class SqliteCursorImpl final : public zsql::I_SqliteCursor {
  private:
   ~SqliteCursorImpl() override;
 
-  mutable long volatile mRefCount = 0;
   smart_ptr<SqliteStatementImpl> mStatement;
   std::uint64_t mGeneration;
   std::vector<std::string> mNames, mDeclared;

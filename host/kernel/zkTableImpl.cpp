@@ -4,7 +4,6 @@
 #include "host/kernel/zkSqlDatabaseImpl.h"
 #include "host/kernel/zkSqlTranslator.h"
 #include "host/kernel/zkValues.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr::zk {
 
@@ -34,18 +33,7 @@ TableImpl::~TableImpl() {
   }
 }
 
-long TableImpl::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long TableImpl::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
-void* TableImpl::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_Table, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
-}
+void* TableImpl::QueryInterface(unsigned int id) const { return QuerySingleInterface(kIID_Table, id); }
 
 void TableImpl::RequireLive() const {
   if (mState->gone) ThrowKernelError(kKernelErrorTableGone, "The table " + mState->name + " no longer exists");

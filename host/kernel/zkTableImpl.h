@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/kernel/zkFieldImpl.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr::zk {
 
@@ -20,7 +21,7 @@ struct TableColumn {
   std::string declaration;
 };
 
-struct TableState final : public FieldHost {
+struct TableState final : public ColumnFieldHost<TableColumn> {
   std::string name;      // as the kernel shows it ("#tmp", "Project")
   std::string schema;    // "main" or "temp"
   std::string physical;  // the SQLite table
@@ -29,27 +30,20 @@ struct TableState final : public FieldHost {
   bool materialized = false;  // the SQLite table exists
   bool gone = false;          // dropped, or its database closed
   std::uint64_t touch = 0;
-  std::vector<TableColumn> columns;
 
   // The prepared record: a column without an entry takes its default.
   std::map<std::size_t, Cell> record;
-  std::map<std::size_t, smart_ptr<I_Value>> writeSlots;
 
-  std::string const& FieldName(std::size_t column) const override { return columns[column].name; }
-  EValueType FieldType(std::size_t column) const override { return columns[column].type; }
   Cell const& Get(std::size_t column) const override;
   void Put(std::size_t column, Cell cell) override;
-  smart_ptr<I_Value>& WriteSlot(std::size_t column) override { return writeSlots[column]; }
   std::string QualifiedName() const;
 };
 
-class TableImpl final : public I_Table {
+class TableImpl final : public RefCounted<I_Table> {
  public:
   // `owner`: this object made the private table and drops it when released.
   TableImpl(smart_ptr<SqlDatabaseImpl> database, std::shared_ptr<TableState> state, bool owner);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   String get_Name() const override;
@@ -69,7 +63,6 @@ class TableImpl final : public I_Table {
   void RequireLive() const;
   smart_ptr<I_Field> FieldAt(std::size_t index) const;
 
-  mutable long volatile mRefCount = 0;
   smart_ptr<SqlDatabaseImpl> mDatabase;
   std::shared_ptr<TableState> mState;
   bool mOwner;

@@ -6,31 +6,19 @@
 #include <utility>
 #include <vector>
 
-#include "host/shared/hkrInterface.h"
-#include "host/shared/hkrRefCount.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr {
 
 template <class T>
-class ArrayOfSmartPtrs : public I_Unknown {
+class ArrayOfSmartPtrs : public RefCounted<I_Unknown> {
  public:
   ArrayOfSmartPtrs() = default;
-  ArrayOfSmartPtrs(ArrayOfSmartPtrs const& o) : mItems(o.mItems) {}
-  ArrayOfSmartPtrs& operator=(ArrayOfSmartPtrs const& o) {
-    mItems = o.mItems;
-    return *this;
-  }
+  // A copy holds the same items and starts unowned, with count 0.
+  ArrayOfSmartPtrs(ArrayOfSmartPtrs const&) = default;
+  ArrayOfSmartPtrs& operator=(ArrayOfSmartPtrs const&) = default;
 
-  long AddRef() const override { return threadsafe_increment(&mRefCount); }
-  long Release() const override {
-    long n = threadsafe_decrement(&mRefCount);
-    if (n == 0) delete this;
-    return n;
-  }
-  void* QueryInterface(unsigned int id) const override {
-    static INTERFACE_ITEM const table[] = {{kIID_ArrayOfSmartPtrs, 0}, {0, 0}};
-    return InterfaceTableQueryInterface(this, table, id);
-  }
+  void* QueryInterface(unsigned int id) const override { return QuerySingleInterface(kIID_ArrayOfSmartPtrs, id); }
 
   unsigned long get_Count() const { return mItems.size(); }
   // The item at the index, or an empty pointer past the end.
@@ -52,7 +40,6 @@ class ArrayOfSmartPtrs : public I_Unknown {
   ~ArrayOfSmartPtrs() override = default;
 
  private:
-  mutable long volatile mRefCount = 0;
   std::vector<T> mItems;
 };
 

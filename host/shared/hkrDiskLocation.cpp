@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr {
 
@@ -64,18 +63,7 @@ Location::Location(char const* pathOrName) : mFile(pathOrName) {}
 
 Location::~Location() = default;
 
-long Location::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long Location::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
-void* Location::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_DiskLocation, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
-}
+void* Location::QueryInterface(unsigned int id) const { return QuerySingleInterface(kIID_DiskLocation, id); }
 
 String Location::get_FullPath() const { return mFile.get_Path(); }
 

@@ -8,6 +8,7 @@
 
 #include "host/shared/hkrExport.h"
 #include "host/shared/hkrInterface.h"
+#include "host/shared/hkrRefCounted.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
 
@@ -58,14 +59,12 @@ class HKR_EXPORT I_Disk_Location : public I_Unknown {
 };
 
 // A location over a path or a name, as given.
-class HKR_EXPORT Location final : public I_Disk_Location {
+class HKR_EXPORT Location final : public RefCounted<I_Disk_Location> {
  public:
   explicit Location(File_Mac file);
   explicit Location(String const& pathOrName);
   explicit Location(char const* pathOrName);
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
   String get_FullPath() const override;
   String get_Name() const override;
@@ -74,7 +73,6 @@ class HKR_EXPORT Location final : public I_Disk_Location {
 
  private:
   ~Location() override;
-  mutable long volatile mRefCount = 0;
   File_Mac mFile;
 };
 

@@ -15,6 +15,7 @@ struct Message {
 
 Message const kMessages[] = {
     {0x59502, "The file{ \"%1\"} does not exist."},
+    {0x59503, "The file{ \"%1\"} cannot be written."},
     {0x59505, "{\"%1\" }is not open or not known."},
     {0x82504, "The database name is empty."},
     {0x8250D, "Cannot connect to the database server{: %1}."},

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/shared/hkrNumberText.h"
-#include "host/shared/hkrRefCount.h"
 
 namespace hkr {
 
@@ -17,18 +16,7 @@ I_Localizable::~I_Localizable() = default;
 I_Value::~I_Value() = default;
 I_ValueBinary::~I_ValueBinary() = default;
 
-long Value_base::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long Value_base::Release() const {
-  long n = threadsafe_decrement(&mRefCount);
-  if (n == 0) delete this;
-  return n;
-}
-
-void* Value_base::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_Value, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(this, table, id);
-}
+void* Value_base::QueryInterface(unsigned int id) const { return QuerySingleInterface(kIID_Value, id); }
 
 void Value_base::put_IsNull(bool isNull) {
   if (isNull) ClearContent();
@@ -85,12 +73,7 @@ void const* Value_string::get_RawData() const { return mText.c_str(); }
 unsigned long Value_string::get_RawSize() const { return mText.length() * 2; }
 
 smart_ptr<I_Value> Value_string::Clone(bool copyData) const {
-  Value_string* v = new Value_string(0, mLocalizer);
-  if (copyData) {
-    v->mText = mText;
-    v->mIsNull = mIsNull;
-  }
-  return v;
+  return copyData ? new Value_string(*this) : new Value_string(0, mLocalizer);
 }
 
 smart_ptr<I_Value> CreateValueString(String const& text) { return new Value_string(text); }
@@ -197,12 +180,7 @@ class Value_number final : public Value_base {
   unsigned long get_RawSize() const override { return sizeof(T); }
 
   smart_ptr<I_Value> Clone(bool copyData) const override {
-    auto* v = new Value_number(T(0));
-    if (copyData) {
-      v->mValue = mValue;
-      v->mIsNull = mIsNull;
-    }
-    return v;
+    return copyData ? new Value_number(*this) : new Value_number(T(0));
   }
 
  private:
@@ -239,6 +217,7 @@ class Value_binary final : public Value_base, public I_ValueBinary {
  public:
   Value_binary(void const* data, unsigned long size) { put_Bytes(data, size); }
 
+  // I_ValueBinary's counting is the value's own.
   long AddRef() const override { return Value_base::AddRef(); }
   long Release() const override { return Value_base::Release(); }
   void* QueryInterface(unsigned int id) const override {
@@ -281,12 +260,7 @@ class Value_binary final : public Value_base, public I_ValueBinary {
   unsigned long get_RawSize() const override { return mBytes.size(); }
 
   smart_ptr<I_Value> Clone(bool copyData) const override {
-    auto* v = new Value_binary(nullptr, 0);
-    if (copyData) {
-      v->mBytes = mBytes;
-      v->mIsNull = mIsNull;
-    }
-    return static_cast<I_Value*>(v);
+    return static_cast<I_Value*>(copyData ? new Value_binary(*this) : new Value_binary(nullptr, 0));
   }
 
   unsigned long get_BinarySize() const override { return get_ByteLength(); }

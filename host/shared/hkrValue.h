@@ -9,6 +9,7 @@
 
 #include "host/shared/hkrExport.h"
 #include "host/shared/hkrInterface.h"
+#include "host/shared/hkrRefCounted.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
 
@@ -119,23 +120,20 @@ class HKR_EXPORT I_ValueBinary : public I_Unknown {
 // Reference counting, lookup ({kIID_Value, 0}) and the null flag shared by
 // the value kinds. Objects start with count 0: the first smart pointer
 // takes the first reference.
-class HKR_EXPORT Value_base : public I_Value {
+class HKR_EXPORT Value_base : public RefCounted<I_Value> {
  public:
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
   bool get_IsNull() const override { return mIsNull; }
   void put_IsNull(bool isNull) override;
 
  protected:
   Value_base() = default;
-  Value_base(Value_base const& other) : I_Value(), mIsNull(other.mIsNull) {}
+  Value_base(Value_base const& other) : RefCounted<I_Value>(other), mIsNull(other.mIsNull) {}
   Value_base& operator=(Value_base const&) = delete;
   ~Value_base() override;
   // Called by put_IsNull(true): the kind drops its content.
   virtual void ClearContent() = 0;
 
-  mutable long volatile mRefCount = 0;
   bool mIsNull = false;
 };
 

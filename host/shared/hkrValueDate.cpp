@@ -87,25 +87,19 @@ void Value_moment::put_Double(double value) { put_LLong(RealToInt64(value)); }
 Value_date::Value_date(I_Database const*) {}
 Value_date::~Value_date() = default;
 smart_ptr<I_Value> Value_date::Clone(bool copyData) const {
-  auto* v = new Value_date();
-  if (copyData) v->mRaw = mRaw, v->mIsNull = mIsNull;
-  return v;
+  return copyData ? new Value_date(*this) : new Value_date();
 }
 
 Value_time::Value_time(I_Database const*) {}
 Value_time::~Value_time() = default;
 smart_ptr<I_Value> Value_time::Clone(bool copyData) const {
-  auto* v = new Value_time();
-  if (copyData) v->mRaw = mRaw, v->mIsNull = mIsNull;
-  return v;
+  return copyData ? new Value_time(*this) : new Value_time();
 }
 
 Value_datetime::Value_datetime(I_Database const*) {}
 Value_datetime::~Value_datetime() = default;
 smart_ptr<I_Value> Value_datetime::Clone(bool copyData) const {
-  auto* v = new Value_datetime();
-  if (copyData) v->mRaw = mRaw, v->mIsNull = mIsNull;
-  return v;
+  return copyData ? new Value_datetime(*this) : new Value_datetime();
 }
 
 }  // namespace hkr

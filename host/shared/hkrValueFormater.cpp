@@ -4,7 +4,7 @@
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrNumberPattern.h"
 #include "host/shared/hkrNumberText.h"
-#include "host/shared/hkrRefCount.h"
+#include "host/shared/hkrRefCounted.h"
 
 namespace hkr {
 
@@ -43,22 +43,13 @@ char const* DatePattern(EFormat f, Moment kind) {
   }
 }
 
-class LocalValueFormater final : public I_ValueFormater {
+class LocalValueFormater final : public RefCounted<I_ValueFormater> {
  public:
   LocalValueFormater(String const* pattern, EFormat format) : mFormat(format) {
     if (pattern) mPattern = *pattern;
   }
 
-  long AddRef() const override { return threadsafe_increment(&mRefCount); }
-  long Release() const override {
-    long n = threadsafe_decrement(&mRefCount);
-    if (n == 0) delete this;
-    return n;
-  }
-  void* QueryInterface(unsigned int id) const override {
-    static INTERFACE_ITEM const table[] = {{kIID_ValueFormater, 0}, {0, 0}};
-    return InterfaceTableQueryInterface(this, table, id);
-  }
+  void* QueryInterface(unsigned int id) const override { return QuerySingleInterface(kIID_ValueFormater, id); }
 
   String* FormatLLong(std::int64_t value) const override {
     String pattern = NumberPatternInForce();
@@ -103,7 +94,6 @@ class LocalValueFormater final : public I_ValueFormater {
     return String(DatePattern(IsDateTimeFormat(mFormat) ? mFormat : kFormatGeneralDateTime, kind));
   }
 
-  mutable long volatile mRefCount = 0;
   EFormat mFormat;
   String mPattern;
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "LT/LDate.h"
-#include "host/shared/hkrException.h"
 #include "ReportFixture.h"
 #include "report/ZRP_TextMacros.h"
 
@@ -130,6 +129,9 @@ TEST_F(TextMacroSubstitution, ReplacesMacrosWithTheReportsValues) {
   // Before any page is printed the page number is the page count.
   EXPECT_EQ(report->SubstiteProperties(report->ParseExpression(L"$(page)/$(paget)")),
             std::to_wstring(report->get_PageCount()) + L"/" + std::to_wstring(report->get_PageCount()));
+  // No page is being built: no column number.
+  EXPECT_EQ(report->SubstiteProperties(report->ParseExpression(L"[$(column)]")), L"[]");
+  EXPECT_EQ(report->SubstiteProperties(report->ParseExpression(L"$(db)")), mSource->get_DatabaseName());
   EXPECT_EQ(report->SubstiteProperties({}), L"");
   // Kinds the parser never makes give nothing.
   EXPECT_EQ(report->SubstiteProperties({{0, L"x"}, {21, L"y"}, {17, L"z"}}), L"z");

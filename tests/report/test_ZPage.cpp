@@ -195,14 +195,14 @@ TEST_F(PageModel, DrawsBackgroundFillersAndInstancesInLevelOrder) {
     EXPECT_EQ(std::wstring(dc.get_Text()),
               L"%LRecordDC\n"
               L"/brush\n0\nEEEEEE00\n"
-              L"/fillrect\n20\n20\n360\n360\n"
+              L"/frect\n20\n20\n360\n360\n"
               L"/brush\n0\nCCCCFF00\n"
-              L"/fillrect\n20\n20\n360\n30\n"
-              L"/text\nhigh\n100\n20\n"
-              L"/text\nbad\n0\n40\n"
-              L"/text\ntwinA\n0\n30\n"
-              L"/text\ntwinB\n100\n30\n"
-              L"/text\nlow\n0\n20\n");
+              L"/frect\n20\n20\n360\n30\n"
+              L"/text\n100\n20\nhigh\n"
+              L"/text\n0\n40\nbad\n"
+              L"/text\n0\n30\ntwinA\n"
+              L"/text\n100\n30\ntwinB\n"
+              L"/text\n0\n20\nlow\n");
   }
   std::wstring const log = report->get_Logs().toWString();
   EXPECT_EQ(log, L"====== R ======\n!Page 0: bad: boom\n!Page 0: bad: boom\n");

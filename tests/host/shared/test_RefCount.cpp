@@ -8,6 +8,7 @@
 #include "host/shared/hkrForeignPlugin.h"
 #include "host/shared/hkrInterface.h"
 #include "host/shared/hkrRefCount.h"
+#include "host/shared/hkrRefCounted.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrValue.h"
 
@@ -147,6 +148,61 @@ TEST(HostInterface, BindListHoldsItsValues) {
   void* asList = binds->QueryInterface(hkr::kIID_ArrayOfSmartPtrs);
   EXPECT_EQ(asList, binds.get());
   binds->Release();
+}
+
+namespace {
+
+// The same two interfaces through the shared implementation, on a 32-bit count.
+class Pair final : public hkr::RefCounted32<I_First, I_Second> {
+ public:
+  void* QueryInterface(unsigned int id) const override { return QuerySingleInterface(700, id); }
+  int First() const override { return 41; }
+  int Second() const override { return 42; }
+
+ private:
+  ~Pair() override { ++gDestroyed; }
+};
+
+}  // namespace
+
+TEST(HostRefCounted, OneCountForEveryInterfaceAndOneDelete) {
+  gDestroyed = 0;
+  Pair* p = new Pair;
+  I_Second const* second = p;
+  ASSERT_NE(static_cast<void const*>(second), static_cast<void const*>(p));
+  EXPECT_EQ(p->AddRef(), 1);
+  EXPECT_EQ(second->AddRef(), 2);
+
+  void* first = p->QueryInterface(700);
+  EXPECT_EQ(first, static_cast<I_First*>(p));
+  EXPECT_EQ(p->QueryInterface(701), nullptr);
+  EXPECT_EQ(p->QueryInterface(0), nullptr);
+  EXPECT_EQ(static_cast<I_First*>(first)->Release(), 2);
+
+  EXPECT_EQ(p->Release(), 1);
+  EXPECT_EQ(gDestroyed, 0);
+  // The last reference, dropped through the second interface, frees the whole object.
+  EXPECT_EQ(second->Release(), 0);
+  EXPECT_EQ(gDestroyed, 1);
+}
+
+TEST(HostRefCounted, ACopyIsANewUnheldObject) {
+  using List = hkr::ArrayOfSmartPtrs<hkr::smart_ptr<hkr::I_Value>>;
+  hkr::smart_ptr<List> original(new List);
+  original->AddItem(hkr::CreateValueLong(7));
+  original->AddRef();  // a second holder of the original
+
+  hkr::smart_ptr<List> copy(new List(*original));
+  EXPECT_EQ(copy->get_Item(0)->get_Long(), 7);
+  EXPECT_EQ(copy->AddRef(), 2);  // only the smart pointer held it
+  copy->Release();
+
+  copy->RemoveAll();
+  *copy = *original;  // assigning content leaves the holders alone
+  EXPECT_EQ(copy->get_Count(), 1u);
+  EXPECT_EQ(copy->AddRef(), 2);
+  copy->Release();
+  EXPECT_EQ(original->Release(), 1);
 }
 
 namespace {

@@ -1,0 +1,140 @@
+#include "data/ZCON_DataSource_ZSQLite.h"
+
+#include <string>
+
+#include "data/ZCON_DataSource_ZSQLiteCursor.h"
+#include "data/ZKernelQueryError.h"
+#include "host/shared/hkrDiskLocation.h"
+#include "host/shared/hkrException.h"
+#include "host/shared/hkrRefCount.h"
+#include "report/I_ZReportEx.h"
+
+namespace hkr {
+namespace zsql {
+
+namespace {
+
+unsigned int const kErrConnector = 0x95514;
+
+}  // namespace
+
+ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& path) {
+  smart_ptr<I_Disk_Location> const location = CreateDiskLocation(path.toUTF8().c_str());
+  // A source that silently has no data would print an empty report; the
+  // caller learns instead that the file is not there.
+  if (!location || !location->get_Exists())
+    throw xReportError(kErrConnector, String("The database file \"") + path + String("\" does not exist"));
+  mDatabase = CreateSqliteDatabase(location, 10, 50);
+  if (!mDatabase) throw xReportError(kErrConnector, String("The database \"") + path + String("\" cannot be made"));
+  mDatabase->Open();
+}
+
+ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& host, String const& user, String const& password,
+                                                 String const& path, uint16_t port, uint16_t timeout,
+                                                 char const* options, bool useSSL) {
+  zclient::ZelkorInitC(0xA00000);
+  mConnection = zclient::CreateConnection(host, user, password, String("UTF-16"), port, timeout, options);
+  if (!mConnection)
+    throw xReportError(kErrConnector, String("No connection to the server ") + host + String(":") +
+                                          String(std::to_string(port).c_str()));
+  try {
+    if (useSSL) mConnection->put_UseSSL(true);
+    mConnection->Open();
+    // The path is the server's: a name or path in its own folders, not one
+    // of this process's.
+    mDatabase = zclient::CreateSqliteDatabase(mConnection, smart_ptr<I_Disk_Location>(new Location(path)), 10, 50);
+    if (!mDatabase)
+      throw xReportError(kErrConnector, String("The server has no database \"") + path + String("\""));
+    mDatabase->Open();
+  } catch (...) {
+    CloseQuietly();
+    throw;
+  }
+}
+
+ZCON_DataSource_zSQLite::~ZCON_DataSource_zSQLite() { CloseQuietly(); }
+
+void ZCON_DataSource_zSQLite::CloseQuietly() {
+  if (mDatabase) {
+    try {
+      mDatabase->Close();
+    } catch (...) {
+    }
+  }
+  if (mConnection) {
+    try {
+      mConnection->Close(true);
+    } catch (...) {
+    }
+  }
+}
+
+long ZCON_DataSource_zSQLite::AddRef() const {
+  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
+}
+
+long ZCON_DataSource_zSQLite::Release() const {
+  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
+  if (n == 0) delete this;
+  return n;
+}
+
+void* ZCON_DataSource_zSQLite::QueryInterface(unsigned int id) const {
+  static INTERFACE_ITEM const table[] = {{kIID_DataSource, 0}, {0, 0}};
+  return InterfaceTableQueryInterface(static_cast<I_DataSource const*>(this), table, id);
+}
+
+LT::LString const& ZCON_DataSource_zSQLite::get_DatabaseName() const {
+  if (mDatabaseName.empty() && mDatabase) mDatabaseName = mDatabase->get_Name().toWString();
+  return mDatabaseName;
+}
+
+wchar_t ZCON_DataSource_zSQLite::get_QuoteChar() const { return L'"'; }
+
+bool ZCON_DataSource_zSQLite::get_ExpressionEngineZelkor() const { return false; }
+
+LT::LString ZCON_DataSource_zSQLite::GetBindName(unsigned long index) const {
+  return LT::LString(L":") + std::to_wstring(index + 1);
+}
+
+I_ZReportEx* ZCON_DataSource_zSQLite::GetParentReport() const { return mParentReport; }
+
+void ZCON_DataSource_zSQLite::SetParentReport(I_ZReportEx* report) { mParentReport = report; }
+
+smart_ptr<I_DataSourceCursor> ZCON_DataSource_zSQLite::SqlSelect(String const& query, ECursorLocation location,
+                                                                 ELockType, ECursorDirection,
+                                                                 smart_ptr<BindList> binds) {
+  if (!mDatabase) return smart_ptr<I_DataSourceCursor>();
+  smart_ptr<I_SqliteStatement> statement;
+  smart_ptr<I_SqliteCursor> engineCursor;
+  try {
+    statement = mDatabase->PrepareStatement(query);
+    statement->Reset();
+    statement->put_Binds(binds);
+    engineCursor = statement->Execute(location);
+    if (!engineCursor) {
+      // Nothing keeps the statement: hand it back for reuse.
+      mDatabase->ReleaseStatement(statement);
+      return smart_ptr<I_DataSourceCursor>();
+    }
+    return smart_ptr<I_DataSourceCursor>(new ZCON_DataSource_zSQLiteCursor(this, engineCursor));
+  } catch (xException const& error) {
+    if (statement) {
+      try {
+        if (engineCursor) statement->ReleaseCursor(engineCursor);
+        mDatabase->ReleaseStatement(statement);
+      } catch (...) {
+      }
+    }
+    LogKernelQueryError(query, error);
+    if (!mParentReport) throw;
+    LogKernelQueryErrorToReport(mParentReport, query, binds, error);
+    return smart_ptr<I_DataSourceCursor>();
+  } catch (...) {
+    if (mParentReport) mParentReport->Log(LT::eLogFlag_Error, L"Unknown error");
+    return smart_ptr<I_DataSourceCursor>();
+  }
+}
+
+}  // namespace zsql
+}  // namespace hkr

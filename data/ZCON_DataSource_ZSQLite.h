@@ -1,0 +1,65 @@
+#pragma once
+
+// The data source over the host's SQLite-based engine, on a local database
+// file or on the host's SQLite-based server. The engine prepares and runs
+// the statements; each query's rows are copied into a cached cursor.
+#include <cstdint>
+
+#include "LT/LExport.h"
+#include "LT/LString.h"
+#include "data/I_DataSource.h"
+#include "host/client/zcClient.h"
+#include "host/kernel/zkSqlite.h"
+
+namespace hkr {
+namespace zsql {
+
+class LT_EXPORT ZCON_DataSource_zSQLite : public I_DataSource {
+ public:
+  // Opens the existing file. A missing file throws xReportError 0x95514; an
+  // engine failure while opening passes on as the engine throws it.
+  explicit ZCON_DataSource_zSQLite(String const& path);
+  // Connects to the server and opens the database at the path there (the
+  // path as the server knows it). When the client gives no connection or
+  // no database: xReportError 0x95514. Failures of the client's own calls
+  // (connecting, logging in, opening) pass on as it throws them.
+  ZCON_DataSource_zSQLite(String const& host, String const& user, String const& password, String const& path,
+                          uint16_t port, uint16_t timeout, char const* options, bool useSSL);
+  ZCON_DataSource_zSQLite(ZCON_DataSource_zSQLite const&) = delete;
+  ZCON_DataSource_zSQLite& operator=(ZCON_DataSource_zSQLite const&) = delete;
+
+  long AddRef() const override;
+  long Release() const override;
+  void* QueryInterface(unsigned int id) const override;
+
+  // The database's name (its file name without extension).
+  LT::LString const& get_DatabaseName() const override;
+  wchar_t get_QuoteChar() const override;
+  bool get_ExpressionEngineZelkor() const override;
+  // ":" and index + 1.
+  LT::LString GetBindName(unsigned long index) const override;
+  I_ZReportEx* GetParentReport() const override;
+  void SetParentReport(I_ZReportEx* report) override;
+
+  // Runs one statement with the binds; only the location reaches the
+  // engine. A statement without a result gives null. An engine failure is
+  // written to the kernel's message log, then logged to the parent report
+  // (null result) or, without one, thrown on unchanged.
+  smart_ptr<I_DataSourceCursor> SqlSelect(String const& query, ECursorLocation location, ELockType lockType,
+                                          ECursorDirection direction, smart_ptr<BindList> binds) override;
+
+ protected:
+  ~ZCON_DataSource_zSQLite() override;
+
+ private:
+  void CloseQuietly();
+
+  int32_t volatile mRefCount = 0;
+  smart_ptr<I_SqliteDatabase> mDatabase;
+  smart_ptr<I_Connection> mConnection;
+  I_ZReportEx* mParentReport = nullptr;
+  mutable LT::LString mDatabaseName;
+};
+
+}  // namespace zsql
+}  // namespace hkr

@@ -1,0 +1,365 @@
+#include "data/ZConnectionString.h"
+
+#include <mutex>
+#include <string>
+
+#include "data/ZDataSourceFactories.h"
+#include "host/client/zcClient.h"
+#include "host/shared/hkrException.h"
+#include "report/I_ZProjectEx.h"
+#include "report/ZReport.h"
+
+namespace hkr {
+namespace zsql {
+
+namespace {
+
+unsigned int const kErrUnknownScheme = 0x95508;
+unsigned int const kErrTunnel = 0x95509;
+unsigned int const kErrConnector = 0x95514;
+unsigned int const kErrNoSessionDatabase = 0x59505;
+
+// ------------------------------------------------------------ parsing
+
+bool IsKeyChar(wchar_t c) {
+  unsigned const low = static_cast<unsigned>(c) & 0xFF;
+  return (low >= 'a' && low <= 'z') || (low >= 'A' && low <= 'Z') || (low >= '0' && low <= '9') || low == '_';
+}
+
+bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L',' || c == L';'; }
+
+std::wstring ParseKey(std::wstring const& text, size_t end) {
+  std::wstring key;
+  for (size_t i = 0; i < end; ++i) {
+    wchar_t const c = text[i];
+    if (key.empty() && IsSeparator(c)) continue;
+    if (!IsKeyChar(c)) break;
+    // Only ASCII letters change case; the C library's lower-casing of other
+    // characters is undefined for values past a byte.
+    key += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
+  }
+  return key;
+}
+
+wchar_t Unescape(wchar_t c) {
+  switch (c) {
+    case L'b':
+      return 8;
+    case L'f':
+      return 12;
+    case L'n':
+      return 10;
+    case L'r':
+      return 13;
+    case L't':
+      return 9;
+    default:
+      return c;
+  }
+}
+
+std::wstring const& Alias(std::wstring const& key) {
+  static std::map<std::wstring, std::wstring> const aliases = {{L"connect_timeout", L"timeout"},
+                                                               {L"db", L"dbname"},
+                                                               {L"pass", L"password"},
+                                                               {L"passw", L"password"},
+                                                               {L"pipe", L"socket"}};
+  auto const it = aliases.find(key);
+  return it == aliases.end() ? key : it->second;
+}
+
+// ------------------------------------------------------------ arguments
+
+bool Has(ZConnectionParams const& params, wchar_t const* key) { return params.count(key) != 0; }
+
+// A port key as the connector gets it. The key holds a number of 1 to
+// 65535; anything else is refused rather than wrapped to another port.
+uint16_t PortOf(String const& text) {
+  int const port = text.parseInt();
+  if (port < 1 || port > 65535)
+    throw xReportError(kErrConnector, String("Invalid port \"") + text + String("\" in the connection string"));
+  return static_cast<uint16_t>(port);
+}
+
+uint16_t PortArg(ZConnectionParams const& params, wchar_t const* key, uint16_t fallback) {
+  return Has(params, key) ? PortOf(ParamValue(params, key)) : fallback;
+}
+
+// Time-outs past the 16-bit range keep their largest value instead of
+// wrapping to a short one.
+uint16_t TimeoutArg(ZConnectionParams const& params, uint16_t fallback) {
+  if (!Has(params, L"timeout")) return fallback;
+  int const seconds = ParamValue(params, L"timeout").parseInt();
+  return static_cast<uint16_t>(seconds < 0 ? 0 : seconds > 65535 ? 65535 : seconds);
+}
+
+// The options of the host-server schemes: null when missing or empty.
+struct OptionsArg {
+  explicit OptionsArg(ZConnectionParams const& params) : text(ParamValue(params, L"options").toUTF8()) {}
+  char const* get() const { return text.empty() ? nullptr : text.c_str(); }
+  std::string text;
+};
+
+bool IsTrue(String const& value) { return value == String("true"); }
+
+// The text before "://" when it reads as a scheme name; anything else could
+// be part of a key list, passwords included, and is not repeated.
+String SchemeText(String const& connection) {
+  std::wstring const text = connection.toWString();
+  size_t const end = text.find(L"://");
+  if (end == std::wstring::npos) return String();
+  std::wstring const scheme = text.substr(0, end);
+  for (wchar_t c : scheme) {
+    bool const ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+                    c == L'_' || c == L'+' || c == L'-' || c == L'.';
+    if (!ok) return String();
+  }
+  return String(scheme);
+}
+
+// The PostgreSQL connector's own names for the time-out and the socket
+// folder; the SSH keys are no connection parameters of its own.
+void PreparePostgreParams(ZConnectionParams& params) {
+  auto rename = [&params](wchar_t const* from, wchar_t const* to) {
+    auto const it = params.find(from);
+    if (it == params.end()) return;
+    String const value = it->second;
+    params.erase(it);
+    params[to] = value;
+  };
+  rename(L"timeout", L"connect_timeout");
+  rename(L"socket", L"host");
+  for (wchar_t const* key :
+       {L"ssh", L"ssh_host", L"ssh_port", L"ssh_user", L"ssh_password", L"ssh_passphrase", L"ssh_key_path"})
+    params.erase(key);
+  if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
+}
+
+[[noreturn]] void Unavailable(char const* what) {
+  throw xFeatureError(0xA000, String(what) + String(" connections are not available in this build"));
+}
+
+// ------------------------------------------------------------ tunnels
+
+std::mutex gTunnelMutex;
+ZSSHTunnelOpener gTunnelOpener;
+
+unsigned int OpenTunnel(ZSSHTunnelRequest const& request) {
+  ZSSHTunnelOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(gTunnelMutex);
+    opener = gTunnelOpener;
+  }
+  if (!opener) throw xFeatureError(0xA000, String("SSH tunnels are not available in this build"));
+  return opener(request);
+}
+
+// ------------------------------------------------------------ server fallback
+
+smart_ptr<I_Connection> SessionConnection() {
+  smart_ptr<I_ClientContext> const context = GetClientContext();
+  return context ? context->get_Connection() : smart_ptr<I_Connection>();
+}
+
+smart_ptr<I_DataSource> ZelkorFromSession(I_Connection& connection, String const& name) {
+  if (!connection.get_DatabaseExists(name)) throw xOSFileError(kErrNoSessionDatabase, name);
+  smart_ptr<I_SqlDatabase> database = connection.get_SqlDatabase(name);
+  if (database && !connection.get_IsDatabaseOpen(name)) {
+    connection.OpenDatabase(database->get_Database(), name);
+    database = connection.get_SqlDatabase(name);
+  }
+  return Create_DataSource_Zelkor(database);
+}
+
+smart_ptr<I_DataSource> ZSQLiteFromSession(I_Connection& connection, String const& name) {
+  return Create_DataSource_zSQLite_local(connection.get_DatabaseLocalPath(name));
+}
+
+// The factory, or on its failure, in a server-mode project with a session,
+// the session's database of that name.
+template <class Factory, class Fallback>
+smart_ptr<I_DataSource> WithServerFallback(bool serverMode, String const& name, Factory factory,
+                                           Fallback fallback) {
+  try {
+    return factory();
+  } catch (...) {
+    smart_ptr<I_Connection> const connection = serverMode ? SessionConnection() : smart_ptr<I_Connection>();
+    if (!connection) throw;
+    return fallback(*connection, name);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ public
+
+bool ExtractParamsIf(String& connection, String const& prefix) {
+  if (!connection.startsWith(prefix)) return false;
+  connection = String(connection.toU16String().substr(prefix.length()));
+  return true;
+}
+
+String const& ParamValue(ZConnectionParams const& params, std::wstring const& key) {
+  auto const it = params.find(key);
+  return it == params.end() ? String::Empty() : it->second;
+}
+
+ZConnectionParams ParseURL(String const& input) {
+  ZConnectionParams params;
+  std::wstring text = input.toWString();
+  for (;;) {
+    size_t const equals = text.find(L'=');
+    if (equals == std::wstring::npos) return params;
+    std::wstring const key = ParseKey(text, equals);
+    text.erase(0, equals + 1);
+
+    std::wstring value;
+    bool escaped = false, quoted = false, started = false, got = false, closed = false;
+    size_t consumed = 0;  // characters to remove after the value
+    for (size_t i = 0; i < text.size(); ++i) {
+      wchar_t const c = text[i];
+      if (c == L'\'' && !escaped) {
+        if (quoted && started) {
+          closed = true;
+          consumed = i + 1;
+          break;
+        }
+        quoted = true;
+        started = true;
+        continue;
+      }
+      if (quoted && c == L'\\' && !escaped) {
+        escaped = true;
+        continue;
+      }
+      if (escaped) {
+        value += Unescape(c);
+        escaped = false;
+      } else if (!started && (c == L' ' || c == L'\t')) {
+        continue;
+      } else if (started && !quoted && IsSeparator(c)) {
+        break;
+      } else {
+        value += c;
+        started = true;
+      }
+      got = true;
+      consumed = i + 1;
+    }
+    if (!got && !closed) return params;
+    text.erase(0, consumed);
+    params[Alias(key)] = String(value);
+  }
+}
+
+ZSSHTunnelOpener SetSSHTunnelOpener(ZSSHTunnelOpener opener) {
+  std::lock_guard<std::mutex> lock(gTunnelMutex);
+  ZSSHTunnelOpener previous = std::move(gTunnelOpener);
+  gTunnelOpener = std::move(opener);
+  return previous;
+}
+
+void PrepareSSHTunnelIfNeed(ZConnectionParams& params, uint16_t defaultPort) {
+  if (!IsTrue(ParamValue(params, L"ssh"))) return;
+  ZSSHTunnelRequest request;
+  request.remoteHost = ParamValue(params, L"host");
+  request.remotePort = PortArg(params, L"port", defaultPort);
+  request.sshHost = ParamValue(params, L"ssh_host");
+  request.sshPort = PortArg(params, L"ssh_port", 22);
+  request.sshUser = ParamValue(params, L"ssh_user");
+  request.sshPassphrase = ParamValue(params, L"ssh_passphrase");
+  request.sshPassword = ParamValue(params, L"ssh_password");
+  request.sshKeyPath = ParamValue(params, L"ssh_key_path");
+  unsigned int const localPort = OpenTunnel(request);
+  if (localPort == 0) throw xReportError(kErrTunnel, String("Connection failed"));
+  params[L"host"] = String("127.0.0.1");
+  params[L"port"] = String(std::to_string(localPort).c_str());
+}
+
+smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, bool serverMode) {
+  String rest = connection;
+
+  if (ExtractParamsIf(rest, String("mssql://"))) {
+    ZConnectionParams params = ParseURL(rest);
+    PrepareSSHTunnelIfNeed(params, 1433);
+    // The connector takes host, user, password, dbname, the port as text
+    // (empty: its own default) and the time-out (default 60).
+    if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
+    Unavailable("SQL Server");
+  }
+  if (ExtractParamsIf(rest, String("mysql://"))) {
+    ZConnectionParams params = ParseURL(rest);
+    PrepareSSHTunnelIfNeed(params, 3306);
+    // The connector takes host, user, password, dbname, the port (default
+    // 3306), socket and the time-out (default 60).
+    PortArg(params, L"port", 3306);
+    Unavailable("MySQL");
+  }
+  if (ExtractParamsIf(rest, String("odbc://"))) {
+    ZConnectionParams const params = ParseURL(rest);
+    // The connector takes dsn, user and password.
+    Unavailable("ODBC");
+  }
+  if (ExtractParamsIf(rest, String("postgresql://"))) {
+    ZConnectionParams params = ParseURL(rest);
+    PrepareSSHTunnelIfNeed(params, 5432);
+    PreparePostgreParams(params);
+    // The connector takes the whole map.
+    Unavailable("PostgreSQL");
+  }
+  if (ExtractParamsIf(rest, String("sqlite://"))) return Create_DataSource_SQLite(rest);
+  if (ExtractParamsIf(rest, String("zelkor://"))) return Create_DataSource_Zelkor(rest);
+  if (ExtractParamsIf(rest, String("zserver://"))) {
+    ZConnectionParams params = ParseURL(rest);
+    bool const ssl = IsTrue(ParamValue(params, L"ssl"));
+    uint16_t const defaultPort = ssl ? 15434 : 15432;
+    PrepareSSHTunnelIfNeed(params, defaultPort);
+    uint16_t const port = PortArg(params, L"port", defaultPort);
+    uint16_t const timeout = TimeoutArg(params, 300);
+    OptionsArg const options(params);
+    String const& name = ParamValue(params, L"dbname");
+    return WithServerFallback(
+        serverMode, name,
+        [&] {
+          return Create_DataSource_Zelkor(ParamValue(params, L"host"), ParamValue(params, L"user"),
+                                          ParamValue(params, L"password"), name, port, timeout, options.get(), ssl);
+        },
+        ZelkorFromSession);
+  }
+  if (ExtractParamsIf(rest, String("zsqlite_local://"))) return Create_DataSource_zSQLite_local(rest);
+  if (ExtractParamsIf(rest, String("zsqlite_server://"))) {
+    ZConnectionParams params = ParseURL(rest);
+    bool const ssl = IsTrue(ParamValue(params, L"ssl"));
+    uint16_t const defaultPort = ssl ? 15534 : 15532;
+    PrepareSSHTunnelIfNeed(params, defaultPort);
+    uint16_t const port = PortArg(params, L"port", defaultPort);
+    uint16_t const timeout = TimeoutArg(params, 300);
+    OptionsArg const options(params);
+    String const& name = ParamValue(params, L"dbname");
+    return WithServerFallback(
+        serverMode, name,
+        [&] {
+          return Create_DataSource_zSQLite_server(ParamValue(params, L"host"), ParamValue(params, L"user"),
+                                                  ParamValue(params, L"password"), name, port, timeout,
+                                                  options.get(), ssl);
+        },
+        ZSQLiteFromSession);
+  }
+  throw xReportError(kErrUnknownScheme, SchemeText(connection));
+}
+
+smart_ptr<I_DataSourceCursor> OpenConnectionCursor(String const& connection, String const& query,
+                                                   smart_ptr<BindList> const& binds, bool serverMode) {
+  smart_ptr<I_DataSource> const source = CreateDataSourceForConnection(connection, serverMode);
+  return source->SqlSelect(query, ECursorLocation(1), ELockType(1), ECursorDirection(2), binds);
+}
+
+smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
+                                  String const& query, smart_ptr<BindList> const& binds,
+                                  LT::LString const& layout) {
+  smart_ptr<I_DataSourceCursor> const cursor = OpenConnectionCursor(connection, query, binds, serverMode);
+  return smart_ptr<I_ZReportEx>(new ZReport(project, cursor, layout, nullptr));
+}
+
+}  // namespace zsql
+}  // namespace hkr

@@ -1,0 +1,262 @@
+// zreport-print: prints a report layout over an SQLite database to a file.
+//
+// A small host program: it does what an application embedding the engine
+// does - opens a data source, runs the report's query, creates the report
+// over the cursor and asks it for output - and nothing more.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/ZDataSourceFactories.h"
+#include "host/shared/hkrDiskLocation.h"
+#include "host/shared/hkrException.h"
+#include "host/shared/hkrSmartPtr.h"
+#include "host/shared/hkrString.h"
+#include "report/I_ZReportEx.h"
+
+namespace {
+
+// Exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // the report could not be made or printed
+constexpr int kExitUsage = 2;   // bad command line
+
+char const kUsage[] =
+    "Usage: zreport-print --db FILE --layout FILE (--query SQL | --query-file FILE)\n"
+    "                     --out FILE [options]\n"
+    "\n"
+    "Prints a report layout over an SQLite database to one output file.\n"
+    "\n"
+    "  -d, --db FILE          SQLite database the report reads\n"
+    "  -l, --layout FILE      report layout (XML)\n"
+    "  -q, --query SQL        the report's query\n"
+    "      --query-file FILE  read the query from a file\n"
+    "  -o, --out FILE         file to write\n"
+    "  -t, --type TYPE        pdf, ps, svg, html, png, jpeg, tiff, bmp or record\n"
+    "                         (recorded drawing); default: from the --out extension\n"
+    "  -p, --pages A[-B]      pages to print, from 1 (default: all). SVG and the\n"
+    "                         images hold one page: the first of the range\n"
+    "  -z, --zoom PERCENT     preview zoom, 1 to 400 (default 100): the pixel size\n"
+    "                         of images, SVG, HTML and the recorded drawing\n"
+    "      --landscape        turn the paper\n"
+    "      --log              write the report's log to standard error\n"
+    "  -h, --help             show this text\n"
+    "\n"
+    "Exit status: 0 printed, 1 the report could not be made or printed,\n"
+    "2 bad command line.\n"
+    "\n"
+    "Example:\n"
+    "  zreport-print -d shop.db -l stock.xml -q 'SELECT * FROM products' -o stock.pdf\n";
+
+struct PrintType {
+  char const* name;
+  char const* label;
+  hkr::ReportPrintType type;
+  std::vector<char const*> extensions;
+  bool onePage;
+};
+
+std::vector<PrintType> const kTypes = {
+    {"pdf", "PDF", hkr::kPrintPDF, {".pdf"}, false},
+    {"ps", "PostScript", hkr::kPrintPostscript, {".ps"}, false},
+    {"svg", "SVG", hkr::kPrintSVG, {".svg"}, true},
+    {"html", "HTML", hkr::kPrintHTML, {".html", ".htm"}, false},
+    {"png", "PNG", hkr::kPrintPNG, {".png"}, true},
+    {"jpeg", "JPEG", hkr::kPrintJPEG, {".jpg", ".jpeg"}, true},
+    {"tiff", "TIFF", hkr::kPrintTIFF, {".tif", ".tiff"}, true},
+    {"bmp", "BMP", hkr::kPrintBMP, {".bmp"}, true},
+    {"record", "recorded drawing", hkr::kPrintMetaFile, {".rec", ".txt"}, false},
+};
+
+struct Options {
+  std::string db, layout, query, queryFile, out, type;
+  unsigned first = 0, last = 0;  // 0: from the start / to the end
+  unsigned zoom = 100;
+  bool landscape = false;
+  bool log = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool EndsWith(std::string const& text, std::string const& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+unsigned ParseNumber(std::string const& text, char const* what, unsigned low, unsigned high) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long value = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE || value < low || value > high)
+    throw UsageError(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not \"" + text + "\"");
+  return static_cast<unsigned>(value);
+}
+
+void ParsePages(std::string const& text, Options& options) {
+  if (text == "all") return;
+  std::size_t const dash = text.find('-');
+  constexpr unsigned kMaxPage = 1000000;
+  options.first = ParseNumber(text.substr(0, dash), "--pages", 1, kMaxPage);
+  options.last = dash == std::string::npos ? options.first
+                                           : ParseNumber(text.substr(dash + 1), "--pages", options.first, kMaxPage);
+}
+
+// False for --help.
+bool ParseArguments(int argc, char** argv, Options& options) {
+  auto value = [&](int& i) -> std::string {
+    if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string const arg = argv[i];
+    if (arg == "-h" || arg == "--help") return false;
+    if (arg == "-d" || arg == "--db") options.db = value(i);
+    else if (arg == "-l" || arg == "--layout") options.layout = value(i);
+    else if (arg == "-q" || arg == "--query") options.query = value(i);
+    else if (arg == "--query-file") options.queryFile = value(i);
+    else if (arg == "-o" || arg == "--out") options.out = value(i);
+    else if (arg == "-t" || arg == "--type") options.type = Lower(value(i));
+    else if (arg == "-p" || arg == "--pages") ParsePages(value(i), options);
+    else if (arg == "-z" || arg == "--zoom") options.zoom = ParseNumber(value(i), "--zoom", 1, 400);
+    else if (arg == "--landscape") options.landscape = true;
+    else if (arg == "--log") options.log = true;
+    else throw UsageError("unknown option \"" + arg + "\"");
+  }
+  if (options.db.empty()) throw UsageError("--db is missing");
+  if (options.layout.empty()) throw UsageError("--layout is missing");
+  if (options.query.empty() == options.queryFile.empty()) throw UsageError("give one of --query and --query-file");
+  if (options.out.empty()) throw UsageError("--out is missing");
+  return true;
+}
+
+PrintType const& ChooseType(Options const& options) {
+  if (!options.type.empty()) {
+    for (PrintType const& t : kTypes)
+      if (options.type == t.name || (options.type == "jpg" && std::strcmp(t.name, "jpeg") == 0) ||
+          (options.type == "tif" && std::strcmp(t.name, "tiff") == 0))
+        return t;
+    throw UsageError("unknown --type \"" + options.type + "\"");
+  }
+  std::string const out = Lower(options.out);
+  for (PrintType const& t : kTypes)
+    for (char const* extension : t.extensions)
+      if (EndsWith(out, extension)) return t;
+  throw UsageError("cannot tell the output type from \"" + options.out + "\": give --type");
+}
+
+bool ReadTextFile(std::string const& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return true;
+}
+
+bool FileExists(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+// Error entries ("!") always, the whole log on request.
+void ShowLog(hkr::zsql::I_ZReportEx& report, bool all) {
+  std::istringstream lines(report.get_Logs().toUTF8());
+  for (std::string line; std::getline(lines, line);) {
+    if (all) std::cerr << line << "\n";
+    else if (!line.empty() && line[0] == '!') std::cerr << "zreport-print: report: " << line.substr(1) << "\n";
+  }
+}
+
+int Print(Options const& options, PrintType const& type) {
+  std::string query = options.query;
+  if (!options.queryFile.empty() && !ReadTextFile(options.queryFile, query)) {
+    std::cerr << "zreport-print: cannot read the query file \"" << options.queryFile << "\"\n";
+    return kExitFailed;
+  }
+  if (!FileExists(options.db)) {
+    std::cerr << "zreport-print: no database file \"" << options.db << "\"\n";
+    return kExitFailed;
+  }
+  if (!FileExists(options.layout)) {
+    std::cerr << "zreport-print: no layout file \"" << options.layout << "\"\n";
+    return kExitFailed;
+  }
+
+  hkr::smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(hkr::String(options.db.c_str()));
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
+      source->SqlSelect(hkr::String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
+                        hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
+  hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(
+      hkr::zsql::CreateZReport(nullptr, cursor, hkr::CreateDiskLocation(options.layout.c_str())));
+  report->EnableLogging(options.log);
+  if (options.landscape) report->set_PaperOrientationLandscape(true);
+  report->set_PreviewZoom(options.zoom);
+
+  unsigned const pages = report->get_PageCount();
+  if (pages == 0) {
+    ShowLog(*report, options.log);
+    std::cerr << "zreport-print: the report has no pages\n";
+    return kExitFailed;
+  }
+  unsigned const first = options.first == 0 ? 1 : options.first;
+  unsigned const last = options.last == 0 ? pages : options.last;
+  if (first > pages) {
+    ShowLog(*report, options.log);
+    std::cerr << "zreport-print: page " << first << " is not a page of the report: it has " << pages
+              << (pages == 1 ? " page\n" : " pages\n");
+    return kExitFailed;
+  }
+  unsigned const end = type.onePage ? first : (last > pages ? pages : last);
+  report->PrintToDisk(hkr::CreateDiskLocation(options.out.c_str()), type.type, first, end);
+  ShowLog(*report, options.log);
+
+  std::cout << "zreport-print: wrote " << options.out << " (" << type.label << ", ";
+  if (first == end)
+    std::cout << "page " << first;
+  else
+    std::cout << "pages " << first << " to " << end;
+  std::cout << " of " << pages << ")\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  PrintType const* type = nullptr;
+  try {
+    if (!ParseArguments(argc, argv, options)) {
+      std::cout << kUsage;
+      return kExitOk;
+    }
+    type = &ChooseType(options);
+  } catch (UsageError const& error) {
+    std::cerr << "zreport-print: " << error.what() << "\n"
+              << "Try 'zreport-print --help'.\n";
+    return kExitUsage;
+  }
+  try {
+    return Print(options, *type);
+  } catch (hkr::xException const& error) {
+    std::cerr << "zreport-print: " << error.get_ErrorString().toUTF8() << "\n";
+  } catch (std::exception const& error) {
+    std::cerr << "zreport-print: " << error.what() << "\n";
+  }
+  return kExitFailed;
+}

@@ -1,0 +1,397 @@
+// Page generation: the report header, then for every record the footers of
+// the groups that end, the headers of the groups that start and the body,
+// then the last footers and the report footer, with page and column breaks
+// and keep-together units. A sub-report runs its own generation once per
+// master record, into its top report's pages.
+//
+// Grouping follows the records that are printed: a record whose body is
+// hidden opens and closes no group, and the footers of a group that ends
+// are printed with the cursor on its last printed record.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "LT/LTimeCounter.h"
+#include "controls/ZControl.h"
+#include "controls/zsControlProperties.h"
+#include "host/shared/hkrException.h"
+#include "report/ZArea.h"
+#include "report/ZAreaInstance.h"
+#include "report/ZPage.h"
+#include "report/ZReport.h"
+#include "report/ZReportData.h"
+#include "report/ZReportPlacement.h"
+#include "report/ZReportTransaction.h"
+
+namespace {
+
+// A group's remembered header value that no record's value equals, so the
+// group's next record prints its header.
+hkr::String const kEmptySentinel(u"@zreport_empty");
+
+constexpr int kMaxColumns = 255;
+
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+
+// The text of a group field in the cursor's current record.
+hkr::String GroupValue(hkr::zsql::I_DataSourceCursor& cursor, ZReportGroup const& group) {
+  if (group.mFieldIndex < 0) return hkr::String();
+  hkr::smart_ptr<hkr::I_Value> value = cursor.get_ColumnValue(static_cast<unsigned int>(group.mFieldIndex));
+  return value ? value->get_String(-1) : hkr::String();
+}
+
+}  // namespace
+
+// ---- generation ----
+
+void ZReport::GeneratePages(int horizontalOffset) {
+  if (!mPagesDirty && !mParent) return;
+  if (!mData || !mData->mReportControl) return;
+  LT::LTimeCounter counter;
+  ZReport& top = *mTop;
+  bool const isTop = &top == this;
+  ZReportData& data = *mData;
+
+  // Step 16: what a generation leaves, however it ends.
+  auto close = [&] {
+    if (isTop) {
+      if (mPages.size() >= 2 && mPages.back() && !mPages.back()->mHasData) mPages.pop_back();
+      mCurrentPage.reset();
+      mCurrentPageIndex = -1;
+    }
+    mPagesDirty = false;
+  };
+  // The last page keeps its column footers and page footer values, and a
+  // sub-report leaves its master's page as it found it.
+  auto stopPrinting = [&] {
+    try {
+      if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
+    } catch (...) {
+    }
+  };
+  auto logStop = [&](std::wstring const& text) {
+    Log(LT::eLogFlag_Error, L"Page generation stopped: " + text);
+    if (!isTop) stopPrinting();
+  };
+
+  try {
+    if (isTop) {
+      ResetMoments();
+      mPages.clear();
+      mCurrentPage.reset();
+      mCurrentPageIndex = -1;
+      // A new document: nothing accumulated before counts.
+      for (ZReportSummary& summary : mSummaries) summary.Reset();
+      CalcColumnCountForLabels();
+    }
+    UserPreBuildStep();
+
+    mRecordIndex = 1;
+    mSummariesDone = false;
+    mLastRecord = 0;
+    mLastBodyRecord = 0;
+    if (mCursor) mCursor->FirstRecord();
+    mHorizontalOffset = horizontalOffset;
+
+    if (!top.mCurrentPage) StartNewPage();
+    if (top.mCurrentPage && !top.mCurrentPage->StartPrintingReport(*this)) {
+      StartNewPage();
+      if (top.mCurrentPage) top.mCurrentPage->StartPrintingReport(*this);
+    }
+
+    if (data.mReportHeader) AddArea(*data.mReportHeader, 0);
+
+    if (data.mReportBody && mCursor) {
+      std::int64_t n = mCursor->get_RecordCount();
+      if (mRecordLimit > 0 && mRecordLimit <= n) n = mRecordLimit;
+      mLastRecord = ClampToInt(n);
+      for (int r = 1; r <= mLastRecord; ++r) {
+        mCursor->put_Position(static_cast<unsigned int>(r));
+        mRecordIndex = r;
+        mSummariesDone = false;
+        AddGroupsFooters();
+        ZAreaInstance body(*data.mReportBody);
+        AddGroupsHeadersAndBody(body);
+      }
+    }
+
+    // The closing pass stands one past the last record.
+    mRecordIndex = ClampToInt(std::int64_t(mRecordIndex) + 1);
+    AddGroupsFooters();
+
+    if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
+    if (data.mReportFooter) {
+      if (top.mCurrentPage && top.mCurrentPage->mColumnKey != 0) StartNewPage();
+      AddArea(*data.mReportFooter, 0);
+      // A footer that had to start a page put the report back on it; its
+      // page footer values and its place on that page's stack end here too.
+      if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
+    }
+
+    if (isTop && mCurrentPage && (mCurrentPage->mHasData || mPages.empty()) &&
+        std::find(mPages.begin(), mPages.end(), mCurrentPage) == mPages.end())
+      mPages.push_back(mCurrentPage);
+
+    UserPostBuildStep();
+    if (isTop) Log(LT::eLogFlag_Progress, L"Preprocess all pages: " + counter.ToString() + L"\n");
+  } catch (ZPagesLimitEception const& limit) {
+    stopPrinting();
+    if (!isTop) {
+      close();
+      throw;
+    }
+    if (mPageLimit > 0 && mPages.size() > static_cast<std::size_t>(mPageLimit)) mPages.resize(mPageLimit);
+    LT::LString text;
+    logStop(text.fromUtf8(limit.what()));
+  } catch (hkr::xException const& e) {
+    logStop(e.get_ErrorString().toWString());
+  } catch (std::exception const& e) {
+    LT::LString text;
+    logStop(text.fromUtf8(e.what()));
+  } catch (...) {
+    logStop(L"unknown error");
+  }
+  close();
+}
+
+// ---- per record ----
+
+void ZReport::AddGroupsFooters() {
+  ZArea* body = mData ? mData->mReportBody : nullptr;
+  if (!mCursor || !mTop->mCurrentPage || !body) return;
+  if (mCursor->get_Position() != static_cast<unsigned int>(mRecordIndex))
+    mCursor->put_Position(static_cast<unsigned int>(mRecordIndex));
+
+  bool const closing = mRecordIndex > mLastRecord;
+  if (!closing) {
+    ZAreaInstance probe(*body);
+    if (!body->get_IsShown(probe)) return;
+  }
+
+  std::size_t const count = mGroups.size();
+  std::vector<hkr::String> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = GroupValue(*mCursor, mGroups[i]);
+
+  int footerRecord = mLastBodyRecord;
+  bool print;
+  if (mLastBodyRecord > 0) {
+    print = true;
+  } else {
+    // Nothing printed yet. An empty cursor still closes its groups once,
+    // unless its body would not print.
+    print = false;
+    if (closing && mLastRecord == 0) {
+      ZAreaInstance probe(*body);
+      print = body->get_IsShown(probe);
+      footerRecord = 1;
+    }
+  }
+
+  // A group ends when its own value changes or an outer group ends.
+  std::size_t changed = closing ? 0 : count;
+  for (std::size_t i = 0; i < count && changed == count; ++i)
+    if (values[i] != mGroups[i].mFooterLastValue) changed = i;
+
+  for (std::size_t k = count; k-- > 0;) {
+    // Placement rolls the group list back by exchanging it: index afresh.
+    if (print && k >= changed && mGroups[k].mFooter) {
+      int const current = mRecordIndex;
+      mRecordIndex = footerRecord;
+      mCursor->put_Position(static_cast<unsigned int>(footerRecord));
+      try {
+        AddArea(*mGroups[k].mFooter, 0);
+      } catch (...) {
+        mRecordIndex = current;
+        mCursor->put_Position(static_cast<unsigned int>(current));
+        throw;
+      }
+      mRecordIndex = current;
+      mCursor->put_Position(static_cast<unsigned int>(current));
+    }
+    mGroups[k].mFooterLastValue = values[k];
+  }
+}
+
+void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
+  ZArea* body = mData ? mData->mReportBody : nullptr;
+  if (!body) return;
+  // A hidden record is no part of any group.
+  if (!body->get_IsShown(bodyInstance)) return;
+  ZReport& top = *mTop;
+  std::size_t const count = mGroups.size();
+  bool const first = mLastBodyRecord == 0;
+  bool mayStartPage = true;
+  // Headers this call printed outside the unit: a new page does not print
+  // them a second time.
+  std::vector<bool> opened(count, false);
+
+  auto groupValue = [this](std::size_t i) {
+    return mCursor ? GroupValue(*mCursor, mGroups[i]) : hkr::String();
+  };
+  auto forgetDeeper = [this, count](std::size_t i) {
+    for (std::size_t k = i + 1; k < count; ++k) mGroups[k].mHeaderLastValue = kEmptySentinel;
+  };
+  // The unit: the headers from the first keep-together one on, and the
+  // body. A header or body that does not fit throws.
+  auto placeUnit = [&](std::size_t from, int headerFlags, int bodyFlags) {
+    for (std::size_t j = from; j < count; ++j) {
+      if (!mGroups[j].mHeader) continue;
+      hkr::String const s = groupValue(j);
+      if (first || s != mGroups[j].mHeaderLastValue) {
+        forgetDeeper(j);
+        if (!AddArea(*mGroups[j].mHeader, headerFlags)) throw ZColumnFullException();
+      }
+      mGroups[j].mHeaderLastValue = s;
+    }
+    if (!AddArea(*body, bodyFlags)) throw ZColumnFullException();
+  };
+
+  for (;;) {
+    std::size_t unit = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      ZArea* header = mGroups[i].mHeader;
+      if (!header) continue;
+      if (header->mKeepBodyTogether) {
+        unit = i;
+        break;
+      }
+      hkr::String const s = groupValue(i);
+      if (s == mGroups[i].mHeaderLastValue && !(first && !opened[i])) continue;
+      forgetDeeper(i);
+      AddArea(*header, 0);
+      mGroups[i].mHeaderLastValue = s;
+      opened[i] = true;
+    }
+    bool const together = unit < count;
+
+    bool newPage = false;
+    for (;;) {
+      std::shared_ptr<ZPage> const page = top.mCurrentPage;
+      auto transaction = std::make_shared<ZReportTransaction>(*this);
+      try {
+        placeUnit(unit, 2, together ? 2 : 0);
+        mLastBodyRecord = mRecordIndex;
+        return;
+      } catch (ZColumnFullException const&) {
+        transaction->Rollback();
+      }
+      bool nextColumn = false;
+      try {
+        nextColumn = page && page->GoToNextColumn();
+      } catch (ZColumnFullException const&) {
+        // Its column footers do not fit: the column cannot be left, so the
+        // unit goes to a new page.
+        nextColumn = false;
+      }
+      if (nextColumn) continue;
+      if (top.mCurrentPage && mayStartPage) {
+        StartNewPage();
+        mayStartPage = false;
+        newPage = true;
+        break;
+      }
+      // It fits nowhere whole: printed apart rather than lost.
+      transaction.reset();
+      ZArea const* named = body;
+      for (std::size_t j = unit; j < count && named == body; ++j)
+        if (mGroups[j].mHeader) named = mGroups[j].mHeader;
+      Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(*named) +
+                                  (named == body ? L" kept with its column headers" : L" kept with its body") +
+                                  L" too big to fit in page, printed apart");
+      placeUnit(unit, 0, 0);
+      mLastBodyRecord = mRecordIndex;
+      return;
+    }
+    if (!newPage) return;
+  }
+}
+
+// ---- pages ----
+
+void ZReport::StartNewPage() {
+  ZReport& top = *mTop;
+  if (top.mStartingPage) return;
+  auto const atLimit = [&top] {
+    return top.mPageLimit > 0 && top.mPages.size() >= static_cast<std::size_t>(top.mPageLimit);
+  };
+  if (atLimit()) throw ZPagesLimitEception();
+
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{top.mStartingPage};
+  top.mStartingPage = true;
+
+  if (top.mCurrentPage && !top.mCurrentPage->mHasData) {
+    if (!top.mPages.empty() && top.mPages.back() == top.mCurrentPage) top.mPages.pop_back();
+    top.mCurrentPage.reset();
+  }
+
+  if (top.mCurrentPage && top.mPages.size() >= 2) {
+    auto const at = std::find(top.mPages.begin(), top.mPages.end(), top.mCurrentPage);
+    if (at != top.mPages.end() && at + 1 != top.mPages.end()) {
+      std::shared_ptr<ZPage> next = *(at + 1);
+      SetCurrentPage(next);
+      next->mCurrentY = next->mColumnStartY.empty() ? 0 : next->mColumnStartY.back();
+      AddReportToNewPage(*this);
+      return;
+    }
+  }
+
+  if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(top);
+  if (atLimit()) throw ZPagesLimitEception();
+  auto page = std::make_shared<ZPage>(*this);
+  SetCurrentPage(page);
+  top.mPages.push_back(page);
+  AddReportToNewPage(*this);
+  page->GoToFirstColumn();
+}
+
+void AddReportToNewPage(ZReport& report) {
+  ZReport& top = *report.get_TopReport();
+  if (!top.get_CurrentPage()) return;
+  for (ZReport* r : GetReportStack(report)) {
+    if (std::shared_ptr<ZPage> page = top.get_CurrentPage()) page->StartPrintingReport(*r);
+    // Headers printed on each page count the next record as a change.
+    for (ZReportGroup& group : r->get_Groups())
+      if (group.mHeader && group.mHeader->mOnEachPage) group.mHeaderLastValue = kEmptySentinel;
+  }
+}
+
+// ---- the author's SQL and label columns ----
+
+namespace {
+
+void RunAuthorStatement(ZReport& report, std::wstring const& name) {
+  ZControl const* control = report.get_ReportControl();
+  if (!control) return;
+  LT::LString const& text = control->get_PropertyValue(name).ToString();
+  if (text.empty()) return;
+  hkr::smart_ptr<hkr::zsql::I_DataSource> source = report.get_Datasource();
+  if (!source) return;
+  // The author's own SQL, run as written; a cursor it gives is not used.
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
+      source->SqlSelect(hkr::String(text), hkr::zsql::kClientSide, hkr::zsql::kReadOnly, hkr::zsql::kRandom,
+                        hkr::smart_ptr<hkr::zsql::BindList>());
+}
+
+}  // namespace
+
+void ZReport::UserPreBuildStep() { RunAuthorStatement(*this, gProp_Pre_Name); }
+
+void ZReport::UserPostBuildStep() { RunAuthorStatement(*this, gProp_Post_Name); }
+
+void ZReport::CalcColumnCountForLabels() {
+  ZControl const* report = get_ReportControl();
+  if (!mIsLabel || mDesignWidth == 0 || !report) return;
+  LT::LSceneProperty const* p = report->get_PropertyValuePtr(gProp_ColSpace_Name);
+  double const mm = p ? p->ToInt() : 5;
+  std::int64_t const spacing = static_cast<std::int64_t>(std::clamp(mm * mScaleX, double(INT_MIN), double(INT_MAX)));
+  std::int64_t const pitch = spacing + mDesignWidth;
+  std::int64_t const width = std::int64_t(mPreviewWidth) - mMarginLeft - mMarginRight - mGutterWidth;
+  std::int64_t columns = pitch > 0 ? width / pitch : 1;
+  mColumnCount = static_cast<int>(std::clamp<std::int64_t>(columns, 1, kMaxColumns));
+}

@@ -1,0 +1,194 @@
+// Bands split into anchored parts, band visibility, positions, and the
+// small page steps that band placement builds on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PageFixture.h"
+#include "report/ZArea.h"
+#include "report/ZAreaInstance.h"
+#include "report/ZPage.h"
+#include "report/ZRP_ControlTypes.h"
+#include "report/ZReport.h"
+#include "report/ZReportData.h"
+
+namespace {
+
+using zrtest::AddFixed;
+using zrtest::Item;
+using zrtest::Layout;
+using zrtest::PlacedOn;
+using zrtest::Prop;
+using zrtest::ReportItem;
+
+class Areas : public zrtest::SqliteReportTest {};
+
+// The body's content starts at layout y 2, below its 2-pixel bar.
+TEST_F(Areas, PartsAnchorBesideToTopsAndBelowToBottoms) {
+  hkr::smart_ptr<ZReport> report = MakeReport(Layout(Item(L"reportbody", L"body", 0, 2) + ReportItem(62)));
+  ZArea& body = *report->get_ReportData()->mReportBody;
+  zrtest::FixedControl& tall = AddFixed(*report, body, L"tall", 0, 0, 50, 20);  // rows 2..21
+  AddFixed(*report, body, L"beside", 60, 5, 50, 5);
+  AddFixed(*report, body, L"below", 0, 21, 50, 5);
+  AddFixed(*report, body, L"tops", 60, 30, 50, 5, {{L"position_type", L"1"}});
+  body.Init();
+
+  struct Anchor {
+    int part, kind, distance;
+  };
+  std::vector<std::vector<Anchor>> const expected = {
+      {{-1, 0, 0}},
+      {{-1, 0, 5}, {0, 0, 5}},
+      {{-1, 0, 21}, {0, 1, 2}, {1, 1, 12}},
+      {{-1, 0, 30}, {0, 0, 30}, {1, 0, 25}, {2, 0, 9}},
+  };
+  ASSERT_EQ(body.mParts.size(), expected.size());
+  EXPECT_TRUE(body.mAnchors.empty());
+  for (std::size_t p = 0; p < expected.size(); ++p) {
+    SCOPED_TRACE(p);
+    ZAreaPart const& part = body.mParts[p];
+    EXPECT_EQ(part.mKind, ZAreaPart::eControl);
+    EXPECT_EQ(part.mControlIndex, static_cast<int>(p));
+    ASSERT_EQ(part.mAnchors.size(), expected[p].size());
+    for (std::size_t a = 0; a < expected[p].size(); ++a) {
+      EXPECT_EQ(part.mAnchors[a].mPartIndex, expected[p][a].part) << "anchor " << a;
+      EXPECT_EQ(part.mAnchors[a].mKind, expected[p][a].kind) << "anchor " << a;
+      EXPECT_EQ(part.mAnchors[a].mDistance, expected[p][a].distance) << "anchor " << a;
+    }
+  }
+
+  // Placed, a control below a grown one keeps its distance from its bottom,
+  // one beside it stays where it was, and one anchored to tops only follows
+  // the top of the lowest control above it.
+  tall.mGrowTo = 40;
+  report->StartNewPage();
+  ASSERT_TRUE(report->AddArea(body, 0));
+  EXPECT_EQ(PlacedOn(*report->get_CurrentPage()),
+            (zrtest::Placed{{L"tall", 0, 20}, {L"beside", 60, 25}, {L"below", 0, 61}, {L"tops", 60, 70}}));
+}
+
+TEST_F(Areas, PageBreaksAreIgnoredInPageAndColumnBandsOnly) {
+  hkr::smart_ptr<ZReport> report = MakeReport(
+      Layout(Item(L"pageheader", L"ph", 0, 2) + Item(L"break", L"phbreak", 5, 1) + Item(L"label", L"l0", 8, 4) +
+             Item(L"groupheader", L"gh", 20, 2) + Item(L"label", L"l1", 23, 4) + Item(L"break", L"ghbreak", 28, 1) +
+             Item(L"label", L"l2", 30, 4) + ReportItem(40)));
+  ZReportData& data = *report->get_ReportData();
+  ASSERT_TRUE(data.mPageHeader);
+  ASSERT_EQ(data.mGroupHeaders.size(), 1u);
+  EXPECT_EQ(report->get_Logs().toWString(), L"====== R ======\n!PageBreak was ignored into page header\n");
+
+  std::vector<ZAreaPart> const& header = data.mPageHeader->mParts;
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0].mKind, ZAreaPart::eControl);
+
+  // After a break, parts are anchored to the break and what follows it.
+  std::vector<ZAreaPart> const& group = data.mGroupHeaders[0]->mParts;
+  ASSERT_EQ(group.size(), 3u);
+  EXPECT_EQ(group[1].mKind, ZAreaPart::ePageBreak);
+  EXPECT_TRUE(group[1].mAnchors.empty());
+  ASSERT_EQ(group[2].mAnchors.size(), 1u);
+  EXPECT_EQ(group[2].mAnchors[0].mControl, group[1].mControl);
+  EXPECT_EQ(group[2].mAnchors[0].mPartIndex, 1);
+  EXPECT_EQ(group[2].mAnchors[0].mDistance, 30 - 29);
+}
+
+TEST_F(Areas, BandOfHiddenControlsShowsOnlyWhenPrintedIfEmpty) {
+  struct Case {
+    std::wstring printIfEmpty;
+    bool anyShown;
+    bool shown;
+  } const cases[] = {{L"0", false, false}, {L"1", false, true}, {L"0", true, true}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << "print_if_empty " << c.printIfEmpty << ", shown control " << c.anyShown);
+    hkr::smart_ptr<ZReport> report = MakeReport(
+        Layout(Item(L"reportbody", L"body", 0, 2, Prop(L"print_if_empty", c.printIfEmpty)) + ReportItem(40)));
+    ZArea& body = *report->get_ReportData()->mReportBody;
+    AddFixed(*report, body, L"a", 0, 0, 50, 10, {{L"print", L"0"}});
+    AddFixed(*report, body, L"b", 0, 10, 50, 10, {{L"print", c.anyShown ? L"1" : L"0"}});
+    body.Init();
+    ZAreaInstance instance(body);
+    EXPECT_EQ(body.get_IsShown(instance), c.shown);
+    EXPECT_EQ(instance.mKnownShown, c.shown);
+    EXPECT_EQ(instance.mKnownHidden, !c.shown);
+
+    // A hidden band places nothing and leaves the page as it was.
+    report->StartNewPage();
+    std::shared_ptr<ZPage> page = report->get_CurrentPage();
+    EXPECT_TRUE(report->AddArea(body, 0));
+    EXPECT_EQ(page->mInstances.size(), c.anyShown ? 1u : 0u);
+    EXPECT_EQ(page->mHasData, c.anyShown);
+    if (!c.shown) EXPECT_EQ(page->mCurrentY, 0);
+  }
+}
+
+TEST(AnchorPositions, LaterOfTwoByPageThenColumnThenRow) {
+  struct Case {
+    ZAnchorPosition a, b;
+    int winner;  // 0: a, 1: b
+  } const cases[] = {
+      {{0, -1, 50}, {0, 0, 0}, 1},
+      {{0, 2, 0}, {0, -1, 90}, 0},
+      {{0, 3, 10}, {0, 2, 90}, 0},
+      {{0x0100000000000000ull, 1, 10}, {0x00FF000000000000ull, 1, 90}, 0},
+      {{0, 1, 10}, {0, 1, 11}, 1},
+      {{5, 1, 10}, {5, 1, 10}, 1},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    Case const& c = cases[i];
+    ZAnchorPosition const later = ZReport::GetBottomAnchor(c.a, c.b);
+    EXPECT_EQ(later, c.winner ? c.b : c.a);
+  }
+}
+
+TEST_F(Areas, SpaceAdvancesAndPaintsOnlyWhatShows) {
+  hkr::smart_ptr<ZReport> report = MakeReport(Layout(ReportItem(10, Prop(L"back_color", L"EEEEEE00"))));
+  report->StartNewPage();
+  ZPage& page = *report->get_CurrentPage();
+  LT::LColor blue, background, invisible;
+  blue.FromString(LT::LString(L"0000FF00"));
+  background.FromString(LT::LString(L"EEEEEE00"));
+  invisible.FromString(LT::LString(L"0000FFFF"));
+  struct Step {
+    int height;
+    LT::LColor color;
+    int y;        // current y after it
+    int fillers;  // filler count after it
+  } const steps[] = {
+      {0, blue, 0, 0},  {-5, blue, 0, 0},        {10, background, 10, 0},
+      {10, invisible, 20, 0}, {300, blue, 320, 1},
+      // Never taller than the free space; none where no room is left.
+      {100, blue, 420, 2}, {10, blue, 430, 2},
+  };
+  for (Step const& s : steps) {
+    page.Space(s.height, s.color);
+    EXPECT_EQ(page.mCurrentY, s.y) << s.height;
+    EXPECT_EQ(page.mFillers.size(), static_cast<std::size_t>(s.fillers)) << s.height;
+  }
+  EXPECT_EQ(page.mFillers[0].mTop, 20 + 20);
+  EXPECT_EQ(page.mFillers[0].mHeight, 300);
+  EXPECT_EQ(page.mFillers[0].mWidth, 400 - 40);
+  EXPECT_EQ(page.mFillers[1].mHeight, 360 - 320);
+}
+
+TEST_F(Areas, ControlOfNoHeightNeverBreaksAColumn) {
+  hkr::smart_ptr<ZReport> report = MakeReport(Layout(Item(L"reportbody", L"body", 0, 2) + ReportItem(12)));
+  ZArea& body = *report->get_ReportData()->mReportBody;
+  AddFixed(*report, body, L"flat", 0, 0, 50, 0);
+  AddFixed(*report, body, L"tall", 0, 0, 50, 10);
+  body.Init();
+  report->StartNewPage();
+  ZPage& page = *report->get_CurrentPage();
+  page.mCurrentY = 360;
+  ZAreaInstance instance(body);
+  EXPECT_NO_THROW(page.AddControl(body, body.mParts[0], instance.mInstances[0], 0));
+  EXPECT_EQ(page.mInstances.size(), 1u);
+  EXPECT_THROW(page.AddControl(body, body.mParts[1], instance.mInstances[1], 0), ZColumnFullException);
+  EXPECT_NO_THROW(page.AddControl(body, body.mParts[1], instance.mInstances[1], 1));
+  EXPECT_EQ(page.mCurrentY, 370);
+  EXPECT_STREQ(ZColumnFullException().what(), "Column is full");
+  EXPECT_STREQ(ZPagesLimitEception().what(), "Pages limit reached");
+}
+
+}  // namespace
