@@ -1,9 +1,10 @@
 #pragma once
 
 // What one placed occurrence of a control keeps: its measured height, its
-// place on the page, the values computed for the record it was placed for,
-// and the conditional style chosen for that record. The control getters
-// that take an instance read it; the report's own instances extend it.
+// place on the page, the values and link computed for the record it was
+// placed for, and the conditional style chosen for that record. The control
+// getters that take an instance read it; the report's own instances extend
+// it.
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class LT_EXPORT LControlInstance {
   std::shared_ptr<std::wstring> mValue;        // the value text, or a chart's script
   std::shared_ptr<std::wstring> mWrappedText;  // the value wrapped to the control's width
   mutable bool mStyleResolved = false;
+  // The link substituted for the record the instance was placed for; null
+  // when the control computes it at drawing (or has none).
+  std::shared_ptr<std::wstring> mURL;
 };
 
 }  // namespace LT

@@ -44,6 +44,7 @@ ZControl_Rect::ZControl_Rect(I_ZControlReport& report, PropertyMap& properties)
 
 unsigned long ZControl_Rect::get_Type() const { return eZControl_Rect; }
 
-LString const& ZControl_Rect::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at, ZControlInstance const&) const {
-  return zsControlBase_Rect::DrawSelf(*this, dc, at);
+LString const& ZControl_Rect::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
+                                            ZControlInstance const& instance) const {
+  return zsControlBase_Rect::DrawSelf(*this, dc, at, &instance);
 }

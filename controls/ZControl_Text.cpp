@@ -69,7 +69,7 @@ int ZControl_TextBase::get_Height(ZControlInstance& instance) const {
 bool ZControl_TextBase::get_IsEmpty(ZControlInstance& instance) const { return get_Value(instance).empty(); }
 
 void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
-  ZControl::OnPlaceOnPage(instance);
+  ZControl_WebBase::OnPlaceOnPage(instance);
   get_Height(instance);
   get_IsEmpty(instance);
 }
@@ -140,7 +140,7 @@ bool ZControl_Label::get_IsEmpty(ZControlInstance& instance) const {
 }
 
 void ZControl_Label::OnPlaceOnPage(ZControlInstance& instance) const {
-  ZControl::OnPlaceOnPage(instance);
+  ZControl_WebBase::OnPlaceOnPage(instance);
   UpdateSize(instance);
   UpdateValue(instance);
 }

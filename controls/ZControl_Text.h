@@ -31,7 +31,8 @@ class ZControl_TextBase : public ZControl_WebBase {
   // needs when that is more; cached in the instance.
   int get_Height(ZControlInstance& instance) const override;
   bool get_IsEmpty(ZControlInstance& instance) const override;
-  // Style, then value, wrapped text and height for the current record.
+  // Style and link, then value, wrapped text and height for the current
+  // record.
   void OnPlaceOnPage(ZControlInstance& instance) const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;

@@ -1,5 +1,7 @@
 #include "controls/ZControl_WebBase.h"
 
+#include <memory>
+
 #include "LT/LHTML_DC.h"
 #include "controls/zsControlProperties.h"
 #include "report/ZRP_TextMacros.h"
@@ -21,6 +23,8 @@ ZControl_WebBase::ZControl_WebBase(I_ZControlReport& report, PropertyMap& proper
     mLinkMacros = owner->ParseExpression(link);
   else
     mLinkMacros = ParseTextMacros(link, nullptr);  // a stand-in report: literal text only
+  for (ZPropertyField const& piece : mLinkMacros)
+    if (piece.mKind == eZField_PageTotal) mLinkAtDrawing = true;
 }
 
 LT::LString const& ZControl_WebBase::get_AttributesHTML() const { return mAttributes; }
@@ -31,4 +35,12 @@ LT::LString ZControl_WebBase::get_URL() const {
   for (ZPropertyField const& piece : mLinkMacros)
     if (piece.mKind == eZField_Text) url += piece.mText;
   return url;
+}
+
+void ZControl_WebBase::OnPlaceOnPage(ZControlInstance& instance) const {
+  ZControl::OnPlaceOnPage(instance);
+  // A repeated placement replaces what an earlier one kept.
+  instance.mURL.reset();
+  if (mLinkMacros.empty() || mLinkAtDrawing) return;
+  instance.mURL = std::make_shared<std::wstring>(get_URL());
 }

@@ -19,10 +19,16 @@ class ZControl_WebBase : public ZControl {
   LT::LString const& get_AttributesHTML() const override;
   // The link with its macros substituted now; empty for no link.
   LT::LString get_URL() const override;
+  // Style, then the link for the current record, kept in the instance so
+  // that each row of a band links to its own record. A link that shows the
+  // page total waits for drawing, when every page is built. Kinds that
+  // override this call it first.
+  void OnPlaceOnPage(ZControlInstance& instance) const override;
 
   std::vector<ZPropertyField> const& get_LinkMacros() const { return mLinkMacros; }
 
  private:
   LT::LString mAttributes;
   std::vector<ZPropertyField> mLinkMacros;
+  bool mLinkAtDrawing = false;
 };

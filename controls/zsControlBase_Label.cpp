@@ -53,6 +53,11 @@ std::wstring HTMLLinkStart(std::wstring const& url) {
   return L"<a href=\"" + LT::EscapeHTMLAttribute(url) + L"\">";
 }
 
+LString GetDrawnURL(I_LControl const& control, LT::LControlInstance const* instance) {
+  if (instance && instance->mURL) return LString(*instance->mURL);
+  return control.get_URL();
+}
+
 void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT::LControlInstance const* instance) {
   LSize const size = control.get_SizeActual(instance);
   int const x = at.x;
@@ -73,7 +78,7 @@ void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT:
     if (sides & kBottom) bh -= s;
   }
   if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) {
-    LString const url = control.get_URL();
+    LString const url = GetDrawnURL(control, instance);
     if (!url.empty()) html->AddHTML(HTMLLinkStart(url));
     dc.FillRectangle(bx, by, bw, bh);
     if (!url.empty()) html->AddHTML(L"</a>");
@@ -145,7 +150,7 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   LString const label(text);
 
   if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) {
-    LString const url = control.get_URL();
+    LString const url = GetDrawnURL(control, instance);
     if (!url.empty()) html->AddHTML(HTMLLinkStart(url));
     html->DrawLabel(label, box, align, spacing, control.get_AttributesHTML());
     if (!url.empty()) html->AddHTML(L"</a>");
@@ -186,6 +191,11 @@ LString const& zsControlBase_Line::DrawSelf(I_LControl const& control, I_LDC& dc
 }
 
 LString const& zsControlBase_Rect::DrawSelf(I_LControl const& control, I_LDC& dc, LPoint const& at) {
+  return DrawSelf(control, dc, at, nullptr);
+}
+
+LString const& zsControlBase_Rect::DrawSelf(I_LControl const& control, I_LDC& dc, LPoint const& at,
+                                             LT::LControlInstance const* instance) {
   LSize const size = control.get_SizeActual(nullptr);
   int const x = at.x;
   int const y = at.y;
@@ -199,7 +209,7 @@ LString const& zsControlBase_Rect::DrawSelf(I_LControl const& control, I_LDC& dc
   auto* html = dynamic_cast<LT::LHTML_DC*>(&dc);
   LString url;
   if (html) {
-    url = control.get_URL();
+    url = GetDrawnURL(control, instance);
     if (!url.empty()) html->AddHTML(HTMLLinkStart(url));
   }
   dc.put_Brush(BackgroundBrush(control, nullptr));

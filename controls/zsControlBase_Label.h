@@ -28,6 +28,10 @@ void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long h
 // "<a href="url">" with the URL attribute-escaped.
 std::wstring HTMLLinkStart(std::wstring const& url);
 
+// The link drawn for a placed occurrence: the one its placement kept, else
+// the control's link of the moment (controls that keep none).
+LT::LString GetDrawnURL(LT::I_LControl const& control, LT::LControlInstance const* instance);
+
 // A text inside the control's border and indents, over DrawControlBase.
 class zsControlBase_Label {
  public:
@@ -52,4 +56,8 @@ class zsControlBase_Line {
 class zsControlBase_Rect {
  public:
   static LT::LString const& DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at);
+  // The instance gives only the link; the shape keeps the control's own
+  // settings.
+  static LT::LString const& DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at,
+                                     LT::LControlInstance const* instance);
 };

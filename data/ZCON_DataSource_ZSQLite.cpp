@@ -46,6 +46,13 @@ ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& host, String cons
     if (!mDatabase)
       throw xReportError(kErrConnector, String("The server has no database \"") + path + String("\""));
     mDatabase->Open();
+  } catch (xReportError const&) {
+    CloseQuietly();
+    throw;
+  } catch (xException const& error) {
+    // A source without its server would silently have no data.
+    CloseQuietly();
+    throw xReportError(kErrConnector, KernelErrorText(error));
   } catch (...) {
     CloseQuietly();
     throw;

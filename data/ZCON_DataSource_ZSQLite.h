@@ -20,9 +20,8 @@ class LT_EXPORT ZCON_DataSource_zSQLite : public I_DataSource {
   // engine failure while opening passes on as the engine throws it.
   explicit ZCON_DataSource_zSQLite(String const& path);
   // Connects to the server and opens the database at the path there (the
-  // path as the server knows it). When the client gives no connection or
-  // no database: xReportError 0x95514. Failures of the client's own calls
-  // (connecting, logging in, opening) pass on as it throws them.
+  // path as the server knows it). Any failure to connect, log in or open
+  // throws xReportError 0x95514 with the client's message.
   ZCON_DataSource_zSQLite(String const& host, String const& user, String const& password, String const& path,
                           uint16_t port, uint16_t timeout, char const* options, bool useSSL);
   ZCON_DataSource_zSQLite(ZCON_DataSource_zSQLite const&) = delete;

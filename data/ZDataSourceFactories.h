@@ -21,8 +21,7 @@ LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_SQLite(String const& path);
 LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_zSQLite_local(String const& path);
 
 // A database of the host's SQLite-based server, at a path the server
-// knows. A connection or database the client cannot make throws
-// xReportError 0x95514; the client's own failures pass on.
+// knows. Failing to connect, log in or open throws xReportError 0x95514.
 LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_zSQLite_server(String const& host, String const& user,
                                                                   String const& password, String const& path,
                                                                   uint16_t port, uint16_t timeout,

@@ -3,6 +3,7 @@
 // A small host program: it does what an application embedding the engine
 // does - opens a data source, runs the report's query, creates the report
 // over the cursor and asks it for output - and nothing more.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ZDataSourceFactories.h"
@@ -113,8 +115,8 @@ void ParsePages(std::string const& text, Options& options) {
   std::size_t const dash = text.find('-');
   constexpr unsigned kMaxPage = 1000000;
   options.first = ParseNumber(text.substr(0, dash), "--pages", 1, kMaxPage);
-  options.last = dash == std::string::npos ? options.first
-                                           : ParseNumber(text.substr(dash + 1), "--pages", options.first, kMaxPage);
+  options.last = dash == std::string::npos ? options.first : ParseNumber(text.substr(dash + 1), "--pages", 1, kMaxPage);
+  if (options.last < options.first) throw UsageError("--pages " + text + ": the last page comes before the first");
 }
 
 // False for --help.
@@ -174,12 +176,24 @@ bool FileExists(std::string const& path) {
   return static_cast<bool>(in);
 }
 
-// Error entries ("!") always, the whole log on request.
+// Error entries ("!") always, once each with their count; the whole log on
+// request.
 void ShowLog(hkr::zsql::I_ZReportEx& report, bool all) {
   std::istringstream lines(report.get_Logs().toUTF8());
+  std::vector<std::pair<std::string, int>> errors;
   for (std::string line; std::getline(lines, line);) {
     if (all) std::cerr << line << "\n";
-    else if (!line.empty() && line[0] == '!') std::cerr << "zreport-print: report: " << line.substr(1) << "\n";
+    if (all || line.empty() || line[0] != '!') continue;
+    auto seen = std::find_if(errors.begin(), errors.end(), [&](auto const& e) { return e.first == line; });
+    if (seen == errors.end())
+      errors.emplace_back(line, 1);
+    else
+      ++seen->second;
+  }
+  for (auto const& [line, count] : errors) {
+    std::cerr << "zreport-print: report: " << line.substr(1);
+    if (count > 1) std::cerr << " (" << count << " times)";
+    std::cerr << "\n";
   }
 }
 

@@ -228,8 +228,14 @@ bool ZPage::AddPageFooter(ZArea& area) {
 }
 
 bool ZPage::PasteColumnHeader(ZReport& report) {
-  if (!IsDataBand(report.get_PrintingAreaType())) return true;
   auto& pending = mPendingColumnHeaders;
+  if (!IsDataBand(report.get_PrintingAreaType())) {
+    // Printed before the report's next data band instead: a column that a
+    // keep-together unit moved to has no band in progress yet.
+    if (report.get_ReportData()->mColumnHeader && std::find(pending.begin(), pending.end(), &report) == pending.end())
+      pending.push_back(&report);
+    return true;
+  }
   pending.erase(std::remove(pending.begin(), pending.end(), &report), pending.end());
   ZArea* header = report.get_ReportData()->mColumnHeader;
   if (!header) return true;

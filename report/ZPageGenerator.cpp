@@ -55,7 +55,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
   bool const isTop = &top == this;
   ZReportData& data = *mData;
 
-  // Step 16: what a generation leaves, however it ends.
+  // What a generation leaves, however it ends.
   auto close = [&] {
     if (isTop) {
       if (mPages.size() >= 2 && mPages.back() && !mPages.back()->mHasData) mPages.pop_back();
@@ -80,6 +80,9 @@ void ZReport::GeneratePages(int horizontalOffset) {
   try {
     if (isTop) {
       ResetMoments();
+      // The page numbers of the new pages come from placement, not from
+      // the page last printed.
+      mLastPrintedPage = -1;
       mPages.clear();
       mCurrentPage.reset();
       mCurrentPageIndex = -1;

@@ -40,11 +40,14 @@ std::shared_ptr<ZPage> PageOfList(ZReport& top, int index) {
 
 // A hidden control with remove_empty_line gives its line back only when it
 // is the leftmost of a line whose other controls are all like it. Returns
-// the height given back, or -1 when the line stays.
+// the height given back with the gap above the line (up to the nearest
+// control above, or to the band's top), or -1 when the line stays.
 std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size_t index) {
   ZControl const& c = *area.mControls[index];
   std::int64_t const x = c.get_Position().x, y = c.get_Top(), h = c.get_Size().height;
-  std::int64_t gap = -1;
+  ZControl const& band = *area.mBandControl;
+  std::int64_t gap = std::max<std::int64_t>(y - (std::int64_t(band.get_Top()) + band.get_Size().height), 0);
+  bool above = false;
   for (std::size_t i = 0; i < area.mControls.size(); ++i) {
     if (i == index) continue;
     ZControl const& d = *area.mControls[i];
@@ -55,7 +58,8 @@ std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size
       if (!alike) return -1;
     } else if (bottom < y) {
       std::int64_t const g = y - bottom - 1;
-      gap = gap < 0 ? g : std::min(gap, g);
+      gap = above ? std::min(gap, g) : g;
+      above = true;
     }
   }
   return h + gap;
@@ -112,6 +116,9 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (!unchecked && top.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo) top.mCurrentPage->mDebugInfo.AddAreaFull(area);
       ZAnchorPosition bandStart(*top.mCurrentPage);
+      // What the parts of the current section are placed from: the band
+      // start, or where a refused page break stood.
+      ZAnchorPosition sectionStart = bandStart;
       int collapsed = 0;
       int firstShown = -1;
       int smallestGap = -1;
@@ -139,7 +146,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         }
 
         ZAnchorPosition const before(*top.mCurrentPage);
-        ZAnchorPosition const target = GetAreaPartPosition(instance, bandStart, part, collapsed, firstShown);
+        ZAnchorPosition const target = GetAreaPartPosition(instance, sectionStart, part, collapsed, firstShown);
         if (target.mPage >= 0 && target.mPage >= bandStartPage) {
           SetCurrentPage(PageOfList(top, target.mPage));
           top.mCurrentPage->mCurrentY = target.mY;
@@ -152,6 +159,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           if (!trial) {
             StartNewPage();
             bandStart = ZAnchorPosition(*top.mCurrentPage);
+            sectionStart = bandStart;
             bandStartPage = bandStart.mPage;
             firstPart = p + 1;
             mayStartPage = true;
@@ -165,6 +173,11 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                                        L"'keep_body_together' flag enabled: "
                                                      : L"Unable to use page break with this area: ") +
                                         GetAreaLogName(area));
+            // What follows the break is laid out from it: it goes on below
+            // what the band placed so far rather than over it.
+            sectionStart = ZAnchorPosition(*top.mCurrentPage);
+            collapsed = 0;
+            firstShown = -1;
           }
         } else {
           auto const* sub = control && control->get_Type() == eZControl_SubReport
@@ -177,6 +190,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
             if (!top.mCurrentPage) return false;
             if (top.mCurrentPage->get_PageIndex() != pageBefore || top.mCurrentPage->mColumnKey != keyBefore) {
               bandStart = ZAnchorPosition(*top.mCurrentPage);
+              sectionStart = bandStart;
               bandStartPage = bandStart.mPage;
               collapsed = 0;
               firstShown = -1;
@@ -190,6 +204,11 @@ bool ZReport::AddArea(ZArea& area, int flags) {
 
         part.mEnd = ZAnchorPosition(*top.mCurrentPage);
         part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) - 1);
+        // Anchors take the band's collapsed height off the positions they
+        // read. A part placed after lines collapsed already stands that
+        // much higher, so its positions are kept as if they had not.
+        part.mStart.mY = ClampToInt(std::int64_t(part.mStart.mY) + collapsed);
+        part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) + collapsed);
         ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
         SetCurrentPage(PageOfList(top, latest.mPage));
         top.mCurrentPage->mCurrentY = latest.mY;

@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include "host/shared/hkrRefCount.h"
-
 namespace hkr {
 namespace zsql {
 
@@ -18,14 +16,6 @@ ZProjectZDB::~ZProjectZDB() {
   } catch (...) {
     // A destructor lets nothing escape; Close drops the kernel's own failures.
   }
-}
-
-long ZProjectZDB::AddRef() const { return threadsafe_increment(&mRefCount); }
-
-long ZProjectZDB::Release() const {
-  long const count = threadsafe_decrement(&mRefCount);
-  if (count == 0) delete this;
-  return count;
 }
 
 void* ZProjectZDB::QueryInterface(unsigned int id) const {

@@ -13,12 +13,13 @@
 #include "LT/LString.h"
 #include "host/kernel/zkDatabase.h"
 #include "host/shared/hkrForeignPlugin.h"
+#include "host/shared/hkrRefCounted.h"
 #include "report/I_ZProjectEx.h"
 
 namespace hkr {
 namespace zsql {
 
-class ZProjectZDB final : public I_ZProjectEx, public ForeignPlugin_imp {
+class ZProjectZDB final : public RefCounted32<I_ZProjectEx, ForeignPlugin_imp> {
  public:
   // A project on a file: server-mode flag clear.
   explicit ZProjectZDB(smart_ptr<I_Disk_Location> location);
@@ -27,10 +28,8 @@ class ZProjectZDB final : public I_ZProjectEx, public ForeignPlugin_imp {
   ZProjectZDB(ZProjectZDB const&) = delete;
   ZProjectZDB& operator=(ZProjectZDB const&) = delete;
 
-  // Both bases answer for the same object: {2208, 1655} the project, 608
-  // the plug-in hook.
-  long AddRef() const override;
-  long Release() const override;
+  // Both parts answer for the same object, with one count: {2208, 1655}
+  // the project, 608 the plug-in hook.
   void* QueryInterface(unsigned int id) const override;
 
   bool get_IsOpen() const override;
@@ -112,7 +111,6 @@ class ZProjectZDB final : public I_ZProjectEx, public ForeignPlugin_imp {
   void LoadReportToString(smart_ptr<I_Cursor> const& cursor, LT::LString& layout);
   void PrepareReportAndQuery(unsigned int number, String const& query, String& queryOut, LT::LString& layout);
 
-  mutable long volatile mRefCount = 0;
   smart_ptr<I_Disk_Location> mLocation;
   smart_ptr<I_SqlDatabase> mSqlDatabase;
   smart_ptr<I_Database> mDatabase;

@@ -74,11 +74,12 @@ String ZProjectZDB::ReportName(unsigned int number) {
 
 unsigned int ZProjectZDB::LocateReportWithName(smart_ptr<I_Cursor> const& cursor, String const& name) {
   try {
-    if (!cursor || !cursor->get_Field(String("Name"))) return 0;
-    smart_ptr<I_Field> field = cursor->get_Field(String("Name"));
+    smart_ptr<I_Field> field = cursor ? cursor->get_Field(String("Name")) : smart_ptr<I_Field>();
+    if (!field) return 0;
     for (bool more = cursor->FirstRecord(); more; more = cursor->NextRecord())
       if (FieldText(field).compare(name) == 0) return static_cast<unsigned int>(cursor->get_Position());
   } catch (...) {
+    // A list that cannot be read holds no such report.
   }
   return 0;
 }

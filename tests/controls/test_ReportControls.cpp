@@ -1,10 +1,10 @@
-// The text and shape kinds as a layout makes them inside a real report, and
-// their links, whose macros take the values of the moment they are drawn.
+// The text and shape kinds as a layout makes them inside a real report, their
+// links, whose macros take the values of the moment they are drawn, and a
+// report of them printed to PDF and HTML.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "LT/LHTML_DC.h"
 #include "controls/ZControl_Field.h"
 #include "controls/ZControl_SimpleShapes.h"
 #include "controls/ZControl_Text.h"
@@ -53,16 +53,12 @@ TEST_F(ReportControls, LayoutsMakeTheKindsAndLinksFollowTheRecord) {
   EXPECT_EQ(field.get_URL(), L"2");
 }
 
-}  // namespace
-
-namespace {
-
-// A body band of one field and one label that is too long for its box.
+// A body band of a field, a label too long for its box, and the shapes.
 std::wstring const kBodyLayout = Layout(
     LR"xml(<a><Type value="ReportBody"/><Properties><name value="body"/><position value="0;0"/><size value="800;5"/></Properties></a>
 <b><Type value="field"/><Properties><name value="fld"/><field value="name"/><position value="10;10"/><size value="200;20"/></Properties></b>
 <c><Type value="label"/><Properties><name value="tight"/><label value="much too long for this box"/><wrap_text value="0"/><position value="300;10"/><size value="30;20"/></Properties></c>
-<d><Type value="rect"/><Properties><name value="box"/><link value="item.html?name=$F(name)&amp;x=&quot;1&quot;"/><position value="400;10"/><size value="40;20"/></Properties></d>
+<d><Type value="rect"/><Properties><name value="box"/><link value="list.html?pages=$(paget)&amp;x=&quot;1&quot;"/><position value="400;10"/><size value="40;20"/></Properties></d>
 <e><Type value="line"/><Properties><name value="rule"/><position value="450;10"/><size value="100;1"/></Properties></e>
 <f><Type value="circle"/><Properties><name value="dot"/><position value="600;10"/><size value="20;20"/></Properties></f>
 <rep><Type value="report"/><Properties><name value="R"/><size value="800;40"/></Properties></rep>)xml");
@@ -97,8 +93,10 @@ TEST_F(ReportControls, PrintedPagesShowTheValuesAndLogWhatDoesNotFit) {
   EXPECT_EQ(lint.status, 0) << lint.output;
   EXPECT_EQ(lint.output, "");
   zrtest::CommandResult links = zrtest::Run("xmllint --html --xpath '//a/@href' '" + html + "' 2>&1");
-  EXPECT_NE(links.output.find("href=\"item.html?name=nut&amp;x=&quot;1&quot;\""), std::string::npos) << links.output;
-  EXPECT_NE(links.output.find("href=\"item.html?name=pin&amp;x=&quot;1&quot;\""), std::string::npos) << links.output;
+  std::string const href = " href=\"list.html?pages=1&amp;x=&quot;1&quot;\"\n";
+  std::string all;
+  for (int i = 0; i < 6; ++i) all += href;
+  EXPECT_EQ(links.output, all);
 }
 
 }  // namespace

@@ -185,25 +185,27 @@ TEST_F(ZSQLiteSource, ServerDatabasesAndTheirFailures) {
   ASSERT_TRUE(cursor);
   EXPECT_EQ(cursor->get_RecordCount(), 3u);
 
+  // Every way of not reaching the data is an error, never an empty source.
   struct {
     char const* host;
     char const* password;
     char const* path;
-    unsigned int code;
+    char const* text;
   } const failures[] = {
-      {"lite.test", "wrong", "shop.zsq", hkr::kClientErrorLogin},
-      {"elsewhere.test", "pw", "shop.zsq", hkr::kClientErrorRefused},
-      {"lite.test", "pw", "other.zsq", hkr::kClientErrorNoDatabase},
-      // No connection can be made at all.
-      {"", "pw", "shop.zsq", 0x95514},
+      {"lite.test", "wrong", "shop.zsq", "Login refused"},
+      {"elsewhere.test", "pw", "shop.zsq", "Connection refused"},
+      {"lite.test", "pw", "other.zsq", "no database other.zsq"},
+      {"", "pw", "shop.zsq", "No connection"},
   };
   for (auto const& f : failures) {
     try {
       make(f.host, f.password, f.path);
       ADD_FAILURE() << "no exception for " << f.host << " " << f.path;
-    } catch (hkr::xException const& e) {
-      EXPECT_EQ(e.get_ErrorCode(), f.code) << f.host << " " << f.path;
-      EXPECT_EQ(Utf8(e.get_ErrorString()).find("wrong"), std::string::npos);
+    } catch (hkr::xReportError const& e) {
+      EXPECT_EQ(e.get_ErrorCode(), 0x95514u) << f.host << " " << f.path;
+      std::string const message = Utf8(e.get_ErrorString());
+      EXPECT_NE(message.find(f.text), std::string::npos) << message;
+      EXPECT_EQ(message.find("wrong"), std::string::npos) << message;
     }
   }
 }

@@ -118,7 +118,9 @@ TEST_F(Areas, BandOfHiddenControlsShowsOnlyWhenPrintedIfEmpty) {
     EXPECT_TRUE(report->AddArea(body, 0));
     EXPECT_EQ(page->mInstances.size(), c.anyShown ? 1u : 0u);
     EXPECT_EQ(page->mHasData, c.anyShown);
-    if (!c.shown) EXPECT_EQ(page->mCurrentY, 0);
+    if (!c.shown) {
+      EXPECT_EQ(page->mCurrentY, 0);
+    }
   }
 }
 
@@ -156,10 +158,14 @@ TEST_F(Areas, SpaceAdvancesAndPaintsOnlyWhatShows) {
     int y;        // current y after it
     int fillers;  // filler count after it
   } const steps[] = {
-      {0, blue, 0, 0},  {-5, blue, 0, 0},        {10, background, 10, 0},
-      {10, invisible, 20, 0}, {300, blue, 320, 1},
+      {0, blue, 0, 0},
+      {-5, blue, 0, 0},
+      {10, background, 10, 0},
+      {10, invisible, 20, 0},
+      {300, blue, 320, 1},
       // Never taller than the free space; none where no room is left.
-      {100, blue, 420, 2}, {10, blue, 430, 2},
+      {100, blue, 420, 2},
+      {10, blue, 430, 2},
   };
   for (Step const& s : steps) {
     page.Space(s.height, s.color);
@@ -189,6 +195,45 @@ TEST_F(Areas, ControlOfNoHeightNeverBreaksAColumn) {
   EXPECT_EQ(page.mCurrentY, 370);
   EXPECT_STREQ(ZColumnFullException().what(), "Column is full");
   EXPECT_STREQ(ZPagesLimitEception().what(), "Pages limit reached");
+}
+
+// On an empty page neither flag starts another page; after data both do,
+// and a trial refuses them. A separate-page band also leaves its page alone
+// after it.
+TEST_F(Areas, NewPageAndSeparatePageFlagsStartPagesOnlyAfterData) {
+  struct Case {
+    std::wstring flag;
+    std::size_t pagesAfterBand;
+    std::wstring refusal;
+  } const cases[] = {
+      {L"new_page", 1, L"Unable to print this area to a new page, check it properties"},
+      {L"on_separate_page", 2, L"Unable to print this area on separate page, check it properties"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.flag);
+    hkr::smart_ptr<ZReport> report =
+        MakeReport(Layout(Item(L"reportbody", L"body", 0, 2, Prop(c.flag, L"1")) + ReportItem(12)));
+    ZArea& body = *report->get_ReportData()->mReportBody;
+    AddFixed(*report, body, L"b", 0, 0, 50, 10);
+    body.Init();
+    report->StartNewPage();
+    auto const& pages = report->get_Pages();
+
+    ASSERT_TRUE(report->ProcessAreasFlags(body, 2));
+    ASSERT_TRUE(report->AddArea(body, 0));
+    EXPECT_EQ(pages.size(), c.pagesAfterBand);
+    EXPECT_EQ(pages[0]->mInstances.size(), 1u);
+
+    report->SetCurrentPage(pages[0]);
+    EXPECT_FALSE(report->ProcessAreasFlags(body, 2));
+    EXPECT_EQ(report->get_Logs().toWString(), L"====== R ======\n!Page 0: " + c.refusal + L"\n");
+    EXPECT_EQ(report->get_CurrentPage(), pages[0]);
+
+    EXPECT_TRUE(report->ProcessAreasFlags(body, 0));
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_EQ(report->get_CurrentPage(), pages[1]);
+    EXPECT_FALSE(pages[1]->mHasData);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// Page generation for a 10,000-record tabular report: pages built per
+// second, alone and with every page recorded as recorded-drawing text (so
+// that drawing costs little beside the layout work), for a flat table and
+// for the same table grouped on two levels with headers kept with their
+// first record, group footers and column bands.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "data/ZDataSourceFactories.h"
+#include "report/ZReport.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+
+struct Database {
+  std::string mPath;
+
+  Database() {
+    char const* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-pages-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) return;
+    close(fd);
+    mPath = tmpl;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      mPath.clear();
+      return;
+    }
+    std::string const sql =
+        "CREATE TABLE t(id INTEGER, region TEXT, city TEXT, name TEXT, price REAL, qty INTEGER);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+        std::to_string(kRows) +
+        ") INSERT INTO t SELECT x, 'region ' || (x % 7), 'city ' || (x % 23), 'Product number ' || x, "
+        "(x * 37 % 400) / 4.0, x * 13 % 90 FROM c;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) mPath.clear();
+    sqlite3_close(db);
+  }
+  ~Database() {
+    if (!mPath.empty()) std::remove(mPath.c_str());
+  }
+};
+
+Database& Db() {
+  static Database db;
+  return db;
+}
+
+std::wstring Item(std::wstring const& key, std::wstring const& type, int x, int y, int w, int h,
+                  std::wstring const& more = L"") {
+  return L"<" + key + L"><Type value=\"" + type + L"\"/><Properties><name value=\"" + key +
+         L"\"/><position value=\"" + std::to_wstring(x) + L";" + std::to_wstring(y) + L"\"/><size value=\"" +
+         std::to_wstring(w) + L";" + std::to_wstring(h) + L"\"/>" + more + L"</Properties></" + key + L">";
+}
+
+std::wstring Field(std::wstring const& key, int x, int y, int w, std::wstring const& column) {
+  return Item(key, L"field", x, y, w, 20, L"<field value=\"" + column + L"\"/>");
+}
+
+std::wstring Label(std::wstring const& key, int x, int y, std::wstring const& text) {
+  return Item(key, L"label", x, y, 200, 20, L"<label value=\"" + text + L"\"/>");
+}
+
+// A4 with 10 mm margins; a row of four fields per record (24 pixels).
+std::wstring TableLayout(bool grouped) {
+  std::wstring items;
+  int y = 0;
+  items += Item(L"a0", L"pageheader", 0, y, 760, 4) + Label(L"a1", 0, y + 4, L"Products");
+  y += 30;
+  if (grouped) {
+    items += Item(L"b0", L"columnheader", 0, y, 760, 4) + Label(L"b1", 0, y + 4, L"No.  Product  Price  Stock");
+    y += 30;
+    items += Item(L"c0", L"groupheader", 0, y, 760, 4,
+                  L"<^index value=\"0\"/><keep_body_together value=\"0\"/><on_each_page value=\"1\"/>") +
+             Field(L"c1", 0, y + 4, 300, L"region");
+    y += 30;
+    items += Item(L"d0", L"groupheader", 0, y, 760, 4, L"<^index value=\"1\"/>") + Field(L"d1", 20, y + 4, 300, L"city");
+    y += 30;
+  }
+  items += Item(L"e0", L"reportbody", 0, y, 760, 4) + Field(L"e1", 40, y + 4, 60, L"id") +
+           Field(L"e2", 110, y + 4, 340, L"name") + Field(L"e3", 460, y + 4, 120, L"price") +
+           Field(L"e4", 600, y + 4, 100, L"qty");
+  y += 24;
+  if (grouped) {
+    items += Item(L"f0", L"groupfooter", 0, y, 760, 4, L"<^index value=\"1\"/>") + Field(L"f1", 20, y + 4, 300, L"city");
+    y += 30;
+    items += Item(L"g0", L"groupfooter", 0, y, 760, 4, L"<^index value=\"0\"/>") + Field(L"g1", 0, y + 4, 300, L"region");
+    y += 30;
+    items += Item(L"h0", L"columnfooter", 0, y, 760, 4) + Label(L"h1", 0, y + 4, L"continued");
+    y += 30;
+  }
+  items += Item(L"i0", L"pagefooter", 0, y, 760, 4) + Label(L"i1", 0, y + 4, L"Page footer");
+  y += 30;
+  std::wstring const groups =
+      grouped ? L"<^groups value=\"&lt;t&gt;&lt;field0 value=&quot;region&quot;/&gt;&lt;field1 "
+                L"value=&quot;city&quot;/&gt;&lt;/t&gt;\"/><^sort value=\"&lt;t&gt;&lt;field0 "
+                L"value=&quot;id&quot;/&gt;&lt;/t&gt;\"/>"
+              : L"";
+  items += Item(L"z", L"report", 0, 0, 760, y,
+                L"<^paper_width value=\"210\"/><^paper_height value=\"297\"/><margin_top value=\"10\"/>"
+                L"<margin_bottom value=\"10\"/><margin_left value=\"10\"/><margin_right value=\"10\"/>"
+                L"<max_pages value=\"32768\"/>" +
+                    groups);
+  return L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<properties><Controls>" + items +
+         L"</Controls></properties>\n";
+}
+
+hkr::smart_ptr<ZReport> MakeReport(bool grouped) {
+  hkr::smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(hkr::String(Db().mPath.c_str()));
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
+      source->SqlSelect(hkr::String("SELECT id, region, city, name, price, qty FROM t"), hkr::zsql::kClientSide,
+                        hkr::zsql::kReadOnly, hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
+  return hkr::smart_ptr<ZReport>(new ZReport(nullptr, cursor, LT::LString(TableLayout(grouped)), nullptr));
+}
+
+// Marks the pages out of date, as any setter does.
+void Rebuild(ZReport& report) { report.set_TopMargin(report.get_TopMargin()); }
+
+void Report(benchmark::State& state, unsigned pages) {
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["records/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_GeneratePages(benchmark::State& state) {
+  if (Db().mPath.empty()) return state.SkipWithError("no database");
+  hkr::smart_ptr<ZReport> report = MakeReport(state.range(0) != 0);
+  unsigned pages = 0;
+  for (auto _ : state) {
+    Rebuild(*report);
+    pages = report->get_PageCount();
+  }
+  Report(state, pages);
+}
+BENCHMARK(BM_GeneratePages)->ArgName("grouped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateAndRecordPages(benchmark::State& state) {
+  if (Db().mPath.empty()) return state.SkipWithError("no database");
+  hkr::smart_ptr<ZReport> report = MakeReport(state.range(0) != 0);
+  unsigned pages = 0;
+  for (auto _ : state) {
+    Rebuild(*report);
+    pages = report->get_PageCount();
+    for (unsigned page = 1; page <= pages; ++page) {
+      void* buffer = nullptr;
+      unsigned int size = 0;
+      report->PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
+      benchmark::DoNotOptimize(buffer);
+      report->ReleaseBuffer(buffer);
+    }
+  }
+  Report(state, pages);
+}
+BENCHMARK(BM_GenerateAndRecordPages)->ArgName("grouped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

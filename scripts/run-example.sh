@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The main job end to end: installs what is missing, builds Release, and
+# prints the sample report (a stock list over an SQLite database made from
+# examples/sample/inventory.sql) to PDF. Extra arguments go to the example
+# program, e.g. scripts/run-example.sh --type png --pages 2 --out page2.png
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$ROOT"
+
+bash scripts/install-deps.sh
+
+BUILD="${BUILD_DIR:-$ROOT/build/release}"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target zreport-print zreport_sample
+
+OUT="$BUILD/examples/stock-list.pdf"
+"$BUILD/examples/zreport-print" \
+  --db "$BUILD/examples/sample/inventory.db" \
+  --layout examples/sample/inventory.xml \
+  --query-file examples/sample/inventory-query.sql \
+  --out "$OUT" "$@"
+
+case " $* " in
+  *" --out "* | *" -o "*) ;;
+  *) echo "The sample report is in $OUT" ;;
+esac

@@ -1,0 +1,336 @@
+// The print roads, checked on real output by independent tools: a three-page
+// report over SQLite printed to every format, at full and half preview
+// size, to files and to buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PageFixture.h"
+#include "ReportFixture.h"
+#include "common/TestSupport.h"
+#include "host/shared/hkrDiskLocation.h"
+#include "host/shared/hkrException.h"
+#include "host/shared/hkrImageConvert.h"
+#include "report/ZReport.h"
+
+namespace {
+
+using zrtest::Item;
+using zrtest::Layout;
+using zrtest::Prop;
+using zrtest::ReportItem;
+
+// 100 x 100 mm pages (400 x 400 pixels, 283 x 283 points) with 5 mm
+// margins: a 40-pixel header and footer leave room for two 110-pixel body
+// bands, so the six items fill three pages: nut bolt | axle gear | cog pin.
+std::wstring PrintLayout(std::wstring const& reportMore = L"") {
+  return Layout(ReportItem(220, reportMore) + Item(L"pageheader", L"PH", 0, 10) +
+                Item(L"expression", L"Head", 12, 20, Prop(L"label", L"Stock $(page)")) +
+                Item(L"reportbody", L"Body", 50, 10) + Item(L"field", L"Name", 62, 20, Prop(L"field", L"name")) +
+                Item(L"rect", L"Box", 90, 30) + Item(L"pagefooter", L"PF", 170, 10) +
+                Item(L"line", L"Rule", 182, 2) +
+                Item(L"expression", L"Number", 190, 20, Prop(L"label", L"Page $(page) of $(paget)")));
+}
+
+class ReportPrint : public zrtest::SqliteReportTest {
+ protected:
+  std::string Path(std::string const& name) const { return mDir + "/" + name; }
+
+  void ToDisk(ZReport& report, int type, unsigned first, unsigned last, std::string const& path) {
+    report.PrintToDisk(hkr::CreateDiskLocation(path.c_str()), static_cast<hkr::ReportPrintType>(type), first, last);
+  }
+
+  // The tool's standard output and error; a failing tool fails the test.
+  std::string Tool(std::string const& command) {
+    zrtest::CommandResult r = zrtest::Run(command + " 2>&1");
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.output;
+    return r.output;
+  }
+
+  std::string PdfText(std::string const& pdf, int page) {
+    return Tool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + pdf + " -");
+  }
+
+  std::string PdfInfo(std::string const& pdf, std::string const& field) {
+    std::string const out = Tool("pdfinfo " + pdf);
+    std::size_t const at = out.find(field + ":");
+    if (at == std::string::npos) return "";
+    std::size_t const start = out.find_first_not_of(' ', at + field.size() + 1);
+    return out.substr(start, out.find('\n', start) - start);
+  }
+};
+
+TEST_F(ReportPrint, PdfHoldsEveryPageOnThePaper) {
+  ZR_REQUIRE_TOOL("qpdf");
+  ZR_REQUIRE_TOOL("pdfinfo");
+  ZR_REQUIRE_TOOL("pdftotext");
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  ASSERT_EQ(report->get_PageCount(), 3u);
+  std::string const pdf = Path("all.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
+
+  Tool("qpdf --check " + pdf);
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "283 x 283 pts");
+  std::string const second = PdfText(pdf, 2);
+  EXPECT_NE(second.find("axle"), std::string::npos) << second;
+  EXPECT_NE(second.find("gear"), std::string::npos) << second;
+  EXPECT_EQ(second.find("nut"), std::string::npos) << second;
+  EXPECT_NE(second.find("Stock 2"), std::string::npos) << second;
+  EXPECT_NE(second.find("Page 2 of 3"), std::string::npos) << second;
+
+  // Half the preview size changes neither the paper nor where a word lies.
+  report->set_PreviewZoom(50);
+  std::string const half = Path("half.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, half);
+  EXPECT_EQ(PdfInfo(half, "Page size"), "283 x 283 pts");
+  auto words = [&](std::string const& file) {
+    std::string const out = Tool("pdftotext -bbox " + file + " - | grep '<word'");
+    EXPECT_FALSE(out.empty());
+    return out;
+  };
+  EXPECT_EQ(words(half), words(pdf));
+}
+
+TEST_F(ReportPrint, DocumentRangesStopAtTheLastPage) {
+  ZR_REQUIRE_TOOL("pdfinfo");
+  ZR_REQUIRE_TOOL("pdftotext");
+  ZR_REQUIRE_TOOL("gs");
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  struct Case {
+    unsigned first, last;
+    char const* pages;
+    char const* text;  // all of the document's text, blanks dropped
+  };
+  Case const cases[] = {
+      {0, 0, "3", "Stock1nutboltPage1of3Stock2axlegearPage2of3Stock3cogpinPage3of3"},
+      {2, 3, "2", "Stock2axlegearPage2of3Stock3cogpinPage3of3"},
+      // No number the host passes makes the road run long or add pages.
+      {3, 4000000000u, "1", "Stock3cogpinPage3of3"},
+      // An empty range leaves the one blank page a document needs.
+      {2, 1, "1", ""},
+      {4, 0, "1", ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    std::string const pdf = Path("range.pdf");
+    ToDisk(*report, hkr::kPrintPDF, c.first, c.last, pdf);
+    EXPECT_EQ(PdfInfo(pdf, "Pages"), c.pages);
+    EXPECT_EQ(Tool("pdftotext " + pdf + " - | tr -d ' \\n\\f'"), c.text);
+
+    std::string const ps = Path("range.ps");
+    ToDisk(*report, hkr::kPrintPostscript, c.first, c.last, ps);
+    EXPECT_EQ(Tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + ps + " 2>&1 | grep -c '^%%BoundingBox'"),
+              std::string(c.pages) + "\n");
+  }
+}
+
+TEST_F(ReportPrint, EveryFormatAtFullAndHalfPreview) {
+  for (char const* tool : {"gs", "identify", "rsvg-convert", "tiffinfo", "xmllint"}) ZR_REQUIRE_TOOL(tool);
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  for (unsigned zoom : {100u, 50u}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    report->set_PreviewZoom(zoom);
+    std::string const side = std::to_string(400 * zoom / 100);
+
+    struct Image {
+      int type;
+      char const* file;
+      char const* format;
+    };
+    for (Image const& image : {Image{hkr::kPrintPNG, "p.png", "PNG"}, Image{hkr::kPrintJPEG, "p.jpg", "JPEG"},
+                               Image{hkr::kPrintBMP, "p.bmp", "BMP3"}, Image{hkr::kPrintTIFF, "p.tif", "TIFF"}}) {
+      std::string const file = Path(image.file);
+      ToDisk(*report, image.type, 2, 0, file);
+      EXPECT_EQ(Tool("identify -format '%m %w %h' " + file), std::string(image.format) + " " + side + " " + side);
+      // Something was drawn on the white page.
+      EXPECT_NE(Tool("convert " + file + " -format '%[fx:minima]' info:"), "1");
+    }
+    std::string const tiff = Tool("tiffinfo " + Path("p.tif"));
+    EXPECT_NE(tiff.find("Image Width: " + side + " Image Length: " + side), std::string::npos) << tiff;
+
+    std::string const svg = Path("p.svg");
+    ToDisk(*report, hkr::kPrintSVG, 1, 0, svg);
+    // Its size is in points: one per preview pixel at 72 dots per inch.
+    Tool("rsvg-convert -d 72 -p 72 -o " + Path("svg.png") + " " + svg);
+    EXPECT_EQ(Tool("identify -format '%w %h' " + Path("svg.png")), side + " " + side);
+
+    // PostScript keeps the paper: 283 points, whatever the preview.
+    std::string const ps = Path("p.ps");
+    ToDisk(*report, hkr::kPrintPostscript, 0, 0, ps);
+    Tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -o " + Path("ps-%d.png") + " " + ps);
+    for (int page = 1; page <= 3; ++page)
+      EXPECT_EQ(Tool("identify -format '%w %h' " + Path("ps-" + std::to_string(page) + ".png")), "283 283");
+
+    // HTML always runs to the end of the report.
+    std::string const html = Path("p.html");
+    ToDisk(*report, hkr::kPrintHTML, 1, 1, html);
+    Tool("xmllint --html --noout " + html);
+    std::string const text = Tool("xmllint --html --xpath 'string(/)' " + html);
+    for (char const* word : {"nut", "axle", "pin", "Page 3 of 3"})
+      EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+
+    std::string const recorded = Path("p.rec");
+    ToDisk(*report, hkr::kPrintMetaFile, 1, 3, recorded);
+    std::string const drawing = zrtest::ReadFile(recorded);
+    EXPECT_EQ(drawing.rfind("%LRecordDC", 0), 0u);
+    EXPECT_NE(drawing.find("/scale\n" + std::to_string(zoom / 100.0).substr(0, 3)), std::string::npos);
+  }
+}
+
+TEST_F(ReportPrint, BuffersBelongToTheReportUntilReleased) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  struct Case {
+    int type;
+    std::string magic;
+  };
+  Case const cases[] = {
+      {hkr::kPrintMetaFile, "%LRecordDC"}, {hkr::kPrintPostscript, "%!PS"}, {hkr::kPrintPDF, "%PDF-"},
+      {hkr::kPrintHTML, "<"},              {hkr::kPrintSVG, "<?xml"},       {hkr::kPrintJPEG, "\xFF\xD8\xFF"},
+      {hkr::kPrintPNG, "\x89PNG"},         {hkr::kPrintTIFF, "II*"},        {hkr::kPrintBMP, "BM"},
+  };
+  // Each kind of buffer is freed the way it was allocated; the sanitizer
+  // catches any mismatch, a second release or a leak.
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.type);
+    void* buffer = nullptr;
+    unsigned int size = 0;
+    report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(c.type), 1, 0);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_GE(size, c.magic.size());
+    EXPECT_EQ(std::string(static_cast<char const*>(buffer), c.magic.size()), c.magic);
+    report->ReleaseBuffer(buffer);
+    report->ReleaseBuffer(buffer);
+  }
+  for (int type : {5, 100, 7, 0}) {
+    void* buffer = reinterpret_cast<void*>(1);
+    unsigned int size = 9;
+    report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(type), 1, 0);
+    EXPECT_EQ(buffer, nullptr) << type;
+    EXPECT_EQ(size, 0u) << type;
+  }
+  for (unsigned page : {0u, 4u}) {
+    void* buffer = nullptr;
+    unsigned int size = 0;
+    try {
+      report->PrintToBuffer(buffer, size, hkr::kPrintPNG, page, 0);
+      ADD_FAILURE() << "page " << page << " printed";
+    } catch (hkr::xReportError const& error) {
+      EXPECT_EQ(error.get_ErrorCode(), kErrReportPageIndex);
+    }
+  }
+
+  // A buffer holds the recorded drawing of one page; a file the range.
+  auto recorded = [&](unsigned first, unsigned last) {
+    void* buffer = nullptr;
+    unsigned int size = 0;
+    report->PrintToBuffer(buffer, size, hkr::kPrintMetaFile, first, last);
+    std::string text(static_cast<char const*>(buffer), size);
+    report->ReleaseBuffer(buffer);
+    return text;
+  };
+  std::string const second = recorded(2, 5);
+  EXPECT_EQ(second, recorded(2, 2));
+  EXPECT_EQ(second.find("/newpage"), std::string::npos);
+  std::string const file = Path("range.rec");
+  ToDisk(*report, hkr::kPrintMetaFile, 2, 5, file);
+  EXPECT_EQ(zrtest::ReadFile(file), second + "/newpage\n" + recorded(3, 3));
+
+  // The platform picture of a page is its JPEG.
+  hkr::Pict* picture = report->PreviewPage(1);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(std::memcmp(hkr::GetPictData(picture), "\xFF\xD8\xFF", 3), 0);
+  hkr::ReleasePaintlibBuffer(picture);
+
+  // What the host never hands back goes with the report.
+  void* kept = nullptr;
+  unsigned int keptSize = 0;
+  report->PrintToBuffer(kept, keptSize, hkr::kPrintPDF, 0, 0);
+  EXPECT_NE(kept, nullptr);
+}
+
+TEST_F(ReportPrint, SinglePageRoadsOutsideTheReport) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  std::string const svg = Path("none.svg");
+  ToDisk(*report, hkr::kPrintSVG, 4, 0, svg);
+  EXPECT_TRUE(hkr::File_Mac(svg).Exists());
+  EXPECT_EQ(zrtest::ReadFile(svg), "");
+  std::string const recorded = Path("none.rec");
+  ToDisk(*report, hkr::kPrintMetaFile, 4, 0, recorded);
+  EXPECT_FALSE(hkr::File_Mac(recorded).Exists());
+}
+
+TEST_F(ReportPrint, AnOutputFileThatCannotBeOpenedIsTheHostsError) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  report->EnableLogging(true);
+  (void)report->get_PageCount();
+  (void)report->get_Logs();
+  std::string const path = Path("no-such-folder/out");
+  for (int type : {hkr::kPrintPDF, hkr::kPrintPNG, hkr::kPrintMetaFile}) {
+    SCOPED_TRACE(type);
+    try {
+      ToDisk(*report, type, 1, 0, path);
+      ADD_FAILURE() << "no error";
+    } catch (hkr::xOSFileError const& error) {
+      EXPECT_EQ(error.get_ErrorCode(), kErrOutputFile);
+      EXPECT_EQ(error.get_ErrorText(0).toUTF8(), path);
+    }
+    std::string const log = report->get_Logs().toUTF8();
+    EXPECT_NE(log.find("!Unable to open output file: " + path), std::string::npos) << log;
+    // An image is not even rendered for a file that cannot take it.
+    if (type == hkr::kPrintPNG) {
+      EXPECT_EQ(log.find("Print to image"), std::string::npos) << log;
+    }
+  }
+}
+
+TEST_F(ReportPrint, HtmlHeadFromTheLayout) {
+  ZR_REQUIRE_TOOL("xmllint");
+  hkr::smart_ptr<ZReport> report =
+      MakeReport(PrintLayout(Prop(L"page_header", L"&lt;style&gt;div { color: navy }&lt;/style&gt;")));
+  std::string const html = Path("head.html");
+  ToDisk(*report, hkr::kPrintHTML, 0, 0, html);
+  // The surface has opened the head already: parsers take the extra head
+  // tag for the one they are in.
+  zrtest::CommandResult const style = zrtest::Run("xmllint --html --xpath 'string(//head/style)' " + html);
+  EXPECT_EQ(style.output, "div { color: navy }\n");
+}
+
+TEST_F(ReportPrint, XmpMetadataWhenTheLayoutAsksForIt) {
+  ZR_REQUIRE_TOOL("pdfinfo");
+  {
+    hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+    std::string const pdf = Path("plain.pdf");
+    ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
+    EXPECT_EQ(Tool("pdfinfo -meta " + pdf + " | grep -c xmpmeta || true"), "0\n");
+  }
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout(Prop(L"xmp_data", L"1")));
+  // SQLite has no XML form of a result: the source logs the refused query
+  // and the query alone is carried.
+  std::string const log = report->get_Logs().toUTF8();
+  EXPECT_NE(log.find("!select id, cat, name, qty from items FOR XML AUTO"), std::string::npos) << log;
+  std::string const pdf = Path("xmp.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
+  Tool("qpdf --check " + pdf);
+  std::string const meta = Tool("pdfinfo -meta " + pdf);
+  EXPECT_NE(meta.find("select id, cat, name, qty from items"), std::string::npos) << meta;
+}
+
+TEST_F(ReportPrint, RebuiltPagesNumberThemselvesAfresh) {
+  ZR_REQUIRE_TOOL("pdftotext");
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  std::string const pdf = Path("first.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
+  // Any setter of the page geometry has the pages built again.
+  report->set_TopMargin(report->get_TopMargin());
+  std::string const again = Path("again.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, again);
+  for (int page = 1; page <= 3; ++page) {
+    std::string const text = PdfText(again, page);
+    EXPECT_NE(text.find("Stock " + std::to_string(page)), std::string::npos) << text;
+  }
+}
+
+}  // namespace
