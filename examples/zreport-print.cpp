@@ -1,8 +1,11 @@
-// zreport-print: prints a report layout over an SQLite database to a file.
+// zreport-print: prints a report to a file, either a report of a project
+// asked for by name, or a layout file over an SQLite database.
 //
 // A small host program: it does what an application embedding the engine
-// does - opens a data source, runs the report's query, creates the report
-// over the cursor and asks it for output - and nothing more.
+// does, in the same order - starts the kernel, opens the project, asks it
+// for the report by name with a connection string (or opens a data source,
+// runs the query and creates the report over the cursor), asks the report
+// for output, releases everything and stops the kernel - and nothing more.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "data/ZDataSourceFactories.h"
+#include "data/project/ZReportFactory.h"
+#include "data/project/ZReportInit.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrSmartPtr.h"
@@ -30,15 +35,25 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // the report could not be made or printed
 constexpr int kExitUsage = 2;   // bad command line
 
+// What MakeNewReport throws for a name that is not in the project.
+constexpr unsigned kNoSuchReport = 0x95501;
+
 char const kUsage[] =
-    "Usage: zreport-print --db FILE --layout FILE (--query SQL | --query-file FILE)\n"
+    "Usage: zreport-print --project FILE --report NAME --connection STRING\n"
+    "                     --out FILE [options]\n"
+    "       zreport-print --db FILE --layout FILE (--query SQL | --query-file FILE)\n"
     "                     --out FILE [options]\n"
     "\n"
-    "Prints a report layout over an SQLite database to one output file.\n"
+    "Prints a report of a project, or a report layout over an SQLite database,\n"
+    "to one output file.\n"
     "\n"
-    "  -d, --db FILE          SQLite database the report reads\n"
+    "  -P, --project FILE     report project (.zsp) that holds the report\n"
+    "  -r, --report NAME      the report's name in the project\n"
+    "  -c, --connection STR   where the report's data is, e.g. sqlite://shop.db\n"
+    "  -d, --db FILE          SQLite database the layout reads\n"
     "  -l, --layout FILE      report layout (XML)\n"
-    "  -q, --query SQL        the report's query\n"
+    "  -q, --query SQL        the report's query; with --project it replaces the\n"
+    "                         query the report names\n"
     "      --query-file FILE  read the query from a file\n"
     "  -o, --out FILE         file to write\n"
     "  -t, --type TYPE        pdf, ps, svg, html, png, jpeg, tiff, bmp or record\n"
@@ -54,7 +69,8 @@ char const kUsage[] =
     "Exit status: 0 printed, 1 the report could not be made or printed,\n"
     "2 bad command line.\n"
     "\n"
-    "Example:\n"
+    "Examples:\n"
+    "  zreport-print -P shop.zsp -r 'Stock list' -c sqlite://shop.db -o stock.pdf\n"
     "  zreport-print -d shop.db -l stock.xml -q 'SELECT * FROM products' -o stock.pdf\n";
 
 struct PrintType {
@@ -78,6 +94,7 @@ std::vector<PrintType> const kTypes = {
 };
 
 struct Options {
+  std::string project, report, connection;
   std::string db, layout, query, queryFile, out, type;
   unsigned first = 0, last = 0;  // 0: from the start / to the end
   unsigned zoom = 100;
@@ -128,7 +145,10 @@ bool ParseArguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string const arg = argv[i];
     if (arg == "-h" || arg == "--help") return false;
-    if (arg == "-d" || arg == "--db") options.db = value(i);
+    if (arg == "-P" || arg == "--project") options.project = value(i);
+    else if (arg == "-r" || arg == "--report") options.report = value(i);
+    else if (arg == "-c" || arg == "--connection") options.connection = value(i);
+    else if (arg == "-d" || arg == "--db") options.db = value(i);
     else if (arg == "-l" || arg == "--layout") options.layout = value(i);
     else if (arg == "-q" || arg == "--query") options.query = value(i);
     else if (arg == "--query-file") options.queryFile = value(i);
@@ -140,9 +160,20 @@ bool ParseArguments(int argc, char** argv, Options& options) {
     else if (arg == "--log") options.log = true;
     else throw UsageError("unknown option \"" + arg + "\"");
   }
-  if (options.db.empty()) throw UsageError("--db is missing");
-  if (options.layout.empty()) throw UsageError("--layout is missing");
-  if (options.query.empty() == options.queryFile.empty()) throw UsageError("give one of --query and --query-file");
+  if (!options.query.empty() && !options.queryFile.empty())
+    throw UsageError("give only one of --query and --query-file");
+  if (!options.project.empty() || !options.report.empty() || !options.connection.empty()) {
+    if (!options.db.empty() || !options.layout.empty())
+      throw UsageError("--db and --layout do not go with --project: the project holds the layout, "
+                       "--connection names the data");
+    if (options.project.empty()) throw UsageError("--project is missing");
+    if (options.report.empty()) throw UsageError("--report is missing");
+    if (options.connection.empty()) throw UsageError("--connection is missing");
+  } else {
+    if (options.db.empty()) throw UsageError("--db is missing");
+    if (options.layout.empty()) throw UsageError("--layout is missing");
+    if (options.query.empty() && options.queryFile.empty()) throw UsageError("give one of --query and --query-file");
+  }
   if (options.out.empty()) throw UsageError("--out is missing");
   return true;
 }
@@ -197,48 +228,29 @@ void ShowLog(hkr::zsql::I_ZReportEx& report, bool all) {
   }
 }
 
-int Print(Options const& options, PrintType const& type) {
-  std::string query = options.query;
-  if (!options.queryFile.empty() && !ReadTextFile(options.queryFile, query)) {
-    std::cerr << "zreport-print: cannot read the query file \"" << options.queryFile << "\"\n";
-    return kExitFailed;
-  }
-  if (!FileExists(options.db)) {
-    std::cerr << "zreport-print: no database file \"" << options.db << "\"\n";
-    return kExitFailed;
-  }
-  if (!FileExists(options.layout)) {
-    std::cerr << "zreport-print: no layout file \"" << options.layout << "\"\n";
-    return kExitFailed;
-  }
+// Pages, output and the summary line: the same for both kinds of report.
+int PrintReport(hkr::zsql::I_ZReportEx& report, Options const& options, PrintType const& type) {
+  report.EnableLogging(options.log);
+  if (options.landscape) report.set_PaperOrientationLandscape(true);
+  report.set_PreviewZoom(options.zoom);
 
-  hkr::smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(hkr::String(options.db.c_str()));
-  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
-      source->SqlSelect(hkr::String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
-                        hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
-  hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(
-      hkr::zsql::CreateZReport(nullptr, cursor, hkr::CreateDiskLocation(options.layout.c_str())));
-  report->EnableLogging(options.log);
-  if (options.landscape) report->set_PaperOrientationLandscape(true);
-  report->set_PreviewZoom(options.zoom);
-
-  unsigned const pages = report->get_PageCount();
+  unsigned const pages = report.get_PageCount();
   if (pages == 0) {
-    ShowLog(*report, options.log);
+    ShowLog(report, options.log);
     std::cerr << "zreport-print: the report has no pages\n";
     return kExitFailed;
   }
   unsigned const first = options.first == 0 ? 1 : options.first;
   unsigned const last = options.last == 0 ? pages : options.last;
   if (first > pages) {
-    ShowLog(*report, options.log);
+    ShowLog(report, options.log);
     std::cerr << "zreport-print: page " << first << " is not a page of the report: it has " << pages
               << (pages == 1 ? " page\n" : " pages\n");
     return kExitFailed;
   }
   unsigned const end = type.onePage ? first : (last > pages ? pages : last);
-  report->PrintToDisk(hkr::CreateDiskLocation(options.out.c_str()), type.type, first, end);
-  ShowLog(*report, options.log);
+  report.PrintToDisk(hkr::CreateDiskLocation(options.out.c_str()), type.type, first, end);
+  ShowLog(report, options.log);
 
   std::cout << "zreport-print: wrote " << options.out << " (" << type.label << ", ";
   if (first == end)
@@ -248,6 +260,81 @@ int Print(Options const& options, PrintType const& type) {
   std::cout << " of " << pages << ")\n";
   return kExitOk;
 }
+
+// The report's name is not in the project: say which names are.
+void ShowReportNames(hkr::zsql::I_ZProjectEx& project, std::string const& name) {
+  std::cerr << "zreport-print: the project has no report \"" << name << "\"";
+  unsigned const count = project.get_ReportCount();
+  for (unsigned number = 1; number <= count; ++number)
+    std::cerr << (number == 1 ? "; its reports: \"" : ", \"") << project.ReportName(number).toUTF8() << "\"";
+  std::cerr << "\n";
+}
+
+// The main road of a host: the report asked for by name; the connection
+// string names the data source, the report's query document its query
+// (unless the command line gives one).
+int PrintFromProject(Options const& options, std::string const& query, PrintType const& type) {
+  if (!FileExists(options.project)) {
+    std::cerr << "zreport-print: no project file \"" << options.project << "\"\n";
+    return kExitFailed;
+  }
+  hkr::smart_ptr<hkr::zsql::I_ZProjectEx> project =
+      hkr::zsql::CreateZProject(hkr::CreateDiskLocation(options.project.c_str()));
+  project->Open();
+  if (!project->get_IsOpen()) {
+    std::cerr << "zreport-print: cannot open the project \"" << options.project << "\"\n";
+    return kExitFailed;
+  }
+  hkr::smart_ptr<hkr::zsql::I_ZReportEx> report;
+  try {
+    report = project->MakeNewReport(hkr::String(options.report.c_str()), hkr::String(options.connection.c_str()),
+                                    hkr::String(query.c_str()), hkr::smart_ptr<hkr::zsql::BindList>());
+  } catch (hkr::xException const& error) {
+    if (error.get_ErrorCode() != kNoSuchReport) throw;
+    ShowReportNames(*project, options.report);
+    return kExitFailed;
+  }
+  int const status = PrintReport(*report, options, type);
+  report = nullptr;  // the report before its project
+  return status;
+}
+
+int PrintLayout(Options const& options, std::string const& query, PrintType const& type) {
+  if (!FileExists(options.db)) {
+    std::cerr << "zreport-print: no database file \"" << options.db << "\"\n";
+    return kExitFailed;
+  }
+  if (!FileExists(options.layout)) {
+    std::cerr << "zreport-print: no layout file \"" << options.layout << "\"\n";
+    return kExitFailed;
+  }
+  hkr::smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(hkr::String(options.db.c_str()));
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
+      source->SqlSelect(hkr::String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
+                        hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
+  hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(
+      hkr::zsql::CreateZReport(nullptr, cursor, hkr::CreateDiskLocation(options.layout.c_str())));
+  return PrintReport(*report, options, type);
+}
+
+int Print(Options const& options, PrintType const& type) {
+  std::string query = options.query;
+  if (!options.queryFile.empty() && !ReadTextFile(options.queryFile, query)) {
+    std::cerr << "zreport-print: cannot read the query file \"" << options.queryFile << "\"\n";
+    return kExitFailed;
+  }
+  return options.project.empty() ? PrintLayout(options, query, type) : PrintFromProject(options, query, type);
+}
+
+// The host's kernel runs from before the first project or report is made
+// until after the last one is released, also when printing fails.
+class KernelRun {
+ public:
+  KernelRun() { hkr::zsql::ZReport_Init(); }
+  ~KernelRun() { hkr::zsql::ZReport_Shutdown(); }
+  KernelRun(KernelRun const&) = delete;
+  KernelRun& operator=(KernelRun const&) = delete;
+};
 
 }  // namespace
 
@@ -265,6 +352,7 @@ int main(int argc, char** argv) {
               << "Try 'zreport-print --help'.\n";
     return kExitUsage;
   }
+  KernelRun kernel;
   try {
     return Print(options, *type);
   } catch (hkr::xException const& error) {

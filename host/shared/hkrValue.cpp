@@ -102,7 +102,7 @@ class Value_number final : public Value_base {
     if (mIsNull) return String();
     std::string s;
     if constexpr (std::is_same_v<T, bool>)
-      s = mValue ? "1" : "0";
+      s.assign(1, mValue ? '1' : '0');  // assigning a literal trips a false -Wrestrict in g++ 12
     else if constexpr (std::is_same_v<T, float>)
       s = RealText(mValue, 7);
     else if constexpr (std::is_floating_point_v<T>)

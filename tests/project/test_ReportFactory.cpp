@@ -4,6 +4,9 @@
 // returns.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "LT/LContainer.h"
 #include "ProjectFixture.h"
 #include "host/shared/hkrValue.h"
@@ -20,16 +23,26 @@ using hkr::zsql::I_ZReportEx;
 char const kItems[] =
     "CREATE TABLE items(id INTEGER, cat TEXT, name TEXT, qty INTEGER);\n"
     "INSERT INTO items VALUES (1, 'b', 'nut', 3), (2, 'a', 'bolt', 1), (3, 'b', 'axle', 5),\n"
-    "  (4, 'c', 'O''Brien', 2), (5, 'a', 'cog', 4), (6, 'c', 'pin', 2);\n";
+    "  (4, 'c', 'O''Brien', 2), (5, 'a', 'cog', 4), (6, 'c', 'pin', 2);\n"
+    // Enough rows for several pages.
+    "CREATE TABLE parts(n INTEGER, label TEXT);\n"
+    "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 150)\n"
+    "  INSERT INTO parts SELECT i, 'part-' || (i * 37 % 151) FROM k;\n";
 
-// A layout with a body that prints the item's name; its query document, when given.
-std::wstring LayoutXml(std::wstring const& queryId = L"") {
+// A layout whose body prints the columns side by side, 50 mm apart, one
+// record per 5 mm (the band's bar is 16 pixels high, its fields lie below it,
+// down to the report's end); it names its query document when given.
+std::wstring LayoutXml(std::wstring const& queryId = L"", std::vector<std::wstring> const& columns = {L"name"}) {
   std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<properties>";
   if (!queryId.empty()) xml += L"<queryID value=\"" + queryId + L"\"/>";
-  return xml +
-         LR"(<Controls><a><Type value="reportbody"/><Properties><name value="body"/><position value="0;10"/><size value="800;20"/></Properties></a>)"
-         LR"(<b><Type value="field"/><Properties><name value="fld"/><field value="name"/><position value="10;12"/><size value="300;15"/></Properties></b>)"
-         LR"(<rep><Type value="report"/><Properties><name value="R"/><size value="800;300"/></Properties></rep></Controls></properties>)";
+  xml += LR"(<Controls><a><Type value="reportbody"/><Properties><name value="body"/><position value="0;0"/><size value="800;16"/></Properties></a>)";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    std::wstring const n = std::to_wstring(i);
+    xml += L"<f" + n + LR"(><Type value="field"/><Properties><name value="fld)" + n + LR"("/><field value=")" +
+           columns[i] + LR"("/><position value=")" + std::to_wstring(10 + 200 * i) +
+           LR"(;18"/><size value="190;15"/></Properties></f)" + n + L">";
+  }
+  return xml + LR"(<rep><Type value="report"/><Properties><name value="R"/><size value="800;36"/></Properties></rep></Controls></properties>)";
 }
 
 // A packed query document with (name, default value) parameters.
@@ -59,6 +72,43 @@ Rows RowsOf(I_DataSourceCursor& cursor) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// What independent tools read from a report printed to PDF: whether qpdf
+// accepts the file, its page count, and its text lines with the blanks
+// between cells collapsed.
+struct Printed {
+  bool valid = false;
+  unsigned int pages = 0;
+  std::vector<std::string> lines;
+};
+
+Printed PrintPdf(I_ZReportEx& report, std::string const& path) {
+  report.PrintToDisk(hkr::CreateDiskLocation(path.c_str()), hkr::kPrintPDF, 0, 0);
+  Printed printed;
+  printed.valid = Run("qpdf --check '" + path + "' >/dev/null 2>&1").status == 0;
+  std::string const info = Run("pdfinfo '" + path + "'").output;
+  size_t const at = info.find("Pages:");
+  if (at != std::string::npos) printed.pages = static_cast<unsigned int>(std::stoul(info.substr(at + 6)));
+  std::istringstream text(Run("pdftotext -layout '" + path + "' -").output);
+  for (std::string line; std::getline(text, line);) {
+    std::istringstream words(line);
+    std::string word, joined;
+    while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+    if (!joined.empty()) printed.lines.push_back(joined);
+  }
+  return printed;
+}
+
+// Rows as lines of cells joined by one blank, as the printed text reads.
+std::vector<std::string> LinesOf(Rows const& rows) {
+  std::vector<std::string> lines;
+  for (auto const& row : rows) {
+    std::string line;
+    for (auto const& cell : row) line += (line.empty() ? "" : " ") + cell;
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 I_DataSourceCursor& CursorOf(smart_ptr<I_ZReportEx> const& report) {
@@ -215,6 +265,85 @@ TEST_F(ReportFactory, OverAHostCursor) {
   EXPECT_FALSE(mProject->MakeNewReport(String("Plain"), smart_ptr<hkr::zsql::I_Cursor>()));
   mProject->Close();
   EXPECT_EQ(ErrorCodeOf([&] { mProject->MakeNewReport(String("Plain"), host); }), 0x59505u);
+}
+
+// The main road: a report by name or number, fed by a connection string, a
+// host database or a host cursor, printed to PDF, shows exactly the rows the
+// sqlite3 tool returns for its query, in order, across pages.
+TEST_F(ReportFactory, PrintsExactlyTheToolsRowsToPdfOnEveryRoad) {
+  ZR_REQUIRE_TOOL("qpdf");
+  ZR_REQUIRE_TOOL("pdfinfo");
+  ZR_REQUIRE_TOOL("pdftotext");
+  auto wide = [](std::string const& id) { return std::wstring(id.begin(), id.end()); };
+  std::string const byDefaults = AddDocument(
+      "Query", "ByDefaults",
+      QueryDocument(L"select id, name, qty from items where name = $P(who) or cat = $P(cat) order by id",
+                    {{L"who", L"O'Brien"}, {L"cat", L"a"}}));
+  std::string const byCategory = AddDocument(
+      "Query", "ByCategory", QueryDocument(L"select name, qty from items where cat = $P(c) order by qty", {{L"c", L"b"}}));
+  std::string const manyParts = AddDocument(
+      "Query", "ManyParts", QueryDocument(L"select n, label from parts where n > $P(from) order by label", {{L"from", L"3"}}));
+  AddDocument("Report", "Category", LayoutXml(wide(byCategory), {L"name", L"qty"}));
+  AddDocument("Report", "Defaults", LayoutXml(wide(byDefaults), {L"id", L"name", L"qty"}));
+  AddDocument("Report", "Items", LayoutXml(L"", {L"id", L"name", L"qty"}));
+  AddDocument("Report", "Parts", LayoutXml(wide(manyParts), {L"n", L"label"}));
+  ASSERT_EQ(mProject->ReportName(2).toUTF8(), "Defaults");
+  ASSERT_EQ(mProject->ReportName(4).toUTF8(), "Parts");
+  smart_ptr<I_SqlDatabase> db = KernelDatabase();
+  smart_ptr<BindList> none;
+  auto bind = [](long value) {
+    smart_ptr<BindList> binds(new BindList());
+    binds->AddItem(hkr::CreateValueLong(value));
+    return binds;
+  };
+
+  struct Road {
+    char const* what;
+    std::function<smart_ptr<I_ZReportEx>()> make;
+    char const* toolQuery;  // what the report must print
+    bool severalPages;
+  } const roads[] = {
+      {"by name, sqlite://, the caller's query",
+       [&] { return mProject->MakeNewReport(String("Items"), Cs(), String("select * from items order by name"), none); },
+       "select id, name, qty from items order by name", false},
+      {"by name, sqlite://, with binds",
+       [&] {
+         return mProject->MakeNewReport(String("Items"), Cs(), String("select * from items where qty > ? order by id"),
+                                        bind(2));
+       },
+       "select id, name, qty from items where qty > 2 order by id", false},
+      {"by number, sqlite://, the query document's defaults",
+       [&] { return mProject->MakeNewReport(2u, Cs(), String(), none); },
+       "select id, name, qty from items where name = 'O''Brien' or cat = 'a' order by id", false},
+      {"by number, sqlite://, over several pages", [&] { return mProject->MakeNewReport(4u, Cs(), String(), none); },
+       "select n, label from parts where n > 3 order by label", true},
+      {"by name, host database, the query document's defaults",
+       [&] {
+         return mProject->MakeNewReport(String("Category"), db, String(), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
+                                        hkr::zsql::kRandom, none);
+       },
+       "select name, qty from items where cat = 'b' order by qty", false},
+      {"by number, host database, the caller's query with binds",
+       [&] {
+         return mProject->MakeNewReport(3u, db, String("select * from items where qty >= :1 order by qty, id"),
+                                        hkr::zsql::kClientSide, hkr::zsql::kReadOnly, hkr::zsql::kRandom, bind(3));
+       },
+       "select id, name, qty from items where qty >= 3 order by qty, id", false},
+      {"by name, host cursor",
+       [&] { return mProject->MakeNewReport(String("Parts"), db->SqlSelect(String("select * from parts order by n desc"))); },
+       "select n, label from parts order by n desc", true},
+  };
+  int n = 0;
+  for (Road const& road : roads) {
+    SCOPED_TRACE(road.what);
+    smart_ptr<I_ZReportEx> report = road.make();
+    ASSERT_TRUE(report);
+    Printed const printed = PrintPdf(*report, mDir + "/road" + std::to_string(n++) + ".pdf");
+    EXPECT_TRUE(printed.valid) << "qpdf --check fails";
+    EXPECT_EQ(printed.pages, report->get_PageCount());
+    EXPECT_EQ(printed.pages > 1, road.severalPages) << printed.pages << " pages";
+    EXPECT_EQ(printed.lines, LinesOf(SqliteRows(mItems, road.toolQuery)));
+  }
 }
 
 }  // namespace

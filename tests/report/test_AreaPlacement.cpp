@@ -261,10 +261,12 @@ class CountingExpression final : public ZControl, public I_ZColumnDependent {
 };
 
 TEST_F(Placement, ColumnDependentValuesAreComputedAgainInTheirNewColumn) {
-  ZControlFactory::Register(eZControl_Expression, &CountingExpression::Make);
+  // The real kind comes back afterwards, for the tests that follow.
   struct Unregister {
-    ~Unregister() { ZControlFactory::Register(eZControl_Expression, nullptr); }
+    ZControlFactory::Constructor previous = ZControlFactory::Find(eZControl_Expression);
+    ~Unregister() { ZControlFactory::Register(eZControl_Expression, previous); }
   } unregister;
+  ZControlFactory::Register(eZControl_Expression, &CountingExpression::Make);
   CountingExpression::computed.clear();
   // Bodies of 110: three to a column of 360, two columns to a page. The
   // fourth of a column has room for its first control only.
