@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "host/kernel/zkDatabase.h"
 
 namespace {
@@ -23,8 +24,7 @@ struct Database {
   smart_ptr<zsql::I_SqlDatabase> mSql;
 
   Database() {
-    char const* tmp = getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-kernel-XXXXXX";
+    std::string dir = zrbench::TempRoot() + "/zr-bench-kernel-XXXXXX";
     if (!mkdtemp(dir.data())) return;
     mPath = dir + "/bench.zdb";
     mSql = zsql::CreateLocalSQLDatabase();

@@ -2,47 +2,21 @@
 // text, the full load of a large layout, and a load whose sorting and print
 // conditions make the data source re-run the query.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "LT/LContainer.h"
-#include "data/ZDataSourceFactories.h"
-#include "report/ZReport.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
 constexpr int kRows = 10000;
 
-struct Database {
-  std::string mPath;
-
-  Database() {
-    char const* tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-layout-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return;
-    close(fd);
-    mPath = tmpl;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close(db);
-      mPath.clear();
-      return;
-    }
-    std::string const sql =
-        "CREATE TABLE t(id INTEGER, cat TEXT, qty INTEGER);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-        std::to_string(kRows) + ") INSERT INTO t SELECT x, 'c' || (x % 17), (x * 7919) % 1000 FROM c;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) mPath.clear();
-    sqlite3_close(db);
-  }
-  ~Database() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
-  }
+// One database for the whole program, removed at exit.
+struct Database : zrbench::SqliteFile {
+  Database()
+      : SqliteFile("zr-bench-layout", "CREATE TABLE t(id INTEGER, cat TEXT, qty INTEGER);" + zrbench::CountTo(kRows) +
+                                          " INSERT INTO t SELECT x, 'c' || (x % 17), (x * 7919) % 1000 FROM c;") {}
 };
 
 Database& Db() {
@@ -69,15 +43,10 @@ std::wstring MakeLayout(int labels, bool conditional) {
     if (conditional) items += L"<print_if value=\"qty &gt; " + n + L"\"/>";
     items += L"</Properties></l" + n + L">";
   }
-  return L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<properties><Controls>" + items + L"</Controls></properties>\n";
+  return zrbench::Layout(items);
 }
 
-hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> Cursor() {
-  static hkr::smart_ptr<hkr::zsql::I_DataSource> source =
-      hkr::zsql::Create_DataSource_SQLite(hkr::String(Db().mPath.c_str()));
-  return source->SqlSelect(hkr::String("SELECT id, cat, qty FROM t"), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
-                           hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
-}
+hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> Cursor() { return zrbench::Select(Db().mPath, "SELECT id, cat, qty FROM t"); }
 
 void BM_ParseOnly(benchmark::State& state) {
   std::wstring const xml = MakeLayout(static_cast<int>(state.range(0)), false);

@@ -4,60 +4,31 @@
 // for the same table grouped on two levels with headers kept with their
 // first record, group footers and column bands.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
-#include "data/ZDataSourceFactories.h"
-#include "report/ZReport.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
 constexpr int kRows = 10000;
 
-struct Database {
-  std::string mPath;
+using zrbench::Item;
+using zrbench::Rebuild;
 
-  Database() {
-    char const* tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-pages-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return;
-    close(fd);
-    mPath = tmpl;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close(db);
-      mPath.clear();
-      return;
-    }
-    std::string const sql =
-        "CREATE TABLE t(id INTEGER, region TEXT, city TEXT, name TEXT, price REAL, qty INTEGER);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-        std::to_string(kRows) +
-        ") INSERT INTO t SELECT x, 'region ' || (x % 7), 'city ' || (x % 23), 'Product number ' || x, "
-        "(x * 37 % 400) / 4.0, x * 13 % 90 FROM c;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) mPath.clear();
-    sqlite3_close(db);
-  }
-  ~Database() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
-  }
+// One database for the whole program, removed at exit.
+struct Database : zrbench::SqliteFile {
+  Database()
+      : SqliteFile("zr-bench-pages",
+                   "CREATE TABLE t(id INTEGER, region TEXT, city TEXT, name TEXT, price REAL, qty INTEGER);" +
+                       zrbench::CountTo(kRows) +
+                       " INSERT INTO t SELECT x, 'region ' || (x % 7), 'city ' || (x % 23), 'Product number ' || x, "
+                       "(x * 37 % 400) / 4.0, x * 13 % 90 FROM c;") {}
 };
 
 Database& Db() {
   static Database db;
   return db;
-}
-
-std::wstring Item(std::wstring const& key, std::wstring const& type, int x, int y, int w, int h,
-                  std::wstring const& more = L"") {
-  return L"<" + key + L"><Type value=\"" + type + L"\"/><Properties><name value=\"" + key +
-         L"\"/><position value=\"" + std::to_wstring(x) + L";" + std::to_wstring(y) + L"\"/><size value=\"" +
-         std::to_wstring(w) + L";" + std::to_wstring(h) + L"\"/>" + more + L"</Properties></" + key + L">";
 }
 
 std::wstring Field(std::wstring const& key, int x, int y, int w, std::wstring const& column) {
@@ -108,20 +79,12 @@ std::wstring TableLayout(bool grouped) {
                 L"<margin_bottom value=\"10\"/><margin_left value=\"10\"/><margin_right value=\"10\"/>"
                 L"<max_pages value=\"32768\"/>" +
                     groups);
-  return L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<properties><Controls>" + items +
-         L"</Controls></properties>\n";
+  return zrbench::Layout(items);
 }
 
 hkr::smart_ptr<ZReport> MakeReport(bool grouped) {
-  hkr::smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(hkr::String(Db().mPath.c_str()));
-  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
-      source->SqlSelect(hkr::String("SELECT id, region, city, name, price, qty FROM t"), hkr::zsql::kClientSide,
-                        hkr::zsql::kReadOnly, hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
-  return hkr::smart_ptr<ZReport>(new ZReport(nullptr, cursor, LT::LString(TableLayout(grouped)), nullptr));
+  return zrbench::MakeReport(Db().mPath, "SELECT id, region, city, name, price, qty FROM t", TableLayout(grouped));
 }
-
-// Marks the pages out of date, as any setter does.
-void Rebuild(ZReport& report) { report.set_TopMargin(report.get_TopMargin()); }
 
 void Report(benchmark::State& state, unsigned pages) {
   state.counters["pages"] = pages;

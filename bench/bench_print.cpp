@@ -6,16 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "data/ZDataSourceFactories.h"
-#include "report/ZReport.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -30,29 +25,24 @@ constexpr int kRowHeight = 24;
 constexpr int kFontSize = 14;
 constexpr int kColumns[] = {8, 80, 440, 600};
 
-struct Database {
-  std::string mPath;
+using zrbench::Item;
+using zrbench::Rebuild;
+
+// One database for the whole program, removed at exit, with its rows as
+// texts for the straight program.
+struct Database : zrbench::SqliteFile {
   std::vector<std::vector<std::string>> mRows;
 
-  Database() {
-    char const* tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-print-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return;
-    close(fd);
-    mPath = tmpl;
+  Database()
+      : SqliteFile("zr-bench-print",
+                   "CREATE TABLE t(id INTEGER, name TEXT, price REAL, qty INTEGER);" + zrbench::CountTo(kRows) +
+                       " INSERT INTO t SELECT x, 'Product number ' || x, (x * 37 % 400) / 4.0, x * 13 % 90 FROM c;") {
+    if (mPath.empty()) return;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
       sqlite3_close(db);
-      mPath.clear();
       return;
     }
-    std::string const sql =
-        "CREATE TABLE t(id INTEGER, name TEXT, price REAL, qty INTEGER);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-        std::to_string(kRows) +
-        ") INSERT INTO t SELECT x, 'Product number ' || x, (x * 37 % 400) / 4.0, x * 13 % 90 FROM c;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) mPath.clear();
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT id, name, price, qty FROM t", -1, &select, nullptr);
     while (select && sqlite3_step(select) == SQLITE_ROW) {
@@ -63,21 +53,11 @@ struct Database {
     sqlite3_finalize(select);
     sqlite3_close(db);
   }
-  ~Database() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
-  }
 };
 
 Database& Db() {
   static Database db;
   return db;
-}
-
-std::wstring Item(std::wstring const& key, std::wstring const& type, int x, int y, int w, int h,
-                  std::wstring const& more) {
-  return L"<" + key + L"><Type value=\"" + type + L"\"/><Properties><name value=\"" + key +
-         L"\"/><position value=\"" + std::to_wstring(x) + L";" + std::to_wstring(y) + L"\"/><size value=\"" +
-         std::to_wstring(w) + L";" + std::to_wstring(h) + L"\"/>" + more + L"</Properties></" + key + L">";
 }
 
 // A4 with 10 mm margins: column headings in the page header, one row of
@@ -104,20 +84,12 @@ std::wstring TableLayout() {
   items += Item(L"d", L"pagefooter", 0, y, 760, 16, L"");
   items += Item(L"d0", L"expression", kMargin, y + 16 + 10, 760, 22,
                 L"<label value=\"Page $(page) of $(paget)\"/><align_horizontal value=\"1\"/>" + font);
-  return L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<properties><Controls>" + items +
-         L"</Controls></properties>\n";
+  return zrbench::Layout(items);
 }
 
 hkr::smart_ptr<ZReport> MakeReport() {
-  hkr::smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(hkr::String(Db().mPath.c_str()));
-  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
-      source->SqlSelect(hkr::String("SELECT id, name, price, qty FROM t"), hkr::zsql::kClientSide,
-                        hkr::zsql::kReadOnly, hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
-  return hkr::smart_ptr<ZReport>(new ZReport(nullptr, cursor, LT::LString(TableLayout()), nullptr));
+  return zrbench::MakeReport(Db().mPath, "SELECT id, name, price, qty FROM t", TableLayout());
 }
-
-// Each round builds the pages again, as a host does after any change.
-void Rebuild(ZReport& report) { report.set_TopMargin(report.get_TopMargin()); }
 
 void BM_ReportToPDF(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");

@@ -2,13 +2,8 @@
 // sqlite3_step loop that reads the same cells and keeps nothing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <string>
-
-#include "data/ZDataSourceFactories.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -16,33 +11,11 @@ constexpr int kRows = 1000000;
 char const kQuery[] = "SELECT id, name, price, stamp FROM t";
 
 // One database for the whole program, removed at exit.
-struct Database {
-  std::string mPath;
-
-  Database() {
-    char const* tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-bench-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return;
-    close(fd);
-    mPath = tmpl;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(mPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close(db);
-      mPath.clear();
-      return;
-    }
-    std::string const sql =
-        "CREATE TABLE t(id INTEGER, name TEXT, price REAL, stamp DATETIME);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-        std::to_string(kRows) +
-        ") INSERT INTO t SELECT x, 'customer ' || x, x * 0.25, 1445000000 + x FROM c;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) mPath.clear();
-    sqlite3_close(db);
-  }
-  ~Database() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
-  }
+struct Database : zrbench::SqliteFile {
+  Database()
+      : SqliteFile("zr-bench", "CREATE TABLE t(id INTEGER, name TEXT, price REAL, stamp DATETIME);" +
+                                   zrbench::CountTo(kRows) +
+                                   " INSERT INTO t SELECT x, 'customer ' || x, x * 0.25, 1445000000 + x FROM c;") {}
 };
 
 Database& TheDatabase() {

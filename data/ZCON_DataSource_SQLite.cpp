@@ -6,9 +6,7 @@
 
 #include "LT/LFileName.h"
 #include "data/ZCON_DataSource_SQLiteCursor.h"
-#include "data/ZQueryBinds.h"
 #include "host/shared/hkrException.h"
-#include "report/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {
@@ -16,6 +14,7 @@ namespace zsql {
 namespace {
 
 unsigned int const kErrConnector = 0x95514;
+ZCON_DataSource::Dialect const kDialect = {L"?", L'"', false};
 
 bool IsIntegerType(unsigned int type) { return (type >= 2 && type <= 11) || type == 33 || type == 34; }
 bool IsRealType(unsigned int type) { return type >= 12 && type <= 15; }
@@ -53,9 +52,9 @@ void BindAll(sqlite3_stmt* statement, smart_ptr<BindList> const& binds) {
 
 }  // namespace
 
-ZCON_DataSource_SQLite::ZCON_DataSource_SQLite(String const& path) {
+ZCON_DataSource_SQLite::ZCON_DataSource_SQLite(String const& path) : ZCON_DataSource(kDialect) {
   LT::LString const wide(path.toWString());
-  mDatabaseName = LT::GetNameOnly(wide);
+  SetDatabaseName(LT::GetNameOnly(wide));
   std::string const utf8 = path.toUTF8();
   // Read-write without create: a missing file is an error, never a new
   // empty database.
@@ -76,35 +75,6 @@ ZCON_DataSource_SQLite::ZCON_DataSource_SQLite(String const& path) {
 
 ZCON_DataSource_SQLite::~ZCON_DataSource_SQLite() { sqlite3_close(mDatabase); }
 
-void* ZCON_DataSource_SQLite::QueryInterface(unsigned int id) const {
-  return QuerySingleInterface(kIID_DataSource, id);
-}
-
-LT::LString const& ZCON_DataSource_SQLite::get_DatabaseName() const { return mDatabaseName; }
-
-wchar_t ZCON_DataSource_SQLite::get_QuoteChar() const { return L'"'; }
-
-bool ZCON_DataSource_SQLite::get_ExpressionEngineZelkor() const { return false; }
-
-LT::LString ZCON_DataSource_SQLite::GetBindName(unsigned long index) const {
-  return LT::LString(L"?") + std::to_wstring(index + 1);
-}
-
-I_ZReportEx* ZCON_DataSource_SQLite::GetParentReport() const { return mParentReport; }
-
-void ZCON_DataSource_SQLite::SetParentReport(I_ZReportEx* report) { mParentReport = report; }
-
-smart_ptr<I_DataSourceCursor> ZCON_DataSource_SQLite::Fail(String const& query, smart_ptr<BindList> const& binds,
-                                                           std::string const& message) {
-  if (mParentReport) {
-    LogQueryInfo(mParentReport, LT::LString(query.toWString()), binds);
-    LT::LString text;
-    mParentReport->Log(LT::eLogFlag_Error, text.fromUtf8(message.c_str()));
-    return smart_ptr<I_DataSourceCursor>();
-  }
-  throw xReportError(kErrConnector, String(message.c_str()));
-}
-
 smart_ptr<I_DataSourceCursor> ZCON_DataSource_SQLite::SqlSelect(String const& query, ECursorLocation, ELockType,
                                                                 ECursorDirection, smart_ptr<BindList> binds) {
   if (!mDatabase) return smart_ptr<I_DataSourceCursor>();
@@ -120,7 +90,7 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_SQLite::SqlSelect(String const& qu
     std::string const message = m ? m : "";
     sqlite3_finalize(statement);
     if (message.empty()) return smart_ptr<I_DataSourceCursor>();
-    return Fail(query, binds, message);
+    return FailQuery(query, binds, message);
   }
   // A text of comments only prepares to no statement.
   if (!statement) return smart_ptr<I_DataSourceCursor>();
@@ -135,7 +105,7 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_SQLite::SqlSelect(String const& qu
       char const* m = sqlite3_errmsg(mDatabase);
       std::string const message = m && *m ? m : sqlite3_errstr(rc);
       sqlite3_finalize(statement);
-      return Fail(query, binds, message);
+      return FailQuery(query, binds, message);
     }
     sqlite3_finalize(statement);
     return smart_ptr<I_DataSourceCursor>();
@@ -145,7 +115,7 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_SQLite::SqlSelect(String const& qu
   if (!cursor->get_StepError().empty()) {
     std::string const message = cursor->get_StepError();
     cursor = nullptr;  // finalizes the statement
-    return Fail(query, binds, message);
+    return FailQuery(query, binds, message);
   }
   return cursor;
 }

@@ -8,15 +8,14 @@
 
 #include "LT/LExport.h"
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
-#include "host/shared/hkrRefCounted.h"
+#include "data/ZCON_DataSource.h"
 
 struct sqlite3;
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_SQLite : public RefCounted32<I_DataSource> {
+class LT_EXPORT ZCON_DataSource_SQLite : public ZCON_DataSource {
  public:
   // Opens the file read-write without creating it. A file that cannot be
   // opened throws xReportError 0x95514 with SQLite's message.
@@ -24,15 +23,8 @@ class LT_EXPORT ZCON_DataSource_SQLite : public RefCounted32<I_DataSource> {
   ZCON_DataSource_SQLite(ZCON_DataSource_SQLite const&) = delete;
   ZCON_DataSource_SQLite& operator=(ZCON_DataSource_SQLite const&) = delete;
 
-  void* QueryInterface(unsigned int id) const override;
-
-  // The file name without folder and extension.
-  LT::LString const& get_DatabaseName() const override;
-  wchar_t get_QuoteChar() const override;
-  bool get_ExpressionEngineZelkor() const override;
-  LT::LString GetBindName(unsigned long index) const override;
-  I_ZReportEx* GetParentReport() const override;
-  void SetParentReport(I_ZReportEx* report) override;
+  // Its database name is the file name without folder and extension; its
+  // binds are "?1", "?2" ..., its quote '"'.
 
   // Runs the first statement of the query with the binds (bind i to
   // parameter i + 1). A statement without result columns runs once and
@@ -47,13 +39,7 @@ class LT_EXPORT ZCON_DataSource_SQLite : public RefCounted32<I_DataSource> {
   ~ZCON_DataSource_SQLite() override;
 
  private:
-  // Logs the failure to the parent report and gives null, or throws.
-  smart_ptr<I_DataSourceCursor> Fail(String const& query, smart_ptr<BindList> const& binds,
-                                     std::string const& message);
-
   sqlite3* mDatabase = nullptr;
-  I_ZReportEx* mParentReport = nullptr;
-  LT::LString mDatabaseName;
 };
 
 }  // namespace zsql

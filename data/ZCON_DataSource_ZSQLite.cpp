@@ -6,8 +6,6 @@
 #include "data/ZKernelQueryError.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
-#include "host/shared/hkrRefCount.h"
-#include "report/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {
@@ -15,10 +13,11 @@ namespace zsql {
 namespace {
 
 unsigned int const kErrConnector = 0x95514;
+ZCON_DataSource::Dialect const kDialect = {L":", L'"', false};
 
 }  // namespace
 
-ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& path) {
+ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& path) : ZCON_DataSource(kDialect) {
   smart_ptr<I_Disk_Location> const location = CreateDiskLocation(path.toUTF8().c_str());
   // A source that silently has no data would print an empty report; the
   // caller learns instead that the file is not there.
@@ -31,7 +30,8 @@ ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& path) {
 
 ZCON_DataSource_zSQLite::ZCON_DataSource_zSQLite(String const& host, String const& user, String const& password,
                                                  String const& path, uint16_t port, uint16_t timeout,
-                                                 char const* options, bool useSSL) {
+                                                 char const* options, bool useSSL)
+    : ZCON_DataSource(kDialect) {
   zclient::ZelkorInitC(0xA00000);
   mConnection = zclient::CreateConnection(host, user, password, String("UTF-16"), port, timeout, options);
   if (!mConnection)
@@ -76,37 +76,9 @@ void ZCON_DataSource_zSQLite::CloseQuietly() {
   }
 }
 
-long ZCON_DataSource_zSQLite::AddRef() const {
-  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
+LT::LString ZCON_DataSource_zSQLite::ReadDatabaseName() const {
+  return mDatabase ? LT::LString(mDatabase->get_Name().toWString()) : LT::LString();
 }
-
-long ZCON_DataSource_zSQLite::Release() const {
-  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
-  if (n == 0) delete this;
-  return n;
-}
-
-void* ZCON_DataSource_zSQLite::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_DataSource, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(static_cast<I_DataSource const*>(this), table, id);
-}
-
-LT::LString const& ZCON_DataSource_zSQLite::get_DatabaseName() const {
-  if (mDatabaseName.empty() && mDatabase) mDatabaseName = mDatabase->get_Name().toWString();
-  return mDatabaseName;
-}
-
-wchar_t ZCON_DataSource_zSQLite::get_QuoteChar() const { return L'"'; }
-
-bool ZCON_DataSource_zSQLite::get_ExpressionEngineZelkor() const { return false; }
-
-LT::LString ZCON_DataSource_zSQLite::GetBindName(unsigned long index) const {
-  return LT::LString(L":") + std::to_wstring(index + 1);
-}
-
-I_ZReportEx* ZCON_DataSource_zSQLite::GetParentReport() const { return mParentReport; }
-
-void ZCON_DataSource_zSQLite::SetParentReport(I_ZReportEx* report) { mParentReport = report; }
 
 smart_ptr<I_DataSourceCursor> ZCON_DataSource_zSQLite::SqlSelect(String const& query, ECursorLocation location,
                                                                  ELockType, ECursorDirection,
@@ -133,13 +105,9 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_zSQLite::SqlSelect(String const& q
       } catch (...) {
       }
     }
-    LogKernelQueryError(query, error);
-    if (!mParentReport) throw;
-    LogKernelQueryErrorToReport(mParentReport, query, binds, error);
-    return smart_ptr<I_DataSourceCursor>();
+    return FailKernelQuery(query, binds, error);
   } catch (...) {
-    if (mParentReport) mParentReport->Log(LT::eLogFlag_Error, L"Unknown error");
-    return smart_ptr<I_DataSourceCursor>();
+    return FailUnknown();
   }
 }
 

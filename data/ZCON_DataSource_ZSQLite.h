@@ -7,14 +7,14 @@
 
 #include "LT/LExport.h"
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
+#include "data/ZCON_DataSource.h"
 #include "host/client/zcClient.h"
 #include "host/kernel/zkSqlite.h"
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_zSQLite : public I_DataSource {
+class LT_EXPORT ZCON_DataSource_zSQLite : public ZCON_DataSource {
  public:
   // Opens the existing file. A missing file throws xReportError 0x95514; an
   // engine failure while opening passes on as the engine throws it.
@@ -27,18 +27,8 @@ class LT_EXPORT ZCON_DataSource_zSQLite : public I_DataSource {
   ZCON_DataSource_zSQLite(ZCON_DataSource_zSQLite const&) = delete;
   ZCON_DataSource_zSQLite& operator=(ZCON_DataSource_zSQLite const&) = delete;
 
-  long AddRef() const override;
-  long Release() const override;
-  void* QueryInterface(unsigned int id) const override;
-
-  // The database's name (its file name without extension).
-  LT::LString const& get_DatabaseName() const override;
-  wchar_t get_QuoteChar() const override;
-  bool get_ExpressionEngineZelkor() const override;
-  // ":" and index + 1.
-  LT::LString GetBindName(unsigned long index) const override;
-  I_ZReportEx* GetParentReport() const override;
-  void SetParentReport(I_ZReportEx* report) override;
+  // Its database name is the engine database's; its binds are ":1", ":2" ...,
+  // its quote '"'.
 
   // Runs one statement with the binds; only the location reaches the
   // engine. A statement without a result gives null. An engine failure is
@@ -51,13 +41,11 @@ class LT_EXPORT ZCON_DataSource_zSQLite : public I_DataSource {
   ~ZCON_DataSource_zSQLite() override;
 
  private:
+  LT::LString ReadDatabaseName() const override;
   void CloseQuietly();
 
-  int32_t volatile mRefCount = 0;
   smart_ptr<I_SqliteDatabase> mDatabase;
   smart_ptr<I_Connection> mConnection;
-  I_ZReportEx* mParentReport = nullptr;
-  mutable LT::LString mDatabaseName;
 };
 
 }  // namespace zsql

@@ -3,12 +3,9 @@
 #include <string>
 
 #include "data/ZCON_DataSource_ZelkorCursor.h"
-#include "data/ZKernelQueryError.h"
 #include "host/kernel/zkKernel.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
-#include "host/shared/hkrRefCount.h"
-#include "report/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {
@@ -16,6 +13,7 @@ namespace zsql {
 namespace {
 
 unsigned int const kErrConnector = 0x95514;
+ZCON_DataSource::Dialect const kDialect = {L":", L'"', true};
 unsigned int const kErrFileMissing = 0x59502;
 unsigned int const kErrNoDatabaseName = 0x82504;
 unsigned int const kErrServer = 0x8250D;
@@ -26,7 +24,8 @@ smart_ptr<I_Database> BaseDatabase(smart_ptr<I_SqlDatabase> const& database) {
 
 }  // namespace
 
-ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(smart_ptr<I_SqlDatabase> database) : mDatabase(std::move(database)) {
+ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(smart_ptr<I_SqlDatabase> database)
+    : ZCON_DataSource(kDialect), mDatabase(std::move(database)) {
   StEnableKernel scope;
   smart_ptr<I_Database> const base = BaseDatabase(mDatabase);
   if (!base) throw xReportError(kErrConnector, String("Invalid input database"));
@@ -36,7 +35,7 @@ ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(smart_ptr<I_SqlDatabase> database
   }
 }
 
-ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(String const& path) {
+ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(String const& path) : ZCON_DataSource(kDialect) {
   smart_ptr<I_Disk_Location> const location = CreateDiskLocation(path.toUTF8().c_str());
   if (!location || !location->get_Exists()) throw xOSFileError(kErrFileMissing, path);
   smart_ptr<I_SqlDatabase> const database = CreateLocalSQLDatabase(kStorageTypeDisk, false);
@@ -50,7 +49,8 @@ ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(String const& path) {
 
 ZCON_DataSource_Zelkor::ZCON_DataSource_Zelkor(String const& host, String const& user, String const& password,
                                                String const& name, uint16_t port, uint16_t timeout,
-                                               char const* options, bool useSSL) {
+                                               char const* options, bool useSSL)
+    : ZCON_DataSource(kDialect) {
   zclient::ZelkorInitC(0xA00000);
   if (name.isEmpty()) throw xException(kErrNoDatabaseName, String());
   smart_ptr<I_Connection> const connection =
@@ -92,39 +92,10 @@ void ZCON_DataSource_Zelkor::CloseQuietly() {
   }
 }
 
-long ZCON_DataSource_Zelkor::AddRef() const {
-  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
+LT::LString ZCON_DataSource_Zelkor::ReadDatabaseName() const {
+  smart_ptr<I_Database> const base = BaseDatabase(mDatabase);
+  return base ? LT::LString(base->get_Name().toWString()) : LT::LString();
 }
-
-long ZCON_DataSource_Zelkor::Release() const {
-  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
-  if (n == 0) delete this;
-  return n;
-}
-
-void* ZCON_DataSource_Zelkor::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_DataSource, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(static_cast<I_DataSource const*>(this), table, id);
-}
-
-LT::LString const& ZCON_DataSource_Zelkor::get_DatabaseName() const {
-  if (mDatabaseName.empty() && mDatabase) {
-    if (smart_ptr<I_Database> const base = BaseDatabase(mDatabase)) mDatabaseName = base->get_Name().toWString();
-  }
-  return mDatabaseName;
-}
-
-wchar_t ZCON_DataSource_Zelkor::get_QuoteChar() const { return L'"'; }
-
-bool ZCON_DataSource_Zelkor::get_ExpressionEngineZelkor() const { return true; }
-
-LT::LString ZCON_DataSource_Zelkor::GetBindName(unsigned long index) const {
-  return LT::LString(L":") + std::to_wstring(index + 1);
-}
-
-I_ZReportEx* ZCON_DataSource_Zelkor::GetParentReport() const { return mParentReport; }
-
-void ZCON_DataSource_Zelkor::SetParentReport(I_ZReportEx* report) { mParentReport = report; }
 
 smart_ptr<I_DataSourceCursor> ZCON_DataSource_Zelkor::SqlSelect(String const& query, ECursorLocation location,
                                                                 ELockType lockType, ECursorDirection direction,
@@ -135,13 +106,9 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_Zelkor::SqlSelect(String const& qu
     if (!cursor) return smart_ptr<I_DataSourceCursor>();
     return smart_ptr<I_DataSourceCursor>(new ZCON_DataSource_ZelkorCursor(this, cursor, direction, location, lockType));
   } catch (xException const& error) {
-    LogKernelQueryError(query, error);
-    if (!mParentReport) throw;
-    LogKernelQueryErrorToReport(mParentReport, query, binds, error);
-    return smart_ptr<I_DataSourceCursor>();
+    return FailKernelQuery(query, binds, error);
   } catch (...) {
-    if (mParentReport) mParentReport->Log(LT::eLogFlag_Error, L"Unknown error");
-    return smart_ptr<I_DataSourceCursor>();
+    return FailUnknown();
   }
 }
 

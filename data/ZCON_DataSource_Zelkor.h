@@ -8,14 +8,14 @@
 
 #include "LT/LExport.h"
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
+#include "data/ZCON_DataSource.h"
 #include "host/client/zcClient.h"
 #include "host/kernel/zkDatabase.h"
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_Zelkor : public I_DataSource {
+class LT_EXPORT ZCON_DataSource_Zelkor : public ZCON_DataSource {
  public:
   // A database of the host. One that is not open is opened here and closed
   // again when the source goes; an open one is left as it is. A null
@@ -33,18 +33,9 @@ class LT_EXPORT ZCON_DataSource_Zelkor : public I_DataSource {
   ZCON_DataSource_Zelkor(ZCON_DataSource_Zelkor const&) = delete;
   ZCON_DataSource_Zelkor& operator=(ZCON_DataSource_Zelkor const&) = delete;
 
-  long AddRef() const override;
-  long Release() const override;
-  void* QueryInterface(unsigned int id) const override;
-
-  LT::LString const& get_DatabaseName() const override;
-  wchar_t get_QuoteChar() const override;
-  // True: report expressions may be evaluated in this kernel's SQL.
-  bool get_ExpressionEngineZelkor() const override;
-  // ":" and index + 1; the kernel binds them itself.
-  LT::LString GetBindName(unsigned long index) const override;
-  I_ZReportEx* GetParentReport() const override;
-  void SetParentReport(I_ZReportEx* report) override;
+  // Its database name is the kernel database's; its binds are ":1", ":2" ...
+  // (the kernel binds them itself), its quote '"'; report expressions may
+  // be evaluated in its SQL.
 
   // The kernel's query, answered by a live cursor; null when it gives no
   // cursor. A kernel failure is written to the kernel's message log, then
@@ -56,14 +47,12 @@ class LT_EXPORT ZCON_DataSource_Zelkor : public I_DataSource {
   ~ZCON_DataSource_Zelkor() override;
 
  private:
+  LT::LString ReadDatabaseName() const override;
   void CloseQuietly();
 
-  int32_t volatile mRefCount = 0;
   smart_ptr<I_SqlDatabase> mDatabase;
   smart_ptr<I_Connection> mConnection;
-  I_ZReportEx* mParentReport = nullptr;
   bool mOpened = false;
-  mutable LT::LString mDatabaseName;
 };
 
 }  // namespace zsql

@@ -1,7 +1,5 @@
 #include "data/ZCON_DataSource_ZelkorCursor.h"
 
-#include "host/shared/hkrRefCount.h"
-
 namespace hkr {
 namespace zsql {
 
@@ -35,19 +33,8 @@ ZCON_DataSource_ZelkorCursor::ZCON_DataSource_ZelkorCursor(smart_ptr<I_DataSourc
 
 ZCON_DataSource_ZelkorCursor::~ZCON_DataSource_ZelkorCursor() = default;
 
-long ZCON_DataSource_ZelkorCursor::AddRef() const {
-  return threadsafe_increment(const_cast<int32_t volatile*>(&mRefCount));
-}
-
-long ZCON_DataSource_ZelkorCursor::Release() const {
-  int32_t const n = threadsafe_decrement(const_cast<int32_t volatile*>(&mRefCount));
-  if (n == 0) delete this;
-  return n;
-}
-
 void* ZCON_DataSource_ZelkorCursor::QueryInterface(unsigned int id) const {
-  static INTERFACE_ITEM const table[] = {{kIID_DataSourceCursor, 0}, {0, 0}};
-  return InterfaceTableQueryInterface(static_cast<I_DataSourceCursor const*>(this), table, id);
+  return QuerySingleInterface(kIID_DataSourceCursor, id);
 }
 
 smart_ptr<I_Field> ZCON_DataSource_ZelkorCursor::Field(unsigned int column) const {

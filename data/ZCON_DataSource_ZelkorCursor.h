@@ -9,12 +9,13 @@
 
 #include "LT/LExport.h"
 #include "data/I_DataSource.h"
+#include "host/shared/hkrRefCounted.h"
 #include "host/kernel/zkDatabase.h"
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_ZelkorCursor : public I_DataSourceCursor {
+class LT_EXPORT ZCON_DataSource_ZelkorCursor : public RefCounted32<I_DataSourceCursor> {
  public:
   // The kernel cursor may be null (a cursor without columns and records).
   // The fields and the record count are read here; a kernel failure while
@@ -24,8 +25,6 @@ class LT_EXPORT ZCON_DataSource_ZelkorCursor : public I_DataSourceCursor {
   ZCON_DataSource_ZelkorCursor(ZCON_DataSource_ZelkorCursor const&) = delete;
   ZCON_DataSource_ZelkorCursor& operator=(ZCON_DataSource_ZelkorCursor const&) = delete;
 
-  long AddRef() const override;
-  long Release() const override;
   void* QueryInterface(unsigned int id) const override;
 
   unsigned int get_ColumnCount() const override;
@@ -57,7 +56,6 @@ class LT_EXPORT ZCON_DataSource_ZelkorCursor : public I_DataSourceCursor {
  private:
   smart_ptr<I_Field> Field(unsigned int column) const;
 
-  int32_t volatile mRefCount = 0;
   smart_ptr<I_Cursor> mCursor;
   smart_ptr<I_DataSource> mDataSource;
   std::map<String, int> mNameMap;

@@ -160,6 +160,9 @@ bool ParseArguments(int argc, char** argv, Options& options) {
     else if (arg == "--log") options.log = true;
     else throw UsageError("unknown option \"" + arg + "\"");
   }
+  if (options.project.empty() && options.report.empty() && options.connection.empty() && options.db.empty() &&
+      options.layout.empty())
+    throw UsageError("give --project, --report and --connection, or --db and --layout");
   if (!options.query.empty() && !options.queryFile.empty())
     throw UsageError("give only one of --query and --query-file");
   if (!options.project.empty() || !options.report.empty() || !options.connection.empty()) {
@@ -276,6 +279,12 @@ void ShowReportNames(hkr::zsql::I_ZProjectEx& project, std::string const& name) 
 int PrintFromProject(Options const& options, std::string const& query, PrintType const& type) {
   if (!FileExists(options.project)) {
     std::cerr << "zreport-print: no project file \"" << options.project << "\"\n";
+    return kExitFailed;
+  }
+  // Opening a database as a project adds the project table to it: keep a
+  // mistaken argument from changing some other database.
+  if (!EndsWith(Lower(options.project), ".zsp")) {
+    std::cerr << "zreport-print: \"" << options.project << "\" is not a project file (.zsp)\n";
     return kExitFailed;
   }
   hkr::smart_ptr<hkr::zsql::I_ZProjectEx> project =

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job end to end: installs what is missing, builds Release, and
-# prints the sample report (a stock list over an SQLite database made from
-# examples/sample/inventory.sql) to PDF. Extra arguments go to the example
-# program, e.g. scripts/run-example.sh --type png --pages 2 --out page2.png
+# prints the sample report to PDF the way a host does: the report "Stock
+# list" asked for by name from the sample project (made at build time from
+# examples/sample/inventory.xml and inventory-query.sql), its data from an
+# SQLite database made from examples/sample/inventory.sql. Extra arguments go
+# to the example program, e.g. scripts/run-example.sh --type png --pages 2 --out page2.png
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -13,11 +15,12 @@ BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target zreport-print zreport_sample
 
+SAMPLE="$BUILD/examples/sample"
 OUT="$BUILD/examples/stock-list.pdf"
 "$BUILD/examples/zreport-print" \
-  --db "$BUILD/examples/sample/inventory.db" \
-  --layout examples/sample/inventory.xml \
-  --query-file examples/sample/inventory-query.sql \
+  --project "$SAMPLE/inventory.zsp" \
+  --report "Stock list" \
+  --connection "sqlite://$SAMPLE/inventory.db" \
   --out "$OUT" "$@"
 
 case " $* " in

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# check-example.sh PROGRAM DATABASE SAMPLE_DIR OUT_DIR
-# Prints the sample report with the example program to every output format
-# and checks each file with a tool that knows the format. A4 is 840 x 1188
+# check-example.sh PROGRAM DATABASE SAMPLE_DIR OUT_DIR PROJECT
+# Prints the sample report with the example program from the sample project
+# by report name, and from its layout file to every output format, and
+# checks each file with a tool that knows the format. A4 is 840 x 1188
 # preview pixels at zoom 100 and 595 x 841 points on paper (595 x 842, the
 # named A4 media, in PostScript).
 set -euo pipefail
-program=$1 db=$2 sample=$3 out=$4
+program=$1 db=$2 sample=$3 out=$4 project=$5
 rm -rf "$out" && mkdir -p "$out"
-for tool in qpdf pdfinfo pdftotext gs rsvg-convert xmllint identify tiffinfo; do
+for tool in qpdf pdfinfo pdftotext gs rsvg-convert xmllint identify tiffinfo sqlite3; do
   command -v "$tool" >/dev/null || { echo "checker tool missing: $tool"; exit 1; }
 done
 
@@ -24,17 +25,59 @@ print() {  # print OUTPUT [options...]
     fail "printing $file: $(cat "$out/$file.stderr")"
 }
 
-# PDF: the whole report on A4, its page footers numbered.
-print stock.pdf
-qpdf --check "$out/stock.pdf" >/dev/null || fail "qpdf rejects stock.pdf"
-info=$(pdfinfo "$out/stock.pdf")
-expect_in "$info" "Pages:           3" "PDF page count"
-expect_in "$info" "595 x 841 pts" "PDF paper"
-for page in 1 2 3; do
-  expect_in "$(pdftotext -f $page -l $page "$out/stock.pdf" -)" "Page $page of 3" "footer of page $page"
+print_project() {  # print_project OUTPUT [options...]
+  local file=$1
+  shift
+  "$program" --project "$project" --report "Stock list" --connection "sqlite://$db" \
+    --out "$out/$file" "$@" >"$out/$file.stdout" 2>"$out/$file.stderr" ||
+    fail "printing $file from the project: $(cat "$out/$file.stderr")"
+}
+
+# The product rows a PDF shows, as "id|name|price|stock", in print order.
+printed_rows() {
+  pdftotext -layout "$1" - | sed -E 's/^ +//; s/ +$//' |
+    sed -nE 's/^([0-9]+) +(.*[^ ]) +([0-9,]+\.[0-9]{2}) +([0-9]+)$/\1|\2|\3|\4/p' | tr -d ,
+}
+# The rows sqlite3 gives for the sample query, grouped by category and
+# sorted by name as the layout asks, optionally restricted by a condition.
+tool_rows() {
+  sqlite3 -separator '|' "$db" "SELECT p.id, p.name, printf('%.2f', p.unit_price), p.in_stock
+    FROM products p JOIN categories c ON c.id = p.category_id WHERE ${1:-1} ORDER BY c.name, p.name"
+}
+# The category headings a PDF shows, and those sqlite3 expects.
+printed_groups() { pdftotext -layout "$1" - | sed -E 's/^ +//; s/ +$//' | grep -x -F -f <(sqlite3 "$db" "SELECT name FROM categories"); }
+tool_groups() {
+  sqlite3 "$db" "SELECT DISTINCT c.name FROM products p JOIN categories c ON c.id = p.category_id ORDER BY c.name"
+}
+# The text of a PDF without the print date.
+undated_text() { pdftotext -layout "$1" - | grep -v 'Printed '; }
+
+# PDF: the whole report on A4, its page footers numbered, first by report
+# name from the project (the main road), then from the layout file.
+for road in project stock; do
+  if [[ $road == project ]]; then print_project project.pdf; else print stock.pdf; fi
+  pdf="$out/$road.pdf"
+  qpdf --check "$pdf" >/dev/null || fail "qpdf rejects $road.pdf"
+  info=$(pdfinfo "$pdf")
+  expect_in "$info" "Pages:           3" "$road: PDF page count"
+  expect_in "$info" "595 x 841 pts" "$road: PDF paper"
+  for page in 1 2 3; do
+    expect_in "$(pdftotext -f $page -l $page "$pdf" -)" "Page $page of 3" "$road: footer of page $page"
+  done
+  expect_in "$(pdftotext -f 1 -l 1 "$pdf" -)" "Fasteners" "$road: first group on page 1"
+  expect_eq "$(printed_rows "$pdf")" "$(tool_rows)" "$road: the rows sqlite3 gives, in order"
+  expect_eq "$(printed_groups "$pdf")" "$(tool_groups)" "$road: the category headings"
+  expect_in "$(cat "$pdf.stdout")" "pages 1 to 3 of 3" "$road: the program's summary"
 done
-expect_in "$(pdftotext -f 1 -l 1 "$out/stock.pdf" -)" "Fasteners" "first group on page 1"
-expect_in "$(cat "$out/stock.pdf.stdout")" "pages 1 to 3 of 3" "the program's summary"
+[[ "$(undated_text "$out/project.pdf")" == "$(undated_text "$out/stock.pdf")" ]] ||
+  fail "the project and the layout file print different text"
+
+# The caller's query replaces the one the project's report names.
+print_project paint.pdf --query "SELECT p.id, c.name AS category, p.name, p.unit_price, p.in_stock
+  FROM products p JOIN categories c ON c.id = p.category_id WHERE c.name = 'Paint'"
+qpdf --check "$out/paint.pdf" >/dev/null || fail "qpdf rejects paint.pdf"
+expect_eq "$(printed_rows "$out/paint.pdf")" "$(tool_rows "c.name = 'Paint'")" "the caller's query"
+expect_eq "$(printed_groups "$out/paint.pdf")" "Paint" "the caller's query: one group"
 
 # XMP metadata when the layout asks for it.
 sed 's|<name value="Stock list"/>|<name value="Stock list"/><xmp_data value="1"/>|' "$sample/inventory.xml" \
@@ -83,7 +126,9 @@ status() { set +e; "$@" >"$out/cli.out" 2>"$out/cli.err"; echo $?; set -e; }
 expect_eq "$(status "$program" --help)" "0" "--help"
 expect_in "$(cat "$out/cli.out")" "Usage: zreport-print" "--help text"
 expect_eq "$(status "$program")" "2" "no arguments"
-expect_in "$(cat "$out/cli.err")" "--db is missing" "no arguments"
+expect_in "$(cat "$out/cli.err")" "give --project, --report and --connection, or --db and --layout" "no arguments"
+expect_eq "$(status "$program" -l "$sample/inventory.xml" -q 'SELECT 1' -o "$out/x.pdf")" "2" "no database"
+expect_in "$(cat "$out/cli.err")" "--db is missing" "no database"
 expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q 'SELECT 1' -o x.doc)" "2" "unknown extension"
 expect_eq "$(status "$program" -d "$out/none.db" -l "$sample/inventory.xml" -q 'SELECT 1' -o "$out/x.pdf")" "1" \
   "missing database"
@@ -96,6 +141,27 @@ expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" --query-file 
 expect_in "$(cat "$out/cli.err")" "cannot be written" "unwritable output"
 expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q 'SELECT nothing FROM nowhere' \
   -o "$out/x.pdf")" "1" "bad query"
+
+# The same for the project road.
+expect_eq "$(status "$program" -P "$project" -r Nope -c "sqlite://$db" -o "$out/x.pdf")" "1" "unknown report"
+expect_in "$(cat "$out/cli.err")" 'the project has no report "Nope"; its reports: "Stock list"' "unknown report"
+expect_eq "$(status "$program" -P "$out/none.zsp" -r "Stock list" -c "sqlite://$db" -o "$out/x.pdf")" "1" \
+  "missing project"
+expect_in "$(cat "$out/cli.err")" "no project file" "missing project"
+cp "$db" "$out/copy.db"
+expect_eq "$(status "$program" -P "$out/copy.db" -r "Stock list" -c "sqlite://$db" -o "$out/x.pdf")" "1" \
+  "a database that is no project"
+expect_in "$(cat "$out/cli.err")" "is not a project file" "a database that is no project"
+cmp -s "$db" "$out/copy.db" || fail "a database given as the project was changed"
+expect_eq "$(status "$program" -P "$project" -r "Stock list" -o "$out/x.pdf")" "2" "no connection"
+expect_in "$(cat "$out/cli.err")" "--connection is missing" "no connection"
+expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "sqlite://$db" -l "$sample/inventory.xml" \
+  -o "$out/x.pdf")" "2" "project and layout"
+expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "nosuch://$db" -o "$out/x.pdf")" "1" \
+  "unknown scheme"
+expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "sqlite://$out/none.db" -o "$out/x.pdf")" "1" \
+  "missing database"
+[[ ! -e "$out/none.db" ]] || fail "a missing database was created"
 
 if ((failures)); then
   echo "$failures check(s) failed; files in $out"

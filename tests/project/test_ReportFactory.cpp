@@ -1,7 +1,8 @@
 // Reports made by a project: the report list, layouts, query documents with
 // default parameters, and the data cursor over a connection string, a host
 // database or a host cursor, checked against the rows the sqlite3 tool
-// returns.
+// returns, both in the report's cursor and in the PDF it prints (read back
+// with qpdf, pdfinfo and pdftotext).
 #include <gtest/gtest.h>
 
 #include <functional>
