@@ -1,6 +1,8 @@
 #include "LT/LHTML_DC.h"
 
+#include <array>
 #include <cstdlib>
+#include <type_traits>
 
 #include "LT/LBitmap.h"
 #include "LT/LCairoDC.h"
@@ -18,41 +20,45 @@ LString CommasToPoints(LString text) {
 
 std::wstring Num(long long value) { return std::to_wstring(value); }
 
-}  // namespace
+// What each ASCII character is written as; null where it stays itself.
+using EscapeTable = std::array<wchar_t const*, 128>;
 
-std::wstring EscapeHTML(std::wstring const& text) {
+// The markup characters as entities, and line ends as the caller's.
+constexpr EscapeTable MakeEscapeTable(wchar_t const* newline, wchar_t const* carriageReturn) {
+  EscapeTable table{};
+  table[L'&'] = L"&amp;";
+  table[L'\''] = L"&apos;";
+  table[L'"'] = L"&quot;";
+  table[L'<'] = L"&lt;";
+  table[L'>'] = L"&gt;";
+  table[L'\n'] = newline;
+  table[L'\r'] = carriageReturn;
+  return table;
+}
+
+std::wstring Escape(std::wstring const& text, EscapeTable const& table, std::size_t room) {
   std::wstring out;
-  out.reserve(text.size() + text.size() / 8);
+  out.reserve(text.size() + room);
   for (wchar_t c : text) {
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'\'': out += L"&apos;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'\n': out += L"<BR>"; break;
-      default: out += c;
-    }
+    wchar_t const* with = static_cast<std::make_unsigned_t<wchar_t>>(c) < table.size() ? table[c] : nullptr;
+    if (with)
+      out += with;
+    else
+      out += c;
   }
   return out;
 }
 
+}  // namespace
+
+std::wstring EscapeHTML(std::wstring const& text) {
+  static constexpr EscapeTable kText = MakeEscapeTable(L"<BR>", nullptr);
+  return Escape(text, kText, text.size() / 8);
+}
+
 std::wstring EscapeHTMLAttribute(std::wstring const& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'\'': out += L"&apos;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'\n': out += L"&#10;"; break;
-      case L'\r': out += L"&#13;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  static constexpr EscapeTable kAttribute = MakeEscapeTable(L"&#10;", L"&#13;");
+  return Escape(text, kAttribute, 0);
 }
 
 std::wstring ColorToString(LColor const& color) {

@@ -3,6 +3,7 @@
 // What the benchmarks share: a scratch SQLite file made from SQL for the
 // whole program, the layout items of a report, and a report over a query of
 // such a file.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -82,5 +83,23 @@ inline hkr::smart_ptr<ZReport> MakeReport(std::string const& path, char const* q
 // Marks the pages out of date, as any setter does: the next ask builds
 // them again, as a host's after any change.
 inline void Rebuild(ZReport& report) { report.set_TopMargin(report.get_TopMargin()); }
+
+// Prints every page alone to the recorded-drawing text, as a host that
+// shows one page at a time does.
+inline void RecordEachPage(ZReport& report, unsigned pages) {
+  for (unsigned page = 1; page <= pages; ++page) {
+    void* buffer = nullptr;
+    unsigned int size = 0;
+    report.PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
+    benchmark::DoNotOptimize(buffer);
+    report.ReleaseBuffer(buffer);
+  }
+}
+
+// The page count and the pages made per second.
+inline void CountPages(benchmark::State& state, unsigned pages) {
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+}
 
 }  // namespace zrbench

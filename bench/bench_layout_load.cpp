@@ -46,7 +46,9 @@ std::wstring MakeLayout(int labels, bool conditional) {
   return zrbench::Layout(items);
 }
 
-hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> Cursor() { return zrbench::Select(Db().mPath, "SELECT id, cat, qty FROM t"); }
+hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> Cursor() {
+  return zrbench::Select(Db().mPath, "SELECT id, cat, qty FROM t");
+}
 
 void BM_ParseOnly(benchmark::State& state) {
   std::wstring const xml = MakeLayout(static_cast<int>(state.range(0)), false);

@@ -87,8 +87,7 @@ hkr::smart_ptr<ZReport> MakeReport(bool grouped) {
 }
 
 void Report(benchmark::State& state, unsigned pages) {
-  state.counters["pages"] = pages;
-  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  zrbench::CountPages(state, pages);
   state.counters["records/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
@@ -111,13 +110,7 @@ void BM_GenerateAndRecordPages(benchmark::State& state) {
   for (auto _ : state) {
     Rebuild(*report);
     pages = report->get_PageCount();
-    for (unsigned page = 1; page <= pages; ++page) {
-      void* buffer = nullptr;
-      unsigned int size = 0;
-      report->PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
-      benchmark::DoNotOptimize(buffer);
-      report->ReleaseBuffer(buffer);
-    }
+    zrbench::RecordEachPage(*report, pages);
   }
   Report(state, pages);
 }

@@ -104,8 +104,7 @@ void BM_ReportToPDF(benchmark::State& state) {
     report->ReleaseBuffer(buffer);
     pages = report->get_PageCount();
   }
-  state.counters["pages"] = pages;
-  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  zrbench::CountPages(state, pages);
 }
 BENCHMARK(BM_ReportToPDF)->Unit(benchmark::kMillisecond);
 
@@ -116,16 +115,9 @@ void BM_ReportToRecordedText(benchmark::State& state) {
   for (auto _ : state) {
     Rebuild(*report);
     pages = report->get_PageCount();
-    for (unsigned page = 1; page <= pages; ++page) {
-      void* buffer = nullptr;
-      unsigned int size = 0;
-      report->PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
-      benchmark::DoNotOptimize(buffer);
-      report->ReleaseBuffer(buffer);
-    }
+    zrbench::RecordEachPage(*report, pages);
   }
-  state.counters["pages"] = pages;
-  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  zrbench::CountPages(state, pages);
 }
 BENCHMARK(BM_ReportToRecordedText)->Unit(benchmark::kMillisecond);
 
@@ -181,8 +173,7 @@ void BM_StraightCairoPDF(benchmark::State& state) {
     cairo_surface_destroy(surface);
     benchmark::DoNotOptimize(pdf.data());
   }
-  state.counters["pages"] = pages;
-  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  zrbench::CountPages(state, pages);
 }
 BENCHMARK(BM_StraightCairoPDF)->Unit(benchmark::kMillisecond);
 

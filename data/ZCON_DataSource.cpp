@@ -1,17 +1,12 @@
 #include "data/ZCON_DataSource.h"
 
+#include "data/ZDataErrors.h"
 #include "data/ZKernelQueryError.h"
 #include "data/ZQueryBinds.h"
 #include "report/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {
-
-namespace {
-
-unsigned int const kErrConnector = 0x95514;
-
-}  // namespace
 
 ZCON_DataSource::ZCON_DataSource(Dialect const& dialect) : mDialect(dialect) {}
 

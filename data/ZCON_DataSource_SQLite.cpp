@@ -6,6 +6,7 @@
 
 #include "LT/LFileName.h"
 #include "data/ZCON_DataSource_SQLiteCursor.h"
+#include "data/ZDataErrors.h"
 #include "host/shared/hkrException.h"
 
 namespace hkr {
@@ -13,7 +14,6 @@ namespace zsql {
 
 namespace {
 
-unsigned int const kErrConnector = 0x95514;
 ZCON_DataSource::Dialect const kDialect = {L"?", L'"', false};
 
 bool IsIntegerType(unsigned int type) { return (type >= 2 && type <= 11) || type == 33 || type == 34; }

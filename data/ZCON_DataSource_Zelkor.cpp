@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/ZCON_DataSource_ZelkorCursor.h"
+#include "data/ZDataErrors.h"
 #include "host/kernel/zkKernel.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
@@ -12,7 +13,6 @@ namespace zsql {
 
 namespace {
 
-unsigned int const kErrConnector = 0x95514;
 ZCON_DataSource::Dialect const kDialect = {L":", L'"', true};
 unsigned int const kErrFileMissing = 0x59502;
 unsigned int const kErrNoDatabaseName = 0x82504;

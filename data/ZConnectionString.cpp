@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "data/ZDataErrors.h"
 #include "data/ZDataSourceFactories.h"
 #include "host/client/zcClient.h"
 #include "host/shared/hkrException.h"
@@ -16,8 +17,6 @@ namespace {
 
 unsigned int const kErrUnknownScheme = 0x95508;
 unsigned int const kErrTunnel = 0x95509;
-unsigned int const kErrConnector = 0x95514;
-unsigned int const kErrNoSessionDatabase = 0x59505;
 
 // ------------------------------------------------------------ parsing
 
@@ -162,7 +161,7 @@ smart_ptr<I_Connection> SessionConnection() {
 }
 
 smart_ptr<I_DataSource> ZelkorFromSession(I_Connection& connection, String const& name) {
-  if (!connection.get_DatabaseExists(name)) throw xOSFileError(kErrNoSessionDatabase, name);
+  if (!connection.get_DatabaseExists(name)) throw xOSFileError(kErrNotOpen, name);
   smart_ptr<I_SqlDatabase> database = connection.get_SqlDatabase(name);
   if (database && !connection.get_IsDatabaseOpen(name)) {
     connection.OpenDatabase(database->get_Database(), name);
@@ -187,6 +186,33 @@ smart_ptr<I_DataSource> WithServerFallback(bool serverMode, String const& name, 
     if (!connection) throw;
     return fallback(*connection, name);
   }
+}
+
+using ServerFactory = smart_ptr<I_DataSource> (*)(String const& host, String const& user, String const& password,
+                                                  String const& name, uint16_t port, uint16_t timeout,
+                                                  char const* options, bool useSSL);
+using SessionFallback = smart_ptr<I_DataSource> (*)(I_Connection& connection, String const& name);
+
+// A source on one of the host's servers from the URL's keys: host, user,
+// password, dbname, the port (its default by ssl), the time-out (default
+// 300) and options, through an SSH tunnel when asked.
+smart_ptr<I_DataSource> ServerSource(String const& url, uint16_t plainPort, uint16_t sslPort, bool serverMode,
+                                     ServerFactory factory, SessionFallback fallback) {
+  ZConnectionParams params = ParseURL(url);
+  bool const ssl = IsTrue(ParamValue(params, L"ssl"));
+  uint16_t const defaultPort = ssl ? sslPort : plainPort;
+  PrepareSSHTunnelIfNeed(params, defaultPort);
+  uint16_t const port = PortArg(params, L"port", defaultPort);
+  uint16_t const timeout = TimeoutArg(params, 300);
+  OptionsArg const options(params);
+  String const& name = ParamValue(params, L"dbname");
+  return WithServerFallback(
+      serverMode, name,
+      [&] {
+        return factory(ParamValue(params, L"host"), ParamValue(params, L"user"), ParamValue(params, L"password"),
+                       name, port, timeout, options.get(), ssl);
+      },
+      fallback);
 }
 
 }  // namespace
@@ -309,42 +335,11 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
   }
   if (ExtractParamsIf(rest, String("sqlite://"))) return Create_DataSource_SQLite(rest);
   if (ExtractParamsIf(rest, String("zelkor://"))) return Create_DataSource_Zelkor(rest);
-  if (ExtractParamsIf(rest, String("zserver://"))) {
-    ZConnectionParams params = ParseURL(rest);
-    bool const ssl = IsTrue(ParamValue(params, L"ssl"));
-    uint16_t const defaultPort = ssl ? 15434 : 15432;
-    PrepareSSHTunnelIfNeed(params, defaultPort);
-    uint16_t const port = PortArg(params, L"port", defaultPort);
-    uint16_t const timeout = TimeoutArg(params, 300);
-    OptionsArg const options(params);
-    String const& name = ParamValue(params, L"dbname");
-    return WithServerFallback(
-        serverMode, name,
-        [&] {
-          return Create_DataSource_Zelkor(ParamValue(params, L"host"), ParamValue(params, L"user"),
-                                          ParamValue(params, L"password"), name, port, timeout, options.get(), ssl);
-        },
-        ZelkorFromSession);
-  }
+  if (ExtractParamsIf(rest, String("zserver://")))
+    return ServerSource(rest, 15432, 15434, serverMode, &Create_DataSource_Zelkor, &ZelkorFromSession);
   if (ExtractParamsIf(rest, String("zsqlite_local://"))) return Create_DataSource_zSQLite_local(rest);
-  if (ExtractParamsIf(rest, String("zsqlite_server://"))) {
-    ZConnectionParams params = ParseURL(rest);
-    bool const ssl = IsTrue(ParamValue(params, L"ssl"));
-    uint16_t const defaultPort = ssl ? 15534 : 15532;
-    PrepareSSHTunnelIfNeed(params, defaultPort);
-    uint16_t const port = PortArg(params, L"port", defaultPort);
-    uint16_t const timeout = TimeoutArg(params, 300);
-    OptionsArg const options(params);
-    String const& name = ParamValue(params, L"dbname");
-    return WithServerFallback(
-        serverMode, name,
-        [&] {
-          return Create_DataSource_zSQLite_server(ParamValue(params, L"host"), ParamValue(params, L"user"),
-                                                  ParamValue(params, L"password"), name, port, timeout,
-                                                  options.get(), ssl);
-        },
-        ZSQLiteFromSession);
-  }
+  if (ExtractParamsIf(rest, String("zsqlite_server://")))
+    return ServerSource(rest, 15532, 15534, serverMode, &Create_DataSource_zSQLite_server, &ZSQLiteFromSession);
   throw xReportError(kErrUnknownScheme, SchemeText(connection));
 }
 

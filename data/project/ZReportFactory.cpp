@@ -9,6 +9,7 @@
 #include "data/ZCON_DataSource_Zelkor.h"
 #include "data/ZCON_DataSource_ZelkorCursor.h"
 #include "data/ZConnectionString.h"
+#include "data/ZDataErrors.h"
 #include "data/project/ZProjectSql.h"
 #include "data/project/ZProjectZDB.h"
 #include "host/kernel/zkKernel.h"
@@ -21,7 +22,6 @@ namespace zsql {
 
 namespace {
 
-constexpr unsigned int kErrProjectNotOpen = 0x59505;
 constexpr unsigned int kErrNoReportOfName = 0x95501;
 constexpr unsigned int kErrReportList = 0x95510;
 constexpr unsigned int kErrReportNumber = 0x95511;
@@ -45,7 +45,7 @@ smart_ptr<I_ZProjectEx> CreateZProject(smart_ptr<I_Disk_Location> location) {
 smart_ptr<I_ZProjectEx> CreateZProject() { return smart_ptr<I_ZProjectEx>(new ZProjectZDB()); }
 
 smart_ptr<I_Cursor> ZProjectZDB::GetCursorWithReports() {
-  if (!get_IsOpen() || !mSqlDatabase) throw xOSFileError(kErrProjectNotOpen, get_Name());
+  if (!get_IsOpen() || !mSqlDatabase) throw xOSFileError(kErrNotOpen, get_Name());
   smart_ptr<I_Cursor> cursor;
   try {
     cursor = mSqlDatabase->SqlSelect(String(kReportListQuery), kClientSide, kReadOnly, kForwardOnly);
@@ -60,13 +60,13 @@ smart_ptr<I_Cursor> ZProjectZDB::GetCursorWithReports() {
 
 unsigned int ZProjectZDB::get_ReportCount() {
   StEnableKernel kernel;
-  if (!mOpen) throw xOSFileError(kErrProjectNotOpen, get_Name());
+  if (!mOpen) throw xOSFileError(kErrNotOpen, get_Name());
   return static_cast<unsigned int>(GetCursorWithReports()->get_RecordCount());
 }
 
 String ZProjectZDB::ReportName(unsigned int number) {
   StEnableKernel kernel;
-  if (!mOpen) throw xOSFileError(kErrProjectNotOpen, get_Name());
+  if (!mOpen) throw xOSFileError(kErrNotOpen, get_Name());
   smart_ptr<I_Cursor> cursor = GetCursorWithReports();
   if (!cursor->put_Position(number)) return String();
   return FieldText(cursor->get_Field(String("Name")));
@@ -99,7 +99,7 @@ void ZProjectZDB::LoadReportToString(smart_ptr<I_Cursor> const& cursor, LT::LStr
 void ZProjectZDB::PrepareReportAndQuery(unsigned int number, String const& query, String& queryOut,
                                         LT::LString& layout) {
   StEnableKernel kernel;
-  if (!mOpen || !mDatabase || !mDatabase->get_IsOpen()) throw xOSFileError(kErrProjectNotOpen, get_Name());
+  if (!mOpen || !mDatabase || !mDatabase->get_IsOpen()) throw xOSFileError(kErrNotOpen, get_Name());
   smart_ptr<I_Cursor> reports = GetCursorWithReports();
   unsigned long const count = reports->get_RecordCount();
   if (number == 0 || number > count)
@@ -165,7 +165,7 @@ smart_ptr<I_ZReportEx> ZProjectZDB::MakeNewReport(String const& name, String con
 }
 
 smart_ptr<I_ZReportEx> ZProjectZDB::MakeNewReport(String const& name, smart_ptr<I_Cursor> cursor) {
-  if (!mOpen) throw xOSFileError(kErrProjectNotOpen, get_Name());
+  if (!mOpen) throw xOSFileError(kErrNotOpen, get_Name());
   if (!cursor) return nullptr;
   smart_ptr<I_Cursor> reports = GetCursorWithReports();
   unsigned int const number = LocateReportWithName(reports, name);

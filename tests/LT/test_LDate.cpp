@@ -9,23 +9,12 @@
 
 #include "LT/LDate.h"
 #include "LT/LTimeCounter.h"
+#include "common/SampleDate.h"
 #include "common/TestSupport.h"
 
 namespace {
 
-// Saturday 19 December 2026, 09:05:03.
-std::tm Sample() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 19;
-  t.tm_hour = 9;
-  t.tm_min = 5;
-  t.tm_sec = 3;
-  t.tm_wday = 6;
-  t.tm_yday = 352;
-  return t;
-}
+using zrtest::SampleDate;
 
 LT::LString W(std::string const& utf8) {
   LT::LString s;
@@ -41,14 +30,14 @@ void ExpectEnglish(LT::LDate const& d) {
 }
 
 TEST(LDate, FormatIsEnglishInAGermanThread) {
-  LT::LDate const d(Sample());
+  LT::LDate const d(SampleDate());
   ExpectEnglish(d);
 
   locale_t const german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
   ASSERT_NE(german, locale_t(nullptr)) << "locale de_DE.UTF-8 missing (package locales-all)";
   locale_t const previous = uselocale(german);
   // The switch is real: the C library now speaks German on this thread.
-  std::tm const t = Sample();
+  std::tm const t = SampleDate();
   char native[64];
   std::strftime(native, sizeof native, "%A %B", &t);
   EXPECT_STREQ(native, "Samstag Dezember");
@@ -60,7 +49,7 @@ TEST(LDate, FormatIsEnglishInAGermanThread) {
 }
 
 TEST(LDate, FormatDecodesUtf8AndCutsLongResults) {
-  LT::LDate const d(Sample());
+  LT::LDate const d(SampleDate());
   EXPECT_EQ(d.Format("%d. M\xc3\xa4rz %%"), LT::LString(L"19. M\u00e4rz %"));
   EXPECT_EQ(d.Format(std::string(2000, 'a').c_str()).size(), 1023u);
   EXPECT_EQ(d.Format(("%A" + std::string(1020, 'a')).c_str()).size(), 1023u);
@@ -81,7 +70,7 @@ TEST(LDate, NowIsTheLocalTime) {
 }
 
 TEST(LDate, ComparisonsUseDateAndTimeFieldsOnly) {
-  LT::LDate const base(Sample());
+  LT::LDate const base(SampleDate());
   LT::LDate same = base;
   same.mWeekDay = 2;
   same.mYearDay = 0;

@@ -14,31 +14,16 @@ using hkr::String;
 using hkr::zsql::BindList;
 using hkr::zsql::I_DataSource;
 using hkr::zsql::I_DataSourceCursor;
+using zrtest::HexBytes;
+using zrtest::Select;
 using zrtest::TextOf;
 using zrtest::Utf8;
 
 namespace {
 
-smart_ptr<I_DataSourceCursor> Select(smart_ptr<I_DataSource> const& source, std::string const& query,
-                                     smart_ptr<BindList> binds = smart_ptr<BindList>()) {
-  return source->SqlSelect(String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
-                           hkr::zsql::kRandom, binds);
-}
-
 bool FileExists(std::string const& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
-}
-
-std::string Hex(std::vector<char> const& bytes) {
-  static char const digits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char b : bytes) {
-    out += digits[(static_cast<unsigned char>(b) >> 4) & 15];
-    out += digits[static_cast<unsigned char>(b) & 15];
-  }
-  return out;
 }
 
 // Every declared type of the type table, NULLs, a blob over 1 MB, dates as
@@ -134,7 +119,7 @@ TEST(SQLiteDataSource, ReadsEveryTypeAsTheToolStoredIt) {
     std::vector<char> bytes(size + 16);
     ASSERT_EQ(cursor->ReadColumnData(10, bytes.data(), static_cast<unsigned>(bytes.size())), size);
     bytes.resize(size);
-    EXPECT_TRUE(Hex(bytes) == blobs[r][0]) << "blob of row " << r;
+    EXPECT_TRUE(HexBytes(bytes) == blobs[r][0]) << "blob of row " << r;
   }
   cursor->put_Position(3);
   EXPECT_EQ(cursor->get_ColumnDataSize(10), 1200000u);

@@ -18,26 +18,12 @@ using hkr::String;
 using hkr::zsql::BindList;
 using hkr::zsql::I_DataSource;
 using hkr::zsql::I_DataSourceCursor;
+using zrtest::HexBytes;
+using zrtest::Select;
 using zrtest::TextOf;
 using zrtest::Utf8;
 
 namespace {
-
-smart_ptr<I_DataSourceCursor> Select(smart_ptr<I_DataSource> const& source, std::string const& query,
-                                     smart_ptr<BindList> binds = smart_ptr<BindList>()) {
-  return source->SqlSelect(String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
-                           hkr::zsql::kRandom, binds);
-}
-
-std::string Hex(std::vector<char> const& bytes) {
-  static char const digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char b : bytes) {
-    out += digits[(static_cast<unsigned char>(b) >> 4) & 15];
-    out += digits[static_cast<unsigned char>(b) & 15];
-  }
-  return out;
-}
 
 char const kShopSql[] = R"(
 CREATE TABLE items (id INTEGER, name VARCHAR(20), price REAL, stamp DATETIME, pic BLOB, notes TEXT, day DATE);
@@ -47,16 +33,9 @@ INSERT INTO items VALUES (2, '', NULL, NULL, NULL, NULL, NULL);
 INSERT INTO items VALUES (3, 'tea', -0.25, '2001-02-03 04:05:06', zeroblob(3000), 'x', '2001-02-03');
 )";
 
-class ZSQLiteSource : public ::testing::Test {
+class ZSQLiteSource : public zrtest::SqliteSourceTest {
  protected:
-  void SetUp() override {
-    ZR_REQUIRE_TOOL("sqlite3");
-    dir = zrtest::TempDir();
-    db = zrtest::MakeSqliteDb(dir, "shop.zsq", kShopSql);
-    ASSERT_FALSE(db.empty());
-  }
-  void TearDown() override { hkr::zclient::UnregisterAllServers(); }
-  std::string dir, db;
+  ZSQLiteSource() : SqliteSourceTest("shop.zsq", kShopSql) {}
 };
 
 }  // namespace
@@ -107,7 +86,7 @@ TEST_F(ZSQLiteSource, ReadsRowsWithTheirTypesAndValues) {
     unsigned const size = cursor->get_ColumnDataSize(4);
     std::vector<char> bytes(size + 8);
     bytes.resize(cursor->ReadColumnData(4, bytes.data(), static_cast<unsigned>(bytes.size())));
-    EXPECT_EQ(Hex(bytes), blobs[row][0]) << row;
+    EXPECT_EQ(HexBytes(bytes), blobs[row][0]) << row;
   }
   EXPECT_EQ(cursor->get_ColumnDataSize(1), 0u) << "only BLOB columns have raw data";
 

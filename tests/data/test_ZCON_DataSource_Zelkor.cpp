@@ -18,20 +18,11 @@ using hkr::String;
 using hkr::zsql::BindList;
 using hkr::zsql::I_DataSource;
 using hkr::zsql::I_DataSourceCursor;
+using zrtest::HexBytes;
 using zrtest::TextOf;
 using zrtest::Utf8;
 
 namespace {
-
-std::string Hex(std::vector<char> const& bytes) {
-  static char const digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char b : bytes) {
-    out += digits[(static_cast<unsigned char>(b) >> 4) & 15];
-    out += digits[static_cast<unsigned char>(b) & 15];
-  }
-  return out;
-}
 
 // Ten rows: numbers, texts with NULLs and non-ASCII, BLOBs of several sizes.
 char const kTenSql[] = R"(
@@ -41,15 +32,9 @@ INSERT INTO t SELECT i, CASE WHEN i = 4 THEN NULL ELSE 'née ' || i END,
   CASE WHEN i = 5 THEN NULL ELSE randomblob(i * 100) END, 'n' || i FROM n;
 )";
 
-class ZelkorSource : public ::testing::Test {
+class ZelkorSource : public zrtest::SqliteSourceTest {
  protected:
-  void SetUp() override {
-    ZR_REQUIRE_TOOL("sqlite3");
-    dir = zrtest::TempDir();
-    db = zrtest::MakeSqliteDb(dir, "ten.zdb", kTenSql);
-    ASSERT_FALSE(db.empty());
-  }
-  void TearDown() override { hkr::zclient::UnregisterAllServers(); }
+  ZelkorSource() : SqliteSourceTest("ten.zdb", kTenSql) {}
 
   smart_ptr<hkr::zsql::I_SqlDatabase> KernelDatabase(bool open) {
     smart_ptr<hkr::zsql::I_SqlDatabase> sql = hkr::zsql::CreateLocalSQLDatabase();
@@ -57,14 +42,11 @@ class ZelkorSource : public ::testing::Test {
     if (open) sql->get_Database()->Open();
     return sql;
   }
-
-  std::string dir, db;
 };
 
 smart_ptr<I_DataSourceCursor> Select(smart_ptr<I_DataSource> const& source, std::string const& query,
                                      smart_ptr<BindList> binds = smart_ptr<BindList>()) {
-  return source->SqlSelect(String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kNoLocks, hkr::zsql::kRandom,
-                           binds);
+  return zrtest::Select(source, query, binds, hkr::zsql::kNoLocks);
 }
 
 }  // namespace
@@ -110,7 +92,7 @@ TEST_F(ZelkorSource, LiveCursorReadsTheKernelCursorInPlace) {
     EXPECT_EQ(size * 2, rows[r][2].size()) << r;
     std::vector<char> bytes(size + 8);
     bytes.resize(cursor->ReadColumnData(2, bytes.data(), static_cast<unsigned>(bytes.size())));
-    EXPECT_EQ(Hex(bytes), rows[r][2]) << r;
+    EXPECT_EQ(HexBytes(bytes), rows[r][2]) << r;
     EXPECT_EQ(cursor->NextRecord(), r < 9) << r;
   }
 

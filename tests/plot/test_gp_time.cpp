@@ -4,24 +4,13 @@
 #include <ctime>
 #include <string>
 
+#include "common/SampleDate.h"
 #include "common/TestSupport.h"
 #include "plot/language/gp_time.h"
 
 namespace {
 
-// Saturday 19 December 2026, 09:05:03, day 352 of the year (0-based).
-std::tm Sample() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 19;
-  t.tm_hour = 9;
-  t.tm_min = 5;
-  t.tm_sec = 3;
-  t.tm_wday = 6;
-  t.tm_yday = 352;
-  return t;
-}
+using zrtest::SampleDate;
 
 std::string Fmt(char const* format, std::tm const& t, std::size_t size = 256) {
   std::string buf(size + 8, '#');
@@ -35,7 +24,7 @@ std::string Fmt(char const* format, std::tm const& t, std::size_t size = 256) {
 }
 
 TEST(GpStrftime, Conversions) {
-  std::tm const t = Sample();
+  std::tm const t = SampleDate();
   struct Case {
     char const* format;
     char const* expected;
@@ -55,7 +44,7 @@ TEST(GpStrftime, Conversions) {
 }
 
 TEST(GpStrftime, FieldEdges) {
-  std::tm t = Sample();
+  std::tm t = SampleDate();
   struct Case {
     int hour, yearField, wday, mon, yday;
     char const* format;
@@ -94,7 +83,7 @@ TEST(GpStrftime, ExtremeFieldsDoNotOverflow) {
 }
 
 TEST(GpStrftime, CutToSize) {
-  std::tm t = Sample();
+  std::tm t = SampleDate();
   t.tm_mon = 2;
   EXPECT_EQ(Fmt("%B", t, 5), "Marc");
   EXPECT_EQ(Fmt("%B", t, 1), "");

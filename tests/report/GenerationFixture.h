@@ -68,12 +68,26 @@ class SummaryStandIn final : public ZControl_TextBase {
   }
 };
 
+// Makes a control type's items with a stand-in while it lives, and gives
+// the type back what was registered before, for the tests that follow.
+class KindStandIn {
+ public:
+  KindStandIn(unsigned long code, ZControlFactory::Constructor make)
+      : mCode(code), mPrevious(ZControlFactory::Find(code)) {
+    ZControlFactory::Register(code, make);
+  }
+  ~KindStandIn() { ZControlFactory::Register(mCode, mPrevious); }
+  KindStandIn(KindStandIn const&) = delete;
+  KindStandIn& operator=(KindStandIn const&) = delete;
+
+ private:
+  unsigned long mCode;
+  ZControlFactory::Constructor mPrevious;
+};
+
 // Installs the stand-in for the summary type while it lives.
-struct SummaryKind {
-  SummaryKind() { ZControlFactory::Register(eZControl_Summary, &SummaryStandIn::Make); }
-  ~SummaryKind() { ZControlFactory::Register(eZControl_Summary, nullptr); }
-  SummaryKind(SummaryKind const&) = delete;
-  SummaryKind& operator=(SummaryKind const&) = delete;
+struct SummaryKind : KindStandIn {
+  SummaryKind() : KindStandIn(eZControl_Summary, &SummaryStandIn::Make) {}
 };
 
 // One layout item at (x, y) with a size and more properties.
@@ -87,6 +101,21 @@ inline std::wstring At(std::wstring const& type, std::wstring const& name, int x
 
 inline std::wstring P(std::wstring const& name, std::wstring const& value) {
   return L"<" + name + L" value=\"" + Nested(value) + L"\"/>";
+}
+
+// A band of the type across the page at y, two rows high.
+inline std::wstring Bar(std::wstring const& type, std::wstring const& name, int y, std::wstring const& more = L"") {
+  return At(type, name, 0, y, 360, 2, more);
+}
+
+inline std::wstring Label(std::wstring const& name, int x, int y, int width, int height, std::wstring const& text,
+                          std::wstring const& more = L"") {
+  return At(L"label", name, x, y, width, height, P(L"label", text) + more);
+}
+
+inline std::wstring Field(std::wstring const& name, int x, int y, int width, int height, std::wstring const& column,
+                          std::wstring const& more = L"") {
+  return At(L"field", name, x, y, width, height, P(L"field", column) + more);
 }
 
 // A "^groups" or "^sort" tree naming its fields by level.

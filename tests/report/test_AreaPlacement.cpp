@@ -16,6 +16,9 @@
 namespace {
 
 using zrtest::At;
+using zrtest::Bar;
+using zrtest::Field;
+using zrtest::Label;
 using zrtest::Levels;
 using zrtest::P;
 using zrtest::Shown;
@@ -24,18 +27,6 @@ using zrtest::ShownOnPages;
 using zrtest::Utf8;
 
 using Pages = std::vector<std::vector<Shown>>;
-
-std::wstring Bar(std::wstring const& type, std::wstring const& name, int y, std::wstring const& more = L"") {
-  return At(type, name, 0, y, 360, 2, more);
-}
-std::wstring Label(std::wstring const& name, int x, int y, int width, int height, std::wstring const& text,
-                   std::wstring const& more = L"") {
-  return At(L"label", name, x, y, width, height, P(L"label", text) + more);
-}
-std::wstring Field(std::wstring const& name, int x, int y, int width, int height, std::wstring const& column,
-                   std::wstring const& more = L"") {
-  return At(L"field", name, x, y, width, height, P(L"field", column) + more);
-}
 
 // The instance of a control by name on a page; null when absent.
 ZControlInstance const* Find(ZPage const& page, std::wstring const& name) {
@@ -208,10 +199,7 @@ class SubReportStandIn final : public ZControl, public I_ZSubReportPart {
 };
 
 TEST_F(Placement, SubReportPushesTheRestOfTheBandDown) {
-  ZControlFactory::Register(eZControl_SubReport, &SubReportStandIn::Make);
-  struct Unregister {
-    ~Unregister() { ZControlFactory::Register(eZControl_SubReport, nullptr); }
-  } unregister;
+  zrtest::KindStandIn subReports(eZControl_SubReport, &SubReportStandIn::Make);
   struct Case {
     char const* what;
     int rows;
@@ -262,11 +250,7 @@ class CountingExpression final : public ZControl, public I_ZColumnDependent {
 
 TEST_F(Placement, ColumnDependentValuesAreComputedAgainInTheirNewColumn) {
   // The real kind comes back afterwards, for the tests that follow.
-  struct Unregister {
-    ZControlFactory::Constructor previous = ZControlFactory::Find(eZControl_Expression);
-    ~Unregister() { ZControlFactory::Register(eZControl_Expression, previous); }
-  } unregister;
-  ZControlFactory::Register(eZControl_Expression, &CountingExpression::Make);
+  zrtest::KindStandIn expressions(eZControl_Expression, &CountingExpression::Make);
   CountingExpression::computed.clear();
   // Bodies of 110: three to a column of 360, two columns to a page. The
   // fourth of a column has room for its first control only.

@@ -18,6 +18,9 @@
 namespace {
 
 using zrtest::At;
+using zrtest::Bar;
+using zrtest::Field;
+using zrtest::Label;
 using zrtest::Levels;
 using zrtest::P;
 using zrtest::Shown;
@@ -44,15 +47,6 @@ char const kSalesScript[] =
     "FROM n;\n"
     "CREATE TABLE trace(what TEXT);\n";
 
-std::wstring Bar(std::wstring const& type, std::wstring const& name, int y, std::wstring const& more = L"") {
-  return At(type, name, 0, y, 360, 2, more);
-}
-std::wstring Label(std::wstring const& name, int x, int y, int width, int height, std::wstring const& text) {
-  return At(L"label", name, x, y, width, height, P(L"label", text));
-}
-std::wstring Field(std::wstring const& name, int x, int y, int width, int height, std::wstring const& column) {
-  return At(L"field", name, x, y, width, height, P(L"field", column));
-}
 std::wstring Summary(std::wstring const& name, int x, int y, int width, int height, std::wstring const& value,
                      int kind) {
   return At(L"summary", name, x, y, width, height, P(L"value", value) + P(L"type", std::to_wstring(kind)));
