@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds Debug with ASan+UBSan,
-# starts the services the tests use on 127.0.0.1, and runs ctest in parallel.
+# and runs ctest in parallel. (No test needs a server yet.)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -16,18 +16,5 @@ cmake --build "$BUILD" -j"$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
-
-# Services used by the tests are started here (each script under scripts/services/
-# starts one server and registers its own stop in the trap).
-SERVICE_PIDS=()
-cleanup() {
-  for s in scripts/services/*.sh; do [[ -e "$s" ]] && bash "$s" stop "$BUILD" || true; done
-}
-trap cleanup EXIT
-for s in scripts/services/*.sh; do
-  [[ -e "$s" ]] || continue
-  # shellcheck disable=SC1090
-  eval "$(bash "$s" start "$BUILD")"
-done
 
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600 </dev/null
