@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cwctype>
 #include <utility>
 
 #include "LT/LBase64.h"
@@ -114,6 +113,31 @@ cairo_surface_t* DecodePng(char const* data, unsigned size) {
     return nullptr;
   }
   return s;
+}
+
+// Runs edit(row, width) on each row of 4-byte pixels of the bitmap's own
+// (unshared) surface, then tells cairo the pixels changed.
+template <class Edit>
+void EditPixelRows(LBitmap& bitmap, Edit edit) {
+  bitmap.OnChange();
+  cairo_surface_t* s = bitmap.get_Surface();
+  if (!s) return;
+  unsigned w = bitmap.get_Width(), h = bitmap.get_Height(), stride = bitmap.get_Stride();
+  unsigned char* data = bitmap.get_Data();
+  for (unsigned y = 0; y < h; ++y) edit(data + static_cast<size_t>(y) * stride, w);
+  cairo_surface_mark_dirty(s);
+}
+
+// Runs draw(cr) on a cairo context over the bitmap's own (unshared) surface.
+template <class Draw>
+void DrawOnSurface(LBitmap& bitmap, Draw draw) {
+  bitmap.OnChange();
+  cairo_surface_t* s = bitmap.get_Surface();
+  if (!s) return;
+  cairo_t* cr = cairo_create(s);
+  if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
 }
 
 bool HasHttpScheme(LString const& name) {
@@ -362,14 +386,8 @@ void LBitmap::SaveToFile(LString const& path, BitmapFormat format) const {
 
 // c' = (c * mul >> shift) + add on straight colour values.
 void LBitmap::ApplyLook(int mul, int shift, int add) {
-  OnChange();
-  cairo_surface_t* s = get_Surface();
-  if (!s) return;
-  unsigned w = get_Width(), h = get_Height(), stride = get_Stride();
   bool alpha = HasAlpha();
-  unsigned char* data = get_Data();
-  for (unsigned y = 0; y < h; ++y) {
-    unsigned char* p = data + static_cast<size_t>(y) * stride;
+  EditPixelRows(*this, [&](unsigned char* p, unsigned w) {
     for (unsigned x = 0; x < w; ++x, p += 4) {
       unsigned a = alpha ? p[3] : 255;
       if (a == 0) {
@@ -387,8 +405,7 @@ void LBitmap::ApplyLook(int mul, int shift, int add) {
         p[k] = static_cast<unsigned char>(alpha ? v * a / 255 : v);
       }
     }
-  }
-  cairo_surface_mark_dirty(s);
+  });
 }
 
 LBitmap& LBitmap::ConvertToHighlighted() {
@@ -409,16 +426,10 @@ LBitmap& LBitmap::ConvertToDisabled() {
 }
 
 void LBitmap::MirrorHorizontal() {
-  OnChange();
-  cairo_surface_t* s = get_Surface();
-  if (!s) return;
-  unsigned w = get_Width(), h = get_Height(), stride = get_Stride();
-  unsigned char* data = get_Data();
-  for (unsigned y = 0; y < h; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+  EditPixelRows(*this, [](unsigned char* p, unsigned w) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(p);
     for (unsigned i = 0; i < w / 2; ++i) std::swap(row[i], row[w - 1 - i]);
-  }
-  cairo_surface_mark_dirty(s);
+  });
 }
 
 void LBitmap::ScaleSelf(unsigned width, unsigned height, bool fast) {
@@ -428,30 +439,18 @@ void LBitmap::ScaleSelf(unsigned width, unsigned height, bool fast) {
 
 // Blanks the pixels (transparent black; black for an image without alpha).
 void LBitmap::Clear() {
-  OnChange();
-  cairo_surface_t* s = get_Surface();
-  if (!s) return;
-  cairo_t* cr = cairo_create(s);
-  if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+  DrawOnSurface(*this, [](cairo_t* cr) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
+  });
 }
 
 void LBitmap::Fill(int x, int y, int width, int height, LColor const& color) {
-  OnChange();
-  cairo_surface_t* s = get_Surface();
-  if (!s) return;
-  cairo_t* cr = cairo_create(s);
-  if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+  DrawOnSurface(*this, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, color.CairoRed(), color.CairoGreen(), color.CairoBlue());
     cairo_rectangle(cr, x, y, width, height);
     cairo_fill(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
+  });
 }
 
 void LBitmap::Paste(LBitmap const& source, int x, int y, unsigned width, unsigned height,
@@ -481,13 +480,7 @@ void LBitmap::Paste(LBitmap const& source, int x, int y, unsigned width, unsigne
 }
 
 void LBitmap::Replace(LColor const& from, LColor const& to) {
-  OnChange();
-  cairo_surface_t* s = get_Surface();
-  if (!s) return;
-  unsigned w = get_Width(), h = get_Height(), stride = get_Stride();
-  unsigned char* data = get_Data();
-  for (unsigned y = 0; y < h; ++y) {
-    unsigned char* p = data + static_cast<size_t>(y) * stride;
+  EditPixelRows(*this, [&](unsigned char* p, unsigned w) {
     for (unsigned x = 0; x < w; ++x, p += 4) {
       if (p[0] == from.b && p[1] == from.g && p[2] == from.r) {
         p[0] = to.b;
@@ -495,8 +488,7 @@ void LBitmap::Replace(LColor const& from, LColor const& to) {
         p[2] = to.r;
       }
     }
-  }
-  cairo_surface_mark_dirty(s);
+  });
 }
 
 // --- deriving ---------------------------------------------------------------

@@ -1,30 +1,14 @@
 #include "LT/LCairoText.h"
 
 #include "LT/LFont.h"
+#include "LT/LUnicode.h"
 
 namespace LT {
 
 namespace {
 
-void Append(std::vector<char>& out, unsigned int c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-constexpr unsigned int kReplacement = 0xFFFD;
+constexpr wchar_t kReplacement = 0xFFFD;
+constexpr char kReplacementUTF8[] = "\xEF\xBF\xBD";
 
 // Decodes one strict UTF-8 sequence at p (n bytes available, n >= 1).
 // Returns its length, or 0 when it is malformed, overlong or refused.
@@ -60,19 +44,21 @@ bool IsCairoCodePoint(unsigned int c) {
 }
 
 void CairoUTF8(std::wstring const& text, std::vector<char>& out, std::vector<int>* offsets) {
-  out.clear();
-  out.reserve(text.size() + 1);
-  if (offsets) {
-    offsets->clear();
-    offsets->reserve(text.size() + 1);
+  // Copied only when some character needs replacing.
+  std::wstring cleaned;
+  std::wstring const* source = &text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsCairoCodePoint(static_cast<unsigned int>(text[i]))) continue;
+    if (source == &text) {
+      cleaned = text;
+      source = &cleaned;
+    }
+    cleaned[i] = kReplacement;
   }
-  for (wchar_t wc : text) {
-    if (offsets) offsets->push_back(static_cast<int>(out.size()));
-    unsigned int c = static_cast<unsigned int>(wc);
-    Append(out, IsCairoCodePoint(c) ? c : kReplacement);
-  }
-  if (offsets) offsets->push_back(static_cast<int>(out.size()));
-  out.push_back('\0');
+  if (offsets)
+    ConvertStringToUTF8WithOffsets(*source, out, *offsets);
+  else
+    out = ConvertStringToUTF8(*source);
 }
 
 bool IsCairoUTF8(char const* bytes, std::size_t n) {
@@ -101,7 +87,7 @@ std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n) {
     unsigned int c;
     std::size_t k = DecodeOne(p + i, len - i, c);
     if (k == 0) {
-      Append(out, kReplacement);
+      out.insert(out.end(), kReplacementUTF8, kReplacementUTF8 + 3);
       i += 1;
     } else {
       out.insert(out.end(), bytes + i, bytes + i + k);

@@ -24,7 +24,7 @@ struct TrailTable {
 constexpr TrailTable kTrail;
 constexpr std::uint32_t kOffset[6] = {0, 0x3080, 0xE2080, 0x3C82080, 0xFA082080u, 0x82082080u};
 
-std::size_t CStringLength(char const* s) { return std::strlen(s); }
+std::size_t UnitLength(char const* s) { return std::strlen(s); }
 template <class U>
 std::size_t UnitLength(U const* s) {
   std::size_t n = 0;
@@ -220,18 +220,19 @@ void ValuesToUTF16(V const* s, std::size_t n, std::vector<unsigned short>& out) 
     units += v >= 0x10000 && v <= 0x10FFFF;
   }
   unsigned short* o = Prepare(out, units + 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t v = static_cast<std::uint32_t>(s[i]);
-    if (v <= 0xFFFF) {
-      *o++ = static_cast<unsigned short>(v);
-    } else if (v <= 0x10FFFF) {
-      *o++ = static_cast<unsigned short>(0xD800 + ((v - 0x10000) >> 10));
-      *o++ = static_cast<unsigned short>(0xDC00 + (v & 0x3FF));
-    } else {
-      *o++ = static_cast<unsigned short>(kReplacement);
-    }
-  }
+  for (std::size_t i = 0; i < n; ++i) o = PutUTF16::put(o, static_cast<std::uint32_t>(s[i]));
   Finish(out, o);
+}
+
+// The pointer forms: a null input empties the result, a count of
+// (unsigned long)-1 means "up to the zero unit".
+template <class U, class Out, class Convert>
+void ConvertCounted(U const* s, unsigned long count, Out& out, Convert convert) {
+  if (!s) {
+    out.clear();
+    return;
+  }
+  convert(s, count == kUpToZero ? UnitLength(s) : count, out);
 }
 
 }  // namespace
@@ -240,22 +241,14 @@ void ConvertUTF8ToUTF16(std::vector<char> const& utf8, std::vector<unsigned shor
   UTF8ToUTF16(utf8.data(), utf8.size(), out);
 }
 void ConvertUTF8ToUTF16(char const* utf8, unsigned long length, std::vector<unsigned short>& out) {
-  if (!utf8) {
-    out.clear();
-    return;
-  }
-  UTF8ToUTF16(utf8, length == kUpToZero ? CStringLength(utf8) : length, out);
+  ConvertCounted(utf8, length, out, UTF8ToUTF16);
 }
 
 void ConvertUTF8ToUTF32(std::vector<char> const& utf8, std::vector<unsigned int>& out) {
   UTF8ToUTF32(utf8.data(), utf8.size(), out);
 }
 void ConvertUTF8ToUTF32(char const* utf8, unsigned long length, std::vector<unsigned int>& out) {
-  if (!utf8) {
-    out.clear();
-    return;
-  }
-  UTF8ToUTF32(utf8, length == kUpToZero ? CStringLength(utf8) : length, out);
+  ConvertCounted(utf8, length, out, UTF8ToUTF32);
 }
 
 std::wstring ConvertUTF8ToString(std::vector<char> const& utf8) {
@@ -263,64 +256,42 @@ std::wstring ConvertUTF8ToString(std::vector<char> const& utf8) {
 }
 std::wstring ConvertUTF8ToString(char const* utf8, unsigned long length) {
   if (!utf8 || length == 0) return std::wstring();
-  return UTF8ToString(utf8, length == kUpToZero ? CStringLength(utf8) : length);
+  return UTF8ToString(utf8, length == kUpToZero ? UnitLength(utf8) : length);
 }
 
-// A count of (unsigned long)-1 on the UTF-16 and UTF-32 pointer forms also
-// means "up to the zero unit", rather than an impossible reservation.
 void ConvertUTF16ToUTF8(std::vector<unsigned short> const& utf16, std::vector<char>& out) {
   UTF16ToUTF8(utf16.data(), utf16.size(), out);
 }
 void ConvertUTF16ToUTF8(unsigned short const* utf16, unsigned long count, std::vector<char>& out) {
-  if (!utf16) {
-    out.clear();
-    return;
-  }
-  UTF16ToUTF8(utf16, count == kUpToZero ? UnitLength(utf16) : count, out);
+  ConvertCounted(utf16, count, out, UTF16ToUTF8);
 }
 
 void ConvertUTF16ToUTF32(std::vector<unsigned short> const& utf16, std::vector<unsigned int>& out) {
   UTF16ToUTF32(utf16.data(), utf16.size(), out);
 }
 void ConvertUTF16ToUTF32(unsigned short const* utf16, unsigned long count, std::vector<unsigned int>& out) {
-  if (!utf16) {
-    out.clear();
-    return;
-  }
-  UTF16ToUTF32(utf16, count == kUpToZero ? UnitLength(utf16) : count, out);
+  ConvertCounted(utf16, count, out, UTF16ToUTF32);
 }
 
 void ConvertUTF16ToString(std::vector<unsigned short> const& utf16, std::wstring& out) {
   UTF16ToString(utf16.data(), utf16.size(), out);
 }
 void ConvertUTF16ToString(unsigned short const* utf16, unsigned long count, std::wstring& out) {
-  if (!utf16) {
-    out.clear();
-    return;
-  }
-  UTF16ToString(utf16, count == kUpToZero ? UnitLength(utf16) : count, out);
+  ConvertCounted(utf16, count, out, UTF16ToString);
 }
 
 void ConvertUTF32ToUTF8(std::vector<unsigned int> const& utf32, std::vector<char>& out) {
   ValuesToUTF8(utf32.data(), utf32.size(), out);
 }
 void ConvertUTF32ToUTF8(unsigned int const* utf32, unsigned long count, std::vector<char>& out) {
-  if (!utf32) {
-    out.clear();
-    return;
-  }
-  ValuesToUTF8(utf32, count == kUpToZero ? UnitLength(utf32) : count, out);
+  ConvertCounted(utf32, count, out, ValuesToUTF8<unsigned int>);
 }
 
 void ConvertUTF32ToUTF16(std::vector<unsigned int> const& utf32, std::vector<unsigned short>& out) {
   ValuesToUTF16(utf32.data(), utf32.size(), out);
 }
 void ConvertUTF32ToUTF16(unsigned int const* utf32, unsigned long count, std::vector<unsigned short>& out) {
-  if (!utf32) {
-    out.clear();
-    return;
-  }
-  ValuesToUTF16(utf32, count == kUpToZero ? UnitLength(utf32) : count, out);
+  ConvertCounted(utf32, count, out, ValuesToUTF16<unsigned int>);
 }
 
 void ConvertUTF32ToString(std::vector<unsigned int> const& utf32, std::wstring& out) {
