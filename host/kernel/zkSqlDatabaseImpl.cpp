@@ -479,18 +479,16 @@ smart_ptr<I_Table> SqlDatabaseImpl::CreateTable(String const& name, ETableStorag
   RequireOpen();
   std::string const n = Utf8(name);
   if (n.empty()) ThrowKernelError(kKernelErrorBadArgument, "A table needs a name");
-  auto t = std::make_shared<TableState>();
-  t->name = n;
   if (n[0] == '#') {
-    t->schema = "temp";
-    t->physical = n + "#" + std::to_string(++mPrivateSerial);
-    t->isPrivate = true;
+    std::shared_ptr<TableState> t = NewPrivateState(n);
     t->owned = true;
     mPrivate.push_back(t);
     Touch(*t);
     return smart_ptr<I_Table>(new TableImpl(smart_ptr<SqlDatabaseImpl>(this), t, true));
   }
   if (LoadTable(n)) ThrowKernelError(kKernelErrorSql + SQLITE_ERROR, "table " + n + " already exists");
+  auto t = std::make_shared<TableState>();
+  t->name = n;
   t->schema = storage == kStorageRAM ? "temp" : "main";
   t->physical = n;
   return smart_ptr<I_Table>(new TableImpl(smart_ptr<SqlDatabaseImpl>(this), t, false));
@@ -505,8 +503,7 @@ void SqlDatabaseImpl::DropTable(smart_ptr<I_Table> const& table) {
   if (t.gone) return;
   if (t.materialized) Run("DROP TABLE " + t.QualifiedName(), {});
   t.gone = true;
-  mPrivate.erase(std::remove_if(mPrivate.begin(), mPrivate.end(), [&](auto const& p) { return p.get() == &t; }),
-                 mPrivate.end());
+  ForgetPrivate(t);
 }
 
 void SqlDatabaseImpl::AddColumn(TableState& t, std::string const& name, EValueType type, unsigned long maxLength) {
@@ -551,10 +548,23 @@ void SqlDatabaseImpl::Materialize(TableState& t) {
 
 void SqlDatabaseImpl::Touch(TableState& t) { t.touch = ++mTouchSerial; }
 
-void SqlDatabaseImpl::ReleasePrivate(TableState& t) {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+std::shared_ptr<TableState> SqlDatabaseImpl::NewPrivateState(std::string const& name) {
+  auto t = std::make_shared<TableState>();
+  t->name = name;
+  t->schema = "temp";
+  t->physical = name + "#" + std::to_string(++mPrivateSerial);
+  t->isPrivate = true;
+  return t;
+}
+
+void SqlDatabaseImpl::ForgetPrivate(TableState const& t) {
   mPrivate.erase(std::remove_if(mPrivate.begin(), mPrivate.end(), [&](auto const& p) { return p.get() == &t; }),
                  mPrivate.end());
+}
+
+void SqlDatabaseImpl::ReleasePrivate(TableState& t) {
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  ForgetPrivate(t);
   bool const drop = !t.gone && t.materialized && mConnection;
   t.gone = true;
   if (drop) Run("DROP TABLE " + t.QualifiedName(), {});
@@ -564,11 +574,7 @@ PrivateResolver SqlDatabaseImpl::Resolver() {
   return [this](std::string const& name, PrivateUse use) {
     PrivateTarget target;
     if (use == PrivateUse::kCreate) {
-      auto t = std::make_shared<TableState>();
-      t->name = name;
-      t->schema = "temp";
-      t->physical = name + "#" + std::to_string(++mPrivateSerial);
-      t->isPrivate = true;
+      std::shared_ptr<TableState> t = NewPrivateState(name);
       target.schema = t->schema;
       target.table = t->physical;
       target.onSuccess = [this, t] {
@@ -578,7 +584,7 @@ PrivateResolver SqlDatabaseImpl::Resolver() {
         if (mInCall)
           mUndo.push_back([this, t] {
             t->gone = true;
-            mPrivate.erase(std::remove(mPrivate.begin(), mPrivate.end(), t), mPrivate.end());
+            ForgetPrivate(*t);
           });
       };
       return target;
@@ -602,7 +608,7 @@ PrivateResolver SqlDatabaseImpl::Resolver() {
     if (use == PrivateUse::kDrop) {
       target.onSuccess = [this, t] {
         t->gone = true;
-        mPrivate.erase(std::remove(mPrivate.begin(), mPrivate.end(), t), mPrivate.end());
+        ForgetPrivate(*t);
         if (mInCall)
           mUndo.push_back([this, t] {
             t->gone = false;

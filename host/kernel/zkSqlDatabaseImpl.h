@@ -80,6 +80,9 @@ class SqlDatabaseImpl final : public RefCounted<zsql::I_SqlDatabase, I_Database>
   std::unique_ptr<Statement> Acquire(std::string const& sql);
   void Recycle(std::unique_ptr<Statement> statement);
   std::shared_ptr<TableState> LatestPrivate(std::string const& name) const;
+  // A private table's state under a physical name of its own, not yet registered.
+  std::shared_ptr<TableState> NewPrivateState(std::string const& name);
+  void ForgetPrivate(TableState const& table);
   std::shared_ptr<TableState> LoadTable(std::string const& name) const;
   void RememberName();
 

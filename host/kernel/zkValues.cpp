@@ -42,13 +42,7 @@ std::uint64_t PackedOf(I_Value const* v) { return static_cast<std::uint64_t>(v->
 
 // A moment kind given a stored cell: ISO text, or seconds since 1970.
 smart_ptr<I_Value> MomentOfCell(Cell const& cell, EValueType type) {
-  smart_ptr<I_Value> v;
-  if (type == kTypeDate)
-    v = new Value_date();
-  else if (type == kTypeTime)
-    v = new Value_time();
-  else
-    v = new Value_datetime();
+  smart_ptr<I_Value> v = NewValueOfType(type);
   switch (cell.kind) {
     case Cell::kText:
       v->put_String(FromUtf8(cell.bytes));
