@@ -24,12 +24,8 @@ LString const& StoredText(std::shared_ptr<std::wstring> const& value) {
 }
 
 int GetTextWidth(LT::I_LControl const& control) {
-  int width = control.get_Size().width - control.get_LeftIndent() - control.get_RightIndent();
-  int const sides = control.get_Border();
-  int const s = control.get_BorderSize() + 1;
-  if (sides & 1) width -= s;
-  if (sides & 4) width -= s;
-  return width;
+  int const inside = InsideBorder(control, LT::LRect(0, 0, control.get_Size().width, 0)).width;
+  return inside - control.get_LeftIndent() - control.get_RightIndent();
 }
 
 int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, ZControlInstance& instance) {
@@ -142,7 +138,8 @@ bool ZControl_Label::get_IsEmpty(ZControlInstance& instance) const {
 void ZControl_Label::OnPlaceOnPage(ZControlInstance& instance) const {
   ZControl_WebBase::OnPlaceOnPage(instance);
   UpdateSize(instance);
-  UpdateValue(instance);
+  // Growing has already wrapped the label.
+  if (!get_CanGrow()) UpdateValue(instance);
 }
 
 LString const& ZControl_Label::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,

@@ -47,7 +47,25 @@ void FillHorizontalStrip(I_LDC& dc, int x, int y, int w, int s, int sides) {
   else dc.FillRectangle(x, y, w, s);
 }
 
+// Draws on the HTML surface inside the link, when there is one.
+template <class Draw>
+void DrawLinked(LT::LHTML_DC& html, LString const& url, Draw draw) {
+  if (!url.empty()) html.AddHTML(HTMLLinkStart(url));
+  draw();
+  if (!url.empty()) html.AddHTML(L"</a>");
+}
+
 }  // namespace
+
+LT::LRect InsideBorder(I_LControl const& control, LT::LRect box) {
+  int const sides = control.get_Border();
+  int const s = control.get_BorderSize() + 1;
+  if (sides & kLeft) box.x += s, box.width -= s;
+  if (sides & kTop) box.y += s, box.height -= s;
+  if (sides & kRight) box.width -= s;
+  if (sides & kBottom) box.height -= s;
+  return box;
+}
 
 std::wstring HTMLLinkStart(std::wstring const& url) {
   return L"<a href=\"" + LT::EscapeHTMLAttribute(url) + L"\">";
@@ -70,21 +88,11 @@ void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT:
 
   dc.put_Brush(BackgroundBrush(control, instance));
 
-  int bx = x, by = y, bw = w, bh = h;
-  if (style == LT::kPenSolid) {
-    if (sides & kLeft) bx += s, bw -= s;
-    if (sides & kTop) by += s, bh -= s;
-    if (sides & kRight) bw -= s;
-    if (sides & kBottom) bh -= s;
-  }
-  if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) {
-    LString const url = GetDrawnURL(control, instance);
-    if (!url.empty()) html->AddHTML(HTMLLinkStart(url));
-    dc.FillRectangle(bx, by, bw, bh);
-    if (!url.empty()) html->AddHTML(L"</a>");
-  } else {
-    dc.FillRectangle(bx, by, bw, bh);
-  }
+  LT::LRect const whole(x, y, w, h);
+  LT::LRect const b = style == LT::kPenSolid ? InsideBorder(control, whole) : whole;
+  auto fill = [&] { dc.FillRectangle(b.x, b.y, b.width, b.height); };
+  if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
+  else fill();
 
   if (sides == 0) return;
   bool const left = sides & kLeft;
@@ -129,15 +137,7 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   DrawControlBase(control, dc, at, instance);
 
   LSize const size = control.get_SizeActual(instance);
-  LT::LRect box(at.x, at.y, size.width, size.height);
-  int const sides = control.get_Border();
-  if (sides != 0) {
-    int const s = control.get_BorderSize() + 1;
-    if (sides & kLeft) box.x += s, box.width -= s;
-    if (sides & kTop) box.y += s, box.height -= s;
-    if (sides & kRight) box.width -= s;
-    if (sides & kBottom) box.height -= s;
-  }
+  LT::LRect box = InsideBorder(control, LT::LRect(at.x, at.y, size.width, size.height));
   box.x += control.get_LeftIndent();
   box.y += control.get_TopIndent();
   box.width -= control.get_LeftIndent() + control.get_RightIndent();
@@ -150,10 +150,8 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   LString const label(text);
 
   if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) {
-    LString const url = GetDrawnURL(control, instance);
-    if (!url.empty()) html->AddHTML(HTMLLinkStart(url));
-    html->DrawLabel(label, box, align, spacing, control.get_AttributesHTML());
-    if (!url.empty()) html->AddHTML(L"</a>");
+    DrawLinked(*html, GetDrawnURL(control, instance),
+               [&] { html->DrawLabel(label, box, align, spacing, control.get_AttributesHTML()); });
     return LString::Empty();
   }
   return dc.DrawLabel(label, box, align, spacing) ? LString::Empty() : gStrError;
@@ -206,18 +204,13 @@ LString const& zsControlBase_Rect::DrawSelf(I_LControl const& control, I_LDC& dc
   int const style = control.get_BorderStyle();
   bool const draw = DrawsBorder(control);
 
-  auto* html = dynamic_cast<LT::LHTML_DC*>(&dc);
-  LString url;
-  if (html) {
-    url = GetDrawnURL(control, instance);
-    if (!url.empty()) html->AddHTML(HTMLLinkStart(url));
-  }
   dc.put_Brush(BackgroundBrush(control, nullptr));
   int const i = (style == LT::kPenSolid && draw) ? s : 0;
-  if (html) html->FillRectangle(x + i, y + i, w - 2 * i, h - 2 * i, control.get_AttributesHTML());
+  if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc))
+    DrawLinked(*html, GetDrawnURL(control, instance),
+               [&] { html->FillRectangle(x + i, y + i, w - 2 * i, h - 2 * i, control.get_AttributesHTML()); });
   else if (r != 0) dc.FillRoundedRectangle(x + i, y + i, w - 2 * i, h - 2 * i, static_cast<double>(r));
   else dc.FillRectangle(x + i, y + i, w - 2 * i, h - 2 * i);
-  if (html && !url.empty()) html->AddHTML(L"</a>");
 
   if (!draw) return LString::Empty();
   if (style != LT::kPenSolid || r != 0) {

@@ -25,6 +25,9 @@ void DrawControlBase(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint co
 // already, leaves it untouched.
 void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long height, bool fast);
 
+// The box less the border sides the control draws (border size + 1 each).
+LT::LRect InsideBorder(LT::I_LControl const& control, LT::LRect box);
+
 // "<a href="url">" with the URL attribute-escaped.
 std::wstring HTMLLinkStart(std::wstring const& url);
 

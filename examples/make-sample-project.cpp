@@ -6,9 +6,7 @@
 // that query document by its ID, so that a host asking for the report by
 // name gets the report's own query.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,12 +14,16 @@
 #include "LT/LContainer.h"
 #include "data/project/ZReportFactory.h"
 #include "data/project/ZReportInit.h"
+#include "examples/ExampleFiles.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
 
 namespace {
+
+using example::FileExists;
+using example::ReadTextFile;
 
 char const kUsage[] =
     "Usage: make-sample-project --out FILE.zsp --layout FILE --query-file FILE\n"
@@ -43,15 +45,6 @@ struct Options {
   std::string queryName = "Stock query";
   std::string datasource = "sqlite://inventory.db";
 };
-
-bool ReadTextFile(std::string const& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
-}
 
 // The layout's text with "/queryID" set to the query document's ID.
 hkr::String LayoutNamingQuery(std::string const& layout, hkr::String const& queryId) {
@@ -92,7 +85,7 @@ int Make(Options const& options) {
 
   // Never over an existing file, so that a failure removes only what this
   // run made.
-  if (std::ifstream(options.out)) {
+  if (FileExists(options.out)) {
     std::cerr << "make-sample-project: \"" << options.out << "\" exists already\n";
     return 1;
   }

@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,6 +20,7 @@
 #include "data/ZDataSourceFactories.h"
 #include "data/project/ZReportFactory.h"
 #include "data/project/ZReportInit.h"
+#include "examples/ExampleFiles.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrSmartPtr.h"
@@ -29,6 +28,9 @@
 #include "report/I_ZReportEx.h"
 
 namespace {
+
+using example::FileExists;
+using example::ReadTextFile;
 
 // Exit codes.
 constexpr int kExitOk = 0;
@@ -194,20 +196,6 @@ PrintType const& ChooseType(Options const& options) {
     for (char const* extension : t.extensions)
       if (EndsWith(out, extension)) return t;
   throw UsageError("cannot tell the output type from \"" + options.out + "\": give --type");
-}
-
-bool ReadTextFile(std::string const& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
-}
-
-bool FileExists(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return static_cast<bool>(in);
 }
 
 // Error entries ("!") always, once each with their count; the whole log on
