@@ -11,6 +11,7 @@
 #include "LT/LContainer.h"
 #include "ProjectFixture.h"
 #include "host/shared/hkrValue.h"
+#include "report/ReportFixture.h"
 #include "report/ZReport.h"
 
 namespace {
@@ -63,16 +64,6 @@ std::wstring QueryDocument(std::wstring const& query, std::vector<std::pair<std:
   doc.Write(L"/params", paramsXml);
   doc.SaveToXML(packed);
   return packed;
-}
-
-Rows RowsOf(I_DataSourceCursor& cursor) {
-  Rows rows;
-  for (bool ok = cursor.FirstRecord(); ok; ok = cursor.NextRecord()) {
-    std::vector<std::string> row;
-    for (unsigned int c = 0; c < cursor.get_ColumnCount(); ++c) row.push_back(TextOf(cursor.get_ColumnValue(c)));
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // What independent tools read from a report printed to PDF: whether qpdf
