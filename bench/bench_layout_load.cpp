@@ -61,35 +61,27 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Arg(1000);
 
-void BM_LoadLayout(benchmark::State& state) {
+// Loads the layout over the same cursor each time; items are the labels,
+// or the rows the re-run query reads.
+void LoadLayout(benchmark::State& state, bool conditional) {
   if (Db().mPath.empty()) {
     state.SkipWithError("no database");
     return;
   }
-  LT::LString const xml(MakeLayout(static_cast<int>(state.range(0)), false));
+  LT::LString const xml(MakeLayout(static_cast<int>(state.range(0)), conditional));
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor = Cursor();
   for (auto _ : state) {
     hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, xml, nullptr));
     benchmark::DoNotOptimize(report.get());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * (conditional ? kRows : state.range(0)));
 }
+
+void BM_LoadLayout(benchmark::State& state) { LoadLayout(state, false); }
 BENCHMARK(BM_LoadLayout)->Arg(1000);
 
 // Includes re-running the query over every row with one column per label.
-void BM_LoadLayoutWithRequery(benchmark::State& state) {
-  if (Db().mPath.empty()) {
-    state.SkipWithError("no database");
-    return;
-  }
-  LT::LString const xml(MakeLayout(static_cast<int>(state.range(0)), true));
-  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor = Cursor();
-  for (auto _ : state) {
-    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, xml, nullptr));
-    benchmark::DoNotOptimize(report.get());
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_LoadLayoutWithRequery(benchmark::State& state) { LoadLayout(state, true); }
 BENCHMARK(BM_LoadLayoutWithRequery)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

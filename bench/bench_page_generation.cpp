@@ -91,29 +91,23 @@ void Report(benchmark::State& state, unsigned pages) {
   state.counters["records/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_GeneratePages(benchmark::State& state) {
+// Builds the pages again each time and, when asked, records each of them.
+void Generate(benchmark::State& state, bool record) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
   hkr::smart_ptr<ZReport> report = MakeReport(state.range(0) != 0);
   unsigned pages = 0;
   for (auto _ : state) {
     Rebuild(*report);
     pages = report->get_PageCount();
+    if (record) zrbench::RecordEachPage(*report, pages);
   }
   Report(state, pages);
 }
+
+void BM_GeneratePages(benchmark::State& state) { Generate(state, false); }
 BENCHMARK(BM_GeneratePages)->ArgName("grouped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_GenerateAndRecordPages(benchmark::State& state) {
-  if (Db().mPath.empty()) return state.SkipWithError("no database");
-  hkr::smart_ptr<ZReport> report = MakeReport(state.range(0) != 0);
-  unsigned pages = 0;
-  for (auto _ : state) {
-    Rebuild(*report);
-    pages = report->get_PageCount();
-    zrbench::RecordEachPage(*report, pages);
-  }
-  Report(state, pages);
-}
+void BM_GenerateAndRecordPages(benchmark::State& state) { Generate(state, true); }
 BENCHMARK(BM_GenerateAndRecordPages)->ArgName("grouped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

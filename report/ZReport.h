@@ -160,26 +160,21 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // The report tree and its data.
   ZReport* get_Parent() const { return mParent; }
   ZReport* get_TopReport() const { return mTop; }
-  hkr::zsql::I_ZProjectEx* get_Project() const { return mProject; }
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> const& get_Cursor() const { return mCursor; }
   LT::LString const& get_QueryText() const { return mQueryText; }
   // The record being processed, from 1; -1 before the first.
   int get_RecordIndex() const override { return mRecordIndex; }
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return mCursor.get(); }
   ZReport* get_ZReport() override { return this; }
-  bool get_IsLogging() const { return mLoggingOn; }
-  LT::LString const& get_Indent() const { return mIndent; }
   // The loaded layout's report control, or null.
   ZControl* get_ReportControl() const;
   std::shared_ptr<ZReportData> const& get_ReportData() const { return mData; }
-  int get_LastPrintedPage() const { return mLastPrintedPage; }
   // The page the page printer is drawing, read by the page-number macros.
   void set_LastPrintedPage(int page) { mLastPrintedPage = page; }
   // Layout-load checks of the print roads: every control font cairo
   // refuses is logged; the XMP metadata that PDF output carries.
   void CheckFonts();
   void GenerateMetaData();
-  std::map<std::string, std::string> const& get_MetaData() const { return mMetaData; }
 
   // Builds the controls, bands, groups, sort keys and expressions of a
   // layout, and re-runs the query when the layout asks for it. Called once,

@@ -85,10 +85,14 @@ PaperInPoints PaperOf(ZReport const& report) {
   return paper;
 }
 
+// The pages on a document surface of the paper's size, finished into out.
 void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& paper, unsigned int first,
-                   unsigned int last) {
+                   unsigned int last, std::vector<char>& out) {
   if (paper.scale > 0) dc.put_Scale(paper.scale, paper.scale);
   PrintRange(report, dc, first, last);
+  dc.Finish();
+  out.clear();
+  out.swap(dc.get_Data());
 }
 
 [[noreturn]] void FileFailure(ZReport& report, LT::LString const& path, wchar_t const* what) {
@@ -258,21 +262,15 @@ void ZReport::PrintToPostscript(std::vector<char>& out, unsigned int first, unsi
   Log(LT::eLogFlag_Progress, L"Print to Postscript");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPostscriptDC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
-  PrintDocument(*this, dc, paper, first, last);
-  dc.Finish();
-  out.clear();
-  out.swap(dc.get_Data());
+  PrintDocument(*this, dc, paper, first, last, out);
 }
 
 void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last) {
   Log(LT::eLogFlag_Progress, L"Print to PDF");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPDF_DC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
-  PrintDocument(*this, dc, paper, first, last);
-  if (!mMetaData.empty()) dc.SetXMP(mMetaData);
-  dc.Finish();
-  out.clear();
-  out.swap(dc.get_Data());
+  dc.SetXMP(mMetaData);
+  PrintDocument(*this, dc, paper, first, last, out);
 }
 
 LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {

@@ -11,7 +11,7 @@
 
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
-#include "host/shared/hkrRefCount.h"
+#include "host/shared/hkrRefCounted.h"
 #include "report/ZReport.h"
 
 namespace zrtest {
@@ -69,13 +69,18 @@ inline std::wstring Layout(std::wstring const& items, std::wstring const& head =
          L"</Controls></properties>\n";
 }
 
+// A database made by the sqlite3 tool from a script (the items table when
+// none is given), and a data source over it.
 class SqliteReportTest : public testing::Test {
  protected:
+  explicit SqliteReportTest(char const* file = "items.db", char const* script = kItemsScript)
+      : mFile(file), mScript(script) {}
+
   void SetUp() override {
     ZR_REQUIRE_TOOL("sqlite3");
     mDir = TempDir();
     ASSERT_FALSE(mDir.empty());
-    mDb = MakeSqliteDb(mDir, "items.db", kItemsScript);
+    mDb = MakeSqliteDb(mDir, mFile, mScript);
     ASSERT_FALSE(mDb.empty());
     mSource = hkr::zsql::Create_DataSource_SQLite(hkr::String(mDb.c_str()));
     ASSERT_TRUE(mSource);
@@ -97,6 +102,8 @@ class SqliteReportTest : public testing::Test {
   // What the sqlite3 tool answers for the query text.
   Rows ToolRows(std::wstring const& query) { return SqliteRows(mDb, Utf8(query)); }
 
+  char const* mFile;
+  char const* mScript;
   std::string mDir;
   std::string mDb;
   hkr::smart_ptr<hkr::zsql::I_DataSource> mSource;
@@ -104,17 +111,11 @@ class SqliteReportTest : public testing::Test {
 
 // A data source whose queries fail as the test says, and its cursor: fixed
 // columns, no rows.
-class ScriptedSource final : public hkr::zsql::I_DataSource {
+class ScriptedSource final : public hkr::RefCounted<hkr::zsql::I_DataSource> {
  public:
   std::function<void()> mFailure;  // thrown from SqlSelect; none: a new cursor
   int mSelects = 0;
 
-  long AddRef() const override { return hkr::threadsafe_increment(&mCount); }
-  long Release() const override {
-    long n = hkr::threadsafe_decrement(&mCount);
-    if (n == 0) delete this;
-    return n;
-  }
   void* QueryInterface(unsigned int) const override { return nullptr; }
   LT::LString const& get_DatabaseName() const override { return mName; }
   wchar_t get_QuoteChar() const override { return L'`'; }
@@ -128,24 +129,17 @@ class ScriptedSource final : public hkr::zsql::I_DataSource {
 
  private:
   ~ScriptedSource() override = default;
-  mutable long volatile mCount = 0;
   LT::LString mName = L"scripted";
   hkr::zsql::I_ZReportEx* mParent = nullptr;
 };
 
-class ScriptedCursor final : public hkr::zsql::I_DataSourceCursor {
+class ScriptedCursor final : public hkr::RefCounted<hkr::zsql::I_DataSourceCursor> {
  public:
   ScriptedCursor(ScriptedSource* source, hkr::String query, std::vector<std::wstring> columns)
       : mSource(source), mQuery(std::move(query)), mColumns(std::move(columns)) {}
 
   bool mValueThrows = false;
 
-  long AddRef() const override { return hkr::threadsafe_increment(&mCount); }
-  long Release() const override {
-    long n = hkr::threadsafe_decrement(&mCount);
-    if (n == 0) delete this;
-    return n;
-  }
   void* QueryInterface(unsigned int) const override { return nullptr; }
   unsigned int get_ColumnCount() const override { return static_cast<unsigned int>(mColumns.size()); }
   unsigned int get_ColumnDataSize(unsigned int) const override { return 0; }
@@ -178,7 +172,6 @@ class ScriptedCursor final : public hkr::zsql::I_DataSourceCursor {
 
  private:
   ~ScriptedCursor() override = default;
-  mutable long volatile mCount = 0;
   hkr::smart_ptr<ScriptedSource> mSource;
   hkr::String mQuery;
   std::vector<std::wstring> mColumns;

@@ -65,26 +65,18 @@ struct Word {
   double yMin, yMax;
 };
 
-class CanGrow : public testing::Test {
+class CanGrow : public zrtest::SqliteReportTest {
  protected:
+  CanGrow() : SqliteReportTest("notes.db", kNotesScript) {}
+
   void SetUp() override {
-    ZR_REQUIRE_TOOL("sqlite3");
     ZR_REQUIRE_TOOL("pdftotext");
-    mDir = zrtest::TempDir();
-    ASSERT_FALSE(mDir.empty());
-    mDb = zrtest::MakeSqliteDb(mDir, "notes.db", kNotesScript);
-    ASSERT_FALSE(mDb.empty());
-    mSource = hkr::zsql::Create_DataSource_SQLite(hkr::String(mDb.c_str()));
-    ASSERT_TRUE(mSource);
+    SqliteReportTest::SetUp();
   }
 
   // The words of the printed first page, in the order pdftotext gives.
   std::vector<Word> PrintedWords(bool canGrow) {
-    hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
-        mSource->SqlSelect(hkr::String(L"select id, note, tag from notes order by id"), hkr::zsql::kClientSide,
-                           hkr::zsql::kReadOnly, hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
-    EXPECT_TRUE(cursor);
-    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, LT::LString(NotesLayout(canGrow)), nullptr));
+    hkr::smart_ptr<ZReport> report = MakeReport(NotesLayout(canGrow), L"select id, note, tag from notes order by id");
     EXPECT_EQ(report->get_PageCount(), 1u);
     std::string const pdf = mDir + (canGrow ? "/grow.pdf" : "/fixed.pdf");
     report->PrintToDisk(hkr::CreateDiskLocation(pdf.c_str()), hkr::kPrintPDF, 0, 0);
@@ -119,8 +111,7 @@ class CanGrow : public testing::Test {
     return {text, NAN, NAN};
   }
 
-  std::string mDir, mDb, mOutput;
-  hkr::smart_ptr<hkr::zsql::I_DataSource> mSource;
+  std::string mOutput;
 };
 
 TEST_F(CanGrow, GrownFieldPushesTheControlAndBandsBelow) {

@@ -11,6 +11,7 @@
 
 #include "GenerationFixture.h"
 #include "host/shared/hkrException.h"
+#include "host/shared/hkrRefCounted.h"
 #include "report/ZPage.h"
 #include "report/ZReport.h"
 #include "report/ZReportPlacement.h"
@@ -183,25 +184,9 @@ std::vector<std::wstring> Wide(std::vector<std::string> const& texts) {
   return out;
 }
 
-class Generation : public testing::Test {
+class Generation : public zrtest::SqliteReportTest {
  protected:
-  void SetUp() override {
-    ZR_REQUIRE_TOOL("sqlite3");
-    mDir = zrtest::TempDir();
-    ASSERT_FALSE(mDir.empty());
-    mDb = zrtest::MakeSqliteDb(mDir, "sales.db", kSalesScript);
-    ASSERT_FALSE(mDb.empty());
-    mSource = hkr::zsql::Create_DataSource_SQLite(hkr::String(mDb.c_str()));
-    ASSERT_TRUE(mSource);
-  }
-
-  hkr::smart_ptr<ZReport> MakeReport(std::wstring const& layout, std::wstring const& query) {
-    hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
-        mSource->SqlSelect(hkr::String(query), hkr::zsql::kClientSide, hkr::zsql::kReadOnly, hkr::zsql::kRandom,
-                           hkr::smart_ptr<hkr::zsql::BindList>());
-    EXPECT_TRUE(cursor);
-    return hkr::smart_ptr<ZReport>(new ZReport(nullptr, cursor, LT::LString(layout), nullptr));
-  }
+  Generation() : SqliteReportTest("sales.db", kSalesScript) {}
 
   zrtest::Rows Tool(std::string const& query) { return zrtest::SqliteRows(mDb, query); }
 
@@ -248,9 +233,6 @@ class Generation : public testing::Test {
   }
 
   zrtest::SummaryKind mSummaryKind;
-  std::string mDir;
-  std::string mDb;
-  hkr::smart_ptr<hkr::zsql::I_DataSource> mSource;
 };
 
 std::wstring const kSalesQuery = L"select id, region, city, amount, price from sales";
@@ -426,15 +408,9 @@ TEST_F(Generation, KeepTogetherUnitThatFitsNowhereIsPrintedApart) {
 }
 
 // A cursor that fails when its third record is read.
-class FailingCursor final : public hkr::zsql::I_DataSourceCursor {
+class FailingCursor final : public hkr::RefCounted<hkr::zsql::I_DataSourceCursor> {
  public:
   explicit FailingCursor(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> inner) : mInner(std::move(inner)) {}
-  long AddRef() const override { return hkr::threadsafe_increment(&mCount); }
-  long Release() const override {
-    long n = hkr::threadsafe_decrement(&mCount);
-    if (n == 0) delete this;
-    return n;
-  }
   void* QueryInterface(unsigned int id) const override { return mInner->QueryInterface(id); }
   unsigned int get_ColumnCount() const override { return mInner->get_ColumnCount(); }
   unsigned int get_ColumnDataSize(unsigned int c) const override { return mInner->get_ColumnDataSize(c); }
@@ -461,14 +437,11 @@ class FailingCursor final : public hkr::zsql::I_DataSourceCursor {
 
  private:
   ~FailingCursor() override = default;
-  mutable long volatile mCount = 0;
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> mInner;
 };
 
 TEST_F(Generation, FailureEndsGenerationLoggedAndKeepsThePages) {
-  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor(new FailingCursor(
-      mSource->SqlSelect(hkr::String(kSalesQuery + L" order by id"), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
-                         hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>())));
+  hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor(new FailingCursor(Select(kSalesQuery + L" order by id")));
   // The summary reads the cursor as each body is placed.
   hkr::smart_ptr<ZReport> report(new ZReport(
       nullptr, cursor,
