@@ -191,7 +191,7 @@ void LCairoDC::ApplyPen() {
 void LCairoDC::ApplyFont(LFont const& font) {
   cairo_t* cr = Cr();
   if (!cr || font.family.empty()) return;
-  SelectCairoFace(cr, font);
+  m_faces.Select(cr, font);
   cairo_set_font_size(cr, font.size);
 }
 
@@ -533,7 +533,7 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
 }
 
 bool LCairoDC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
-  return LT::DrawLabel(this, text, box, align, spacing);
+  return LT::DrawLabel(this, text, box, align, spacing, false);
 }
 
 // --- clip stack ---

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LT/I_LDC.h"
+#include "LT/LCairoText.h"
 #include "LT/LExport.h"
 
 namespace LT {
@@ -141,6 +142,7 @@ private:
   long m_width = 0;
   CairoPair m_cairo;
   bool m_ownsSurface = false;
+  LCairoFaceCache m_faces;
 };
 
 }  // namespace LT

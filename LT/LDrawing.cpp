@@ -78,10 +78,10 @@ int GetLineHeight(LFont const& font) {
   return height;
 }
 
-bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing) {
+bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing,
+               bool clipFitting) {
   if (text.empty()) return true;
   if (!dc) return false;
-  dc->PushClip(box.x, box.y, box.width + 1, box.height);
   LFont const font = dc->get_Font();
   int const h = GetLineHeight(font);
   int const step = Trunc(h * spacing);
@@ -97,6 +97,9 @@ bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align,
   }
   long long total = h + static_cast<long long>(step) * static_cast<long long>(lines.size() - 1);
   if (font.underline) total += UnderlineAllowance(font);
+  bool const fits = widest <= box.width && total <= box.height;
+  bool const clip = clipFitting || !fits;
+  if (clip) dc->PushClip(box.x, box.y, box.width + 1, box.height);
 
   long long offset = 0;
   if (align & kAlignVCenter)
@@ -121,8 +124,8 @@ bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align,
     offset += step;
     if (offset > box.height) break;
   }
-  dc->PopClip();
-  return widest <= box.width && total <= box.height;
+  if (clip) dc->PopClip();
+  return fits;
 }
 
 LSize MeasureMultiLineText(std::wstring const& text, LFont const& font, double spacing) {
@@ -160,16 +163,51 @@ int MeasureTextHeight(std::wstring const& text, LFont const& font, double spacin
   return static_cast<int>(std::clamp<long long>(height, INT_MIN, INT_MAX));
 }
 
-std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(surface);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return text;
+namespace {
+
+// Each thread's own context for wrapping, with the faces it has used: made
+// once instead of for every text.
+class WrapMeasure {
+ public:
+  WrapMeasure() {
+    mSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    mCr = cairo_create(mSurface);
   }
-  SelectCairoFace(cr, font);
-  cairo_set_font_size(cr, font.size);
+  ~WrapMeasure() {
+    cairo_destroy(mCr);
+    cairo_surface_destroy(mSurface);
+  }
+  WrapMeasure(WrapMeasure const&) = delete;
+  WrapMeasure& operator=(WrapMeasure const&) = delete;
+
+  // The context set to the font, or null when cairo failed.
+  cairo_t* Use(LFont const& font) {
+    if (cairo_status(mCr) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // A fresh context's face when cairo refuses the font's, as before.
+    if (!mFaces.Select(mCr, font)) cairo_select_font_face(mCr, "", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(mCr, font.size);
+    return mCr;
+  }
+
+ private:
+  cairo_surface_t* mSurface;
+  cairo_t* mCr;
+  LCairoFaceCache mFaces;
+};
+
+// Ink width of zero-terminated UTF-8, rounded as wrapping rounds it.
+long long InkWidth(cairo_t* cr, char const* utf8) {
+  cairo_text_extents_t te;
+  cairo_text_extents(cr, utf8, &te);
+  return Trunc(te.x_bearing + te.width + 0.5);
+}
+
+}  // namespace
+
+std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
+  thread_local WrapMeasure measure;
+  cairo_t* cr = measure.Use(font);
+  if (!cr) return text;
 
   std::vector<char> utf8;
   std::vector<int> offsets;
@@ -178,6 +216,11 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   long long const narrow = static_cast<long long>(width) - 6;  // cut inside a word past this
   long long const full = static_cast<long long>(width) - 2;    // cut at a break past this
   std::size_t const n = text.size();
+  // One line narrower than the width is what most texts are. No glyph is
+  // kerned, so no start of the text reaches further right than all of it:
+  // nothing would be cut.
+  if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos && InkWidth(cr, utf8.data()) <= narrow)
+    return text;
   std::vector<std::size_t> breaks;  // a line feed goes after each of these characters
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
@@ -186,10 +229,8 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     char* end = utf8.data() + offsets[i + 1];
     char const saved = *end;
     *end = '\0';
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, utf8.data() + offsets[start], &te);
+    long long const w = InkWidth(cr, utf8.data() + offsets[start]);
     *end = saved;
-    long long const w = Trunc(te.x_bearing + te.width + 0.5);
 
     wchar_t const c = text[i];
     bool const isBreak = c < 127 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\0');
@@ -216,8 +257,6 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     lastBreak = -1;
     start = static_cast<std::size_t>(cut);
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 
   std::wstring out;
   out.reserve(n + breaks.size());
