@@ -27,6 +27,14 @@ void ZColumnCache::AppendDateTime(std::uint64_t packed) {
   mEnds.push_back(mUnits.size());
 }
 
+smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
+  if (!mMade || mMadeRow != row) {
+    mMade = MakeValue(row);
+    mMadeRow = row;
+  }
+  return mMade;
+}
+
 smart_ptr<I_Value> ZColumnCache::MakeValue(std::size_t row) const {
   std::uint64_t const end = mEnds[row];
   std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
@@ -109,7 +117,7 @@ smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) cons
     int64_t const row = CurrentRow(values.size());
     if (row >= 0) return values[static_cast<size_t>(row)];
     int64_t const cell = CurrentRow(cache.CellCount());
-    if (cell >= 0) return cache.MakeValue(static_cast<size_t>(cell));
+    if (cell >= 0) return cache.Value(static_cast<size_t>(cell));
   }
   return smart_ptr<I_Value>(new Value_string());
 }

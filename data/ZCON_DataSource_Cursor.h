@@ -28,15 +28,20 @@ struct ZColumnCache {
   void AppendNull();
   void AppendDateTime(std::uint64_t packed);
   std::size_t CellCount() const { return mKinds.size(); }
-  // The value of a compact cell (row < CellCount()).
-  smart_ptr<I_Value> MakeValue(std::size_t row) const;
+  // The value of a compact cell (row < CellCount()), made when first asked
+  // for and shared while the same row is asked for again.
+  smart_ptr<I_Value> Value(std::size_t row) const;
 
  private:
+  smart_ptr<I_Value> MakeValue(std::size_t row) const;
+
   std::vector<unsigned char> mKinds;
   // A text's UTF-16 units, or a date's 64 bits as four units, end to end;
   // each row's entry in mEnds is where its units end.
   std::vector<char16_t> mUnits;
   std::vector<std::uint64_t> mEnds;
+  mutable std::size_t mMadeRow = 0;
+  mutable smart_ptr<I_Value> mMade;
 };
 
 class LT_EXPORT ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
