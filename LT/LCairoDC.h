@@ -143,6 +143,9 @@ private:
   CairoPair m_cairo;
   bool m_ownsSurface = false;
   LCairoFaceCache m_faces;
+  // The font last set on the context by ApplyFont, while the context still has it.
+  LFont m_applied;
+  mutable bool m_fontApplied = false;
 };
 
 }  // namespace LT
