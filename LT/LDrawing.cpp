@@ -42,18 +42,30 @@ int UnderlineAllowance(LFont const& font) { return std::max(1, font.size / 12); 
 
 // Carriage return, line feed, or the two together end a line; the text after
 // the last break is the last line.
-std::vector<std::wstring> SplitLines(std::wstring const& text) {
-  std::vector<std::wstring> lines;
+std::vector<LString> SplitLines(std::wstring const& text) {
+  std::vector<LString> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     wchar_t c = text[i];
     if (c != L'\r' && c != L'\n') continue;
-    lines.emplace_back(text, start, i - start);
+    lines.emplace_back(std::wstring(text, start, i - start));
     if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
     start = i + 1;
   }
-  lines.emplace_back(text, start, std::wstring::npos);
+  lines.emplace_back(std::wstring(text, start, std::wstring::npos));
   return lines;
+}
+
+// How many line breaks SplitLines would cut the text at.
+std::size_t CountBreaks(std::wstring const& text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c != L'\r' && c != L'\n') continue;
+    ++breaks;
+    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+  }
+  return breaks;
 }
 
 bool IsCSpace(wchar_t c) {
@@ -86,12 +98,12 @@ bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align,
   int const h = GetLineHeight(font);
   int const step = Trunc(h * spacing);
 
-  std::vector<std::wstring> lines = SplitLines(text);
+  std::vector<LString> const lines = SplitLines(text);
   std::vector<int> widths;
   widths.reserve(lines.size());
   int widest = 0;
-  for (std::wstring const& line : lines) {
-    int w = dc->get_TextSize(LString(line)).width;
+  for (LString const& line : lines) {
+    int w = dc->get_TextSize(line).width;
     widths.push_back(w);
     widest = std::max(widest, w);
   }
@@ -112,14 +124,14 @@ bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int y = static_cast<int>(std::clamp<long long>(box.y + offset, INT_MIN, INT_MAX));
     if (aligner) {
-      aligner->DrawTextAligned(LString(lines[i]), box.x, box.width, y, align);
+      aligner->DrawTextAligned(lines[i], box.x, box.width, y, align);
     } else {
       int dx = 0;
       if (align & kAlignCenter)
         dx = (box.width - widths[i]) / 2;
       else if (align & kAlignRight)
         dx = box.width - widths[i];
-      dc->DrawText(LString(lines[i]), box.x + dx, y);
+      dc->DrawText(lines[i], box.x + dx, y);
     }
     offset += step;
     if (offset > box.height) break;
@@ -157,7 +169,7 @@ LSize MeasureSingleLineText(std::wstring const& text, LFont const& font) {
 }
 
 int MeasureTextHeight(std::wstring const& text, LFont const& font, double spacing) {
-  std::size_t breaks = SplitLines(text).size() - 1;
+  std::size_t const breaks = CountBreaks(text);
   int const h = GetLineHeight(font);
   long long height = static_cast<long long>(Trunc(static_cast<double>(breaks) * h * spacing)) + h;
   return static_cast<int>(std::clamp<long long>(height, INT_MIN, INT_MAX));
