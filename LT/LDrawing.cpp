@@ -195,9 +195,15 @@ class WrapMeasure {
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
     if (cairo_status(mCr) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // Setting the font again would have cairo look its scaled font up anew.
+    if (mHasFont && mFont.size == font.size && mFont.bold == font.bold && mFont.italic == font.italic &&
+        mFont.family == font.family)
+      return mCr;
     // A fresh context's face when cairo refuses the font's, as before.
     if (!mFaces.Select(mCr, font)) cairo_select_font_face(mCr, "", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(mCr, font.size);
+    mFont = font;
+    mHasFont = true;
     return mCr;
   }
 
@@ -205,6 +211,8 @@ class WrapMeasure {
   cairo_surface_t* mSurface;
   cairo_t* mCr;
   LCairoFaceCache mFaces;
+  LFont mFont;
+  bool mHasFont = false;
 };
 
 // Ink width of zero-terminated UTF-8, rounded as wrapping rounds it.
@@ -221,18 +229,19 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   cairo_t* cr = measure.Use(font);
   if (!cr) return text;
 
-  std::vector<char> utf8;
-  std::vector<int> offsets;
-  CairoUTF8(text, utf8, &offsets);
-
   long long const narrow = static_cast<long long>(width) - 6;  // cut inside a word past this
   long long const full = static_cast<long long>(width) - 2;    // cut at a break past this
   std::size_t const n = text.size();
+  std::vector<char> utf8;
   // One line narrower than the width is what most texts are. No glyph is
   // kerned, so no start of the text reaches further right than all of it:
   // nothing would be cut.
-  if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos && InkWidth(cr, utf8.data()) <= narrow)
-    return text;
+  if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
+    CairoUTF8(text, utf8);
+    if (InkWidth(cr, utf8.data()) <= narrow) return text;
+  }
+  std::vector<int> offsets;
+  CairoUTF8(text, utf8, &offsets);
   std::vector<std::size_t> breaks;  // a line feed goes after each of these characters
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
