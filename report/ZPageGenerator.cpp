@@ -346,6 +346,9 @@ void ZReport::StartNewPage() {
 
   if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(top);
   if (atLimit()) throw ZPagesLimitEception();
+  // The page left behind is kept until printing ends: without the room its
+  // list grew into.
+  if (top.mCurrentPage) top.mCurrentPage->mInstances.shrink_to_fit();
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
   top.mPages.push_back(page);
