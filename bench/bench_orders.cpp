@@ -2,7 +2,10 @@
 // category, "Page N of M" (251 A4 pages), printed to a PDF file by the
 // report from the layout in bench/orders/orders.xml, and drawn straight with
 // cairo from the same rows in the same run. The ratio of the two times is the
-// engine's cost over bare cairo; "bytes" is the size of each PDF.
+// engine's cost over bare cairo; "bytes" is the size of each PDF. The report
+// runs first: once the straight program has drawn, cairo's process-wide font
+// caches hand the report's two sizes of one face to different font subsets,
+// and its PDF is larger and slower to write.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -37,10 +40,14 @@ zrbench::SqliteFile& Db() {
   return db;
 }
 
-// A scratch file name, removed when the object goes.
+// A scratch file of its own for each benchmark, removed when the object goes.
 struct ScratchFile {
-  std::string mPath = zrbench::TempRoot() + "/zr-bench-orders-" + std::to_string(getpid()) + ".pdf";
+  explicit ScratchFile(char const* name)
+      : mPath(zrbench::TempRoot() + "/zr-bench-orders-" + name + "-" + std::to_string(getpid()) + ".pdf") {}
   ~ScratchFile() { std::remove(mPath.c_str()); }
+  ScratchFile(ScratchFile const&) = delete;
+  ScratchFile& operator=(ScratchFile const&) = delete;
+  std::string const mPath;
   long Size() const {
     struct stat st {};
     return stat(mPath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
@@ -51,7 +58,7 @@ void BM_OrdersReportToPDF(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
   std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
   std::wstring const layout(xml.begin(), xml.end());
-  ScratchFile out;
+  ScratchFile out("report");
   unsigned pages = 0;
   for (auto _ : state) {
     hkr::smart_ptr<ZReport> report = zrbench::MakeReport(Db().mPath, orders::kQuery, layout);
@@ -65,7 +72,7 @@ BENCHMARK(BM_OrdersReportToPDF)->Unit(benchmark::kMillisecond);
 
 void BM_OrdersStraightCairoPDF(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
-  ScratchFile out;
+  ScratchFile out("straight");
   int pages = 0;
   for (auto _ : state) {
     FILE* file = std::fopen(out.mPath.c_str(), "wb");
