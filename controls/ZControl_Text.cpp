@@ -68,6 +68,16 @@ void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
   ZControl_WebBase::OnPlaceOnPage(instance);
   get_Height(instance);
   get_IsEmpty(instance);
+  // Wrapped once, here, rather than at every drawing of the page; a value
+  // that stays one line is kept once, not twice.
+  // Only a value already made: some controls make theirs when drawn.
+  if (instance.mWrappedText || !instance.mValue || !get_IsCacheable() || get_Size().width <= 0 || !get_Wrap())
+    return;
+  int const width = get_WrapWidth();
+  if (width <= 0) return;
+  LString const& value = get_StoredValue(instance);
+  std::wstring wrapped = LT::WrapText(value, width, get_FontActual(&instance));
+  instance.mWrappedText = wrapped == value ? instance.mValue : MakeStoredText(std::move(wrapped));
 }
 
 LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
