@@ -58,9 +58,11 @@ inline std::vector<std::string> Lines(std::string const& out) {
   return lines;
 }
 
-// zbarimg's "TYPE:text" lines.
+// zbarimg's "TYPE:text" lines, UPC and ISBN forms enabled.
 inline std::vector<std::string> Zbar(std::string const& png) {
-  CommandResult r = Run("zbarimg -q -Sean2.enable -Sean5.enable '" + png + "' 2>&1");
+  CommandResult r = Run(
+      "zbarimg -q -Sean2.enable -Sean5.enable -Supca.enable -Supce.enable -Sisbn10.enable -Sisbn13.enable '" + png +
+      "' 2>/dev/null");
   return Lines(r.output);
 }
 
@@ -86,6 +88,38 @@ inline std::string ZxingField(std::string const& report, std::string const& name
     return start == std::string::npos ? std::string() : line.substr(start);
   }
   return "";
+}
+
+// Encodes, draws and returns the PNG's path; the encoding must succeed.
+inline std::string EncodedPng(int symbology, std::string const& data, std::string const& dir,
+                              std::string* text = nullptr) {
+  auto symbol = NewSymbol(symbology, false);
+  EXPECT_EQ(Encode(*symbol, data), 0) << symbology << " " << data;
+  if (text) *text = symbol->text;
+  return DrawPng(*symbol, dir + "/s" + std::to_string(symbology) + ".png");
+}
+
+// Whether the pixel of a cairo image surface is darker than mid grey.
+inline bool IsDark(LT::LCairoDC& dc, int x, int y) {
+  cairo_surface_t* surface = dc.get_CairoSurface();
+  cairo_surface_flush(surface);
+  unsigned char const* data = cairo_image_surface_get_data(surface);
+  int const stride = cairo_image_surface_get_stride(surface);
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+    return false;
+  unsigned char const* p = data + y * stride + 4 * x;
+  return p[0] + p[1] + p[2] < 3 * 128;
+}
+
+inline std::string Hex(std::string const& bytes) {
+  static char const digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
 }
 
 }  // namespace zrtest
