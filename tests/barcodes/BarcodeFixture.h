@@ -122,4 +122,15 @@ inline std::string Hex(std::string const& bytes) {
   return out;
 }
 
+// Tests that read symbols back with both decoders, in a fresh folder.
+class DecoderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ZR_REQUIRE_TOOL("zbarimg");
+    ZR_REQUIRE_TOOL("ZXingReader");
+    mDir = TempDir();
+  }
+  std::string mDir;
+};
+
 }  // namespace zrtest

@@ -40,15 +40,7 @@ TEST(Code128Table, EveryPatternIsElevenModulesWithEvenBarsAndAllDiffer) {
   EXPECT_EQ(seen.count(stop.substr(0, 6)), 0u);
 }
 
-class Code128Decode : public testing::Test {
- protected:
-  void SetUp() override {
-    ZR_REQUIRE_TOOL("zbarimg");
-    ZR_REQUIRE_TOOL("ZXingReader");
-    mDir = TempDir();
-  }
-  std::string mDir;
-};
+using Code128Decode = DecoderTest;
 
 // Symbol characters: the row holds 11 modules for each, 13 for the stop.
 int Characters(zsBarSymbology const& symbol) { return (symbol.width - 13) / 11; }

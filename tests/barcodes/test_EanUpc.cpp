@@ -13,15 +13,7 @@ namespace {
 
 using namespace zrtest;
 
-class EanUpc : public testing::Test {
- protected:
-  void SetUp() override {
-    ZR_REQUIRE_TOOL("zbarimg");
-    ZR_REQUIRE_TOOL("ZXingReader");
-    mDir = TempDir();
-  }
-  std::string mDir;
-};
+using EanUpc = DecoderTest;
 
 TEST_F(EanUpc, SymbolsDecodeWithTheirCheckDigits) {
   struct Case {

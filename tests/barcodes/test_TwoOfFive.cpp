@@ -103,15 +103,7 @@ TEST(TwoOfFiveSymbols, LengthLimitsAndLetters) {
   }
 }
 
-class TwoOfFiveDecode : public testing::Test {
- protected:
-  void SetUp() override {
-    ZR_REQUIRE_TOOL("zbarimg");
-    ZR_REQUIRE_TOOL("ZXingReader");
-    mDir = TempDir();
-  }
-  std::string mDir;
-};
+using TwoOfFiveDecode = DecoderTest;
 
 TEST_F(TwoOfFiveDecode, InterleavedFormsDecodeWithTheirCheckDigits) {
   struct Case {

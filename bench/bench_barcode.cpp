@@ -1,0 +1,81 @@
+// Barcode speed: a 20-character Code 128 and an EAN-13 encoded and drawn per
+// second on a cairo image, beside cairo alone filling the same rectangles.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LT/LCairoDC.h"
+#include "barcodes/zsBarSymbology.h"
+
+namespace {
+
+struct Rect {
+  int x, y, w, h;
+};
+
+// The bars PrintBarcode draws for the data, as rectangles.
+std::vector<Rect> BarsOf(int symbology, std::string const& data) {
+  auto symbol = std::make_unique<zsBarSymbology>();
+  InitBarcode(*symbol);
+  symbol->symbology = symbology;
+  symbol->thin = false;
+  EncodeBarcode(symbol.get(), reinterpret_cast<unsigned char const*>(data.c_str()));
+  std::vector<Rect> bars;
+  unsigned char const* row = symbol->modules[0];
+  for (int c = 0; c < symbol->width;) {
+    int run = 1;
+    while (c + run < symbol->width && row[c + run] == row[c]) ++run;
+    if (row[c] == '1') bars.push_back({(c + symbol->quiet_zone) * 2, 0, run * 2, 100});
+    c += run;
+  }
+  return bars;
+}
+
+void EncodeAndDraw(benchmark::State& state, int symbology, std::string const& data) {
+  LT::LCairoDC dc(800, 200);
+  auto symbol = std::make_unique<zsBarSymbology>();
+  symbol->thin = false;
+  for (auto _ : state) {
+    symbol->text.clear();
+    InitBarcode(*symbol);
+    symbol->symbology = symbology;
+    benchmark::DoNotOptimize(EncodeBarcode(symbol.get(), reinterpret_cast<unsigned char const*>(data.c_str())));
+    benchmark::DoNotOptimize(PrintBarcode(dc, symbol.get()));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void CairoFill(benchmark::State& state, int symbology, std::string const& data) {
+  std::vector<Rect> const bars = BarsOf(symbology, data);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 200);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (Rect const& r : bars) {
+      cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+      cairo_fill(cr);
+    }
+  }
+  cairo_surface_flush(surface);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations());
+}
+
+std::string const kCode128 = "SHIP-2024-0117-A9876";  // 20 characters
+std::string const kEan13 = "400638133393";
+
+void BM_Code128EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128); }
+void BM_Code128CairoFillOnly(benchmark::State& state) { CairoFill(state, 13, kCode128); }
+void BM_Ean13EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 27, kEan13); }
+void BM_Ean13CairoFillOnly(benchmark::State& state) { CairoFill(state, 27, kEan13); }
+
+BENCHMARK(BM_Code128EncodeAndDraw);
+BENCHMARK(BM_Code128CairoFillOnly);
+BENCHMARK(BM_Ean13EncodeAndDraw);
+BENCHMARK(BM_Ean13CairoFillOnly);
+
+}  // namespace
