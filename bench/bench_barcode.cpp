@@ -34,7 +34,9 @@ std::vector<Rect> BarsOf(int symbology, std::string const& data) {
   return bars;
 }
 
-void EncodeAndDraw(benchmark::State& state, int symbology, std::string const& data) {
+// With label false the text is emptied after encoding, as the control does
+// for show_label off: bars only, like the cairo baseline.
+void EncodeAndDraw(benchmark::State& state, int symbology, std::string const& data, bool label = true) {
   LT::LCairoDC dc(800, 200);
   auto symbol = std::make_unique<zsBarSymbology>();
   symbol->thin = false;
@@ -43,6 +45,7 @@ void EncodeAndDraw(benchmark::State& state, int symbology, std::string const& da
     InitBarcode(*symbol);
     symbol->symbology = symbology;
     benchmark::DoNotOptimize(EncodeBarcode(symbol.get(), reinterpret_cast<unsigned char const*>(data.c_str())));
+    if (!label) symbol->text.clear();
     benchmark::DoNotOptimize(PrintBarcode(dc, symbol.get()));
   }
   state.SetItemsProcessed(state.iterations());
@@ -69,13 +72,17 @@ std::string const kCode128 = "SHIP-2024-0117-A9876";  // 20 characters
 std::string const kEan13 = "400638133393";
 
 void BM_Code128EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128); }
+void BM_Code128EncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128, false); }
 void BM_Code128CairoFillOnly(benchmark::State& state) { CairoFill(state, 13, kCode128); }
 void BM_Ean13EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 27, kEan13); }
+void BM_Ean13EncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 27, kEan13, false); }
 void BM_Ean13CairoFillOnly(benchmark::State& state) { CairoFill(state, 27, kEan13); }
 
 BENCHMARK(BM_Code128EncodeAndDraw);
+BENCHMARK(BM_Code128EncodeAndDrawBarsOnly);
 BENCHMARK(BM_Code128CairoFillOnly);
 BENCHMARK(BM_Ean13EncodeAndDraw);
+BENCHMARK(BM_Ean13EncodeAndDrawBarsOnly);
 BENCHMARK(BM_Ean13CairoFillOnly);
 
 }  // namespace
