@@ -69,10 +69,24 @@ int EncodeBarcode(zsBarSymbology* symbol, unsigned char const* data) {
     case 32:
     case 67:
     case 69: return eanx(s, copy);
+    case 10: return codabar(s, copy);
+    case 12: return code_11(s, copy);
+    case 31: return flattermarken(s, copy);
+    case 40: return msi_plessey(s, copy);
+    case 65: return telepen(s, copy);
+    case 66: return telepen_numeric(s, copy);
+    case 45: return pharmacode(s, copy);
+    case 46: return pharmacode_two_track(s, copy);
+    case 47:
+    case 49: return postnet_planet(s, copy);
+    case 16: return code_32(s, copy);
+    case 17:
+    case 36: return c39(s, copy);
+    case 29: return extended_code_39(s, copy);
+    case 50: return pzn(s, copy);
+    case 19: return code_93(s, copy);
     // Known numbers whose encoders are still to come.
-    case 10: case 12: case 15: case 16: case 17: case 19: case 29: case 31: case 36: case 38:
-    case 40: case 42: case 43: case 44: case 45: case 46: case 47: case 49: case 50: case 65:
-    case 66: return 1;
+    case 15: case 38: case 42: case 43: case 44: return 1;
     default: return 1;
   }
 }

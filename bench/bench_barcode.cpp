@@ -1,5 +1,6 @@
-// Barcode speed: a 20-character Code 128 and an EAN-13 encoded and drawn per
-// second on a cairo image, beside cairo alone filling the same rectangles.
+// Barcode speed: 20-character Code 128 and Code 93, an EAN-13 and a POSTNET
+// encoded and drawn per second on a cairo image, beside cairo alone filling
+// the same rectangles.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -24,12 +25,15 @@ std::vector<Rect> BarsOf(int symbology, std::string const& data) {
   symbol->thin = false;
   EncodeBarcode(symbol.get(), reinterpret_cast<unsigned char const*>(data.c_str()));
   std::vector<Rect> bars;
-  unsigned char const* row = symbol->modules[0];
-  for (int c = 0; c < symbol->width;) {
-    int run = 1;
-    while (c + run < symbol->width && row[c + run] == row[c]) ++run;
-    if (row[c] == '1') bars.push_back({(c + symbol->quiet_zone) * 2, 0, run * 2, 100});
-    c += run;
+  int const height = 100 / symbol->rows;
+  for (int r = 0; r < symbol->rows; ++r) {
+    unsigned char const* row = symbol->modules[r];
+    for (int c = 0; c < symbol->width;) {
+      int run = 1;
+      while (c + run < symbol->width && row[c + run] == row[c]) ++run;
+      if (row[c] == '1') bars.push_back({(c + symbol->quiet_zone) * 2, r * height, run * 2, height});
+      c += run;
+    }
   }
   return bars;
 }
@@ -70,6 +74,8 @@ void CairoFill(benchmark::State& state, int symbology, std::string const& data) 
 
 std::string const kCode128 = "SHIP-2024-0117-A9876";  // 20 characters
 std::string const kEan13 = "400638133393";
+std::string const kCode93 = "Lot 2024/0117 a-9876";  // 20 characters
+std::string const kPostnet = "555551237";
 
 void BM_Code128EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128); }
 void BM_Code128EncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128, false); }
@@ -78,11 +84,24 @@ void BM_Ean13EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 27, k
 void BM_Ean13EncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 27, kEan13, false); }
 void BM_Ean13CairoFillOnly(benchmark::State& state) { CairoFill(state, 27, kEan13); }
 
+void BM_Code93EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 19, kCode93); }
+void BM_Code93EncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 19, kCode93, false); }
+void BM_Code93CairoFillOnly(benchmark::State& state) { CairoFill(state, 19, kCode93); }
+void BM_PostnetEncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 49, kPostnet); }
+void BM_PostnetEncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 49, kPostnet, false); }
+void BM_PostnetCairoFillOnly(benchmark::State& state) { CairoFill(state, 49, kPostnet); }
+
 BENCHMARK(BM_Code128EncodeAndDraw);
 BENCHMARK(BM_Code128EncodeAndDrawBarsOnly);
 BENCHMARK(BM_Code128CairoFillOnly);
 BENCHMARK(BM_Ean13EncodeAndDraw);
 BENCHMARK(BM_Ean13EncodeAndDrawBarsOnly);
 BENCHMARK(BM_Ean13CairoFillOnly);
+BENCHMARK(BM_Code93EncodeAndDraw);
+BENCHMARK(BM_Code93EncodeAndDrawBarsOnly);
+BENCHMARK(BM_Code93CairoFillOnly);
+BENCHMARK(BM_PostnetEncodeAndDraw);
+BENCHMARK(BM_PostnetEncodeAndDrawBarsOnly);
+BENCHMARK(BM_PostnetCairoFillOnly);
 
 }  // namespace

@@ -30,23 +30,30 @@ char const kCodesScript[] =
     "INSERT INTO codes VALUES (3, '9638507', 'Gear 333');\n"
     "INSERT INTO codes VALUES (4, 'bad', 'Pin 4444');\n";
 
-// A4 (840 x 1188 pixels), 10 mm margins; per record an EAN barcode (index
-// 19) and a Code 128 barcode (index 1) side by side.
+// The report item of an A4 page (840 x 1188 pixels) with 10 mm margins.
+std::wstring A4Report(int height) {
+  return L"<i_R><Type value=\"report\"/><Properties><name value=\"R\"/><position value=\"0;0\"/>"
+         L"<size value=\"760;" +
+         std::to_wstring(height) + L"\"/>" + Prop(L"^paper_width", L"210") + Prop(L"^paper_height", L"297") +
+         Prop(L"margin_top", L"10") + Prop(L"margin_bottom", L"10") + Prop(L"margin_left", L"10") +
+         Prop(L"margin_right", L"10") + L"</Properties></i_R>";
+}
+
+// A barcode bound to a field, thin off, 110 pixels high.
+std::wstring BarcodeItem(std::wstring const& name, int x, int y, int width, std::wstring const& field,
+                         std::wstring const& symbology) {
+  return L"<i_" + name + L"><Type value=\"barcode\"/><Properties><name value=\"" + name + L"\"/><position value=\"" +
+         std::to_wstring(x) + L";" + std::to_wstring(y) + L"\"/><size value=\"" + std::to_wstring(width) +
+         L";110\"/>" + Prop(L"field", field) + Prop(L"symbology", symbology) + Prop(L"thin", L"false") +
+         L"</Properties></i_" + name + L">";
+}
+
+// Per record an EAN barcode (index 19) and a Code 128 barcode (index 1) side
+// by side.
 std::wstring CodesLayout() {
-  std::wstring const report =
-      L"<i_R><Type value=\"report\"/><Properties><name value=\"R\"/><position value=\"0;0\"/>"
-      L"<size value=\"760;132\"/>" +
-      Prop(L"^paper_width", L"210") + Prop(L"^paper_height", L"297") + Prop(L"margin_top", L"10") +
-      Prop(L"margin_bottom", L"10") + Prop(L"margin_left", L"10") + Prop(L"margin_right", L"10") +
-      L"</Properties></i_R>";
-  auto barcode = [](std::wstring const& name, int x, std::wstring const& field, std::wstring const& symbology) {
-    return L"<i_" + name + L"><Type value=\"barcode\"/><Properties><name value=\"" + name +
-           L"\"/><position value=\"" + std::to_wstring(x) + L";12\"/><size value=\"340;110\"/>" +
-           Prop(L"field", field) + Prop(L"symbology", symbology) + Prop(L"thin", L"false") + L"</Properties></i_" +
-           name + L">";
-  };
-  return zrtest::Layout(report + Item(L"reportbody", L"Body", 0, 10) + barcode(L"Ean", 0, L"ean", L"19") +
-                        barcode(L"Label", 400, L"label", L"1"));
+  return zrtest::Layout(A4Report(132) + Item(L"reportbody", L"Body", 0, 10) +
+                        BarcodeItem(L"Ean", 0, 12, 340, L"ean", L"19") +
+                        BarcodeItem(L"Label", 400, 12, 340, L"label", L"1"));
 }
 
 class BarcodeReport : public zrtest::SqliteReportTest {
@@ -144,6 +151,39 @@ TEST(BarcodeControl, BindsItsFieldAndKeepsOneValuePerInstance) {
   EXPECT_TRUE(unbound.get_IsEmpty(instance));
 }
 
+char const kMoreScript[] =
+    "CREATE TABLE more(id INTEGER, bar TEXT, c39 TEXT, c93 TEXT, zip TEXT);\n"
+    "INSERT INTO more VALUES (1, 'A1234B', 'PART-7', 'Lot 12', '12345');\n"
+    "INSERT INTO more VALUES (2, 'C98765D', 'BOX 42', 'Tab\tX', '555551237');\n";
+
+// Codabar (index 9), Code 39 (11), Code 93 (13) and POSTNET (31) per record,
+// two by two.
+std::wstring MoreLayout() {
+  return zrtest::Layout(A4Report(250) + Item(L"reportbody", L"Body", 0, 10) +
+                        BarcodeItem(L"Bar", 0, 12, 370, L"bar", L"9") + BarcodeItem(L"C39", 390, 12, 370, L"c39", L"11") +
+                        BarcodeItem(L"C93", 0, 130, 370, L"c93", L"13") +
+                        BarcodeItem(L"Zip", 390, 130, 370, L"zip", L"31"));
+}
+
+class MoreBarcodeReport : public BarcodeReport {
+ protected:
+  void SetUp() override {
+    mFile = "more.db";
+    mScript = kMoreScript;
+    BarcodeReport::SetUp();
+  }
+};
+
+TEST_F(MoreBarcodeReport, IndustrialAndPostalCodesPrintFromRows) {
+  hkr::smart_ptr<ZReport> report = MakeReport(MoreLayout(), L"select id, bar, c39, c93, zip from more order by id");
+  report->EnableLogging(true);
+  std::string const png = Path("more.png");
+  ToDisk(*report, hkr::kPrintPNG, 1, 0, png);
+  EXPECT_EQ(Codes(png), (std::vector<std::string>{"CODE-39:BOX 42", "CODE-39:PART-7", "CODE-93:Lot 12",
+                                                  "CODE-93:Tab\tX", "Codabar:A1234B", "Codabar:C98765D"}));
+  EXPECT_EQ(report->get_Logs().toUTF8().find("Wrong data"), std::string::npos) << "POSTNET drew too";
+}
+
 // ---- the drawing class alone ----
 
 class DrawnBarcode : public zsControlBase_BarCode {
@@ -214,9 +254,11 @@ TEST_F(BarcodeDrawing, SymbologyPropertyPicksTheEncoder) {
   EXPECT_EQ(zrtest::Zbar(d.png), std::vector<std::string>{"CODE-128:Abc-12"});
   d = Draw(zrtest::Props(Props{{L"symbology", L"19"}, {L"thin", L"false"}}), "400638133393", mDir + "/c.png");
   EXPECT_EQ(zrtest::Zbar(d.png), std::vector<std::string>{"EAN-13:4006381333931"});
-  // No property: the table's first entry, whose encoder is still to come.
-  d = Draw(zrtest::Props(Props{{L"thin", L"false"}}), "123-45", mDir + "/d.png");
+  // No property: the table's first entry, Code 11, which takes no letters.
+  d = Draw(zrtest::Props(Props{{L"thin", L"false"}}), "AB", mDir + "/d.png");
   EXPECT_EQ(d.result, L"Wrong data");
+  d = Draw(zrtest::Props(Props{{L"thin", L"false"}}), "123-45", mDir + "/d.png");
+  EXPECT_EQ(d.result, L"");
 }
 
 TEST_F(BarcodeDrawing, Gs1ValuesAreWrappedInBracketsUnlessTheyStartWithOne) {
