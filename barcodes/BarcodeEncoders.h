@@ -19,6 +19,8 @@ int itf14(zsBarSymbology& symbol, std::string const& data);
 
 // Code 128 (13, 14) and NVE-18's form of it (41: FNC1 after the start).
 int code_128(zsBarSymbology& symbol, std::string const& data);
+// Code 16K (15): stacked rows of five Code 128 characters.
+int code_16k(zsBarSymbology& symbol, std::string const& data);
 // GS1-128 from application identifiers in square brackets.
 int ean_128(zsBarSymbology& symbol, std::string const& data);
 int nve18(zsBarSymbology& symbol, std::string const& data);

@@ -3,6 +3,7 @@
 
 #include "barcodes/BarcodeEncoders.h"
 #include "barcodes/BarcodeRows.h"
+#include "barcodes/Code128Sets.h"
 #include "barcodes/Code128Table.h"
 
 namespace zsbar {
@@ -21,8 +22,6 @@ enum : int {
   kFnc1Class = 98,
 };
 
-// An FNC1 between GS1 element strings; never a data byte.
-constexpr int kFnc1Marker = 256;
 constexpr std::size_t kMaxBytes = 160;
 constexpr std::size_t kMaxCharacters = 80;
 
@@ -107,8 +106,9 @@ char NeighbourSet(std::string const& sets, long from, long step) {
 }
 
 // Set C takes digits in pairs: a run of odd length gives one digit to its
-// neighbour's set (the first run its last digit, later runs their first).
-void EvenSetCRuns(std::string& sets) {
+// neighbour's set (the first run its last digit, or its first to set B;
+// later runs their first).
+void EvenSetCRuns(std::string& sets, bool firstOddDigitFirst) {
   long const n = static_cast<long>(sets.size());
   for (long start = 0; start < n;) {
     if (sets[start] != 'C') {
@@ -117,7 +117,9 @@ void EvenSetCRuns(std::string& sets) {
     }
     long end = start;
     while (end < n && sets[end] == 'C') ++end;
-    if ((end - start) % 2) {
+    if ((end - start) % 2 && start == 0 && firstOddDigitFirst) {
+      sets[0] = 'B';
+    } else if ((end - start) % 2) {
       char const before = start > 0 ? NeighbourSet(sets, start - 1, -1) : 0;
       char const after = NeighbourSet(sets, end, 1);
       if (start > 0 && IsAorBSet(before)) sets[start] = before;
@@ -180,13 +182,11 @@ int ValueIn(char set, int c) {
   return low >= 32 ? low - 32 : -1;
 }
 
-// Encodes data characters (bytes and FNC1 markers) with a leading FNC1 when
-// asked; writes the row.
-int encode_128(zsBarSymbology& symbol, std::vector<int> const& chars, bool leadingFnc1) {
-  if (chars.empty() || chars.size() > kMaxBytes) return 1;
-  std::string const marks = ExtendedMarks(chars);
-  bool const withoutSetC = symbol.symbology == 14;
+}  // namespace
 
+Code128Plan PlanSets(std::vector<int> chars, bool withoutSetC, bool firstOddDigitFirst) {
+  Code128Plan plan;
+  plan.marks = ExtendedMarks(chars);
   BlockList list;
   for (int c : chars) {
     int const kind = ClassOf(c, withoutSetC);
@@ -199,16 +199,18 @@ int encode_128(zsBarSymbology& symbol, std::vector<int> const& chars, bool leadi
     }
   }
   dxsmooth(list);
+  for (int b = 0; b < list.count; ++b)
+    plan.sets.append(static_cast<std::size_t>(list.length[b]), SetOfKind(list.kind[b]));
+  EvenSetCRuns(plan.sets, firstOddDigitFirst);
+  SettleShifts(plan.sets);
+  plan.chars = std::move(chars);
+  return plan;
+}
 
-  std::string sets;
-  for (int b = 0; b < list.count; ++b) sets.append(static_cast<std::size_t>(list.length[b]), SetOfKind(list.kind[b]));
-  EvenSetCRuns(sets);
-  SettleShifts(sets);
-
-  std::vector<int> values;
-  char force = sets[0];
-  values.push_back(force == 'A' ? kCode128StartA : force == 'B' ? kCode128StartB : kCode128StartC);
-  if (leadingFnc1) values.push_back(kCode128Fnc1);
+int DataValues(Code128Plan const& plan, char force, std::size_t impliedC, std::vector<int>& values) {
+  std::vector<int> const& chars = plan.chars;
+  std::string const& sets = plan.sets;
+  std::string const& marks = plan.marks;
   bool extended = false;
   for (std::size_t i = 0; i < chars.size();) {
     char const set = sets[i];
@@ -220,7 +222,8 @@ int encode_128(zsBarSymbology& symbol, std::vector<int> const& chars, bool leadi
       extended = false;
     }
     if (latched != force) {
-      values.push_back(latched == 'A' ? kCode128CodeA : latched == 'B' ? kCode128CodeB : kCode128CodeC);
+      if (!(i == impliedC && latched == 'C'))
+        values.push_back(latched == 'A' ? kCode128CodeA : latched == 'B' ? kCode128CodeB : kCode128CodeC);
       force = latched;
     }
     if (!extended && inRun) {
@@ -247,6 +250,21 @@ int encode_128(zsBarSymbology& symbol, std::vector<int> const& chars, bool leadi
     values.push_back(value);
     ++i;
   }
+  return 0;
+}
+
+namespace {
+
+// Encodes data characters (bytes and FNC1 markers) with a leading FNC1 when
+// asked; writes the row.
+int encode_128(zsBarSymbology& symbol, std::vector<int> const& chars, bool leadingFnc1) {
+  if (chars.empty() || chars.size() > kMaxBytes) return 1;
+  Code128Plan const plan = PlanSets(chars, symbol.symbology == 14, false);
+  char const force = plan.sets[0];
+  std::vector<int> values;
+  values.push_back(force == 'A' ? kCode128StartA : force == 'B' ? kCode128StartB : kCode128StartC);
+  if (leadingFnc1) values.push_back(kCode128Fnc1);
+  if (DataValues(plan, force, std::string::npos, values)) return 1;
   if (values.size() - (leadingFnc1 ? 1 : 0) > kMaxCharacters) return 1;
 
   long sum = values[0];

@@ -86,7 +86,8 @@ int EncodeBarcode(zsBarSymbology* symbol, unsigned char const* data) {
     case 50: return pzn(s, copy);
     case 19: return code_93(s, copy);
     // Known numbers whose encoders are still to come.
-    case 15: case 38: case 42: case 43: case 44: return 1;
+    case 15: return code_16k(s, copy);
+    case 38: case 42: case 43: case 44: return 1;
     default: return 1;
   }
 }

@@ -1,6 +1,6 @@
-// Barcode speed: 20-character Code 128 and Code 93, an EAN-13 and a POSTNET
-// encoded and drawn per second on a cairo image, beside cairo alone filling
-// the same rectangles.
+// Barcode speed: 20-character Code 128 and Code 93, an EAN-13, a POSTNET and
+// a 40-character Code 16K encoded and drawn per second on a cairo image,
+// beside cairo alone filling the same rectangles.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -76,6 +76,7 @@ std::string const kCode128 = "SHIP-2024-0117-A9876";  // 20 characters
 std::string const kEan13 = "400638133393";
 std::string const kCode93 = "Lot 2024/0117 a-9876";  // 20 characters
 std::string const kPostnet = "555551237";
+std::string const kCode16K = "Order 2024-0117 / Lot A9876 / Bay 12-445";  // 40 characters
 
 void BM_Code128EncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128); }
 void BM_Code128EncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 13, kCode128, false); }
@@ -91,6 +92,9 @@ void BM_PostnetEncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 49,
 void BM_PostnetEncodeAndDrawBarsOnly(benchmark::State& state) { EncodeAndDraw(state, 49, kPostnet, false); }
 void BM_PostnetCairoFillOnly(benchmark::State& state) { CairoFill(state, 49, kPostnet); }
 
+void BM_Code16KEncodeAndDraw(benchmark::State& state) { EncodeAndDraw(state, 15, kCode16K); }
+void BM_Code16KCairoFillOnly(benchmark::State& state) { CairoFill(state, 15, kCode16K); }
+
 BENCHMARK(BM_Code128EncodeAndDraw);
 BENCHMARK(BM_Code128EncodeAndDrawBarsOnly);
 BENCHMARK(BM_Code128CairoFillOnly);
@@ -103,5 +107,7 @@ BENCHMARK(BM_Code93CairoFillOnly);
 BENCHMARK(BM_PostnetEncodeAndDraw);
 BENCHMARK(BM_PostnetEncodeAndDrawBarsOnly);
 BENCHMARK(BM_PostnetCairoFillOnly);
+BENCHMARK(BM_Code16KEncodeAndDraw);
+BENCHMARK(BM_Code16KCairoFillOnly);
 
 }  // namespace

@@ -254,6 +254,10 @@ TEST_F(BarcodeDrawing, SymbologyPropertyPicksTheEncoder) {
   EXPECT_EQ(zrtest::Zbar(d.png), std::vector<std::string>{"CODE-128:Abc-12"});
   d = Draw(zrtest::Props(Props{{L"symbology", L"19"}, {L"thin", L"false"}}), "400638133393", mDir + "/c.png");
   EXPECT_EQ(zrtest::Zbar(d.png), std::vector<std::string>{"EAN-13:4006381333931"});
+  // Index 3 is Code 16K, which draws no text.
+  d = Draw(zrtest::Props(Props{{L"symbology", L"3"}}), "Code 16K", mDir + "/k.png");
+  EXPECT_EQ(d.result, L"");
+  EXPECT_EQ(zrtest::Run("convert " + d.png + " -format '%[fx:minima]' info:").output, "0") << "bars drawn";
   // No property: the table's first entry, Code 11, which takes no letters.
   d = Draw(zrtest::Props(Props{{L"thin", L"false"}}), "AB", mDir + "/d.png");
   EXPECT_EQ(d.result, L"Wrong data");

@@ -54,7 +54,7 @@ TEST(EncodeBarcode, NumbersFoldOntoTheirEncoders) {
       {0, 13, "AB12"},   {-5, 13, "AB12"},  {91, 13, "AB12"},          {54, 13, "AB12"},  {59, 13, "AB12"},
       {61, 13, "AB12"},  {11, 27, "1234567"}, {35, 67, "03600029145"}, {39, 69, "0425261"}, {48, 41, "123"},
       {88, 24, "[10]AB"}, {24, 24, "[10]AB"}, {62, 19, "AB12"},     {83, 47, "1234"},  {12, 12, "1234"},
-      {10, 10, "A12B"},   {65, 65, "AB12"},
+      {10, 10, "A12B"},   {65, 65, "AB12"},  {15, 15, "AB12"},
   };
   for (Case const& c : cases) {
     auto symbol = NewSymbol(c.given);
@@ -66,7 +66,7 @@ TEST(EncodeBarcode, NumbersFoldOntoTheirEncoders) {
 
 TEST(EncodeBarcode, RefusedAndPendingNumbersReturnOne) {
   // Refused outright, unknown, and the families still to come.
-  for (int number : {64, 73, 76, 77, 78, 1, 2, 3, 4, 18, 100, 15, 38, 42, 43, 44}) {
+  for (int number : {64, 73, 76, 77, 78, 1, 2, 3, 4, 18, 100, 38, 42, 43, 44}) {
     auto symbol = NewSymbol(number);
     EXPECT_EQ(Encode(*symbol, "1234"), 1) << number;
     EXPECT_EQ(symbol->rows, 0) << number;
