@@ -1,5 +1,6 @@
 #include "controls/zsControlBase_BarCode.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,9 @@ LString const& zsControlBase_BarCode::DrawSelf(LT::I_LControl const& control, LT
   symbol->thin = thin;
   symbol->background = control.get_BackgroundActual(nullptr);
   symbol->foreground = control.get_ForegroundActual(nullptr);
-  symbol->height = size.height / 2 - (showLabel ? 13 : 0);
+  // At least one unit: 0 would draw the default 50 and less would draw
+  // upwards out of the box.
+  symbol->height = std::max(1, size.height / 2 - (showLabel ? 13 : 0));
   LT::LSceneProperty const* kind = control.get_PropertyValuePtr(gProp_Symbology_Name);
   symbol->symbology = SymbologyOf(kind ? kind->ToInt() : kAbsent);
 

@@ -292,6 +292,14 @@ TEST_F(BarcodeDrawing, LabelAndLengthRules) {
   EXPECT_EQ(std::stoi(bars), 140 / 2 * 2) << "h / 2 height units, two pixels each";
   EXPECT_EQ(std::stoi(barsWithLabel), (140 / 2 - 13) * 2);
 
+  // A box too low for bars and label still gets one-unit bars inside it.
+  for (std::wstring const height : {L"26", L"20"}) {
+    Drawn low = Draw(zrtest::Props(Props{{L"symbology", L"1"}, {L"size", L"400;" + height}}), "AB", mDir + "/s.png");
+    EXPECT_EQ(low.result, L"");
+    std::string const column =
+        zrtest::Run("convert " + low.png + " -crop 1x170+25+0 txt:- | grep -c '#000000'").output;
+    EXPECT_EQ(std::stoi(column), 2) << "bars of one height unit";
+  }
   std::string const longest(255, 'x');
   Drawn d = Draw(zrtest::Props(Props{{L"symbology", L"1"}}), longest, mDir + "/l.png");
   EXPECT_EQ(d.result, L"Wrong data") << "255 characters reach the encoder, which refuses them";
