@@ -35,6 +35,17 @@ inline std::string RowOf(zsBarSymbology const& symbol, int row = 0) {
   return std::string(reinterpret_cast<char const*>(symbol.modules[row]), static_cast<std::size_t>(symbol.width));
 }
 
+// The cells a width string writes from a bar, as "1"/"0".
+inline std::string Cells(std::string const& widths) {
+  std::string out;
+  bool bar = true;
+  for (char w : widths) {
+    out.append(static_cast<std::size_t>(w - '0'), bar ? '1' : '0');
+    bar = !bar;
+  }
+  return out;
+}
+
 // Draws the symbol with `margin` device units of white all round and writes
 // a PNG; thin off doubles the modules, which the decoders read more surely.
 inline std::string DrawPng(zsBarSymbology& symbol, std::string const& path, int margin = 40) {

@@ -15,16 +15,6 @@ namespace {
 
 using namespace zrtest;
 
-std::string Cells(std::string const& widths) {
-  std::string out;
-  bool bar = true;
-  for (char w : widths) {
-    out.append(static_cast<std::size_t>(w - '0'), bar ? '1' : '0');
-    bar = !bar;
-  }
-  return out;
-}
-
 std::string WidthsOf(std::string const& cells) {
   std::string out;
   for (std::size_t i = 0; i < cells.size();) {

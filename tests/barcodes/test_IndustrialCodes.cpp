@@ -170,16 +170,6 @@ std::string TelepenCheck(zsBarSymbology const& symbol) {
   return row.substr(row.size() - 16 - 16, 16);
 }
 
-std::string Cells(std::string const& widths) {
-  std::string out;
-  bool bar = true;
-  for (char w : widths) {
-    out.append(static_cast<std::size_t>(w - '0'), bar ? '1' : '0');
-    bar = !bar;
-  }
-  return out;
-}
-
 TEST(CheckCharacters, TelepenAndTelepenNumeric) {
   struct Case {
     int symbology;
