@@ -17,6 +17,8 @@ PACKAGES=(
   # independent checkers of our output
   libxml2-utils coreutils poppler-utils qpdf ghostscript librsvg2-bin
   imagemagick libtiff-tools zbar-tools
+  # barcode reader only; its writer is never run
+  zxing-cpp-tools
 )
 
 missing=()
