@@ -62,7 +62,8 @@ TEST(AbsurdNumbers, InsideBorderSaturates) {
   EXPECT_EQ(box.width, INT_MIN);
   EXPECT_EQ(box.height, INT_MIN);
   EXPECT_EQ(BorderThickness(*control), INT_MAX);
-  ZControl_Line line(report, props);
+  PropertyMap lineProps = Props({{L"size", L"100;20"}, {L"border_size", kMax}});
+  ZControl_Line line(report, lineProps);
   EXPECT_EQ(line.get_Size().height, INT_MAX);
 }
 
