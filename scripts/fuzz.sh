@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes every target of fuzz/ for the given seconds (default 60), at most
 # FUZZ_PARALLEL (default 6) at once. FUZZ_RUNS stops a target after that
-# many runs when it comes first. New inputs go to build/fuzz/corpus/<target>,
+# many runs when it comes first; FUZZ_TARGETS (names, blank-separated)
+# picks targets. New inputs go to build/fuzz/corpus/<target>,
 # crashes to build/fuzz/crashes/<target>; the committed seeds stay as they
 # are (copy a crash into fuzz/corpus/<target>/ beside its mend).
 set -euo pipefail
@@ -34,5 +35,5 @@ export -f run_one
 export FUZZ_BUILD SECONDS_EACH
 
 status=0
-ls fuzz/corpus | xargs -P "$PARALLEL" -I{} bash -c 'run_one {}' || status=1
+echo ${FUZZ_TARGETS:-$(ls fuzz/corpus)} | tr ' ' '\n' | xargs -P "$PARALLEL" -I{} bash -c 'run_one {}' || status=1
 exit $status
