@@ -31,9 +31,6 @@ int ClampToInt(double value) {
 
 int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
-// The paper sizes a layout may ask for, in millimetres.
-constexpr int kMinPaperMM = 1;
-constexpr int kMaxPaperMM = 5000;
 constexpr int kMaxColumns = 255;
 constexpr int kMaxPages = 32768;
 constexpr double kDefaultScale = 4.0;

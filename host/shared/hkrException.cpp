@@ -35,6 +35,7 @@ Message const kMessages[] = {
     {0x95512, "The report's layout is empty."},
     {0x95513, "The report's query document gives no query."},
     {0x95514, "Data source error{: %1}"},
+    {0x95515, "The layout \"%1\" holds no report."},
     {kErrImageConversion, "The image could not be converted{: %1}."},
     {kErrInvalidArgument, "Invalid argument{: %1}."},
 };

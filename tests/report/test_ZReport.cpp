@@ -131,11 +131,11 @@ TEST_F(ReportOverSQLite, PaperAndMarginsRoundTripInMillimetres) {
   auto* z = static_cast<ZReport*>(report.get());
   EXPECT_EQ(z->get_MarginLeft(), 40);
 
-  // Sizes no page could have stay inside the pixel range.
+  // Sizes no page could have take the loader's range, 1 to 5000 mm.
   report->set_PaperSize(4000000000ul, 4000000000ul);
   report->get_PaperSize(w, h);
-  EXPECT_EQ(w, 536870911u);  // the largest int pixel count, in millimetres
-  EXPECT_EQ(h, 536870911u);
+  EXPECT_EQ(w, 5000u);
+  EXPECT_EQ(h, 5000u);
   report->set_LeftMargin(4000000000u);
   EXPECT_EQ(report->get_LeftMargin(), 536870911u);
 }
@@ -191,12 +191,15 @@ TEST_F(ReportOverSQLite, PreviewSettersCheckTheirRanges) {
 
 TEST_F(ReportOverSQLite, PreviewOfAPageWithoutAreaOrTooLargeIsRefused) {
   smart_ptr<I_ZReportEx> report = MakeReport();
+  // A paper without area takes the smallest paper, 1 mm a side.
   report->set_PaperSize(0, 0);
-  EXPECT_EQ(report->get_PreviewWidth(), 0u);
-  EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewWidth(100); }), 0x95504u);
-  EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewHeight(100); }), 0x95505u);
+  unsigned long w = 0, h = 0;
+  report->get_PaperSize(w, h);
+  EXPECT_EQ(w, 1u);
+  EXPECT_EQ(h, 1u);
+  EXPECT_EQ(report->get_PreviewWidth(), 4u);
   EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewZoom(50); }), 0u);
-  EXPECT_EQ(report->get_PreviewHeight(), 0u);
+  EXPECT_EQ(report->get_PreviewHeight(), 2u);
 
   report->set_PaperSize(5000, 5000);  // 20000 pixels a side at 100 %
   EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewZoom(200); }), 0x95503u);
@@ -225,16 +228,18 @@ TEST_F(ReportOverSQLite, OutputWithoutPagesFollowsThePageChecks) {
   EXPECT_EQ(log.rfind(L"Print to buffer: ", 0), 0u) << std::string(log.begin(), log.end());
   report->ReleaseBuffer(&size);  // not one of the report's: ignored
 
-  // SVG opens its file even for a page that does not exist; the recorded
-  // drawing writes nothing; an image road has its file opened first.
+  // A page that does not exist is refused by every road, and no file is made.
   std::string svg = mDir + "/page.svg", rec = mDir + "/page.txt", png = mDir + "/page.png";
-  report->PrintToDisk(hkr::CreateDiskLocation(svg.c_str()), hkr::kPrintSVG, 3, 3);
-  report->PrintToDisk(hkr::CreateDiskLocation(rec.c_str()), hkr::kPrintMetaFile, 1, 4000000000u);
+  EXPECT_EQ(ReportErrorOf([&] { report->PrintToDisk(hkr::CreateDiskLocation(svg.c_str()), hkr::kPrintSVG, 3, 3); }),
+            0x95502u);
+  EXPECT_EQ(ReportErrorOf([&] {
+              report->PrintToDisk(hkr::CreateDiskLocation(rec.c_str()), hkr::kPrintMetaFile, 1, 4000000000u);
+            }),
+            0x95502u);
   EXPECT_EQ(ReportErrorOf([&] { report->PrintToDisk(hkr::CreateDiskLocation(png.c_str()), hkr::kPrintPNG, 1, 1); }),
             0x95502u);
-  EXPECT_EQ(zrtest::Run("test -f '" + svg + "' && ! test -s '" + svg + "'").status, 0);
-  EXPECT_NE(zrtest::Run("test -e '" + rec + "'").status, 0);
-  EXPECT_EQ(zrtest::Run("test -f '" + png + "'").status, 0);
+  for (std::string const& file : {svg, rec, png}) EXPECT_NE(zrtest::Run("test -e '" + file + "'").status, 0) << file;
+  EXPECT_EQ(zrtest::Run("ls '" + mDir + "' | grep -c '^page'").output, "0\n") << "no temporary file left";
   report->PrintToDisk(smart_ptr<hkr::I_Disk_Location>(), hkr::kPrintPDF, 0, 0);
 }
 
