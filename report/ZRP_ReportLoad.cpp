@@ -66,6 +66,11 @@ void ZReport::LoadFromXML(LT::LString const& xml) {
   mPagesDirty = true;
   LT::LContainer layout;
   layout.LoadFromXML(xml);
+  // The report goes on with what was read, but the host hears of it now
+  // rather than as a missing page when it prints.
+  if (!layout.get_ParseError().empty())
+    Log(LT::eLogFlag_Error, L"Layout not read whole: " + layout.get_ParseError() + L" at byte " +
+                                std::to_wstring(layout.get_ParseErrorOffset()));
   std::vector<std::wstring> const fieldNames = GetCursorFieldsNames();
 
   auto scale = [&](std::wstring const& path) {

@@ -48,6 +48,8 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   LT::LString xml;
   if (!bytes.empty()) xml.fromUtf8(bytes.data(), bytes.size());
   LoadFromXML(xml);
+  if (!get_ReportControl())
+    Fail(kErrReportNoReportItem, L"The layout \"" + path.toWString() + L"\" holds no report.", path);
 }
 
 ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
