@@ -36,8 +36,18 @@ namespace {
 // Asks the image renderer for a kind it has no encoder for.
 constexpr hkr::PictType kPictNone = static_cast<hkr::PictType>(24);
 
-std::vector<char> Utf8Bytes(LT::LString const& text) {
-  std::vector<char> bytes = LT::ConvertStringToUTF8(text);
+// Readers outside take only sound UTF-8: surrogates and values past
+// U+10FFFF become U+FFFD, and so, in markup, do the control characters XML
+// forbids. The lenient encoder would write them as they are.
+std::vector<char> Utf8Bytes(LT::LString const& text, bool markup = false) {
+  std::wstring sound(text);
+  for (wchar_t& c : sound) {
+    auto const u = static_cast<std::uint32_t>(c);
+    bool const bad = (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF ||
+                     (markup && ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF));
+    if (bad) c = 0xFFFD;
+  }
+  std::vector<char> bytes = LT::ConvertStringToUTF8(sound);
   if (!bytes.empty()) bytes.pop_back();  // the converter's terminating zero
   return bytes;
 }
@@ -209,7 +219,7 @@ void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintT
   } else if (road == hkr::kPrintPDF) {
     PrintToPDF(bytes, first, last);
   } else if (road == hkr::kPrintHTML) {
-    bytes = Utf8Bytes(PrintToHTML(first, 0));
+    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
   } else if (road == hkr::kPrintSVG) {
     PrintToSVG(bytes, first);
   } else if (PictTypeOf(road, pict)) {
@@ -265,7 +275,7 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
     else
       PrintToPostscript(bytes, first, last);
   } else if (road == hkr::kPrintHTML) {
-    bytes = Utf8Bytes(PrintToHTML(first, 0));
+    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
   } else if (road == hkr::kPrintSVG) {
     PrintToSVG(bytes, first);
   } else if (PictTypeOf(road, pict)) {

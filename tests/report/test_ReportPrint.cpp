@@ -425,4 +425,28 @@ TEST_F(ReportPrint, AbsurdPaperSizesPrint) {
   }
 }
 
+// Labels full of text that is no sound Unicode still give HTML that is
+// UTF-8 and well formed: U+FFFD stands for what cannot be written.
+TEST_F(ReportPrint, HtmlOfInvalidUtf8IsSoundUtf8) {
+  ZR_REQUIRE_TOOL("xmllint");
+  ZR_REQUIRE_TOOL("iconv");
+  std::string const bad =
+      "a\xFF b\xC0\x80 c\xED\xA0\x80 d\xED\xBF\xBF e\xF4\x90\x80\x80 f\xF7\xBF\xBF\xBF g\xF8\x88\x80\x80\x80"
+      " h&#xD800; i&#xDFFF; l&#1; m\xEF\xBF\xBE";
+  std::string layout = zrtest::Utf8(PrintLayout());
+  std::string const needle = "Stock $(page)";
+  ASSERT_NE(layout.find(needle), std::string::npos);
+  layout.replace(layout.find(needle), needle.size(), bad);
+  std::string const file = Path("bad.xml");
+  zrtest::WriteFile(file, layout);
+  hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(hkr::zsql::CreateZReport(
+      nullptr, Select(L"select id, cat, name, qty from items"), hkr::CreateDiskLocation(file.c_str())));
+  std::string const html = Path("bad.html");
+  report->PrintToDisk(hkr::CreateDiskLocation(html.c_str()), hkr::kPrintHTML, 0, 0);
+  Tool("iconv -f UTF-8 -t UTF-8 " + html + " >/dev/null");
+  // The HTML parser only warns of bad bytes: any message fails.
+  EXPECT_EQ(Tool("xmllint --html --noout --encode UTF-8 " + html), "");
+  EXPECT_NE(zrtest::ReadFile(html).find("\xEF\xBF\xBD"), std::string::npos);
+}
+
 }  // namespace
