@@ -14,7 +14,9 @@ PARALLEL="${FUZZ_PARALLEL:-6}"
 bash scripts/install-deps.sh
 FUZZ_BUILD="$(bash scripts/fuzz-build.sh)"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Images up to the decoders' pixel limit take 256 MB each: a small
+# quarantine keeps the sanitizer's hold on freed ones within the RSS limit.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:quarantine_size_mb=64"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/fixtures/lsan.supp"
 
@@ -23,7 +25,7 @@ run_one() {
   mkdir -p "$work" "$crashes" "$FUZZ_BUILD/logs"
   local runs=()
   [[ -n "${FUZZ_RUNS:-}" ]] && runs=(-runs="$FUZZ_RUNS")
-  if "$FUZZ_BUILD/fuzz/$name" -max_total_time="$SECONDS_EACH" "${runs[@]}" -print_final_stats=1 \
+  if "$FUZZ_BUILD/fuzz/$name" -max_total_time="$SECONDS_EACH" "${runs[@]}" -rss_limit_mb=3072 -print_final_stats=1 \
       -artifact_prefix="$crashes" "$work" "fuzz/corpus/$name" >"$FUZZ_BUILD/logs/$name.log" 2>&1; then
     echo "$name: ok, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$FUZZ_BUILD/logs/$name.log" | grep -o '[0-9]*$') runs"
   else
