@@ -32,7 +32,13 @@ unsigned ReportErrorOf(std::function<void()> const& call, String* firstText = nu
   return 0;
 }
 
-std::wstring Logs(I_ZReportEx& report) { return report.get_Logs().toWString(); }
+// The log without the header line of the fixture's nameless report item.
+std::wstring Logs(I_ZReportEx& report) {
+  std::wstring log = report.get_Logs().toWString();
+  std::wstring const header = L"======  ======\n";
+  if (log.compare(0, header.size(), header) == 0) log.erase(0, header.size());
+  return log;
+}
 
 class ReportOverSQLite : public testing::Test {
  protected:
@@ -46,7 +52,11 @@ class ReportOverSQLite : public testing::Test {
                             " INSERT INTO orders VALUES (1, 'nut'), (2, 'bolt');\" 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
     mLayout = mDir + "/orders.xml";
-    zrtest::WriteFile(mLayout, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>\n");
+    // A report item and nothing else; a layout without one is refused.
+    zrtest::WriteFile(mLayout,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><Controls><r><Type value=\"report\"/>"
+                      "<Properties><^paper_width value=\"210\"/><^paper_height value=\"297\"/></Properties></r>"
+                      "</Controls></root>\n");
 
     mSource = hkr::zsql::Create_DataSource_SQLite(String(db.c_str()));
     ASSERT_TRUE(mSource);
@@ -58,6 +68,11 @@ class ReportOverSQLite : public testing::Test {
   smart_ptr<I_ZReportEx> MakeReport() {
     return smart_ptr<I_ZReportEx>(
         hkr::zsql::CreateZReport(nullptr, mCursor, hkr::CreateDiskLocation(mLayout.c_str())));
+  }
+
+  // A report over layout text without a report item: it has no pages.
+  smart_ptr<I_ZReportEx> MakeReportWithoutPages() {
+    return smart_ptr<I_ZReportEx>(new ZReport(nullptr, mCursor, LT::LString(L"<root/>"), nullptr));
   }
 
   std::string mDir;
@@ -80,7 +95,7 @@ TEST_F(ReportOverSQLite, StartsAsA4PortraitAtFullSize) {
   EXPECT_EQ(report->get_TopMargin() + report->get_BottomMargin() + report->get_LeftMargin() +
                 report->get_RightMargin(),
             0u);
-  EXPECT_EQ(report->get_PageCount(), 0u) << "no layout is loaded into pages yet";
+  EXPECT_EQ(report->get_PageCount(), 1u) << "the report item alone makes one empty page";
 
   auto* z = static_cast<ZReport*>(report.get());
   EXPECT_EQ(z->get_QueryText(), LT::LString(L"SELECT id, item FROM orders"));
@@ -208,7 +223,7 @@ TEST_F(ReportOverSQLite, PreviewOfAPageWithoutAreaOrTooLargeIsRefused) {
 }
 
 TEST_F(ReportOverSQLite, OutputWithoutPagesFollowsThePageChecks) {
-  smart_ptr<I_ZReportEx> report = MakeReport();
+  smart_ptr<I_ZReportEx> report = MakeReportWithoutPages();
   report->EnableLogging(true);
   void* buffer = reinterpret_cast<void*>(1);
   unsigned size = 7;
@@ -313,7 +328,7 @@ TEST_F(ReportOverSQLite, ConnectorFailuresLandInTheLog) {
 }
 
 TEST_F(ReportOverSQLite, LogsCrossAsUtf16AndEmptyWhenRead) {
-  smart_ptr<I_ZReportEx> report = MakeReport();
+  smart_ptr<I_ZReportEx> report = MakeReportWithoutPages();
   report->Log(LT::eLogFlag_Progress, L"dropped while logging is off");
   report->Log(LT::eLogFlag_Always, L"Gr\u00fc\u00dfe \u20ac \U0001D11E");
   EXPECT_EQ(report->get_Logs(), String(u"Gr\u00fc\u00dfe \u20ac \U0001D11E\n"));
