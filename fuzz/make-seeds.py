@@ -42,38 +42,44 @@ FOOT = item("Foot", "reportfooter", 0, 90, 360, 10)
 LINE = item("Ln", "line", 20, 100, 100, 0, [("border_size", 2147483647)])
 PH = item("Ph", "pageheader", 0, 5, 360, 10)
 
-# property tree
-put("fuzz_property_xml", "plain.xml", '<?xml version="1.0"?><properties><a value="1"/><g><b value="x"/></g></properties>')
-put("fuzz_property_xml", "entities.xml", '<properties><a value="&lt;&#65;&#x10FFFF;&#xD800;&amp;"/><!-- c --><![CDATA[x]]></properties>')
-put("fuzz_property_xml", "cut.xml", '<properties><a value="1"/><g><b value=')
-put("fuzz_property_xml", "mismatch.xml", "<properties><g></h></properties>")
-put("fuzz_property_xml", "deep.xml", "<properties>" + "<d>" * 300 + "</d>" * 300 + "</properties>")
-put("fuzz_property_xml", "doctype.xml", '<!DOCTYPE p [<!ENTITY x "y">]><properties><a value=\'q"\'/></properties>')
-
-# whole layouts
-put("fuzz_layout_load", "simple.xml", layout(report() + BODY + LABEL + FIELD, '<PMX value="4"/><PMY value="4"/>'))
-put("fuzz_layout_load", "bands.xml", layout(PH + report() + BODY + LABEL + FOOT + LINE))
-put("fuzz_layout_load", "columns.xml", layout(report([("columns", 2)]) + BODY + FIELD + FOOT))
-put("fuzz_layout_load", "empty.xml", "")
-put("fuzz_layout_load", "noreport.xml", layout(BODY + LABEL))
-put("fuzz_layout_load", "garbage.xml", "\x00\x01<<<>>>&#xZZ;")
-
-# connection strings
-put("fuzz_connection_string", "server", "zserver://host=h port=5432 dbname=d user=u password='p\\'w'")
-put("fuzz_connection_string", "emptyvalue", "zserver://host=h port= password=secret")
-put("fuzz_connection_string", "aliases", "db=x;pass=y,connect_timeout=3\tpipe=/tmp/s ssh=true ssh_host=s")
-put("fuzz_connection_string", "sqlite", "sqlite:///data/shop.db")
-put("fuzz_connection_string", "quote", "a='unterminated \\")
-
-# text macros
-put("fuzz_text_macros", "all", "page $(page) of $(paget) on $(date) $(time) rec $(record) $(col) $(dbname) $(report)")
-put("fuzz_text_macros", "fields", "$F(name) and $E( qty * 2 ) and $E() and $F(")
-put("fuzz_text_macros", "dollars", "$$ $( $)( $(unknown) $E((a)) $")
-
-# query texts
-put("fuzz_query_text", "binds", "SELECT * FROM t WHERE a = $1 AND b = '$2' AND c = $3 -- $4\nAND d = $5 /* $6 */ OR e = $66")
-put("fuzz_query_text", "tail", "SELECT 1 ; ; -- done\n  /* end */  \n")
-put("fuzz_query_text", "quotes", "SELECT \"$1\", `$2`, [$3], 'it''s $4', E'\\'$5'")
+TEXT_SEEDS = {
+    "fuzz_property_xml": {
+        "plain.xml": '<?xml version="1.0"?><properties><a value="1"/><g><b value="x"/></g></properties>',
+        "entities.xml": '<properties><a value="&lt;&#65;&#x10FFFF;&#xD800;&amp;"/><!-- c --><![CDATA[x]]></properties>',
+        "cut.xml": '<properties><a value="1"/><g><b value=',
+        "mismatch.xml": "<properties><g></h></properties>",
+        "deep.xml": "<properties>" + "<d>" * 300 + "</d>" * 300 + "</properties>",
+        "doctype.xml": '<!DOCTYPE p [<!ENTITY x "y">]><properties><a value=\'q"\'/></properties>',
+    },
+    "fuzz_layout_load": {
+        "simple.xml": layout(report() + BODY + LABEL + FIELD, '<PMX value="4"/><PMY value="4"/>'),
+        "bands.xml": layout(PH + report() + BODY + LABEL + FOOT + LINE),
+        "columns.xml": layout(report([("columns", 2)]) + BODY + FIELD + FOOT),
+        "empty.xml": "",
+        "noreport.xml": layout(BODY + LABEL),
+        "garbage.xml": "\x00\x01<<<>>>&#xZZ;",
+    },
+    "fuzz_connection_string": {
+        "server": "zserver://host=h port=5432 dbname=d user=u password='p\\'w'",
+        "emptyvalue": "zserver://host=h port= password=secret",
+        "aliases": "db=x;pass=y,connect_timeout=3\tpipe=/tmp/s ssh=true ssh_host=s",
+        "sqlite": "sqlite:///data/shop.db",
+        "quote": "a='unterminated \\",
+    },
+    "fuzz_text_macros": {
+        "all": "page $(page) of $(paget) on $(date) $(time) rec $(record) $(col) $(dbname) $(report)",
+        "fields": "$F(name) and $E( qty * 2 ) and $E() and $F(",
+        "dollars": "$$ $( $)( $(unknown) $E((a)) $",
+    },
+    "fuzz_query_text": {
+        "binds": "SELECT * FROM t WHERE a = $1 AND b = '$2' AND c = $3 -- $4\nAND d = $5 /* $6 */ OR e = $66",
+        "tail": "SELECT 1 ; ; -- done\n  /* end */  \n",
+        "quotes": "SELECT \"$1\", `$2`, [$3], 'it''s $4', E'\\'$5'",
+    },
+}
+for target, seeds in TEXT_SEEDS.items():
+    for name, text in seeds.items():
+        put(target, name, text)
 
 # value formats: the first byte picks the format
 for fmt, pattern in [(2, "0.00"), (3, "#,##0.00;(#,##0.00)"), (4, "0.0%"), (6, "0.00E+00"), (9, "#,##0.00;-#;zero"),
@@ -84,7 +90,8 @@ for fmt, pattern in [(2, "0.00"), (3, "#,##0.00;(#,##0.00)"), (4, "0.0%"), (6, "
 with tempfile.TemporaryDirectory() as tmp:
     def convert(args, name):
         path = os.path.join(tmp, name)
-        subprocess.run(["convert"] + args + [path], check=True)
+        subprocess.run(["convert", "-seed", "1"] + args + ["-strip", "-define", "png:exclude-chunks=date,time", path],
+                       check=True)
         with open(path, "rb") as f:
             return f.read()
 
