@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,23 @@ void CheckPageRange(ZReport& report, unsigned int first, unsigned int last, bool
   throw hkr::xReportError(kErrReportPageIndex, hkr::String(std::to_wstring(first)));
 }
 
+// Only the host's own exception type leaves a print: anything else (memory
+// running out, first of all) is logged and becomes one.
+template <class Body>
+void Guarded(ZReport& report, Body const& body) {
+  try {
+    body();
+  } catch (hkr::xException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    report.Log(LT::eLogFlag_Error, L"Out of memory while printing");
+    throw hkr::xException(hkr::kErrOutOfMemory, hkr::String("printing"));
+  } catch (std::exception const& e) {
+    report.Log(LT::eLogFlag_Error, L"Printing failed: " + LT::LString().fromUtf8(e.what()));
+    throw hkr::xException(hkr::kErrInternal, hkr::String(e.what()));
+  }
+}
+
 bool IsPrintType(int road) {
   hkr::PictType pict;
   return road == hkr::kPrintMetaFile || road == hkr::kPrintPostscript || road == hkr::kPrintPDF ||
@@ -201,91 +219,96 @@ hkr::Pict* ZReport::PreviewPage(unsigned int page) {
 
 void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintType type, unsigned int first,
                             unsigned int last) {
-  GeneratePages(0);
-  buffer = nullptr;
-  size = 0;
-  LT::LTimeCounter counter;
+  Guarded(*this, [&] {
+    GeneratePages(0);
+    buffer = nullptr;
+    size = 0;
+    LT::LTimeCounter counter;
 
-  std::vector<char> bytes;
-  unsigned char* data = nullptr;
-  unsigned int dataSize = 0;
-  EZAllocation kind = eAllocation_NewArray;
-  hkr::PictType pict;
-  int const road = type;
-  if (road == hkr::kPrintMetaFile) {
-    bytes = Utf8Bytes(PrintToMetaFile(first));
-  } else if (road == hkr::kPrintPostscript) {
-    PrintToPostscript(bytes, first, last);
-  } else if (road == hkr::kPrintPDF) {
-    PrintToPDF(bytes, first, last);
-  } else if (road == hkr::kPrintHTML) {
-    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
-  } else if (road == hkr::kPrintSVG) {
-    PrintToSVG(bytes, first);
-  } else if (PictTypeOf(road, pict)) {
-    kind = PrintToImage(first, data, dataSize, pict);
-  } else if (road == 100) {
-    kind = PrintToImage(first, data, dataSize, kPictNone);
-  }
-  // The host may keep what it gets past the call: the roads' bytes are
-  // copied once into an array the report records.
-  if (!bytes.empty()) {
-    dataSize = static_cast<unsigned int>(bytes.size());
-    data = new unsigned char[dataSize];
-    std::memcpy(data, bytes.data(), dataSize);
-    kind = eAllocation_NewArray;
-  }
-  if (data) mBuffers[data] = kind;
-  if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
-  buffer = data;
-  size = data ? dataSize : 0;
+    std::vector<char> bytes;
+    unsigned char* data = nullptr;
+    unsigned int dataSize = 0;
+    EZAllocation kind = eAllocation_NewArray;
+    hkr::PictType pict;
+    int const road = type;
+    if (road == hkr::kPrintMetaFile) {
+      bytes = Utf8Bytes(PrintToMetaFile(first));
+    } else if (road == hkr::kPrintPostscript) {
+      PrintToPostscript(bytes, first, last);
+    } else if (road == hkr::kPrintPDF) {
+      PrintToPDF(bytes, first, last);
+    } else if (road == hkr::kPrintHTML) {
+      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+    } else if (road == hkr::kPrintSVG) {
+      PrintToSVG(bytes, first);
+    } else if (PictTypeOf(road, pict)) {
+      kind = PrintToImage(first, data, dataSize, pict);
+    } else if (road == 100) {
+      kind = PrintToImage(first, data, dataSize, kPictNone);
+    }
+    // The host may keep what it gets past the call: the roads' bytes are
+    // copied once into an array the report records.
+    if (!bytes.empty()) {
+      dataSize = static_cast<unsigned int>(bytes.size());
+      data = new unsigned char[dataSize];
+      std::memcpy(data, bytes.data(), dataSize);
+      kind = eAllocation_NewArray;
+    }
+    if (data) mBuffers[data] = kind;
+    if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
+    buffer = data;
+    size = data ? dataSize : 0;
+  });
 }
 
 void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::ReportPrintType type,
                           unsigned int first, unsigned int last) {
-  if (!location) return;
-  int const road = type;
-  if (!IsPrintType(road)) {
-    Log(LT::eLogFlag_Error, L"Unknown print type " + std::to_wstring(road));
-    throw hkr::xException(hkr::kErrInvalidArgument, hkr::String(("unknown print type " + std::to_string(road)).c_str()));
-  }
-  GeneratePages(0);
-  LT::LString path(location->get_FullPath().toWString());
-  // The one-page roads print the first page asked for; it must be one.
-  bool const onePage = road == hkr::kPrintSVG || road >= hkr::kPrintJPEG;
-  CheckPageRange(*this, first, last, onePage);
-
-  ReplacingFile file(*this, path);
-  std::vector<char> bytes;
-  hkr::PictType pict;
-  if (road == hkr::kPrintMetaFile) {
-    // Pages past the end would add nothing but page breaks, and a range
-    // up to the largest number would never end.
-    std::uint64_t const from = first == 0 ? 1 : first;
-    std::uint64_t const end = last == 0 && first == 0 ? PageCount(*this) : std::min<std::uint64_t>(last, PageCount(*this));
-    LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
-    for (std::uint64_t page = from + 1; page <= end; ++page) {
-      text += L"/newpage\n";
-      text += PrintToMetaFile(static_cast<unsigned int>(page));
+  Guarded(*this, [&] {
+    if (!location) return;
+    int const road = type;
+    if (!IsPrintType(road)) {
+      Log(LT::eLogFlag_Error, L"Unknown print type " + std::to_wstring(road));
+      std::string const what = "unknown print type " + std::to_string(road);
+      throw hkr::xException(hkr::kErrInvalidArgument, hkr::String(what.c_str()));
     }
-    bytes = Utf8Bytes(text);
-  } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
-    if (road == hkr::kPrintPDF)
-      PrintToPDF(bytes, first, last);
-    else
-      PrintToPostscript(bytes, first, last);
-  } else if (road == hkr::kPrintHTML) {
-    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
-  } else if (road == hkr::kPrintSVG) {
-    PrintToSVG(bytes, first);
-  } else if (PictTypeOf(road, pict)) {
-    unsigned char* data = nullptr;
-    unsigned int size = 0;
-    EZAllocation kind = PrintToImage(first, data, size, pict);
-    if (data) bytes.assign(data, data + size);
-    ReleaseBufferInternal(data, kind);
-  }
-  file.Commit(bytes);
+    GeneratePages(0);
+    LT::LString path(location->get_FullPath().toWString());
+    // The one-page roads print the first page asked for; it must be one.
+    bool const onePage = road == hkr::kPrintSVG || road >= hkr::kPrintJPEG;
+    CheckPageRange(*this, first, last, onePage);
+
+    ReplacingFile file(*this, path);
+    std::vector<char> bytes;
+    hkr::PictType pict;
+    if (road == hkr::kPrintMetaFile) {
+      // Pages past the end would add nothing but page breaks, and a range
+      // up to the largest number would never end.
+      std::uint64_t const from = first == 0 ? 1 : first;
+      std::uint64_t const end = last == 0 && first == 0 ? PageCount(*this) : std::min<std::uint64_t>(last, PageCount(*this));
+      LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
+      for (std::uint64_t page = from + 1; page <= end; ++page) {
+        text += L"/newpage\n";
+        text += PrintToMetaFile(static_cast<unsigned int>(page));
+      }
+      bytes = Utf8Bytes(text);
+    } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
+      if (road == hkr::kPrintPDF)
+        PrintToPDF(bytes, first, last);
+      else
+        PrintToPostscript(bytes, first, last);
+    } else if (road == hkr::kPrintHTML) {
+      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+    } else if (road == hkr::kPrintSVG) {
+      PrintToSVG(bytes, first);
+    } else if (PictTypeOf(road, pict)) {
+      unsigned char* data = nullptr;
+      unsigned int size = 0;
+      EZAllocation kind = PrintToImage(first, data, size, pict);
+      if (data) bytes.assign(data, data + size);
+      ReleaseBufferInternal(data, kind);
+    }
+    file.Commit(bytes);
+  });
 }
 
 void ZReport::ReleaseBuffer(void* buffer) {

@@ -38,6 +38,8 @@ Message const kMessages[] = {
     {0x95515, "The layout \"%1\" holds no report."},
     {kErrImageConversion, "The image could not be converted{: %1}."},
     {kErrInvalidArgument, "Invalid argument{: %1}."},
+    {kErrOutOfMemory, "Out of memory{: %1}."},
+    {kErrInternal, "Internal error{: %1}."},
 };
 
 char const* FindMessage(unsigned int code) {
