@@ -1,7 +1,7 @@
 // What the host asks for output: previews, buffers and files, and the
 // buffers it hands back. Each road builds its own surface, binds a page
 // printer to it and renders the generated pages into memory; files are
-// written in one write afterwards.
+// written in one write afterwards, to a temporary file renamed into place.
 #include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +126,10 @@ class ReplacingFile {
  public:
   ReplacingFile(ZReport& report, LT::LString const& path)
       : mReport(report), mPath(path), mTarget(hkr::String(path).toUTF8()), mTemp(mTarget + ".XXXXXX") {
+    // A file the host may not write stays its error, as it was before the
+    // rename could replace it.
+    if (access(mTarget.c_str(), F_OK) == 0 && access(mTarget.c_str(), W_OK) != 0)
+      FileFailure(mReport, mPath, L"Unable to open output file: ");
     mFd = mkstemp(mTemp.data());
     if (mFd < 0) FileFailure(mReport, mPath, L"Unable to open output file: ");
     // mkstemp makes the file private; the output keeps the mode of the
