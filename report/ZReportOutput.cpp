@@ -288,7 +288,8 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
       // Pages past the end would add nothing but page breaks, and a range
       // up to the largest number would never end.
       std::uint64_t const from = first == 0 ? 1 : first;
-      std::uint64_t const end = last == 0 && first == 0 ? PageCount(*this) : std::min<std::uint64_t>(last, PageCount(*this));
+      std::uint64_t const count = PageCount(*this);
+      std::uint64_t const end = last == 0 && first == 0 ? count : std::min<std::uint64_t>(last, count);
       LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
       for (std::uint64_t page = from + 1; page <= end; ++page) {
         text += L"/newpage\n";
