@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3
+  # the fuzz build: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   # libraries the engine links
   librapidxml-dev
   libsqlite3-dev sqlite3
