@@ -323,8 +323,8 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
   }
   if (ExtractParamsIf(rest, String("odbc://"))) {
     ZConnectionParams const params = ParseURL(rest);
-    // The connector takes dsn, user and password.
-    Unavailable("ODBC");
+    return Create_DataSource_ODBC(ParamValue(params, L"dsn"), ParamValue(params, L"user"),
+                                  ParamValue(params, L"password"));
   }
   if (ExtractParamsIf(rest, String("postgresql://"))) {
     ZConnectionParams params = ParseURL(rest);

@@ -50,5 +50,10 @@ LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, St
                                                          String const& password, String const& name,
                                                          uint16_t port, String const& socket, uint16_t timeout);
 
+// An ODBC data source name with its login; a failed connection throws
+// xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_ODBC(String const& dsn, String const& user,
+                                                        String const& password);
+
 }  // namespace zsql
 }  // namespace hkr

@@ -10,7 +10,7 @@ cmake --build "$BUILD" -j"$(nproc)"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
 # The connector benchmarks read from the same servers as the tests.
 source scripts/services.sh
-trap zr_services_stop EXIT
+zr_services_trap
 zr_services_start
 for b in "$BUILD"/bench/bench_*; do
   [[ -x "$b" ]] || continue

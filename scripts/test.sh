@@ -19,7 +19,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
 
 source scripts/services.sh
-trap zr_services_stop EXIT
+zr_services_trap
 zr_services_start
 
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600 </dev/null

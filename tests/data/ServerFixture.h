@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -130,6 +131,19 @@ struct PgServer {
     CommandResult const r = Psql(sql);
     ASSERT_EQ(r.status, 0) << r.output;
   }
+};
+
+// The ODBC data sources: one on an SQLite file made from
+// tests/fixtures/odbc-sqlite.sql, one on the PostgreSQL server.
+struct OdbcSources {
+  // The SQLite driver loads the manager's settings library for each
+  // connection and unloads it again, leaving that library's settings cache
+  // behind unreachable; held loaded here, the cache stays reachable.
+  OdbcSources() { dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE); }
+
+  std::string sqliteDsn = ServerEnv("ZR_ODBC_SQLITE_DSN");
+  std::string sqliteDb = ServerEnv("ZR_ODBC_SQLITE_DB");
+  std::string pgDsn = ServerEnv("ZR_ODBC_PG_DSN");
 };
 
 // The MariaDB server: fixtures made by its administrator over the socket,
