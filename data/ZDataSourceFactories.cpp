@@ -1,5 +1,6 @@
 #include "data/ZDataSourceFactories.h"
 
+#include "data/ZCON_DataSource_MSSQL.h"
 #include "data/ZCON_DataSource_MySQL.h"
 #include "data/ZCON_DataSource_ODBC.h"
 #include "data/ZCON_DataSource_Postgre.h"
@@ -52,6 +53,11 @@ smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, String const
 
 smart_ptr<I_DataSource> Create_DataSource_ODBC(String const& dsn, String const& user, String const& password) {
   return smart_ptr<I_DataSource>(new ZCON_DataSource_ODBC(dsn, user, password));
+}
+
+smart_ptr<I_DataSource> Create_DataSource_MSSQL(String const& host, String const& user, String const& password,
+                                                String const& name, String const& port, uint16_t timeout) {
+  return smart_ptr<I_DataSource>(new ZCON_DataSource_MSSQL(host, user, password, name, port, timeout));
 }
 
 }  // namespace zsql

@@ -55,5 +55,11 @@ LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, St
 LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_ODBC(String const& dsn, String const& user,
                                                         String const& password);
 
+// A SQL Server database: host, login, database, the port as text (empty:
+// 1433) and the connect time-out. Every failure throws xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_MSSQL(String const& host, String const& user,
+                                                         String const& password, String const& name,
+                                                         String const& port, uint16_t timeout);
+
 }  // namespace zsql
 }  // namespace hkr

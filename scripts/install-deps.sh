@@ -11,7 +11,7 @@ PACKAGES=(
   # libraries the engine links
   librapidxml-dev
   libsqlite3-dev sqlite3
-  libpq-dev libmariadb-dev unixodbc-dev
+  libpq-dev libmariadb-dev unixodbc-dev freetds-dev
   libcairo2-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev libtiff-dev
   # fonts pinned by tests/fixtures/fonts.conf, locales for locale-independence tests
   fontconfig fonts-dejavu-core fonts-liberation2 locales-all
