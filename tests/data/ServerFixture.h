@@ -146,6 +146,17 @@ struct OdbcSources {
   std::string pgDsn = ServerEnv("ZR_ODBC_PG_DSN");
 };
 
+// The scripted TDS peer standing in for SQL Server; it appends each batch
+// it is sent to its log, one line each.
+struct TdsPeer {
+  std::string host = ServerEnv("ZR_TDS_HOST");
+  std::string port = ServerEnv("ZR_TDS_PORT");
+  std::string user = ServerEnv("ZR_TDS_USER");
+  std::string password = ServerEnv("ZR_TDS_PASSWORD");
+  std::string db = ServerEnv("ZR_TDS_DB");
+  std::string log = ServerEnv("ZR_TDS_LOG");
+};
+
 // The MariaDB server: fixtures made by its administrator over the socket,
 // the test login for the connector.
 struct MyServer {
