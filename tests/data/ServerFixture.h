@@ -226,23 +226,24 @@ inline int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
-// Captures what is written to file descriptor 2 while it lives.
-class StderrCapture {
+// Captures what is written to a file descriptor (standard error by
+// default) while it lives.
+class OutputCapture {
  public:
-  StderrCapture() : mPath(TempDir() + "/stderr") {
-    fflush(stderr);
-    mSaved = dup(2);
-    int const fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    close(fd);
+  explicit OutputCapture(int fd = 2) : mFd(fd), mPath(TempDir() + "/fd" + std::to_string(fd)) {
+    fflush(fd == 1 ? stdout : stderr);
+    mSaved = dup(fd);
+    int const file = open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd);
+    close(file);
   }
-  ~StderrCapture() { Stop(); }
-  StderrCapture(StderrCapture const&) = delete;
-  StderrCapture& operator=(StderrCapture const&) = delete;
+  ~OutputCapture() { Stop(); }
+  OutputCapture(OutputCapture const&) = delete;
+  OutputCapture& operator=(OutputCapture const&) = delete;
   std::string Stop() {
     if (mSaved >= 0) {
-      fflush(stderr);
-      dup2(mSaved, 2);
+      fflush(mFd == 1 ? stdout : stderr);
+      dup2(mSaved, mFd);
       close(mSaved);
       mSaved = -1;
     }
@@ -250,6 +251,7 @@ class StderrCapture {
   }
 
  private:
+  int mFd;
   std::string mPath;
   int mSaved = -1;
 };

@@ -80,7 +80,8 @@ struct ProcessState {
 
 TEST(MSSQLSource, FailedConnectionsGiveTheReasonAndLeaveTheProcessAlone) {
   ProcessState const before;
-  zrtest::StderrCapture capture;
+  zrtest::OutputCapture capture;
+  zrtest::OutputCapture captureOut(1);
   int const closed = zrtest::ClosedPort();
   zrtest::Thrown f = zrtest::ThrownBy([&] {
     hkr::zsql::Create_DataSource_MSSQL(String("127.0.0.1"), String("sa"), String("pa ss'word"), String("shop"),
@@ -101,6 +102,7 @@ TEST(MSSQLSource, FailedConnectionsGiveTheReasonAndLeaveTheProcessAlone) {
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_LT(seconds, 30.0);
   EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(captureOut.Stop(), "");
   EXPECT_TRUE(ProcessState() == before);
 }
 

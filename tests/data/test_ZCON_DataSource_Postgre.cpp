@@ -312,10 +312,12 @@ TEST_F(PostgreSource, FailingQueryIsLoggedWithAParentElseThrown) {
 
 TEST_F(PostgreSource, NoticesPrintNothing) {
   smart_ptr<I_DataSource> source = Source();
-  zrtest::StderrCapture capture;
+  zrtest::OutputCapture capture;
+  zrtest::OutputCapture captureOut(1);
   EXPECT_FALSE(Select(source, "DO $$BEGIN RAISE NOTICE 'a notice'; RAISE WARNING 'a warning'; END$$"));
   smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT 1");
   EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(captureOut.Stop(), "");
   EXPECT_TRUE(cursor);
 }
 
