@@ -19,6 +19,7 @@
 
 #include "common/TestSupport.h"
 #include "data/I_DataSource.h"
+#include "host/shared/hkrValue.h"
 #include "host/shared/hkrException.h"
 
 namespace zrtest {
@@ -88,6 +89,13 @@ inline std::vector<char> RawCell(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> c
   std::vector<char> bytes(cursor->get_ColumnDataSize(column));
   if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
   return bytes;
+}
+
+// A date, time or date-and-time value (made with new) set from its text.
+inline hkr::smart_ptr<hkr::I_Value> MomentValue(hkr::I_Value* value, char const* text) {
+  hkr::smart_ptr<hkr::I_Value> held(value);
+  held->put_String(hkr::String(text));
+  return held;
 }
 
 // A connection-string value in single quotes, as the parser reads it back.
