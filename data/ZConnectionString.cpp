@@ -142,10 +142,6 @@ void PreparePostgreParams(ZConnectionParams& params) {
   if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
 }
 
-[[noreturn]] void Unavailable(char const* what) {
-  throw xFeatureError(0xA000, String(what) + String(" connections are not available in this build"));
-}
-
 // ------------------------------------------------------------ tunnels
 
 std::mutex gTunnelMutex;
@@ -324,30 +320,30 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
   if (ExtractParamsIf(rest, String("mssql://"))) {
     ZConnectionParams params = ParseURL(rest);
     PrepareSSHTunnelIfNeed(params, 1433);
-    // The connector takes host, user, password, dbname, the port as text
-    // (empty: its own default) and the time-out (default 60).
+    // The port goes on as text (empty: the connector's 1433), checked here.
     if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
-    Unavailable("SQL Server");
+    return Create_DataSource_MSSQL(ParamValue(params, L"host"), ParamValue(params, L"user"),
+                                   ParamValue(params, L"password"), ParamValue(params, L"dbname"),
+                                   ParamValue(params, L"port"), TimeoutArg(params, 60));
   }
   if (ExtractParamsIf(rest, String("mysql://"))) {
     ZConnectionParams params = ParseURL(rest);
     PrepareSSHTunnelIfNeed(params, 3306);
-    // The connector takes host, user, password, dbname, the port (default
-    // 3306), socket and the time-out (default 60).
-    PortArg(params, L"port", 3306);
-    Unavailable("MySQL");
+    return Create_DataSource_MySQL(ParamValue(params, L"host"), ParamValue(params, L"user"),
+                                   ParamValue(params, L"password"), ParamValue(params, L"dbname"),
+                                   PortArg(params, L"port", 3306), ParamValue(params, L"socket"),
+                                   TimeoutArg(params, 60));
   }
   if (ExtractParamsIf(rest, String("odbc://"))) {
     ZConnectionParams const params = ParseURL(rest);
-    // The connector takes dsn, user and password.
-    Unavailable("ODBC");
+    return Create_DataSource_ODBC(ParamValue(params, L"dsn"), ParamValue(params, L"user"),
+                                  ParamValue(params, L"password"));
   }
   if (ExtractParamsIf(rest, String("postgresql://"))) {
     ZConnectionParams params = ParseURL(rest);
     PrepareSSHTunnelIfNeed(params, 5432);
     PreparePostgreParams(params);
-    // The connector takes the whole map.
-    Unavailable("PostgreSQL");
+    return Create_DataSource_Postgre(params);
   }
   if (ExtractParamsIf(rest, String("sqlite://"))) return Create_DataSource_SQLite(rest);
   if (ExtractParamsIf(rest, String("zelkor://"))) return Create_DataSource_Zelkor(rest);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds Debug with ASan+UBSan,
-# replays the fuzz corpora, then runs ctest in parallel. (No test needs a server yet.)
+# replays the fuzz corpora, starts the database servers the connector tests
+# use (scripts/services.sh) and runs ctest in parallel.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -20,6 +21,10 @@ export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
 # Every fuzz corpus once, in the clang fuzz build (build/fuzz): a crash
 # once found stays found.
 bash scripts/fuzz-replay.sh
+
+source scripts/services.sh
+zr_services_trap
+zr_services_start
 
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600 </dev/null
 
