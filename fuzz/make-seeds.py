@@ -114,3 +114,38 @@ with tempfile.TemporaryDirectory() as tmp:
     ihdr = b"IHDR" + struct.pack(">II", 20000, 20000) + png[24:29]
     put("fuzz_bitmap", "bomb.png", png[:12] + ihdr + struct.pack(">I", zlib.crc32(ihdr)) + png[33:])
     put("fuzz_bitmap", "tiny.bmp", convert(["-size", "2x2", "xc:green", "-type", "TrueColor"], "t.bmp"))
+
+# barcodes: symbology, option, variant, drawing settings, then the data
+BARCODE_DATA = {
+    5: "12345678", 6: "12345678", 7: "12345678", 8: "12345678", 9: "12345678", 10: "A123-45B", 11: "123456789012",
+    12: "123-45", 13: "Zr-123 abc", 14: "Zr-123", 15: "Code16K 1234567890 abc", 16: "12345678", 17: "CODE39",
+    19: "CODE93 x", 22: "12345678901", 23: "1234567890123", 24: "[01]12345678901231[10]AB", 26: "1234567890123",
+    27: "123456789012+12", 29: "code 39 ext", 31: "1234", 32: "12345678901", 33: "1234567890123", 35: "1234567",
+    36: "CODE-39", 39: "0123456", 40: "1234", 41: "12345678901234567", 45: "1234", 46: "1234", 47: "12345",
+    49: "12345678901", 50: "123456", 65: "Zr\x7f", 66: "12345", 67: "1234567", 69: "0123456", 83: "12345",
+    88: "[00]123456789012345678", 0: "default", 200: "unknown"}
+for number, text in BARCODE_DATA.items():
+    put("fuzz_barcode", "s%03d" % number, bytes([number, 0xFF, 0, 0x2B]) + text.encode())
+put("fuzz_barcode", "option", bytes([13, 3, 2, 0x7F]) + b"\xc3\xa9\x01\x7f" * 20)
+
+# query binds: style and prefix, the query, 0xFF, a text bound as well
+for name, style, query, text in [
+        ("backslash", 0, "SELECT * FROM t WHERE a = $1 AND b = '$2' AND c = $3 # $4\nAND d = $5", "it's \\' $1 \"q\""),
+        ("standard", 1, "SELECT [$1], \"$2\" FROM t WHERE a = $1 -- $2\n OR b = $2 /* $3 */", "O''Brien\r\n\x00x"),
+        ("nobackslash", 2, "SELECT `$1`, '\\' , $1, $7, $6, $66 FROM t", "\\'; DROP TABLE t; --"),
+        ("at", 4, "SELECT @1, @@1, $2, '@1' WHERE x = @3", "@1 $1"),
+        ("numbers", 3, "SELECT $2, $3, $4, $5", "1e400"),
+        ("alone", 1, "$1$1$10", "")]:
+    put("fuzz_query_binds", name, bytes([style]) + query.encode() + b"\xff" + text.encode())
+put("fuzz_query_binds", "sametext", b"\x00'$1\\")
+
+# server cell texts
+for name, text in [("tz", "2024-05-06 12:34:56.789+02"), ("timetz", "12:30:00-05:30"), ("date", "2024-02-29"),
+                   ("long", "-2147483648"), ("llong", "9223372036854775808"), ("real", "1e309"), ("nan", "nan"),
+                   ("bad", "2024-13-45 25:61:61"), ("zero", "ab\x00cd+"), ("minus", "-")]:
+    put("fuzz_text_cells", name, text)
+
+# SQL Server settings: two bytes of timeout, the host, 0xFF, the port
+for name, host, port in [("name", "db.example.org", "1433"), ("ipv6", "::1", ""), ("ip", "127.0.0.1", "14330"),
+                         ("newline", "h\n\tport = 1", "1"), ("portline", "h", "1\n[x]"), ("empty", "", "")]:
+    put("fuzz_mssql_config", name, b"\x1e\x00" + host.encode() + b"\xff" + port.encode())

@@ -1,0 +1,34 @@
+// Server cell texts: the zone offset cut from date and time texts, then the
+// cell value made from the text for every field type code, as the text
+// answering connectors do.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/ZCON_DataSource_PostgreCursor.h"
+#include "data/ZTextCells.h"
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+  static hkr::zsql::ZTextCells const cells;
+  // The drivers hand a zero-terminated text with its length.
+  std::string const text(reinterpret_cast<char const*>(data), size);
+  std::vector<char> const local = hkr::zsql::RemoveTimezone(text.c_str());
+  if (!local.empty() && (local.back() != '\0' || local.size() > text.size())) __builtin_trap();
+  for (bool cut : {false, true}) {
+    char const* cell = text.c_str();
+    std::size_t length = text.size();
+    if (cut) {
+      if (local.empty()) break;
+      cell = local.data();
+      length = local.size() - 1;
+    }
+    for (std::uint32_t type = 0; type <= 45; ++type) {
+      hkr::smart_ptr<hkr::I_Value> const value = cells.Make(type, cell, length);
+      if (!value) __builtin_trap();
+      (void)value->get_String(-1);
+    }
+  }
+  (void)cells.Null()->get_IsNull();
+  return 0;
+}
