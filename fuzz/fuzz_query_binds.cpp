@@ -84,11 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   LT::LString const literal = hkr::zsql::QuoteLiteral(LT::LString(text), style);
   CheckLiteral(literal, text, style);
 
-  hkr::smart_ptr<hkr::zsql::BindList> const binds = Binds(hkr::String(text));
-  // A lone placeholder becomes exactly the quoted text.
+  hkr::String const value(text);
+  hkr::smart_ptr<hkr::zsql::BindList> const binds = Binds(value);
+  // A lone placeholder becomes exactly the quoted text the value holds (the
+  // value's 16-bit text may differ from the input's where that is no
+  // sound UTF-8).
   LT::LString single(prefix ? L"@1" : L"$1");
   hkr::zsql::ApplyBinds(single, binds, style, prefix);
-  if (single != literal) __builtin_trap();
+  if (single != hkr::zsql::QuoteLiteral(LT::LString(value.toWString()), style)) __builtin_trap();
   // The number binds are plain numbers, NULL or one literal.
   for (wchar_t const* placeholder : {L"$2", L"$3", L"$7"}) {
     LT::LString bound(placeholder);
