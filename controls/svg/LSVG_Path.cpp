@@ -77,7 +77,11 @@ void LSVG_Renderer::ParsePoly(LNode* node, bool closed) {
   std::vector<char const*> const tokens = ParsePathToTokens(ElementText(node, "points"));
   if (tokens.size() >= 3) {
     MoveTo(ReadNumber(tokens[0]), ReadNumber(tokens[1]), false);
-    for (std::size_t i = 2; i + 1 < tokens.size(); i += 2) LineTo(ReadNumber(tokens[i]), ReadNumber(tokens[i + 1]), false);
+    for (std::size_t i = 2, drawn = 0; i + 1 < tokens.size(); i += 2, ++drawn) {
+      if (drawn == kMaxElementSegments || mSegments == kMaxSegments) break;
+      ++mSegments;
+      LineTo(ReadNumber(tokens[i]), ReadNumber(tokens[i + 1]), false);
+    }
     if (closed) {
       cairo_close_path(mCairo);
       Fill(true);
@@ -109,7 +113,9 @@ int LSVG_Renderer::PathReadInt() {
 void LSVG_Renderer::PathRender(char* text) {
   mTokens = ParsePathToTokens(text);
   mPathIndex = 0;
-  while (char const* token = PathNextToken()) {
+  for (std::size_t drawn = 0; drawn < kMaxElementSegments && mSegments < kMaxSegments; ++drawn, ++mSegments) {
+    char const* token = PathNextToken();
+    if (!token) break;
     mPathOk = true;
     char const command = token[0];
     if (command != 'C' && command != 'c' && command != 'S' && command != 's') mPrevCurve = false;

@@ -43,6 +43,9 @@ double Attr(LNode* node, char const* name) { return ReadNumber(AttrText(node, na
 bool UsableMatrix(cairo_matrix_t const& m) {
   for (double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})
     if (!std::isfinite(v)) return false;
+  // Cairo's test for a matrix it accepts.
+  double const det = m.xx * m.yy - m.yx * m.xy;
+  if (!std::isfinite(det) || det == 0) return false;
   cairo_matrix_t inverse = m;
   if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
   for (double v : {inverse.xx, inverse.yx, inverse.xy, inverse.yy, inverse.x0, inverse.y0})
@@ -73,6 +76,7 @@ LSVG_Renderer::~LSVG_Renderer() { cairo_destroy(mCairo); }
 void LSVG_Renderer::Render(char* text) {
   if (!text || !*text || cairo_status(mCairo) != CAIRO_STATUS_SUCCESS) return;
   if (LT::XMLNestsDeeperThan(text, kMaxDepth)) return;
+  mSegments = 0;
   try {
     auto document = std::make_unique<rapidxml::xml_document<char>>();
     document->parse<rapidxml::parse_trim_whitespace>(text);

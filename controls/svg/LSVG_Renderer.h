@@ -32,6 +32,11 @@ using LNode = rapidxml::xml_node<char>;
 class LT_EXPORT LSVG_Renderer {
  public:
   static constexpr std::size_t kMaxDepth = 2048;
+  // Cairo's cost grows with the square of crossing segments, so one path
+  // or point list draws at most kMaxElementSegments of them and one text at
+  // most kMaxSegments; the rest of a longer path is left out.
+  static constexpr std::size_t kMaxElementSegments = 8192;
+  static constexpr std::size_t kMaxSegments = 65536;
 
   // Draws on the surface (which the caller keeps) in a box of width x
   // height; whole coordinates fall on pixel centres.
@@ -120,6 +125,7 @@ class LT_EXPORT LSVG_Renderer {
   bool mPathOk = true;
   std::vector<char const*> mTokens;
   int mStyleDepth = 0;
+  std::size_t mSegments = 0;  // drawn by this Render
 };
 
 // Walks the children of the node (or the document) in order.
