@@ -103,6 +103,16 @@ TEST(ShapeControl, CharactersAboveLatin1StillDraw) {
   EXPECT_GT(zrtest::CountInk(dc->get_CairoSurface()), 20);
 }
 
+TEST(ShapeControl, AbsurdSizesDrawNothingOrWhatFits) {
+  for (auto const& props : {Props({{L"size", L"40000;40000"}}), Props({{L"size", L"-5;-5"}}), Props({{L"size", L"0;9"}}),
+                            Props({{L"size", L"60;40"}, {L"border_size", L"2147483647"}, {L"border_style", L"3"}}),
+                            Props({{L"size", L"60;40"}, {L"border_size", L"-7"}, {L"border_style", L"5"}}),
+                            Props({{L"size", L"60;40"}, {L"value", L"<svg><g"}})}) {
+    auto dc = Draw(props);
+    EXPECT_EQ(cairo_surface_status(dc->get_CairoSurface()), CAIRO_STATUS_SUCCESS);
+  }
+}
+
 class ShapeHTML : public zrtest::SqliteReportTest {};
 
 TEST_F(ShapeHTML, OneImagePerShapeLinkedOnlyWithAURL) {
