@@ -275,33 +275,22 @@ void LSVG_Renderer::OnNode(LNode* node) {
 
 void LSVG_Renderer::ParseCircle(LNode* node) {
   double const r = Attr(node, "r");
-  if (!(r > 0)) return;
-  PushAttrs();
-  ParseAttrs(node);
-  cairo_new_path(mCairo);
-  double const s = (mAttrs.flags & kNoStroke) ? 0.0 : Finite(mAttrs.strokeWidth);
-  double const rx = (2 * r * mScaleX - s) / 2, ry = (2 * r * mScaleY - s) / 2;
-  // A stroke as wide as the circle leaves nothing inside it to draw.
-  if (rx > 0 && ry > 0) {
-    cairo_matrix_t local;
-    cairo_matrix_init(&local, rx, 0, 0, ry, Attr(node, "cx") * mScaleX, Attr(node, "cy") * mScaleY);
-    if (UnitArc(local, 0, 2 * kPi)) {
-      Fill(true);
-      Stroke(false);
-    }
-  }
-  cairo_new_path(mCairo);
-  PopAttrs();
+  if (r > 0) DrawEllipse(node, r, r);
 }
 
 void LSVG_Renderer::ParseEllipse(LNode* node) {
-  double const rx0 = Attr(node, "rx"), ry0 = Attr(node, "ry");
-  if (!(rx0 > 0 && ry0 > 0)) return;
+  double const rx = Attr(node, "rx"), ry = Attr(node, "ry");
+  if (rx > 0 && ry > 0) DrawEllipse(node, rx, ry);
+}
+
+void LSVG_Renderer::DrawEllipse(LNode* node, double radiusX, double radiusY) {
   PushAttrs();
   ParseAttrs(node);
   cairo_new_path(mCairo);
+  // The outline lies inside the box; a stroke as wide as the shape leaves
+  // nothing to draw.
   double const s = (mAttrs.flags & kNoStroke) ? 0.0 : Finite(mAttrs.strokeWidth);
-  double const rx = (2 * rx0 * mScaleX - s) / 2, ry = (2 * ry0 * mScaleY - s) / 2;
+  double const rx = (2 * radiusX * mScaleX - s) / 2, ry = (2 * radiusY * mScaleY - s) / 2;
   if (rx > 0 && ry > 0) {
     cairo_matrix_t local;
     cairo_matrix_init(&local, rx, 0, 0, ry, Attr(node, "cx") * mScaleX, Attr(node, "cy") * mScaleY);

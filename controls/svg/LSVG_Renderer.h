@@ -109,6 +109,8 @@ class LT_EXPORT LSVG_Renderer {
   // Adds a unit circle arc under local; false when the arc would be too
   // large for cairo to flatten or local is unusable.
   bool UnitArc(cairo_matrix_t const& local, double from, double to);
+  // Circle and ellipse: the unit circle scaled to the radii, less the stroke.
+  void DrawEllipse(LNode* node, double radiusX, double radiusY);
   // The current point, (0, 0) when there is none.
   void CurrentPoint(double& x, double& y) const;
 

@@ -55,21 +55,20 @@ TEST(SvgRobustness, DashesThatCairoRefusesAreSolid) {
   }
 }
 
-TEST(SvgRobustness, DeepNestingIsRefusedWhole) {
+std::string Nested(int depth) {
   std::string text;
-  for (int i = 0; i < 100000; ++i) text += "<g>";
+  for (int i = 0; i < depth; ++i) text += "<g>";
   text += R"~(<rect x="0" y="0" width="9" height="9" fill="#000000"/>)~";
-  for (int i = 0; i < 100000; ++i) text += "</g>";
-  auto const r = RenderSvg(text, 10, 10);
+  for (int i = 0; i < depth; ++i) text += "</g>";
+  return text;
+}
+
+TEST(SvgRobustness, DeepNestingIsRefusedWhole) {
+  auto const r = RenderSvg(Nested(100000), 10, 10);
   EXPECT_EQ(r.status, CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(zrtest::CountInk(r.surface.get()), 0);
-
   // Deep enough for any drawing still draws.
-  std::string fine;
-  for (int i = 0; i < 2000; ++i) fine += "<g>";
-  fine += R"~(<rect x="0" y="0" width="9" height="9" fill="#000000"/>)~";
-  for (int i = 0; i < 2000; ++i) fine += "</g>";
-  auto const drawn = RenderSvg(fine, 10, 10);
+  auto const drawn = RenderSvg(Nested(2000), 10, 10);
   EXPECT_EQ(drawn.status, CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(zrtest::PixelAt(drawn.surface.get(), 5, 5).a, 255);
 }
