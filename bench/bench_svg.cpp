@@ -43,7 +43,7 @@ std::string Text(std::vector<Shape> const& shapes) {
                       n(s.a) + " " + n(s.b) + " 0 " + n(s.b) + " z\" fill=\"#cc3333\" stroke=\"#000000\"/>"; break;
     }
   }
-  return svg;
+  return svg + "</svg>";
 }
 
 void SvgRender(benchmark::State& state) {
