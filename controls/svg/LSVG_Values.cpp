@@ -329,6 +329,8 @@ std::string ValidUTF8(std::string_view text) {
     // Overlong forms, surrogates and values past U+10FFFF are invalid.
     if (ok && length == 3 && (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF))) ok = false;
     if (ok && length == 4 && (v < 0x10000 || v > 0x10FFFF)) ok = false;
+    // Cairo refuses the noncharacters too.
+    if (ok && ((v >= 0xFDD0 && v <= 0xFDEF) || (v & 0xFFFE) == 0xFFFE)) ok = false;
     if (ok) {
       out.append(text.substr(i, length));
       i += length;

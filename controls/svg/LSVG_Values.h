@@ -84,8 +84,8 @@ LT_EXPORT std::size_t parse_matrix(std::string_view text);
 LT_EXPORT std::size_t parse_skew_x(std::string_view text);
 LT_EXPORT std::size_t parse_skew_y(std::string_view text);
 
-// The text with every invalid UTF-8 sequence drawn as U+FFFD, as cairo
-// accepts it.
+// The text with every invalid UTF-8 sequence and every noncharacter drawn
+// as U+FFFD, as cairo accepts it.
 LT_EXPORT std::string ValidUTF8(std::string_view text);
 
 }  // namespace LSVG

@@ -29,6 +29,8 @@ TEST(SvgRobustness, HostileTextsLeaveCairoSound) {
       R"~(<path d="h 5 v 5 m 3 3 z z a 3 3 0 0 0 4 4" stroke="#000000"/>)~",
       R"~(<text x="1" y="9" font-size="1e300">big</text><text font-size="-5">neg</text><text font-size="1e-300">tiny</text>)~",
       "<text x=\"1\" y=\"9\" font-family=\"\xff\xfe\">\xc3\x28\xed\xa0\x80\xf4\x90\x80\x80 ok</text>",
+      // noncharacters, which cairo refuses as UTF-8
+      "<text x=\"1\" y=\"9\" font-family=\"\xf2\xbf\xbf\xbf\xef\xbf\xbf\">\xef\xb7\x90\xf4\x8f\xbf\xbe</text>",
       R"~(<g transform="scale(1000)"><text x="0" y="0" font-size="100">huge</text></g>)~",
       R"~(<rect x="0" y="0" width="9" height="9" fill="#000000" opacity="nan" fill-opacity="-3" stroke-opacity="1e999" stroke="red"/>)~",
       R"~(<rect x="0" y="0" width="9" height="9" style="style:style:fill:red;transform:scale(0);stroke-width:-4" stroke="red"/>)~",
