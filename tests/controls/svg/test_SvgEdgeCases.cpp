@@ -38,6 +38,14 @@ TEST(SvgEdgeCases, ViewBoxOutlineReachesTheSurfaceEdges) {
                "viewBox rect");
 }
 
+TEST(SvgEdgeCases, ViewBoxCornerGoesToTheTopLeft) {
+  auto const r = RenderSvg(R"(<svg viewBox="10 20 100 50"/><rect x="10" y="20" width="100" height="50" stroke="#0000ff"/>)",
+                           201, 101);
+  ASSERT_EQ(r.status, CAIRO_STATUS_SUCCESS);
+  ExpectPixels(r.surface.get(), {{0, 0, 255, 0, 0, 255}, {200, 100, 255, 0, 0, 255}, {100, 50, 0, -1, -1, -1}},
+               "viewBox corner");
+}
+
 TEST(SvgEdgeCases, ColoursThatAreNotReadGiveBlack) {
   struct Row {
     char const* colour;
@@ -140,6 +148,14 @@ TEST(SvgEdgeCases, TransformsThatApplyAndThatDoNot) {
     ASSERT_EQ(r.status, CAIRO_STATUS_SUCCESS) << row.transform;
     EXPECT_EQ(PixelAt(r.surface.get(), row.x + 2, row.y + 2).a, 255) << row.transform;
   }
+}
+
+TEST(SvgEdgeCases, InlineStylePairsApplyOnce) {
+  auto const r = RenderSvg(R"(<rect x="0" y="0" width="4" height="4" style="fill: #000000;transform:translate(20,10)"/>)",
+                           60, 40);
+  ASSERT_EQ(r.status, CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(PixelAt(r.surface.get(), 22, 12).a, 255);
+  EXPECT_EQ(PixelAt(r.surface.get(), 42, 22).a, 0);
 }
 
 // The path's painted pixels, for the path cases.
