@@ -151,7 +151,7 @@ TEST(SvgEdgeCases, TransformsThatApplyAndThatDoNot) {
 }
 
 TEST(SvgEdgeCases, InlineStylePairsApplyOnce) {
-  auto const r = RenderSvg(R"(<rect x="0" y="0" width="4" height="4" style="fill: #000000;transform:translate(20,10)"/>)",
+  auto const r = RenderSvg(R"~(<rect x="0" y="0" width="4" height="4" style="fill: #000000;transform:translate(20,10)"/>)~",
                            60, 40);
   ASSERT_EQ(r.status, CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(PixelAt(r.surface.get(), 22, 12).a, 255);
