@@ -138,4 +138,31 @@ TEST_F(ShapeHTML, OneImagePerShapeLinkedOnlyWithAURL) {
   EXPECT_EQ(xpath("string(//a/@href)"), "x.html?a=1&b=\"2\"");
 }
 
+// The default arrow in its background colour on a printed PNG page and a
+// rasterised PDF page.
+TEST_F(ShapeHTML, PrintedPagesShowTheShape) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("pdftoppm");
+  std::wstring const layout = zrtest::Layout(
+      LR"xml(<a><Type value="ReportBody"/><Properties><name value="body"/><position value="0;0"/><size value="800;60"/></Properties></a>
+<b><Type value="shape"/><Properties><name value="arrow"/><position value="10;10"/><size value="120;80"/><transparent value="0"/><back_color value="00FF00"/><border_color value="0000FF"/></Properties></b>
+<rep><Type value="report"/><Properties><name value="R"/><size value="800;20"/></Properties></rep>)xml");
+  hkr::smart_ptr<ZReport> report = MakeReport(layout, L"select id from items order by id limit 1");
+  ASSERT_TRUE(report);
+  std::string const png = mDir + "/page.png", pdf = mDir + "/page.pdf";
+  report->PrintToDisk(hkr::CreateDiskLocation(png.c_str()), hkr::kPrintPNG, 1, 1);
+  report->PrintToDisk(hkr::CreateDiskLocation(pdf.c_str()), hkr::kPrintPDF, 1, 1);
+  ASSERT_EQ(zrtest::Run("pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + mDir + "/pdf' 2>&1").status, 0);
+  for (std::string const& image : {png, mDir + "/pdf.png"}) {
+    // Pixels near the background and the border colour.
+    auto const count = [&](char const* colour) {
+      auto const r = zrtest::Run("convert '" + image + "' -alpha off -fuzz 30% -fill black +opaque '" + colour +
+                                 "' -fill white -opaque '" + colour + "' -format '%[fx:mean*w*h]' info: 2>&1");
+      return std::atof(r.output.c_str());
+    };
+    EXPECT_GT(count("#00FF00"), 1000) << image;
+    EXPECT_GT(count("#0000FF"), 20) << image;
+  }
+}
+
 }  // namespace
