@@ -502,21 +502,13 @@ void LSVG_Renderer::PopAttrs() {
   cairo_set_matrix(mCairo, &mAttrs.transform);
 }
 
-double LSVG_Renderer::CalcFillOpacity() const {
-  double a = Unit(mAttrs.fill.a);
-  for (LRenderAttrs const& set : mStack) a *= Unit(set.fill.a);
-  return a;
-}
+double LSVG_Renderer::CalcFillOpacity() const { return StackedAlpha(&LRenderAttrs::fill); }
+double LSVG_Renderer::CalcStrokeOpacity() const { return StackedAlpha(&LRenderAttrs::stroke); }
+double LSVG_Renderer::CalcTextOpacity() const { return StackedAlpha(&LRenderAttrs::text); }
 
-double LSVG_Renderer::CalcStrokeOpacity() const {
-  double a = Unit(mAttrs.stroke.a);
-  for (LRenderAttrs const& set : mStack) a *= Unit(set.stroke.a);
-  return a;
-}
-
-double LSVG_Renderer::CalcTextOpacity() const {
-  double a = Unit(mAttrs.text.a);
-  for (LRenderAttrs const& set : mStack) a *= Unit(set.text.a);
+double LSVG_Renderer::StackedAlpha(LRGBA LRenderAttrs::*colour) const {
+  double a = Unit((mAttrs.*colour).a);
+  for (LRenderAttrs const& set : mStack) a *= Unit((set.*colour).a);
   return a;
 }
 

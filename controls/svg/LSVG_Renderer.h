@@ -111,6 +111,8 @@ class LT_EXPORT LSVG_Renderer {
   bool UnitArc(cairo_matrix_t const& local, double from, double to);
   // Circle and ellipse: the unit circle scaled to the radii, less the stroke.
   void DrawEllipse(LNode* node, double radiusX, double radiusY);
+  // The colour's alpha times that of every saved set.
+  double StackedAlpha(LRGBA LRenderAttrs::*colour) const;
   // The current point, (0, 0) when there is none.
   void CurrentPoint(double& x, double& y) const;
 
