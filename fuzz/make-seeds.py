@@ -76,6 +76,21 @@ TEXT_SEEDS = {
         "tail": "SELECT 1 ; ; -- done\n  /* end */  \n",
         "quotes": "SELECT \"$1\", `$2`, [$3], 'it''s $4', E'\\'$5'",
     },
+    "fuzz_svg": {
+        "arrow.svg": '<svg viewBox="0 0 3 2"/><polygon points="0,0 2,0 3,1 2,2 0,2 1,1"/>',
+        "shapes.svg": '<svg width="4cm" height="30" viewBox="-5 -5 60 45"><g opacity="0.5" transform="translate(3,4) '
+                      'rotate(30) scale(2 1)"><rect x="1" y="2" width="20" height="10" fill="red" stroke="#0000ff"/>'
+                      '<circle cx="10" cy="10" r="5" style="fill: navy;stroke-width:3"/><ellipse cx="5" cy="5" rx="4" '
+                      'ry="2"/><line x1="0" y1="0" x2="9" y2="9" stroke-opacity=".3"/></g></svg>',
+        "path.svg": '<path d="M10-5 20 L 1e3 2 H 5 V 6 h 1 v 2 C 1 2 3 4 5 6 S 7 8 9 10 c 1 1 2 2 3 3 s 4 4 5 5 '
+                    'A 5 5 30 1 0 20 20 a 3 4 0 0 1 -5 -5 Q 1 1 2 2 z m 1 1"/>',
+        "points.svg": '<polyline points="0,0 10,0 10,10"/><polygon points="1 1 5 5 9"/><polygon>3,3 4,4 5,5</polygon>',
+        "style.svg": '<style>.a{fill:#ff0000;opacity:0.5}.b { stroke: blue } p{x:.5}</style><rect class="a b" '
+                     'width="5" height="5"/><text x="1" y="9" font-family="DejaVu Sans" font-size="8" class="b">'
+                     '&lt;t&#x13C;&amp;</text>',
+        "hostile.svg": '<g transform="translate(1,2,3) rotate( matrix(1 2) scale(0) scale(1e308) skewX(4)">'
+                       '<circle r="1e999" fill="Red"/><path d="M 1 1 A 0 0 0 0 0 1 1"/></g><svg:rect width="1"/>',
+    },
 }
 for target, seeds in TEXT_SEEDS.items():
     for name, text in seeds.items():
