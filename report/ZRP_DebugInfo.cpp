@@ -257,39 +257,28 @@ void ZDebugInfo::AddMeasure(LT::LPoint const& a, LT::LPoint const& b) {
   }
 }
 
-void ZDebugInfo::AddMeasureDist(LT::LPoint const& a, LT::LPoint const& b) {
-  InitDC();
-  mDC->SetKind(kKindMeasure);
-  mDC->put_Brush(Brush().measure);
-  mDC->put_Pen(Pen(kMeasurePen));
-  std::int64_t const ax = a.x, ay = a.y, bx = b.x, by = b.y;
-  if (a.x == b.x) {
-    Line(*mDC, ax, ay, ax - 8, ay);
-    Line(*mDC, ax, by, ax - 8, by);
-    AddMeasure(LT::LPoint(C(ax - 4), a.y), LT::LPoint(C(ax - 4), b.y));
-  } else {
-    Line(*mDC, ax, ay - 8, ax, ay);
-    Line(*mDC, bx, ay - 8, bx, ay);
-    AddMeasure(LT::LPoint(a.x, C(ay - 4)), LT::LPoint(b.x, C(ay - 4)));
-  }
-}
+void ZDebugInfo::AddMeasureDist(LT::LPoint const& a, LT::LPoint const& b) { AddMeasureBeside(a, b, -1); }
 
-void ZDebugInfo::AddMeasureDistAfter(LT::LPoint const& a, LT::LPoint const& b) {
+void ZDebugInfo::AddMeasureDistAfter(LT::LPoint const& a, LT::LPoint const& b) { AddMeasureBeside(a, b, 1); }
+
+void ZDebugInfo::AddMeasureBeside(LT::LPoint const& a, LT::LPoint const& b, int side) {
   InitDC();
   mDC->SetKind(kKindMeasure);
   mDC->put_Brush(Brush().measure);
   mDC->put_Pen(Pen(kMeasurePen));
-  std::int64_t const ax = a.x, ay = a.y, bx = b.x, by = b.y;
+  std::int64_t const ax = a.x, ay = a.y, bx = b.x, by = b.y, out = 8 * side, mid = 4 * side;
   if (a.x == b.x) {
-    Line(*mDC, ax, by, ax + 8, by);
-    Line(*mDC, ax, ay, ax + 8, ay);
-    // Measured downwards like every other dimension: from b up to a it
-    // would be a negative length drawn as a short one.
-    AddMeasure(LT::LPoint(C(ax + 4), std::min(a.y, b.y)), LT::LPoint(C(ax + 4), std::max(a.y, b.y)));
+    // Before the edge the start's line comes first, after it the end's.
+    std::int64_t const first = side < 0 ? ay : by, second = side < 0 ? by : ay;
+    Line(*mDC, ax, first, ax + out, first);
+    Line(*mDC, ax, second, ax + out, second);
+    // Measured downwards whichever end comes first: upwards the length would
+    // be negative and drawn as a short one.
+    AddMeasure(LT::LPoint(C(ax + mid), std::min(a.y, b.y)), LT::LPoint(C(ax + mid), std::max(a.y, b.y)));
   } else {
-    Line(*mDC, ax, ay + 8, ax, ay);
-    Line(*mDC, bx, ay + 8, bx, ay);
-    AddMeasure(LT::LPoint(a.x, C(ay + 4)), LT::LPoint(b.x, C(ay + 4)));
+    Line(*mDC, ax, ay + out, ax, ay);
+    Line(*mDC, bx, ay + out, bx, ay);
+    AddMeasure(LT::LPoint(a.x, C(ay + mid)), LT::LPoint(b.x, C(ay + mid)));
   }
 }
 

@@ -65,6 +65,9 @@ class ZDebugInfo {
     int bottom = 0;
   };
   Band BandOf(ZReport& report) const;
+  // A dimension with 8-pixel extension lines on one side of the measured
+  // edge: left of or above it (side -1), right of or below it (side 1).
+  void AddMeasureBeside(LT::LPoint const& a, LT::LPoint const& b, int side);
   // A band-wide gradient ending at the band's bottom row.
   void Gradient(Band const& band, int height, bool strongFirst);
 

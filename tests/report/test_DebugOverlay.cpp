@@ -128,6 +128,15 @@ TEST_F(DebugOverlay, MillimetresRoundHalfUpAtTheDefaultFactor) {
     overlay.AddMeasure(LT::LPoint(5, 0), LT::LPoint(5, c.pixels));
     EXPECT_EQ(Labels(TextOf(overlay)), std::vector<std::wstring>{c.label}) << c.pixels;
   }
+  // Dimensions beside an edge measure downwards whichever end comes first.
+  for (bool after : {false, true}) {
+    ZDebugInfo beside(*mPage);
+    if (after)
+      beside.AddMeasureDistAfter(LT::LPoint(5, 50), LT::LPoint(5, 5));
+    else
+      beside.AddMeasureDist(LT::LPoint(5, 50), LT::LPoint(5, 5));
+    EXPECT_EQ(Labels(TextOf(beside)), std::vector<std::wstring>{L"11mm"}) << after;
+  }
   // Distances past the integer range, and a factor that makes any distance
   // huge, still give a label.
   ZDebugInfo wide(*mPage);
