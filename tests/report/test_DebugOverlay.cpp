@@ -411,11 +411,14 @@ TEST_F(DebugOverlay, PrintedReportShowsBandsObjectsAndWarnings) {
   EXPECT_EQ(labels[L"text too big"], 2);
 
   std::multiset<std::wstring> captions;
+  std::set<std::wstring> kinds;
   int icons = 0;
   for (Command const& c : Commands(text)) {
     if (c.name == L"/object" && c.args.size() == 5) captions.insert(c.args[4]);
+    if (c.name == L"/kind" && !c.args.empty()) kinds.insert(c.args[0]);
     if (c.name == L"/image") ++icons;
   }
+  EXPECT_EQ(kinds, (std::set<std::wstring>{L"1", L"2", L"4", L"8", L"32", L"128", L"256"}));
   // The printable area, then every instance.
   EXPECT_EQ(captions, (std::multiset<std::wstring>{L"", L"Head", L"Name", L"Name", L"Tight", L"Tight", L"Number"}));
   EXPECT_EQ(icons, 2);
