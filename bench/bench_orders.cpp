@@ -94,13 +94,22 @@ void BM_OrdersReportToRecordedText(benchmark::State& state) {
   std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
   std::wstring const layout(xml.begin(), xml.end());
   unsigned pages = 0;
+  double bytes = 0;
   for (auto _ : state) {
     hkr::smart_ptr<ZReport> report = zrbench::MakeReport(Db().mPath, orders::kQuery, layout);
     report->EnableDebugInfo(state.range(0) != 0);
     pages = report->get_PageCount();
-    zrbench::RecordEachPage(*report, pages);
+    bytes = 0;
+    for (unsigned page = 1; page <= pages; ++page) {
+      void* buffer = nullptr;
+      unsigned int size = 0;
+      report->PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
+      bytes += size;
+      report->ReleaseBuffer(buffer);
+    }
   }
   zrbench::CountPages(state, pages);
+  state.counters["bytes"] = bytes;  // all pages' text
 }
 BENCHMARK(BM_OrdersReportToRecordedText)->ArgName("debug")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
