@@ -5,7 +5,8 @@
 // engine's cost over bare cairo; "bytes" is the size of each PDF. The report
 // runs first: once the straight program has drawn, cairo's process-wide font
 // caches hand the report's two sizes of one face to different font subsets,
-// and its PDF is larger and slower to write.
+// and its PDF is larger and slower to write. The list is also previewed as
+// recorded text, with the layout debug overlay off and on.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -84,5 +85,32 @@ void BM_OrdersStraightCairoPDF(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(out.Size());
 }
 BENCHMARK(BM_OrdersStraightCairoPDF)->Unit(benchmark::kMillisecond);
+
+// The same list previewed page by page as recorded text, with the layout
+// debug overlay off (debug:0) and on (debug:1); pages are generated in each
+// run, as the overlay's placement elements are recorded then.
+void BM_OrdersReportToRecordedText(benchmark::State& state) {
+  if (Db().mPath.empty()) return state.SkipWithError("no database");
+  std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
+  std::wstring const layout(xml.begin(), xml.end());
+  unsigned pages = 0;
+  double bytes = 0;
+  for (auto _ : state) {
+    hkr::smart_ptr<ZReport> report = zrbench::MakeReport(Db().mPath, orders::kQuery, layout);
+    report->EnableDebugInfo(state.range(0) != 0);
+    pages = report->get_PageCount();
+    bytes = 0;
+    for (unsigned page = 1; page <= pages; ++page) {
+      void* buffer = nullptr;
+      unsigned int size = 0;
+      report->PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
+      bytes += size;
+      report->ReleaseBuffer(buffer);
+    }
+  }
+  zrbench::CountPages(state, pages);
+  state.counters["bytes"] = bytes;  // all pages' text
+}
+BENCHMARK(BM_OrdersReportToRecordedText)->ArgName("debug")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

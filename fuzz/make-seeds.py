@@ -71,6 +71,13 @@ TEXT_SEEDS = {
         "fields": "$F(name) and $E( qty * 2 ) and $E() and $F(",
         "dollars": "$$ $( $)( $(unknown) $E((a)) $",
     },
+    "fuzz_expression_parser": {
+        "fields": "price,qty,name\nPrice * QTY + price - upper(name) || [qty] || \"Name\" || `price`",
+        "comments": "price,upper\nupper /* c */ (price) -- price\n + price # x\r+ upper\n(price) /* open",
+        "strings": "price\n'it''s price' || price || '' || [] || price",
+        "quotes": "unit price,a\n[unit price] + \"a\" + `unit price` + [unterminated",
+        "nonames": "price * 2",
+    },
     "fuzz_query_text": {
         "binds": "SELECT * FROM t WHERE a = $1 AND b = '$2' AND c = $3 -- $4\nAND d = $5 /* $6 */ OR e = $66",
         "tail": "SELECT 1 ; ; -- done\n  /* end */  \n",

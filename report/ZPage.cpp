@@ -389,7 +389,13 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
                             ClampToInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom));
 
   LT::LRecordDC* recorder = top.get_DebugInfo() ? dynamic_cast<LT::LRecordDC*>(&dc) : nullptr;
-  if (recorder) mDebugInfo.AddObject(printable, LT::LString());
+  // This drawing's elements go to a copy of what placement recorded, so
+  // every drawing of the page shows the same overlay.
+  ZDebugInfo overlay(*this);
+  if (recorder) {
+    overlay = mDebugInfo;
+    overlay.AddObject(printable, LT::LString());
+  }
 
   LT::LColor const& background = top.get_Background();
   if (background.IsValid() && !(background == LT::LColor::White())) {
@@ -399,10 +405,10 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
 
   if (recorder) {
     int const x = printable.x, y = printable.y, right = x + printable.width - 1, bottom = y + printable.height - 1;
-    mDebugInfo.AddMeasure(LT::LPoint(x, 0), LT::LPoint(x, y));
-    mDebugInfo.AddMeasure(LT::LPoint(0, y), LT::LPoint(x, y));
-    mDebugInfo.AddMeasure(LT::LPoint(right, bottom), LT::LPoint(mPageWidth - 1, bottom));
-    mDebugInfo.AddMeasure(LT::LPoint(right, bottom), LT::LPoint(right, mPageHeight - 1));
+    overlay.AddMeasure(LT::LPoint(x, 0), LT::LPoint(x, y));
+    overlay.AddMeasure(LT::LPoint(0, y), LT::LPoint(x, y));
+    overlay.AddMeasure(LT::LPoint(right, bottom), LT::LPoint(mPageWidth - 1, bottom));
+    overlay.AddMeasure(LT::LPoint(right, bottom), LT::LPoint(right, mPageHeight - 1));
   }
 
   for (ZSpace const& filler : mFillers) {
@@ -422,14 +428,13 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
     LT::LString const& name = control.get_PropertyValue(LT::gProp_Name_Name).ToString();
     if (!error.empty()) top.Log(LT::eLogFlag_Error, name + L": " + error);
     if (recorder) {
-      mDebugInfo.AddObject(rect, name);
-      if (!error.empty()) mDebugInfo.AddWarning(rect, error);
+      overlay.AddObject(rect, name);
+      if (!error.empty()) overlay.AddWarning(rect, error);
     }
   }
 
   // The overlay lies over everything else.
-  if (recorder && mDebugInfo.get_DC() && !mDebugInfo.get_DC()->text.empty())
-    recorder->text += mDebugInfo.get_DC()->text;
+  if (recorder && overlay.get_DC() && !overlay.get_DC()->text.empty()) recorder->text += overlay.get_DC()->text;
 }
 
 bool SortByLevel(std::shared_ptr<ZControlInstance> const& a, std::shared_ptr<ZControlInstance> const& b) {

@@ -7,8 +7,11 @@
 // report's debug information is on, and keep-together transactions copy and
 // exchange it with the rest of the page.
 //
-// The drawing of the elements comes with the debug overlay itself; until
-// then the drawing operations record nothing.
+// Every element is tagged with a kind (LRecordDC::SetKind) so that a host
+// can show or hide each category: 1 anchor arrows, 2 band frames and
+// captions, 4 object rectangles, 8 object corners, 16 inserted spaces and
+// band top margins, 32 dimensions, 128 object captions, 256 warnings.
+// Dimensions are labelled in millimetres of the top report's vertical factor.
 #include "LT/ELAlign.h"
 #include "LT/LGeometry.h"
 #include "LT/LString.h"
@@ -53,6 +56,21 @@ class ZDebugInfo {
   int get_LastAreaLine() const { return mLastAreaLine; }
 
  private:
+  // Where a band of the report starts on the page: its column's left and
+  // right pixel, its width, and the row where the next band starts.
+  struct Band {
+    int x = 0;
+    int width = 0;
+    int right = 0;
+    int bottom = 0;
+  };
+  Band BandOf(ZReport& report) const;
+  // A dimension with 8-pixel extension lines on one side of the measured
+  // edge: left of or above it (side -1), right of or below it (side 1).
+  void AddMeasureBeside(LT::LPoint const& a, LT::LPoint const& b, int side);
+  // A band-wide gradient ending at the band's bottom row.
+  void Gradient(Band const& band, int height, bool strongFirst);
+
   ZPage* mPage;
   LT::LRecordDC* mDC = nullptr;
   int mLastAreaLine = -9999;
