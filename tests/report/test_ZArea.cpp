@@ -44,17 +44,19 @@ TEST_F(Areas, PartsAnchorBesideToTopsAndBelowToBottoms) {
       {{-1, 0, 30}, {0, 0, 30}, {1, 0, 25}, {2, 0, 9}},
   };
   ASSERT_EQ(body.mParts.size(), expected.size());
-  EXPECT_TRUE(body.mAnchors.empty());
+  // One shared list: the band control, then one anchor per part.
+  EXPECT_EQ(body.get_Section(0).size(), expected.size() + 1);
   for (std::size_t p = 0; p < expected.size(); ++p) {
     SCOPED_TRACE(p);
     ZAreaPart const& part = body.mParts[p];
     EXPECT_EQ(part.mKind, ZAreaPart::eControl);
     EXPECT_EQ(part.mControlIndex, static_cast<int>(p));
-    ASSERT_EQ(part.mAnchors.size(), expected[p].size());
+    std::vector<ZAnchor> const anchors = body.get_Anchors(part);
+    ASSERT_EQ(anchors.size(), expected[p].size());
     for (std::size_t a = 0; a < expected[p].size(); ++a) {
-      EXPECT_EQ(part.mAnchors[a].mPartIndex, expected[p][a].part) << "anchor " << a;
-      EXPECT_EQ(part.mAnchors[a].mKind, expected[p][a].kind) << "anchor " << a;
-      EXPECT_EQ(part.mAnchors[a].mDistance, expected[p][a].distance) << "anchor " << a;
+      EXPECT_EQ(anchors[a].mPartIndex, expected[p][a].part) << "anchor " << a;
+      EXPECT_EQ(anchors[a].mKind, expected[p][a].kind) << "anchor " << a;
+      EXPECT_EQ(anchors[a].mDistance, expected[p][a].distance) << "anchor " << a;
     }
   }
 
@@ -83,14 +85,16 @@ TEST_F(Areas, PageBreaksAreIgnoredInPageAndColumnBandsOnly) {
   EXPECT_EQ(header[0].mKind, ZAreaPart::eControl);
 
   // After a break, parts are anchored to the break and what follows it.
-  std::vector<ZAreaPart> const& group = data.mGroupHeaders[0]->mParts;
+  ZArea const& groupHeader = *data.mGroupHeaders[0];
+  std::vector<ZAreaPart> const& group = groupHeader.mParts;
   ASSERT_EQ(group.size(), 3u);
   EXPECT_EQ(group[1].mKind, ZAreaPart::ePageBreak);
-  EXPECT_TRUE(group[1].mAnchors.empty());
-  ASSERT_EQ(group[2].mAnchors.size(), 1u);
-  EXPECT_EQ(group[2].mAnchors[0].mControl, group[1].mControl);
-  EXPECT_EQ(group[2].mAnchors[0].mPartIndex, 1);
-  EXPECT_EQ(group[2].mAnchors[0].mDistance, 30 - 29);
+  EXPECT_TRUE(groupHeader.get_Anchors(group[1]).empty());
+  std::vector<ZAnchor> const afterBreak = groupHeader.get_Anchors(group[2]);
+  ASSERT_EQ(afterBreak.size(), 1u);
+  EXPECT_EQ(afterBreak[0].mControl, group[1].mControl);
+  EXPECT_EQ(afterBreak[0].mPartIndex, 1);
+  EXPECT_EQ(afterBreak[0].mDistance, 30 - 29);
 }
 
 TEST_F(Areas, BandOfHiddenControlsShowsOnlyWhenPrintedIfEmpty) {
