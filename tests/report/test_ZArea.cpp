@@ -2,6 +2,9 @@
 // small page steps that band placement builds on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,3 +244,48 @@ TEST_F(Areas, NewPageAndSeparatePageFlagsStartPagesOnlyAfterData) {
 }
 
 }  // namespace
+
+// The part position found through the placement pass's max-trees equals the
+// highest of all anchor candidates taken one by one, over random bands with
+// controls beside, below and across each other, tops-only controls and
+// earlier parts placed on other pages and columns.
+TEST_F(Areas, PartPositionIsTheHighestAnchorCandidate) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    hkr::smart_ptr<ZReport> report = MakeReport(Layout(Item(L"reportbody", L"body", 0, 2) + ReportItem(300)));
+    ZArea& body = *report->get_ReportData()->mReportBody;
+    int const count = 2 + int(random() % 40);
+    std::vector<std::pair<int, int>> boxes;
+    for (int i = 0; i < count; ++i) boxes.emplace_back(int(random() % 200), 1 + int(random() % 40));
+    std::sort(boxes.begin(), boxes.end());
+    for (int i = 0; i < count; ++i) {
+      std::map<std::wstring, std::wstring> more;
+      if (random() % 5 == 0) more[L"position_type"] = L"1";
+      AddFixed(*report, body, L"c" + std::to_wstring(i), 0, boxes[i].first, 10, boxes[i].second, more);
+    }
+    body.Init();
+    report->StartNewPage();
+    ZAreaInstance instance(body);
+    ZAnchorPosition bandStart(*report->get_CurrentPage());
+    bandStart.mPage = 99;  // no page matches: only the parts above count
+    std::vector<ZAreaPart>& parts = body.mParts;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      ZAnchorPosition expected;
+      for (ZAnchor const& anchor : body.get_Anchors(parts[k])) {
+        if (anchor.mPartIndex < 0) continue;
+        ZAreaPart const& above = parts[anchor.mPartIndex];
+        ZAnchorPosition candidate = anchor.mKind == ZAnchor::eFromBottom ? above.mEnd : above.mStart;
+        candidate.mY += anchor.mDistance - 3;
+        expected = ZReport::GetBottomAnchor(expected, candidate);
+      }
+      ZAnchorPosition const found = report->GetAreaPartPosition(instance, bandStart, parts[k], 3, -1);
+      EXPECT_EQ(found.mPage < 0 ? -1 : found.mPage, expected.mPage < 0 ? -1 : expected.mPage) << "part " << k;
+      if (expected.mPage >= 0) EXPECT_EQ(found, expected) << "part " << k;
+      // Placed: somewhere on one of three pages and two columns.
+      parts[k].mStart = ZAnchorPosition(random() % 2, int(random() % 3), int(random() % 500));
+      parts[k].mEnd = parts[k].mStart;
+      parts[k].mEnd.mY += int(random() % 60);
+    }
+  }
+}
