@@ -82,10 +82,9 @@ void ZArea::CalcWidth() {
 
 void ZArea::ParseArea() {
   mParts.clear();
-  mAnchors.clear();
-  mAnchors.reserve(mControls.size() + 1);
+  mSections.clear();
   mParts.reserve(mControls.size());
-  mCurrentAnchorControl = mBandControl;
+  mSections.emplace_back().mAnchors.reserve(mControls.size() + 1);
   AddAnchor(*mBandControl, -1);
 
   unsigned long const bandType = get_Type();
@@ -105,16 +104,15 @@ void ZArea::ParseArea() {
       }
       // What follows a break is anchored to the break and what comes after.
       mParts.emplace_back(&control, index, ZAreaPart::ePageBreak);
-      mAnchors.clear();
-      mCurrentAnchorControl = &control;
+      mSections.back().mAnchors.shrink_to_fit();
+      mSections.emplace_back();
       AddAnchor(control, index);
     } else {
       ZAreaPart part(&control, index, ZAreaPart::eControl);
       AddPart(part);
     }
   }
-  mAnchors.clear();
-  mAnchors.shrink_to_fit();
+  mSections.back().mAnchors.shrink_to_fit();
 }
 
 void ZArea::AddAnchor(ZControl const& control, int controlIndex) {
@@ -122,33 +120,51 @@ void ZArea::AddAnchor(ZControl const& control, int controlIndex) {
   anchor.mPartIndex = static_cast<int>(mParts.size()) - 1;
   anchor.mControl = &control;
   anchor.mControlIndex = controlIndex;
-  mAnchors.push_back(anchor);
+  Section& section = mSections.back();
+  if (section.mAnchors.empty()) section.mOpenerEnd = TopOf(control) + HeightOf(control);
+  section.mAnchors.push_back(anchor);
 }
 
 void ZArea::AddPart(ZAreaPart& part) {
   ZControl const& control = *part.mControl;
   LT::LSceneProperty const* positionType = control.get_PropertyValuePtr(gProp_Position_Type_Name);
-  bool const topsOnly = positionType && positionType->ToInt() == 1;
-  std::int64_t const top = TopOf(control);
-
-  part.mAnchors = mAnchors;
-  for (ZAnchor& anchor : part.mAnchors) {
-    ZControl const& a = *anchor.mControl;
-    if (anchor.mControl == mCurrentAnchorControl) {
-      // For the band control: the offset inside the band's content.
-      anchor.mKind = ZAnchor::eFromTop;
-      anchor.mDistance = ClampToInt(top - (TopOf(a) + HeightOf(a)));
-    } else if (top < BottomOf(a) || topsOnly || anchor.mControl == mBandControl) {
-      // Beside the anchor rather than below it.
-      anchor.mKind = ZAnchor::eFromTop;
-      anchor.mDistance = ClampToInt(top - TopOf(a));
-    } else {
-      anchor.mKind = ZAnchor::eFromBottom;
-      anchor.mDistance = ClampToInt(top - BottomOf(a));
-    }
-  }
+  part.mSection = static_cast<int>(mSections.size()) - 1;
+  part.mAnchorCount = static_cast<int>(mSections.back().mAnchors.size());
+  part.mTop = TopOf(control);
+  part.mBottom = BottomOf(control);
+  part.mTopsOnly = positionType && positionType->ToInt() == 1;
   mParts.push_back(part);
-  AddAnchor(control, part.mControlIndex);
+  AddAnchor(*part.mControl, part.mControlIndex);
+}
+
+ZAnchor ZArea::get_Anchor(ZAreaPart const& part, int index) const {
+  Section const& section = mSections[part.mSection];
+  ZAnchor anchor = section.mAnchors[index];
+  std::int64_t const top = part.mTop;
+  if (index == 0) {
+    // The band control or the page break that opened the section: for the
+    // band control, the offset inside the band's content.
+    anchor.mKind = ZAnchor::eFromTop;
+    anchor.mDistance = ClampToInt(top - section.mOpenerEnd);
+    return anchor;
+  }
+  ZAreaPart const& above = mParts[anchor.mPartIndex];
+  if (top < above.mBottom || part.mTopsOnly) {
+    // Beside the anchor rather than below it.
+    anchor.mKind = ZAnchor::eFromTop;
+    anchor.mDistance = ClampToInt(top - above.mTop);
+  } else {
+    anchor.mKind = ZAnchor::eFromBottom;
+    anchor.mDistance = ClampToInt(top - above.mBottom);
+  }
+  return anchor;
+}
+
+std::vector<ZAnchor> ZArea::get_Anchors(ZAreaPart const& part) const {
+  std::vector<ZAnchor> anchors;
+  anchors.reserve(part.mAnchorCount);
+  for (int i = 0; i < part.mAnchorCount; ++i) anchors.push_back(get_Anchor(part, i));
+  return anchors;
 }
 
 bool ZArea::get_IsShown(ZAreaInstance& instance) const {

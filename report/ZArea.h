@@ -51,6 +51,11 @@ struct ZAnchor {
   int mDistance = 0;
 };
 
+// A part sees the anchors of its section (the band control or a page break,
+// then every part made before it in that section) through the section's one
+// shared list: copying the list into each part costs memory quadratic in the
+// band's controls. Kind and distance depend on the part and are worked out
+// when asked (ZArea::get_Anchor).
 struct ZAreaPart {
   enum EKind : int {
     eControl = 0,
@@ -65,7 +70,15 @@ struct ZAreaPart {
   ZControl const* mControl = nullptr;
   int mControlIndex = -1;
   int mKind = eControl;
-  std::vector<ZAnchor> mAnchors;
+  // The section's list in ZArea::get_Section and how many of its anchors
+  // the part has (0 for a page break, which has none of its own).
+  int mSection = -1;
+  int mAnchorCount = 0;
+  // The control's layout edges and position_type 1 when the band was
+  // parsed: a growing control changes its size while it is placed.
+  std::int64_t mTop = 0;
+  std::int64_t mBottom = 0;
+  bool mTopsOnly = false;
   // Where the part ended and began when last placed; the end is its last
   // row (the y after it minus 1).
   ZAnchorPosition mEnd;
@@ -90,6 +103,13 @@ class ZArea {
   void ParseArea();
   void AddAnchor(ZControl const& control, int controlIndex);
   void AddPart(ZAreaPart& part);
+
+  // The part's anchor (0 is its section's opener) with the kind and the
+  // distance it has for that part.
+  ZAnchor get_Anchor(ZAreaPart const& part, int anchor) const;
+  // All of the part's anchors, in order.
+  std::vector<ZAnchor> get_Anchors(ZAreaPart const& part) const;
+  std::vector<ZAnchor> const& get_Section(int section) const { return mSections[section].mAnchors; }
 
   // Whether the band prints for this instance; the answer is kept in it.
   bool get_IsShown(ZAreaInstance& instance) const;
@@ -122,9 +142,14 @@ class ZArea {
   int mMarginTop = 0;
   int mWidth = -1;
   std::vector<ZAreaPart> mParts;
-  // Working state of ParseArea.
-  std::vector<ZAnchor> mAnchors;
-  ZControl const* mCurrentAnchorControl = nullptr;
+  // The anchors of each section: the band control or a page break first,
+  // then the parts that follow it; and the opener's bottom edge (its top
+  // plus its height) when the band was parsed.
+  struct Section {
+    std::vector<ZAnchor> mAnchors;
+    std::int64_t mOpenerEnd = 0;
+  };
+  std::vector<Section> mSections;
 };
 
 // Keeps a band on its report's stack of bands being printed for a scope.

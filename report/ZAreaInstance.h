@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "report/ZAnchorScan.h"
 #include "report/ZControlInstance.h"
 
 class ZArea;
@@ -21,4 +22,6 @@ class ZAreaInstance {
   bool mKnownShown = false;
   std::vector<std::shared_ptr<ZControlInstance>> mInstances;
   ZControlInstance mBandInstance;
+  // The anchors this printing's placement pass has gone by.
+  ZAnchorScan mAnchorScan;
 };

@@ -28,25 +28,30 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
   std::vector<ZAreaPart> const& parts = area.mParts;
 
   bool bandAnchorTaken = false;
-  for (std::size_t j = 0; j < part.mAnchors.size(); ++j) {
-    ZAnchor const& anchor = part.mAnchors[j];
-    if (!anchor.mControl) continue;
+  if (part.mAnchorCount > 0) {
+    ZAnchor const opener = area.get_Anchor(part, 0);
     ZControlInstance* own = nullptr;
-    if (anchor.mControl == area.mBandControl)
+    if (opener.mControl == area.mBandControl)
       own = &instance.mBandInstance;
-    else if (anchor.mControlIndex >= 0 && std::size_t(anchor.mControlIndex) < instance.mInstances.size())
-      own = instance.mInstances[anchor.mControlIndex].get();
-    if (!own || !anchor.mControl->get_IsShown(*own)) continue;
-
-    if (j == 0) {
-      // The band control, or the page break that opened this section.
-      if (page->get_PageIndex() == bandStart.mPage) {
-        result = bandStart;
-        result.mY = ClampToInt(std::int64_t(bandStart.mY) + shift + anchor.mDistance);
-        bandAnchorTaken = true;
-      }
-    } else if (anchor.mPartIndex >= 0 && std::size_t(anchor.mPartIndex) < parts.size()) {
-      ZAreaPart const& above = parts[anchor.mPartIndex];
+    else if (opener.mControlIndex >= 0 && std::size_t(opener.mControlIndex) < instance.mInstances.size())
+      own = instance.mInstances[opener.mControlIndex].get();
+    // The band control, or the page break that opened this section.
+    if (own && opener.mControl->get_IsShown(*own) && page->get_PageIndex() == bandStart.mPage) {
+      result = bandStart;
+      result.mY = ClampToInt(std::int64_t(bandStart.mY) + shift + opener.mDistance);
+      bandAnchorTaken = true;
+    }
+  }
+  // The other anchors: the parts above this one in its section.
+  bool const ofThisBand = !parts.empty() && !std::less<>()(&part, parts.data()) &&
+                          std::less<>()(&part, parts.data() + parts.size());
+  if (ofThisBand) {
+    std::size_t const partIndex = static_cast<std::size_t>(&part - parts.data());
+    int const lowest = instance.mAnchorScan.LowestAnchor(area, instance, partIndex);
+    if (lowest >= 0) {
+      ZAreaPart const& above = parts[lowest];
+      int const anchorIndex = above.mAnchorCount;  // its place in the section's list
+      ZAnchor const anchor = area.get_Anchor(part, anchorIndex);
       ZAnchorPosition candidate = anchor.mKind == ZAnchor::eFromBottom ? above.mEnd : above.mStart;
       candidate.mY = ClampToInt(std::int64_t(candidate.mY) + anchor.mDistance - collapsed);
       result = GetBottomAnchor(result, candidate);

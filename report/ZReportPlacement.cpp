@@ -133,8 +133,8 @@ bool ZReport::AddArea(ZArea& area, int flags) {
             if (!area.mAutoSize) {
               int const gap = index < area.mBottomGaps.size() ? area.mBottomGaps[index] : 0;
               smallestGap = smallestGap >= 0 ? std::min(smallestGap, gap) : gap;
-            } else if (firstShown < 0 && !part.mAnchors.empty()) {
-              firstShown = part.mAnchors.front().mDistance;
+            } else if (firstShown < 0 && part.mAnchorCount > 0) {
+              firstShown = area.get_Anchor(part, 0).mDistance;
             }
           } else {
             if (area.mAutoSize && firstShown < 0) continue;

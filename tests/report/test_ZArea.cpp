@@ -2,6 +2,9 @@
 // small page steps that band placement builds on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,17 +47,19 @@ TEST_F(Areas, PartsAnchorBesideToTopsAndBelowToBottoms) {
       {{-1, 0, 30}, {0, 0, 30}, {1, 0, 25}, {2, 0, 9}},
   };
   ASSERT_EQ(body.mParts.size(), expected.size());
-  EXPECT_TRUE(body.mAnchors.empty());
+  // One shared list: the band control, then one anchor per part.
+  EXPECT_EQ(body.get_Section(0).size(), expected.size() + 1);
   for (std::size_t p = 0; p < expected.size(); ++p) {
     SCOPED_TRACE(p);
     ZAreaPart const& part = body.mParts[p];
     EXPECT_EQ(part.mKind, ZAreaPart::eControl);
     EXPECT_EQ(part.mControlIndex, static_cast<int>(p));
-    ASSERT_EQ(part.mAnchors.size(), expected[p].size());
+    std::vector<ZAnchor> const anchors = body.get_Anchors(part);
+    ASSERT_EQ(anchors.size(), expected[p].size());
     for (std::size_t a = 0; a < expected[p].size(); ++a) {
-      EXPECT_EQ(part.mAnchors[a].mPartIndex, expected[p][a].part) << "anchor " << a;
-      EXPECT_EQ(part.mAnchors[a].mKind, expected[p][a].kind) << "anchor " << a;
-      EXPECT_EQ(part.mAnchors[a].mDistance, expected[p][a].distance) << "anchor " << a;
+      EXPECT_EQ(anchors[a].mPartIndex, expected[p][a].part) << "anchor " << a;
+      EXPECT_EQ(anchors[a].mKind, expected[p][a].kind) << "anchor " << a;
+      EXPECT_EQ(anchors[a].mDistance, expected[p][a].distance) << "anchor " << a;
     }
   }
 
@@ -83,14 +88,16 @@ TEST_F(Areas, PageBreaksAreIgnoredInPageAndColumnBandsOnly) {
   EXPECT_EQ(header[0].mKind, ZAreaPart::eControl);
 
   // After a break, parts are anchored to the break and what follows it.
-  std::vector<ZAreaPart> const& group = data.mGroupHeaders[0]->mParts;
+  ZArea const& groupHeader = *data.mGroupHeaders[0];
+  std::vector<ZAreaPart> const& group = groupHeader.mParts;
   ASSERT_EQ(group.size(), 3u);
   EXPECT_EQ(group[1].mKind, ZAreaPart::ePageBreak);
-  EXPECT_TRUE(group[1].mAnchors.empty());
-  ASSERT_EQ(group[2].mAnchors.size(), 1u);
-  EXPECT_EQ(group[2].mAnchors[0].mControl, group[1].mControl);
-  EXPECT_EQ(group[2].mAnchors[0].mPartIndex, 1);
-  EXPECT_EQ(group[2].mAnchors[0].mDistance, 30 - 29);
+  EXPECT_TRUE(groupHeader.get_Anchors(group[1]).empty());
+  std::vector<ZAnchor> const afterBreak = groupHeader.get_Anchors(group[2]);
+  ASSERT_EQ(afterBreak.size(), 1u);
+  EXPECT_EQ(afterBreak[0].mControl, group[1].mControl);
+  EXPECT_EQ(afterBreak[0].mPartIndex, 1);
+  EXPECT_EQ(afterBreak[0].mDistance, 30 - 29);
 }
 
 TEST_F(Areas, BandOfHiddenControlsShowsOnlyWhenPrintedIfEmpty) {
@@ -237,3 +244,48 @@ TEST_F(Areas, NewPageAndSeparatePageFlagsStartPagesOnlyAfterData) {
 }
 
 }  // namespace
+
+// The part position found through the placement pass's max-trees equals the
+// highest of all anchor candidates taken one by one, over random bands with
+// controls beside, below and across each other, tops-only controls and
+// earlier parts placed on other pages and columns.
+TEST_F(Areas, PartPositionIsTheHighestAnchorCandidate) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    hkr::smart_ptr<ZReport> report = MakeReport(Layout(Item(L"reportbody", L"body", 0, 2) + ReportItem(300)));
+    ZArea& body = *report->get_ReportData()->mReportBody;
+    int const count = 2 + int(random() % 40);
+    std::vector<std::pair<int, int>> boxes;
+    for (int i = 0; i < count; ++i) boxes.emplace_back(int(random() % 200), 1 + int(random() % 40));
+    std::sort(boxes.begin(), boxes.end());
+    for (int i = 0; i < count; ++i) {
+      std::map<std::wstring, std::wstring> more;
+      if (random() % 5 == 0) more[L"position_type"] = L"1";
+      AddFixed(*report, body, L"c" + std::to_wstring(i), 0, boxes[i].first, 10, boxes[i].second, more);
+    }
+    body.Init();
+    report->StartNewPage();
+    ZAreaInstance instance(body);
+    ZAnchorPosition bandStart(*report->get_CurrentPage());
+    bandStart.mPage = 99;  // no page matches: only the parts above count
+    std::vector<ZAreaPart>& parts = body.mParts;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      ZAnchorPosition expected;
+      for (ZAnchor const& anchor : body.get_Anchors(parts[k])) {
+        if (anchor.mPartIndex < 0) continue;
+        ZAreaPart const& above = parts[anchor.mPartIndex];
+        ZAnchorPosition candidate = anchor.mKind == ZAnchor::eFromBottom ? above.mEnd : above.mStart;
+        candidate.mY += anchor.mDistance - 3;
+        expected = ZReport::GetBottomAnchor(expected, candidate);
+      }
+      ZAnchorPosition const found = report->GetAreaPartPosition(instance, bandStart, parts[k], 3, -1);
+      EXPECT_EQ(found.mPage < 0 ? -1 : found.mPage, expected.mPage < 0 ? -1 : expected.mPage) << "part " << k;
+      if (expected.mPage >= 0) EXPECT_EQ(found, expected) << "part " << k;
+      // Placed: somewhere on one of three pages and two columns.
+      parts[k].mStart = ZAnchorPosition(random() % 2, int(random() % 3), int(random() % 500));
+      parts[k].mEnd = parts[k].mStart;
+      parts[k].mEnd.mY += int(random() % 60);
+    }
+  }
+}
