@@ -1,0 +1,25 @@
+#pragma once
+
+// What the language core needs of the terminal layer.
+#include "LT/LExport.h"
+
+namespace zplot {
+
+// Set while a multiplot page is open.
+LT_HIDDEN extern bool multiplot;
+// The current terminal's option text.
+LT_HIDDEN extern char term_options[1024];
+// The output file name; null for the engine's default output.
+LT_HIDDEN extern char* outstr;
+
+// Name of the current terminal, null when there is none.
+LT_HIDDEN char const* term_name();
+
+// Blank-separated names of the built-in terminals, owned by the caller
+// (made with gp_alloc; release with free).
+LT_HIDDEN char* get_terminals_names();
+
+LT_HIDDEN void term_end_plot();
+LT_HIDDEN void term_end_multiplot();
+
+}  // namespace zplot
