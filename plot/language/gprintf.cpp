@@ -21,34 +21,6 @@ namespace {
 
 constexpr int kMaxField = 1024;
 
-// Switches this thread's numeric category for the call, and back.
-class NumericLocale {
- public:
-  NumericLocale() {
-    if (!numeric_locale || std::strcmp(numeric_locale, "C") == 0) return;
-    locale_t const current = uselocale(static_cast<locale_t>(nullptr));
-    locale_t const base = duplocale(current);
-    if (!base) return;
-    mLocale = newlocale(LC_NUMERIC_MASK, numeric_locale, base);
-    if (!mLocale) {
-      freelocale(base);
-      return;
-    }
-    mPrevious = uselocale(mLocale);
-  }
-  ~NumericLocale() {
-    if (!mLocale) return;
-    uselocale(mPrevious);
-    freelocale(mLocale);
-  }
-  NumericLocale(NumericLocale const&) = delete;
-  NumericLocale& operator=(NumericLocale const&) = delete;
-
- private:
-  locale_t mLocale = nullptr;
-  locale_t mPrevious = nullptr;
-};
-
 // The conversion's precision: the number after its first ".".
 int Precision(char const* format) {
   char const* const dot = format ? std::strchr(format, '.') : nullptr;
@@ -73,6 +45,25 @@ bool FieldsTooLarge(std::string const& spec) {
 }
 
 }  // namespace
+
+numeric_locale_scope::numeric_locale_scope() {
+  if (!numeric_locale || std::strcmp(numeric_locale, "C") == 0) return;
+  locale_t const base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+  if (!base) return;
+  locale_t const switched = newlocale(LC_NUMERIC_MASK, numeric_locale, base);
+  if (!switched) {
+    freelocale(base);
+    return;
+  }
+  mLocale = switched;
+  mPrevious = uselocale(switched);
+}
+
+numeric_locale_scope::~numeric_locale_scope() {
+  if (!mLocale) return;
+  uselocale(static_cast<locale_t>(mPrevious));
+  freelocale(static_cast<locale_t>(mLocale));
+}
 
 void mant_exp(double log10_base, double x, bool engineering, double* mantissa, int* power, char const* format) {
   if (x == 0.0 || !std::isfinite(x) || !(log10_base > 0.0) || !std::isfinite(log10_base)) {
@@ -108,7 +99,7 @@ void mant_exp(double log10_base, double x, bool engineering, double* mantissa, i
 
 void gprintf(char* output, std::size_t count, char const* format, double log10_base, double x) {
   if (!output || count == 0) return;
-  NumericLocale numeric;
+  numeric_locale_scope numeric;
   char* dest = output;
   char* const limit = output + count - 1;  // the terminator's place
   *dest = '\0';

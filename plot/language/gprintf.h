@@ -12,6 +12,19 @@ LT_HIDDEN extern char* decimalsign;
 // Locale name for numbers; null or "C" means the C locale.
 LT_HIDDEN extern char* numeric_locale;
 
+// Switches this thread's numeric category to numeric_locale while it lives.
+class LT_HIDDEN numeric_locale_scope {
+ public:
+  numeric_locale_scope();
+  ~numeric_locale_scope();
+  numeric_locale_scope(numeric_locale_scope const&) = delete;
+  numeric_locale_scope& operator=(numeric_locale_scope const&) = delete;
+
+ private:
+  void* mLocale = nullptr;
+  void* mPrevious = nullptr;
+};
+
 // Formats x by a tic format into at most `count` bytes of `output`,
 // terminator included. log10_base is log10 of the axis's logarithm base.
 LT_HIDDEN void gprintf(char* output, std::size_t count, char const* format, double log10_base, double x);

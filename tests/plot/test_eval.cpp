@@ -104,12 +104,12 @@ TEST(Evaluate, LeftoverValuesWarnAndAreFreed) {
 TEST(Evaluate, StandInOperatorsNameThemselves) {
   auto const r = RunEngine([] {
     Table t({Integer(1), Integer(2)});
-    t.at->actions[t.at->a_count++].index = 22;  // "plus"
+    t.at->actions[t.at->a_count++].index = 85;  // "column"
     zplot::gp_value result;
     zplot::evaluate_at(t.at, &result);
   });
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.diagnostics, "line 0: plus is not available in this build\n\n");
+  EXPECT_EQ(r.diagnostics, "line 0: column is not available in this build\n\n");
 }
 
 TEST(Values, Conversions) {
