@@ -43,3 +43,63 @@ inline std::string TokenText(int t) {
 }
 
 }  // namespace zptest
+
+#include "plot/language/eval.h"
+#include "plot/language/parse.h"
+
+namespace zptest {
+
+// The value of one expression, evaluated in a run.
+struct Evaluated {
+  bool ok = false;           // no engine error
+  bool undefined = false;    // the evaluator's undefined flag
+  zplot::gp_value value;     // the result (texts copied into `text`)
+  std::string text;
+  std::string diagnostics;
+};
+
+inline Evaluated Evaluate(std::string const& expression) {
+  Evaluated e;
+  auto const r = RunEngine([&] {
+    ScanLine(expression);
+    zplot::gp_value v;
+    zplot::evaluate_at(zplot::temp_at(), &v);
+    e.undefined = zplot::undefined;
+    if (v.type == zplot::STRING) {
+      e.text = v.v.string_val ? v.v.string_val : "";
+      zplot::gpfree_string(&v);
+      v.type = zplot::STRING;
+      v.v.string_val = nullptr;
+    }
+    e.value = v;
+  });
+  e.ok = r.ok;
+  e.diagnostics = r.diagnostics;
+  return e;
+}
+
+// Runs a definition statement such as "f(x) = x**2" or "a = 3".
+inline RunResult Define(std::string const& statement) {
+  return RunEngine([&] {
+    ScanLine(statement);
+    zplot::define();
+  });
+}
+
+// "INT 3", "CMPLX 3.5 0", "STRING abc", with "undefined " in front when set.
+inline std::string Describe(Evaluated const& e) {
+  if (!e.ok) return "error: " + e.diagnostics;
+  std::string out = e.undefined ? "undefined " : "";
+  char text[96];
+  switch (e.value.type) {
+    case zplot::INT: std::snprintf(text, sizeof text, "INT %d", e.value.v.int_val); break;
+    case zplot::CMPLX:
+      std::snprintf(text, sizeof text, "CMPLX %.17g %.17g", e.value.v.cmplx_val.real, e.value.v.cmplx_val.imag);
+      break;
+    case zplot::STRING: return out + "STRING " + e.text;
+    default: std::snprintf(text, sizeof text, "kind %d", e.value.type);
+  }
+  return out + text;
+}
+
+}  // namespace zptest
