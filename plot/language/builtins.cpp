@@ -211,7 +211,10 @@ void f_asin(argument*) {
   } else {
     PQ const h = Halves(z.x, z.y);
     double const beta = std::fmin(h.p - h.q, 1.0);
-    push_complex(std::asin(beta) / a, -Arcosh(h.alpha) / a);
+    // The imaginary part takes the sign of y; with a fixed sign, sin of the
+    // result would be the conjugate of z above the real axis.
+    double const s = z.y > 0 ? 1.0 : -1.0;
+    push_complex(std::asin(beta) / a, s * Arcosh(h.alpha) / a);
   }
 }
 
@@ -277,9 +280,13 @@ void f_asinh(argument*) {
     else
       Undefined(0.0, 0.0);
   } else {
-    double const p = std::sqrt((1 - z.y) * (1 - z.y) + z.x * z.x) / 2;
-    double const q = std::sqrt((1 + z.y) * (1 + z.y) + z.x * z.x) / 2;
-    push_complex(Arcosh(p + q) / a, -std::asin(p - q) / a);
+    // Odd: left of the imaginary axis from the mirrored point, where the
+    // formula's real part (never negative) is the right one.
+    double const s = z.x < 0 ? -1.0 : 1.0;
+    double const x = s * z.x, y = s * z.y;
+    double const p = std::sqrt((1 - y) * (1 - y) + x * x) / 2;
+    double const q = std::sqrt((1 + y) * (1 + y) + x * x) / 2;
+    push_complex(s * Arcosh(p + q) / a, -s * std::asin(p - q) / a);
   }
 }
 
