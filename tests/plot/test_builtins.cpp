@@ -206,18 +206,9 @@ TEST(Builtins, RandomSequence) {
   };
   std::string const first = pair();
   EXPECT_EQ(first, pair());
-  // The generator's first step from both seeds 1234567890, worked by hand
-  // from its definition.
-  long long s1 = 1234567890, s2 = 1234567890;
-  long long k = s1 / 53668;
-  s1 = 40014 * (s1 - k * 53668) - k * 12211;
-  if (s1 < 0) s1 += 2147483563;
-  k = s2 / 52774;
-  s2 = 40692 * (s2 - k * 52774) - k * 3791;
-  if (s2 < 0) s2 += 2147483399;
-  long long z = s1 - s2;
-  if (z < 1) z += 2147483562;
-  EXPECT_DOUBLE_EQ(Evaluate("rand(-1)").value.v.cmplx_val.real, z * 4.656613057e-10);
+  // The generator's first step from both seeds 1234567890, worked out by
+  // hand: s1 = 1435150771, s2 = 957427073, z = s1 - s2 = 477723698.
+  EXPECT_DOUBLE_EQ(Evaluate("rand(-1)").value.v.cmplx_val.real, 477723698 * 4.656613057e-10);
   std::string const five = Describe(Evaluate("rand(5)"));
   EXPECT_EQ(Describe(Evaluate("rand({5,5})")), five);  // rand(5) seeds both with 5
   double const r = Evaluate("rand(0)").value.v.cmplx_val.real;
