@@ -49,6 +49,11 @@ LT_HIDDEN void push_integer(int i);
 // Marks the evaluation's result undefined.
 LT_HIDDEN void set_undefined();
 
+// Blank-separated words of a text, through the "words" function: their
+// number, and the n-th of them (1-based; empty when there is none), owned.
+LT_HIDDEN int gp_words(char const* text);
+LT_HIDDEN char* gp_word(char const* text, int n);
+
 // The random generator's seeds back to their start (rand(-1)).
 LT_HIDDEN void reset_random_seeds();
 

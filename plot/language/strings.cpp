@@ -49,6 +49,9 @@ void f_concatenate(argument*) {
     right = b->v.string_val;
   if (!IsText(a.get()) || (b->type != INT && !IsText(b.get())))
     int_error(NO_CARET, "internal error : STRING operator applied to non-STRING type");
+  // Checked before the two are joined, so the join itself stays bounded.
+  if (std::strlen(a->v.string_val) + right.size() >= kMaxAllocation)
+    int_error(NO_CARET, "out of memory for %s", "string");
   PushText(std::string(a->v.string_val) + right);
 }
 
@@ -290,6 +293,30 @@ void f_system(argument*) {
   std::string result = output ? output.get() : "";
   if (!result.empty() && result.back() == '\n') result.pop_back();
   PushText(result);
+}
+
+int gp_words(char const* text) {
+  gp_value v;
+  value_holder held;
+  *held.get() = *Gstring(&v, gp_strdup(text ? text : ""));
+  push(held.get());
+  push_integer(-1);
+  f_words(nullptr);
+  gp_value count;
+  pop(&count);
+  return count.v.int_val;
+}
+
+char* gp_word(char const* text, int n) {
+  gp_value v;
+  value_holder held;
+  *held.get() = *Gstring(&v, gp_strdup(text ? text : ""));
+  push(held.get());
+  push_integer(n);
+  f_words(nullptr);
+  gp_value word;
+  pop(&word);
+  return word.v.string_val;
 }
 
 }  // namespace zplot

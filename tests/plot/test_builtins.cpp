@@ -185,6 +185,9 @@ TEST(Builtins, PartsOwnCases) {
       {"defined(exists_created_here)", "INT 0"},
   };
   for (auto const& c : cases) EXPECT_EQ(Describe(Evaluate(c.expression)), c.result) << c.expression;
+  bool created = false;
+  zptest::RunEngine([&] { created = zplot::get_udv_by_name("exists_created_here") != nullptr; });
+  EXPECT_TRUE(created);  // the lookup of exists() made the entry
   EXPECT_NEAR(Evaluate("gamma(5)").value.v.cmplx_val.real, 24.0, 1e-13);
   EXPECT_NEAR(Evaluate("EllipticK(0)").value.v.cmplx_val.real, M_PI / 2, 1e-15);
   EXPECT_NEAR(Evaluate("lgamma(0.5)").value.v.cmplx_val.real, std::log(std::sqrt(M_PI)), 1e-15);

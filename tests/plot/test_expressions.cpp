@@ -139,6 +139,21 @@ TEST(Compiler, UserFunctions) {
   EXPECT_NE(extra.diagnostics.find("stack not empty"), std::string::npos);
 }
 
+TEST(Compiler, Definitions) {
+  EXPECT_TRUE(Define("def_text = 'first'").ok);
+  EXPECT_TRUE(Define("def_text = 'second'").ok);  // the old text is freed (LeakSanitizer)
+  EXPECT_EQ(Describe(Evaluate("def_text")), "STRING second");
+  EXPECT_TRUE(Define("def_fn(x) = x*2").ok);
+  EXPECT_TRUE(Define("def_fn(x, y) = x*y").ok);  // a redefinition may change the parameters
+  EXPECT_EQ(Describe(Evaluate("def_fn(3, 4)")), "INT 12");
+  EXPECT_EQ(Describe(Evaluate("GPFUN_def_fn")), "STRING def_fn(x, y) = x*y");
+  auto const shadow = Define("sin(x) = x");
+  EXPECT_TRUE(shadow.ok);
+  EXPECT_NE(shadow.diagnostics.find("warning: Warning : udf shadowed by built-in function of the same name"),
+            std::string::npos);
+  EXPECT_EQ(Describe(Evaluate("sin(0)")), "CMPLX 0 0");  // the built-in still wins in expressions
+}
+
 TEST(Compiler, RecursionDepth) {
   EXPECT_TRUE(Define("rec_f(n) = n <= 0 ? 0 : rec_f(n-1)").ok);
   EXPECT_EQ(Describe(Evaluate("rec_f(100)")), "INT 0");

@@ -1,9 +1,11 @@
 // Result rules of the operators, the string functions and sprintf.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "PlotTestSupport.h"
+#include "plot/language/functions.h"
 #include "plot/language/gprintf.h"
 
 namespace {
@@ -153,6 +155,19 @@ TEST(Operators, Sprintf) {
     EXPECT_EQ(e.diagnostics, "line 0: sprintf_specifier: used with invalid format specifier\n\n\n") << refused;
   }
   EXPECT_EQ(Describe(Evaluate("strlen(sprintf('%1024d', 1))")), "INT 1024");
+}
+
+TEST(Operators, WordHelpers) {
+  zptest::RunEngine([] {
+    EXPECT_EQ(zplot::gp_words(" one two  three "), 3);
+    EXPECT_EQ(zplot::gp_words(""), 0);
+    char* word = zplot::gp_word("one two three", 2);
+    EXPECT_STREQ(word, "two");
+    std::free(word);
+    word = zplot::gp_word("one", 5);
+    EXPECT_STREQ(word, "");
+    std::free(word);
+  });
 }
 
 TEST(Operators, SprintfHonoursTheNumberLocale) {
