@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,39 @@ TEST(Compiler, ConstantsAndStrings) {
     zplot::dummy_func = nullptr;
     zplot::c_dummy_var[0][0] = '\0';
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Random lines from the language's own pieces: whatever they say, scanning,
+// compiling and evaluating them ends in a value or an engine error, never in
+// a crash, a sanitizer report or a leak.
+TEST(Compiler, RandomLinesEndCleanly) {
+  char const* const pieces[] = {
+      "1",     "0",      "-1",      "2147483647", "3000000000", "1e308", "0x7fffffff", ".5",    "{1,2}", "{0,0}",
+      "'ab'",  "\"c\\td\"", "''",   "x",          "pi",         "+",     "-",          "*",     "/",     "%",
+      "**",    "!",      "~",       "&&",         "||",         "&",     "|",          "^",     "==",    "!=",
+      "<",     ">=",     "?",       ":",          "(",          ")",     ",",          "[",     "]",     "*:",
+      ".",     "eq",     "ne",      "=",          "sin(",       "sqrt(", "gamma(",     "int(",  "rand(", "sprintf('%d',",
+      "word(", "words(", "substr(", "strlen(",    "gprintf('%c',", "strftime('%s',", "strptime('%Y',", "besj0(",
+      "EllipticPi(", "ibeta(", "igamma(", "lambertw(", "atan2(", "exists(", "defined(", "rnd_f(", "rnd_v", "$",
+  };
+  std::mt19937 random(20261227);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof pieces / sizeof pieces[0] - 1);
+  std::uniform_int_distribution<int> length(1, 12);
+  Define("rnd_f(a) = a > 0 ? rnd_f(a - 1) + 1 : 0");
+  int ok = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) {
+      line += pieces[pick(random)];
+      line += ' ';
+    }
+    if (Evaluate(line).ok) ++ok;
+  }
+  EXPECT_GT(ok, 0);
 }
 
 }  // namespace
