@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "PlotTestSupport.h"
@@ -112,6 +113,32 @@ TEST(Gprintf, NumericLocaleIsSwitchedForTheCallOnly) {
   zplot::numeric_locale = unknown;
   EXPECT_EQ(Format("%.1f", 2.5), "2.5");
   zplot::numeric_locale = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gprintf, RandomFormatsEndCleanly) {
+  char const* const pieces[] = {"%", "%%", "#", "-", "+", " ", "'", "0", "12", ".", "3", "1025", "x", "X", "o", "O", "e",
+                                "f", "g", "G", "l", "t", "s", "L", "T", "S", "c", "P", "d", "text"};
+  double const values[] = {0, 1, -1, 12345, 1e-20, 1e300, -1e-300, NAN, INFINITY, 0.5};
+  std::mt19937 random(5);
+  std::uniform_int_distribution<std::size_t> p(0, sizeof pieces / sizeof pieces[0] - 1);
+  std::uniform_int_distribution<std::size_t> v(0, sizeof values / sizeof values[0] - 1);
+  std::uniform_int_distribution<int> n(1, 8);
+  std::uniform_int_distribution<std::size_t> size(1, 64);
+  char comma[] = "<,>";
+  for (int i = 0; i < 3000; ++i) {
+    std::string format;
+    for (int k = n(random); k > 0; --k) format += pieces[p(random)];
+    std::size_t const room = size(random);
+    std::string buffer(room + 4, '#');
+    zplot::decimalsign = i % 3 == 0 ? comma : nullptr;
+    RunEngine([&] { zplot::gprintf(buffer.data(), room, format.c_str(), i % 2 ? 1.0 : 0.30103, values[v(random)]); });
+    EXPECT_EQ(buffer.substr(room), "####") << format;
+  }
+  zplot::decimalsign = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <ctime>
 #include <sstream>
 #include <string>
@@ -288,6 +289,37 @@ TEST(Time, WeekNumbers) {
     t.tm_wday = c.wday;
     t.tm_mday = c.mday;
     EXPECT_EQ(Strf("%U %W", t), c.weeks) << c.yday << "/" << c.wday;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random formats and texts: reading and formatting end cleanly and never
+// write past the buffer.
+TEST(Time, RandomFormatsEndCleanly) {
+  char const* const formats[] = {"%d", "%m", "%y", "%Y", "%j", "%H", "%M", "%S", "%b", "%B", "%s", "%",  " ",
+                                 "/",  ":",  "%a", "%A", "%p", "%U", "%W", "%D", "%F", "%r", "%k", "%05H", "%9999999999Y", "x"};
+  char const* const texts[] = {"12", "99", "000", "Jan", "february", " ", "/", ":", "2024", "-5", "1e9", "x", "31"};
+  std::mt19937 random(99);
+  std::uniform_int_distribution<std::size_t> f(0, sizeof formats / sizeof formats[0] - 1);
+  std::uniform_int_distribution<std::size_t> t(0, sizeof texts / sizeof texts[0] - 1);
+  std::uniform_int_distribution<int> n(1, 6);
+  std::uniform_int_distribution<std::size_t> size(1, 40);
+  for (int i = 0; i < 3000; ++i) {
+    std::string format, text;
+    for (int k = n(random); k > 0; --k) format += formats[f(random)];
+    for (int k = n(random); k > 0; --k) text += texts[t(random)];
+    RunEngine([&] {
+      std::tm tm{};
+      char const* end = zplot::gstrptime(text.c_str(), format.c_str(), &tm);
+      EXPECT_TRUE(end >= text.c_str() && end <= text.c_str() + text.size());
+      std::size_t const room = size(random);
+      std::string buffer(room + 4, '#');
+      zplot::xstrftime(buffer.data(), room, format.c_str(), &tm);
+      EXPECT_EQ(buffer.substr(room), "####") << format;
+    });
   }
 }
 
