@@ -31,9 +31,9 @@ int Precision(char const* format) {
 }
 
 // Width and precision of a collected conversion may not exceed kMaxField.
-bool FieldsTooLarge(std::string const& spec) {
+bool FieldsTooLarge(std::string const& conversion) {
   int value = 0;
-  for (char c : spec) {
+  for (char c : conversion) {
     if (c >= '0' && c <= '9') {
       value = value * 10 + (c - '0');
       if (value > kMaxField) return true;
@@ -117,15 +117,15 @@ void gprintf(char* output, std::size_t count, char const* format, double log10_b
       continue;
     }
     // Collect "%", "#" and the flags, width and precision.
-    std::string spec = "%";
+    std::string conversion = "%";
     ++f;
     bool const alternate = *f == '#';
-    if (alternate) spec += *f++;
-    while (*f && std::strchr("0123456789.-+ '", *f)) spec += *f++;
+    if (alternate) conversion += *f++;
+    while (*f && std::strchr("0123456789.-+ '", *f)) conversion += *f++;
     char const letter = *f;
     if (!letter) break;
     ++f;
-    if (FieldsTooLarge(spec)) int_error(NO_CARET, "Bad format character");
+    if (FieldsTooLarge(conversion)) int_error(NO_CARET, "Bad format character");
     if (alternate && !std::strchr("oeEfFgG", letter)) int_error(NO_CARET, "Bad format character");
 
     std::size_t const room = static_cast<std::size_t>(limit - dest) + 1;
@@ -135,8 +135,8 @@ void gprintf(char* output, std::size_t count, char const* format, double log10_b
       case 'X':
       case 'o':
       case 'O': {
-        spec += letter == 'O' ? 'o' : letter;
-        written = std::snprintf(dest, room, spec.c_str(), static_cast<unsigned>(int_from_double(std::trunc(x))));
+        conversion += letter == 'O' ? 'o' : letter;
+        written = std::snprintf(dest, room, conversion.c_str(), static_cast<unsigned>(int_from_double(std::trunc(x))));
         break;
       }
       case 'e':
@@ -145,18 +145,18 @@ void gprintf(char* output, std::size_t count, char const* format, double log10_b
       case 'F':
       case 'g':
       case 'G':
-        spec += letter;
-        written = std::snprintf(dest, room, spec.c_str(), x);
+        conversion += letter;
+        written = std::snprintf(dest, room, conversion.c_str(), x);
         break;
       case 'l':
       case 't':
       case 's': {
         double mantissa = 0.0;
         double const base = letter == 'l' ? log10_base : 1.0;
-        mant_exp(base, x, letter == 's', &mantissa, &power, spec.c_str());
+        mant_exp(base, x, letter == 's', &mantissa, &power, conversion.c_str());
         have_power = true;
-        spec += 'f';
-        written = std::snprintf(dest, room, spec.c_str(), mantissa);
+        conversion += 'f';
+        written = std::snprintf(dest, room, conversion.c_str(), mantissa);
         break;
       }
       case 'L':
@@ -167,24 +167,24 @@ void gprintf(char* output, std::size_t count, char const* format, double log10_b
           double const base = letter == 'L' ? log10_base : 1.0;
           mant_exp(base, x, letter == 'S', nullptr, &p, nullptr);
         }
-        spec += 'd';
-        written = std::snprintf(dest, room, spec.c_str(), p);
+        conversion += 'd';
+        written = std::snprintf(dest, room, conversion.c_str(), p);
         break;
       }
       case 'c': {
         int p = power;
         if (!have_power) mant_exp(1.0, x, true, nullptr, &p, nullptr);
         if (p >= -18 && p <= 18) {
-          spec += 'c';
-          written = std::snprintf(dest, room, spec.c_str(), "afpnum kMGTPE"[(p + 18) / 3]);
+          conversion += 'c';
+          written = std::snprintf(dest, room, conversion.c_str(), "afpnum kMGTPE"[(p + 18) / 3]);
         } else {
           written = std::snprintf(dest, room, "e%+02d", p);
         }
         break;
       }
       case 'P':
-        spec += 'f';
-        written = std::snprintf(dest, room, spec.c_str(), x / 3.141592653589793);
+        conversion += 'f';
+        written = std::snprintf(dest, room, conversion.c_str(), x / 3.141592653589793);
         break;
       default: int_error(NO_CARET, "Bad format character");
     }
