@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "plot/data/datafile.h"
+#include "plot/language/command.h"
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
 #include "plot/language/scanner.h"
@@ -73,6 +74,7 @@ void int_error(int t, char const* format, ...) {
   } done;
   df_reset_after_error();
   eval_reset_after_error();
+  command_reset_after_error();
   update_gpval_variables(2);
   fill_gpval_string("GPVAL_ERRMSG", message);
   bail_to_command_line();

@@ -4,7 +4,9 @@
 #include <locale.h>
 #include <type_traits>
 
+#include "plot/language/command.h"
 #include "plot/language/eval.h"
+#include "plot/language/load_file.h"
 #include "plot/language/streams.h"
 #include "plot/render/startup.h"
 
@@ -73,7 +75,10 @@ run_scope::run_scope(run_options const& options) {
 }
 
 // Inside the scope's error handling: start-up may fail like any command.
-void run_scope::Start() { init_plot_language(); }
+void run_scope::Start() {
+  init_plot_language();
+  command_reset_after_error();
+}
 
 run_scope::~run_scope() {
   --tRunDepth;
@@ -89,10 +94,14 @@ run_scope::~run_scope() {
   LT::gMutexPlot.unlock();
 }
 
-void run_scope::AfterError() { clear_stack(); }
+void run_scope::AfterError() {
+  lf_unwind_all();
+  clear_stack();
+}
 
 void run_scope::OutOfMemory() {
   diag_puts("out of memory\n\n");
+  lf_unwind_all();
   clear_stack();
 }
 

@@ -7,6 +7,7 @@
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
+#include "plot/language/paths.h"
 #include "plot/language/scanner.h"
 #include "plot/language/alloc.h"
 
@@ -47,6 +48,8 @@ void init_plot_language() {
   replot_line = static_cast<char*>(gp_alloc(1, "string"));
   replot_line[0] = 0;
   interactive = false;
+  loadpath_handler(ACTION_INIT, nullptr);
+  locale_handler(ACTION_INIT, nullptr);
   update_gpval_variables(3);
 }
 
