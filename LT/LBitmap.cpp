@@ -18,7 +18,8 @@ namespace {
 
 bool SizeAcceptable(long long width, long long height) {
   return width > 0 && height > 0 && width <= LBitmap::kMaxDimension &&
-         height <= LBitmap::kMaxDimension;
+         height <= LBitmap::kMaxDimension &&
+         static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <= LBitmap::kMaxPixels;
 }
 
 // A new image surface, or null when the size is refused or cairo fails.

@@ -59,6 +59,8 @@ public:
 
   // Largest width or height accepted anywhere (decoders, constructors, scaling).
   static constexpr unsigned kMaxDimension = 32767;
+  // Largest width * height decoded or made; a 300-dpi A4 page is 2^23.
+  static constexpr unsigned long long kMaxPixels = 1ull << 26;
 
   LBitmap();
   explicit LBitmap(std::vector<char> const& bytes);   // LoadData

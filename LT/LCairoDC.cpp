@@ -105,6 +105,7 @@ LCairoDC::~LCairoDC() { ReleaseCairo(); }
 
 void LCairoDC::AttachCairo(cairo_surface_t* surface, cairo_t* context) {
   ReleaseCairo();
+  m_fontApplied = false;
   m_cairo.surface = surface;
   m_cairo.context = context;
   m_ownsSurface = true;
@@ -127,7 +128,11 @@ cairo_t* LCairoDC::Cr() const {
 }
 
 cairo_surface_t* LCairoDC::get_CairoSurface() const { return m_cairo.surface; }
-cairo_t* LCairoDC::get_Target() const { return m_cairo.context; }
+cairo_t* LCairoDC::get_Target() const {
+  // Whoever draws with the context directly may change its font.
+  m_fontApplied = false;
+  return m_cairo.context;
+}
 
 // --- state ---
 
@@ -191,8 +196,14 @@ void LCairoDC::ApplyPen() {
 void LCairoDC::ApplyFont(LFont const& font) {
   cairo_t* cr = Cr();
   if (!cr || font.family.empty()) return;
-  SelectCairoFace(cr, font);
+  // Setting the same face and size again still makes cairo look the scaled
+  // font up anew for the next text.
+  if (m_fontApplied && m_applied.size == font.size && m_applied.bold == font.bold &&
+      m_applied.italic == font.italic && m_applied.family == font.family)
+    return;
+  m_fontApplied = m_faces.Select(cr, font);
   cairo_set_font_size(cr, font.size);
+  if (m_fontApplied) m_applied = font;
 }
 
 // --- measuring ---
@@ -533,7 +544,7 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
 }
 
 bool LCairoDC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
-  return LT::DrawLabel(this, text, box, align, spacing);
+  return LT::DrawLabel(this, text, box, align, spacing, false);
 }
 
 // --- clip stack ---
@@ -563,6 +574,7 @@ void LCairoDC::PushClip(LVector<LRect> const& rects) {
 void LCairoDC::PopClip() {
   if (m_clipDepth == 0) return;
   --m_clipDepth;
+  m_fontApplied = false;  // the restored state has the font from before the clip
   if (m_cairo.context) cairo_restore(m_cairo.context);
 }
 

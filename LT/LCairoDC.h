@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LT/I_LDC.h"
+#include "LT/LCairoText.h"
 #include "LT/LExport.h"
 
 namespace LT {
@@ -141,6 +142,10 @@ private:
   long m_width = 0;
   CairoPair m_cairo;
   bool m_ownsSurface = false;
+  LCairoFaceCache m_faces;
+  // The font last set on the context by ApplyFont, while the context still has it.
+  LFont m_applied;
+  mutable bool m_fontApplied = false;
 };
 
 }  // namespace LT

@@ -98,7 +98,10 @@ std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n) {
   return out;
 }
 
-void SelectCairoFace(cairo_t* cr, LFont const& font) {
+namespace {
+
+// A new reference to the font's face, or null when cairo refuses it and "Sans".
+cairo_font_face_t* MakeFace(LFont const& font) {
   cairo_font_slant_t slant = font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL;
   cairo_font_weight_t weight = font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
   std::vector<char> family;
@@ -108,8 +111,39 @@ void SelectCairoFace(cairo_t* cr, LFont const& font) {
     cairo_font_face_destroy(face);
     face = cairo_toy_font_face_create("Sans", slant, weight);
   }
-  if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS) cairo_set_font_face(cr, face);
+  if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS) return face;
   cairo_font_face_destroy(face);
+  return nullptr;
+}
+
+}  // namespace
+
+void SelectCairoFace(cairo_t* cr, LFont const& font) {
+  cairo_font_face_t* face = MakeFace(font);
+  if (!face) return;
+  cairo_set_font_face(cr, face);
+  cairo_font_face_destroy(face);
+}
+
+LCairoFaceCache::~LCairoFaceCache() {
+  for (Entry const& e : mFaces)
+    if (e.face) cairo_font_face_destroy(e.face);
+}
+
+bool LCairoFaceCache::Select(cairo_t* cr, LFont const& font) {
+  // A report uses a handful of faces: a short list searched from the front.
+  Entry const* found = nullptr;
+  for (Entry const& e : mFaces)
+    if (e.bold == font.bold && e.italic == font.italic && e.family == font.family) {
+      found = &e;
+      break;
+    }
+  if (!found) {
+    mFaces.push_back(Entry{font.family, font.bold, font.italic, MakeFace(font)});
+    found = &mFaces.back();
+  }
+  if (found->face) cairo_set_font_face(cr, found->face);
+  return found->face != nullptr;
 }
 
 }  // namespace LT

@@ -33,4 +33,28 @@ std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n);
 // never puts the context into an error state. The size is left alone.
 void SelectCairoFace(cairo_t* cr, LFont const& font);
 
+// The faces a surface has selected, by family, weight and slant: making a
+// face means converting the family and a look-up in cairo's own table, which
+// a page of short texts would otherwise pay for every text. Holds a reference
+// to each face until it goes. Not shared between threads.
+class LCairoFaceCache {
+ public:
+  LCairoFaceCache() = default;
+  ~LCairoFaceCache();
+  LCairoFaceCache(LCairoFaceCache const&) = delete;
+  LCairoFaceCache& operator=(LCairoFaceCache const&) = delete;
+
+  // Selects the face on the context as SelectCairoFace does; false (and the
+  // context left alone) when cairo refuses the face.
+  bool Select(cairo_t* cr, LFont const& font);
+
+ private:
+  struct Entry {
+    std::wstring family;
+    bool bold, italic;
+    cairo_font_face_t* face;  // null: cairo refused both the family and "Sans"
+  };
+  std::vector<Entry> mFaces;
+};
+
 }  // namespace LT

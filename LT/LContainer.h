@@ -104,6 +104,11 @@ class LT_EXPORT LContainer : public LContainer_Private {
   void LoadFromXML(char* utf8);
   // Unchanged when the file cannot be opened or is empty.
   void LoadFromFile(std::wstring const& fileName);
+  // Why the last LoadFromXML did not read its text whole (the parser's
+  // reason, a mismatched end tag, or the nesting refusal), and the UTF-8
+  // byte offset where; empty when it did. The tree keeps what was read.
+  std::wstring const& get_ParseError() const { return mParseError; }
+  std::size_t get_ParseErrorOffset() const { return mParseErrorOffset; }
 
   // Appends the UTF-8 XML text.
   void SaveToXML(std::string& out) const;
@@ -118,6 +123,10 @@ class LT_EXPORT LContainer : public LContainer_Private {
   bool WriteFixed(std::wstring const& path, double value);
   // Empties the container, then reads the zero-terminated UTF-8 text.
   void ParseXML(char* utf8);
+  void NoteParseError(char const* text, char const* where, char const* why);
+
+  std::wstring mParseError;
+  std::size_t mParseErrorOffset = 0;
 };
 
 // Vectors as one text of blank-separated items: doubles in six-decimal fixed

@@ -114,8 +114,9 @@ NodeScan ScanNode(char const*& p) {
   return NodeScan::Error;
 }
 
-// True when the parser would hold more than `limit` elements open at once.
-bool NestsDeeperThan(char const* p, std::size_t limit) {
+// Where the parser would hold more than `limit` elements open at once, or
+// null when it never would.
+char const* NestsDeeperThan(char const* p, std::size_t limit) {
   if (static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
       static_cast<unsigned char>(p[2]) == 0xBF)
     p += 3;
@@ -123,17 +124,17 @@ bool NestsDeeperThan(char const* p, std::size_t limit) {
   for (;;) {
     if (depth == 0) {
       SkipSpace(p);
-      if (*p != '<') return false;  // the end, or the parser's error
+      if (*p != '<') return nullptr;  // the end, or the parser's error
       ++p;
     } else {
       SkipSpace(p);
       while (*p && *p != '<') ++p;  // text content
-      if (*p == 0) return false;
+      if (*p == 0) return nullptr;
       if (p[1] == '/') {
         p += 2;
         while (IsNameChar(static_cast<unsigned char>(*p))) ++p;
         SkipSpace(p);
-        if (*p != '>') return false;
+        if (*p != '>') return nullptr;
         ++p;
         --depth;
         continue;
@@ -142,9 +143,9 @@ bool NestsDeeperThan(char const* p, std::size_t limit) {
     }
     switch (ScanNode(p)) {
       case NodeScan::Error:
-        return false;
+        return nullptr;
       case NodeScan::Opened:
-        if (++depth > limit) return true;
+        if (++depth > limit) return p;
         break;
       default:
         break;
@@ -228,15 +229,36 @@ bool HasPrefix(std::wstring const& s, std::wstring const& prefix) { return s.com
 // ---------------------------------------------------------------------------
 // Reading
 
+void LContainer::NoteParseError(char const* text, char const* where, char const* why) {
+  mParseErrorOffset = where && where >= text ? static_cast<std::size_t>(where - text) : 0;
+  mParseError = ConvertUTF8ToString(why, std::char_traits<char>::length(why));
+}
+
 void LContainer::ParseXML(char* utf8) {
   DeleteAll();
-  if (!utf8 || NestsDeeperThan(utf8, kMaxXMLDepth)) return;
+  mParseError.clear();
+  mParseErrorOffset = 0;
+  if (!utf8) return;
+  if (char const* deep = NestsDeeperThan(utf8, kMaxXMLDepth)) {
+    NoteParseError(utf8, deep, "elements nested too deep");
+    return;
+  }
 
+  // The parser takes mismatched end tags as they come; a second, checking
+  // parse of a copy only tells the reader, the tree is the first one's.
+  std::string copy(utf8);
   auto document = std::make_unique<rapidxml::xml_document<char>>();  // large: holds its first memory pool
   try {
     document->parse<0>(utf8);
-  } catch (rapidxml::parse_error const&) {
+    try {
+      auto check = std::make_unique<rapidxml::xml_document<char>>();
+      check->parse<rapidxml::parse_validate_closing_tags | rapidxml::parse_non_destructive>(copy.data());
+    } catch (rapidxml::parse_error const& e) {
+      NoteParseError(copy.data(), e.where<char>(), e.what());
+    }
+  } catch (rapidxml::parse_error const& e) {
     // The top-level elements completed before the error are kept.
+    NoteParseError(utf8, e.where<char>(), e.what());
   }
   rapidxml::xml_node<char>* root = document->first_node();
   while (root && root->type() != rapidxml::node_element) root = root->next_sibling();

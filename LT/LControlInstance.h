@@ -27,14 +27,15 @@ class LT_EXPORT LControlInstance {
 
   int mHeight = -1;                  // -1 until measured
   LPoint mPosition;                  // page pixels
-  std::shared_ptr<LBitmap> mBitmap;  // picture controls
   // The conditional style is chosen once, for the record current when the
   // instance is first asked; a cache, so a getter on a const instance may
-  // fill it.
+  // fill it. (The flag sits here, in the gap before the pointers: a long
+  // report keeps millions of instances.)
+  mutable bool mStyleResolved = false;
+  std::shared_ptr<LBitmap> mBitmap;  // picture controls
   mutable ZConditionalStyle const* mStyle = nullptr;
   std::shared_ptr<std::wstring> mValue;        // the value text, or a chart's script
   std::shared_ptr<std::wstring> mWrappedText;  // the value wrapped to the control's width
-  mutable bool mStyleResolved = false;
   // The link substituted for the record the instance was placed for; null
   // when the control computes it at drawing (or has none).
   std::shared_ptr<std::wstring> mURL;

@@ -10,7 +10,8 @@
 
 namespace LT {
 
-LDocumentDC::LDocumentDC(long width, long height) : LCairoDC(nullptr, nullptr, width, height) {}
+LDocumentDC::LDocumentDC(long width, long height)
+    : LCairoDC(nullptr, nullptr, width, height), m_refused(!SizeAcceptable(width, height)) {}
 
 LDocumentDC::~LDocumentDC() {
   // cairo writes the rest of the document while the surface closes; the byte
@@ -19,6 +20,7 @@ LDocumentDC::~LDocumentDC() {
 }
 
 void LDocumentDC::AttachDocument(cairo_surface_t* surface) {
+  if (!surface) return;
   cairo_t* context = cairo_create(surface);
   AttachCairo(surface, context);
 }
@@ -45,7 +47,7 @@ void LDocumentDC::Finish() {
 
 LPDF_DC::LPDF_DC(long width, long height, ELMeasureUnit) : LDocumentDC(width, height) {
   void* self = static_cast<LDocumentDC*>(this);
-  AttachDocument(cairo_pdf_surface_create_for_stream(&Write, self, double(width), double(height)));
+  if (!IsRefused()) AttachDocument(cairo_pdf_surface_create_for_stream(&Write, self, double(width), double(height)));
 }
 
 LPDF_DC::~LPDF_DC() = default;
@@ -66,7 +68,7 @@ void LPDF_DC::Finish() {
 
 LPostscriptDC::LPostscriptDC(long width, long height, ELMeasureUnit) : LDocumentDC(width, height) {
   void* self = static_cast<LDocumentDC*>(this);
-  AttachDocument(cairo_ps_surface_create_for_stream(&Write, self, double(width), double(height)));
+  if (!IsRefused()) AttachDocument(cairo_ps_surface_create_for_stream(&Write, self, double(width), double(height)));
 }
 
 LPostscriptDC::~LPostscriptDC() = default;
@@ -75,7 +77,7 @@ LPostscriptDC::~LPostscriptDC() = default;
 
 LSVG_DC::LSVG_DC(long width, long height) : LDocumentDC(width, height) {
   void* self = static_cast<LDocumentDC*>(this);
-  AttachDocument(cairo_svg_surface_create_for_stream(&Write, self, double(width), double(height)));
+  if (!IsRefused()) AttachDocument(cairo_svg_surface_create_for_stream(&Write, self, double(width), double(height)));
 }
 
 LSVG_DC::~LSVG_DC() = default;

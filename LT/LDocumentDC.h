@@ -41,6 +41,15 @@ public:
   virtual void Finish();
   bool IsFinished() const { return m_finished; }
 
+  // Largest page side, in points, a document surface takes (cairo fails an
+  // assertion on far larger ones when the document is finished). A surface
+  // asked for a side outside 1 to this has no document: IsRefused is true.
+  static constexpr long kMaxSide = 32767;
+  static bool SizeAcceptable(long width, long height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
+  }
+  bool IsRefused() const { return m_refused; }
+
   // The document bytes; complete after Finish. The caller may take them by swapping.
   std::vector<char> const& get_Data() const { return m_data; }
   std::vector<char>& get_Data() { return m_data; }
@@ -56,6 +65,7 @@ protected:
 private:
   std::vector<char> m_data;
   bool m_finished = false;
+  bool m_refused = false;
 };
 
 class LT_EXPORT LPDF_DC : public LDocumentDC {

@@ -42,18 +42,30 @@ int UnderlineAllowance(LFont const& font) { return std::max(1, font.size / 12); 
 
 // Carriage return, line feed, or the two together end a line; the text after
 // the last break is the last line.
-std::vector<std::wstring> SplitLines(std::wstring const& text) {
-  std::vector<std::wstring> lines;
+std::vector<LString> SplitLines(std::wstring const& text) {
+  std::vector<LString> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     wchar_t c = text[i];
     if (c != L'\r' && c != L'\n') continue;
-    lines.emplace_back(text, start, i - start);
+    lines.emplace_back(std::wstring(text, start, i - start));
     if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
     start = i + 1;
   }
-  lines.emplace_back(text, start, std::wstring::npos);
+  lines.emplace_back(std::wstring(text, start, std::wstring::npos));
   return lines;
+}
+
+// How many line breaks SplitLines would cut the text at.
+std::size_t CountBreaks(std::wstring const& text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c != L'\r' && c != L'\n') continue;
+    ++breaks;
+    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+  }
+  return breaks;
 }
 
 bool IsCSpace(wchar_t c) {
@@ -78,25 +90,28 @@ int GetLineHeight(LFont const& font) {
   return height;
 }
 
-bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing) {
+bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing,
+               bool clipFitting) {
   if (text.empty()) return true;
   if (!dc) return false;
-  dc->PushClip(box.x, box.y, box.width + 1, box.height);
   LFont const font = dc->get_Font();
   int const h = GetLineHeight(font);
   int const step = Trunc(h * spacing);
 
-  std::vector<std::wstring> lines = SplitLines(text);
+  std::vector<LString> const lines = SplitLines(text);
   std::vector<int> widths;
   widths.reserve(lines.size());
   int widest = 0;
-  for (std::wstring const& line : lines) {
-    int w = dc->get_TextSize(LString(line)).width;
+  for (LString const& line : lines) {
+    int w = dc->get_TextSize(line).width;
     widths.push_back(w);
     widest = std::max(widest, w);
   }
   long long total = h + static_cast<long long>(step) * static_cast<long long>(lines.size() - 1);
   if (font.underline) total += UnderlineAllowance(font);
+  bool const fits = widest <= box.width && total <= box.height;
+  bool const clip = clipFitting || !fits;
+  if (clip) dc->PushClip(box.x, box.y, box.width + 1, box.height);
 
   long long offset = 0;
   if (align & kAlignVCenter)
@@ -109,20 +124,20 @@ bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int y = static_cast<int>(std::clamp<long long>(box.y + offset, INT_MIN, INT_MAX));
     if (aligner) {
-      aligner->DrawTextAligned(LString(lines[i]), box.x, box.width, y, align);
+      aligner->DrawTextAligned(lines[i], box.x, box.width, y, align);
     } else {
       int dx = 0;
       if (align & kAlignCenter)
         dx = (box.width - widths[i]) / 2;
       else if (align & kAlignRight)
         dx = box.width - widths[i];
-      dc->DrawText(LString(lines[i]), box.x + dx, y);
+      dc->DrawText(lines[i], box.x + dx, y);
     }
     offset += step;
     if (offset > box.height) break;
   }
-  dc->PopClip();
-  return widest <= box.width && total <= box.height;
+  if (clip) dc->PopClip();
+  return fits;
 }
 
 LSize MeasureMultiLineText(std::wstring const& text, LFont const& font, double spacing) {
@@ -154,30 +169,79 @@ LSize MeasureSingleLineText(std::wstring const& text, LFont const& font) {
 }
 
 int MeasureTextHeight(std::wstring const& text, LFont const& font, double spacing) {
-  std::size_t breaks = SplitLines(text).size() - 1;
+  std::size_t const breaks = CountBreaks(text);
   int const h = GetLineHeight(font);
   long long height = static_cast<long long>(Trunc(static_cast<double>(breaks) * h * spacing)) + h;
   return static_cast<int>(std::clamp<long long>(height, INT_MIN, INT_MAX));
 }
 
-std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(surface);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return text;
-  }
-  SelectCairoFace(cr, font);
-  cairo_set_font_size(cr, font.size);
+namespace {
 
-  std::vector<char> utf8;
-  std::vector<int> offsets;
-  CairoUTF8(text, utf8, &offsets);
+// Each thread's own context for wrapping, with the faces it has used: made
+// once instead of for every text.
+class WrapMeasure {
+ public:
+  WrapMeasure() {
+    mSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    mCr = cairo_create(mSurface);
+  }
+  ~WrapMeasure() {
+    cairo_destroy(mCr);
+    cairo_surface_destroy(mSurface);
+  }
+  WrapMeasure(WrapMeasure const&) = delete;
+  WrapMeasure& operator=(WrapMeasure const&) = delete;
+
+  // The context set to the font, or null when cairo failed.
+  cairo_t* Use(LFont const& font) {
+    if (cairo_status(mCr) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // Setting the font again would have cairo look its scaled font up anew.
+    if (mHasFont && mFont.size == font.size && mFont.bold == font.bold && mFont.italic == font.italic &&
+        mFont.family == font.family)
+      return mCr;
+    // A fresh context's face when cairo refuses the font's, as before.
+    if (!mFaces.Select(mCr, font)) cairo_select_font_face(mCr, "", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(mCr, font.size);
+    mFont = font;
+    mHasFont = true;
+    return mCr;
+  }
+
+ private:
+  cairo_surface_t* mSurface;
+  cairo_t* mCr;
+  LCairoFaceCache mFaces;
+  LFont mFont;
+  bool mHasFont = false;
+};
+
+// Ink width of zero-terminated UTF-8, rounded as wrapping rounds it.
+long long InkWidth(cairo_t* cr, char const* utf8) {
+  cairo_text_extents_t te;
+  cairo_text_extents(cr, utf8, &te);
+  return Trunc(te.x_bearing + te.width + 0.5);
+}
+
+}  // namespace
+
+std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
+  thread_local WrapMeasure measure;
+  cairo_t* cr = measure.Use(font);
+  if (!cr) return text;
 
   long long const narrow = static_cast<long long>(width) - 6;  // cut inside a word past this
   long long const full = static_cast<long long>(width) - 2;    // cut at a break past this
   std::size_t const n = text.size();
+  std::vector<char> utf8;
+  // One line narrower than the width is what most texts are. No glyph is
+  // kerned, so no start of the text reaches further right than all of it:
+  // nothing would be cut.
+  if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
+    CairoUTF8(text, utf8);
+    if (InkWidth(cr, utf8.data()) <= narrow) return text;
+  }
+  std::vector<int> offsets;
+  CairoUTF8(text, utf8, &offsets);
   std::vector<std::size_t> breaks;  // a line feed goes after each of these characters
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
@@ -186,10 +250,8 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     char* end = utf8.data() + offsets[i + 1];
     char const saved = *end;
     *end = '\0';
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, utf8.data() + offsets[start], &te);
+    long long const w = InkWidth(cr, utf8.data() + offsets[start]);
     *end = saved;
-    long long const w = Trunc(te.x_bearing + te.width + 0.5);
 
     wchar_t const c = text[i];
     bool const isBreak = c < 127 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\0');
@@ -216,8 +278,6 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     lastBreak = -1;
     start = static_cast<std::size_t>(cut);
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 
   std::wstring out;
   out.reserve(n + breaks.size());

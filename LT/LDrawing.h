@@ -25,7 +25,10 @@ int GetLineHeight(LFont const& font);
 // Draws the text's lines into the box with dc's font and text colour, clipped
 // to the box (one pixel wider). align: ELLabelAlign bits; spacing multiplies the
 // line step. True when the text fits the box; an empty text draws nothing.
-bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing);
+// Without clipFitting a text that fits is drawn unclipped: on a cairo surface
+// the clip only costs a saved state per text and a larger document.
+bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing,
+               bool clipFitting = true);
 
 // Lines split at line feeds: the widest line (trailing blanks ignored) and the
 // height of all lines.

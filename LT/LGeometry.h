@@ -1,12 +1,21 @@
 #pragma once
 
 // Integer geometry of layouts and drawing surfaces (pixels, y grows downwards).
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
+
+// Pixel arithmetic on layout numbers is done in 64 bits and saturated into int,
+// so an absurd size or border gives an absurd but defined box.
+inline int SaturatedInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
 
 class LT_EXPORT LPoint {
 public:

@@ -14,6 +14,13 @@ namespace {
 
 // Largest width or height any coder accepts; keeps width * height * 4 far from overflow.
 constexpr unsigned kMaxSide = 32767;
+// Largest width * height decoded: a small file may claim a huge image, and
+// decoding it would cost seconds and gigabytes before anything is shown.
+constexpr unsigned long long kMaxPixels = 1ull << 26;
+
+bool TooLarge(unsigned width, unsigned height) {
+  return width > kMaxSide || height > kMaxSide || static_cast<unsigned long long>(width) * height > kMaxPixels;
+}
 
 // libjpeg's fatal errors jump back to the coding function. Every function that
 // calls setjmp below holds only plain C data, and all state that changes after
@@ -152,7 +159,7 @@ bool DecodeJpeg(DecodeState* st, char const* data, int size) {
 
   jpeg_read_header(&st->cinfo, TRUE);
   if (st->cinfo.image_width == 0 || st->cinfo.image_height == 0 ||
-      st->cinfo.image_width > kMaxSide || st->cinfo.image_height > kMaxSide) {
+      TooLarge(st->cinfo.image_width, st->cinfo.image_height)) {
     jpeg_destroy_decompress(&st->cinfo);
     return false;
   }
@@ -165,7 +172,7 @@ bool DecodeJpeg(DecodeState* st, char const* data, int size) {
   bool supported = (space == JCS_GRAYSCALE && components == 1) ||
                    (space == JCS_RGB && components == 3) ||
                    (space == JCS_CMYK && components == 4);
-  if (!supported || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+  if (!supported || width == 0 || height == 0 || TooLarge(width, height)) {
     jpeg_destroy_decompress(&st->cinfo);
     return false;
   }

@@ -1,14 +1,13 @@
 #include "LT/LString.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <utility>
+
+#include "LT/LNumberText.h"
 
 namespace LT {
 
@@ -269,43 +268,20 @@ double LString::toDouble() const { return WStringToDouble(*this); }
 
 long LString::toLong() const { return std::wcstol(c_str(), nullptr, 10); }
 
-namespace {
-
-// First character of the calling thread's decimal point ("." when none).
-// nl_langinfo and mbrtowc follow the locale set with uselocale.
-wchar_t DecimalPoint() {
-  char const* point = nl_langinfo(RADIXCHAR);
-  if (!point || !*point) return L'.';
-  if (static_cast<unsigned char>(*point) < 0x80) return static_cast<wchar_t>(*point);
-  std::mbstate_t state{};
-  wchar_t c = 0;
-  std::size_t n = std::mbrtowc(&c, point, std::strlen(point), &state);
-  return n == 0 || n > std::strlen(point) ? L'.' : c;
-}
-
-}  // namespace
-
+// Stored texts: the C locale's point whatever locale the host runs under.
 std::wstring DoubleToWString(double value) {
-  wchar_t buf[512];
-  int n = std::swprintf(buf, sizeof buf / sizeof buf[0], L"%f", value);
-  if (n <= 0) return std::wstring();
-  std::wstring text(buf, static_cast<std::size_t>(n));
-  if (text.find_first_of(L".,") == std::wstring::npos) return text;
+  std::wstring text = FormatFixed6(value);
+  if (text.find(L'.') == std::wstring::npos) return text;
   while (!text.empty() && text.back() == L'0') text.pop_back();
-  // A separator left bare goes too, whichever it is: 3, is no number text.
-  if (!text.empty() && (text.back() == L'.' || text.back() == L',')) text.pop_back();
+  if (!text.empty() && text.back() == L'.') text.pop_back();
   return text;
 }
 
+// Either separator reads as the decimal point, in every locale.
 double WStringToDouble(std::wstring const& text) {
-  wchar_t point = DecimalPoint();
-  if (text.find(point) != std::wstring::npos) return std::wcstod(text.c_str(), nullptr);
   std::wstring copy(text);
-  if (point == L'.')
-    std::replace(copy.begin(), copy.end(), L',', L'.');
-  else
-    std::replace(copy.begin(), copy.end(), L'.', L',');
-  return std::wcstod(copy.c_str(), nullptr);
+  std::replace(copy.begin(), copy.end(), L',', L'.');
+  return ParseDoubleC(copy);
 }
 
 std::vector<std::wstring> Split(std::wstring const& text, wchar_t separator) {

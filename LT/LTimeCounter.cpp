@@ -1,5 +1,6 @@
 #include "LT/LTimeCounter.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -26,13 +27,17 @@ std::int64_t LTimeCounter::get_Milliseconds() const { return NowMilliseconds() -
 
 LString LTimeCounter::ToString(std::int64_t d) {
   char text[64];
-  if (d < 1000)
+  if (d < 1000) {
     std::snprintf(text, sizeof text, "%lld millisecond(s)", static_cast<long long>(d));
-  else if (d < 60000)
-    std::snprintf(text, sizeof text, "%.3f second(s)", static_cast<double>(d) / 1000.0);
-  else
-    std::snprintf(text, sizeof text, "%.3f minute(s)", static_cast<double>(d) / 60000.0);
-  return Ascii(text);
+    return Ascii(text);
+  }
+  // The log is read by programs too: the C locale's point, always.
+  bool const seconds = d < 60000;
+  double const value = static_cast<double>(d) / (seconds ? 1000.0 : 60000.0);
+  auto const r = std::to_chars(text, text + sizeof text - 16, value, std::chars_format::fixed, 3);
+  std::string out(text, r.ec == std::errc() ? r.ptr : text);
+  out += seconds ? " second(s)" : " minute(s)";
+  return Ascii(out.c_str());
 }
 
 }  // namespace LT

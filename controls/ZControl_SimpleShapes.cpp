@@ -29,7 +29,7 @@ unsigned long ZControl_Line::get_Type() const { return eZControl_Line; }
 
 LT::LSize ZControl_Line::get_Size() const {
   ZControl::get_Size();
-  int const thickness = get_BorderSize() + 1;
+  int const thickness = BorderThickness(*this);
   if (get_PropertyValue(gProp_Line_Orientation_Name).ToInt() != 0) mSize.width = thickness;
   else mSize.height = thickness;
   return mSize;

@@ -1,6 +1,7 @@
 #include "controls/ZControl_Text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "LT/LDrawing.h"
 #include "controls/ZControlFactory.h"
@@ -24,8 +25,8 @@ LString const& StoredText(std::shared_ptr<std::wstring> const& value) {
 }
 
 int GetTextWidth(LT::I_LControl const& control) {
-  int const inside = InsideBorder(control, LT::LRect(0, 0, control.get_Size().width, 0)).width;
-  return inside - control.get_LeftIndent() - control.get_RightIndent();
+  std::int64_t const inside = InsideBorder(control, LT::LRect(0, 0, control.get_Size().width, 0)).width;
+  return LT::SaturatedInt(inside - control.get_LeftIndent() - control.get_RightIndent());
 }
 
 int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, ZControlInstance& instance) {
@@ -41,7 +42,7 @@ int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, Z
 ZControl_TextBase::ZControl_TextBase(I_ZControlReport& report, PropertyMap& properties)
     : ZControl_WebBase(report, properties) {}
 
-int ZControl_TextBase::get_WrapWidth() const { return GetTextWidth(*this) - 1; }
+int ZControl_TextBase::get_WrapWidth() const { return LT::SaturatedInt(std::int64_t(GetTextWidth(*this)) - 1); }
 
 int ZControl_TextBase::get_Height(ZControlInstance& instance) const {
   if (instance.mHeight >= 0) return instance.mHeight;
@@ -68,6 +69,16 @@ void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
   ZControl_WebBase::OnPlaceOnPage(instance);
   get_Height(instance);
   get_IsEmpty(instance);
+  // Wrapped once, here, rather than at every drawing of the page; a value
+  // that stays one line is kept once, not twice.
+  // Only a value already made: some controls make theirs when drawn.
+  if (instance.mWrappedText || !instance.mValue || !get_IsCacheable() || get_Size().width <= 0 || !get_Wrap())
+    return;
+  int const width = get_WrapWidth();
+  if (width <= 0) return;
+  LString const& value = get_StoredValue(instance);
+  std::wstring wrapped = LT::WrapText(value, width, get_FontActual(&instance));
+  instance.mWrappedText = wrapped == value ? instance.mValue : MakeStoredText(std::move(wrapped));
 }
 
 LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,

@@ -1,5 +1,6 @@
 #include "controls/zsControlBase_Label.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "LT/LBrush.h"
@@ -38,13 +39,15 @@ LBrush BackgroundBrush(I_LControl const& control, LT::LControlInstance const* in
 
 // A horizontal strip of the solid border, kept clear of the side strips so
 // that no corner is painted twice.
-void FillHorizontalStrip(I_LDC& dc, int x, int y, int w, int s, int sides) {
+template <class Fill>
+void FillHorizontalStrip(Fill const& fill, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t s,
+                         int sides) {
   bool const left = sides & kLeft;
   bool const right = sides & kRight;
-  if (left && right) dc.FillRectangle(x + s, y, w - 2 * s, s);
-  else if (left) dc.FillRectangle(x + s, y, w - s, s);
-  else if (right) dc.FillRectangle(x, y, w - s, s);
-  else dc.FillRectangle(x, y, w, s);
+  if (left && right) fill(x + s, y, w - 2 * s, s);
+  else if (left) fill(x + s, y, w - s, s);
+  else if (right) fill(x, y, w - s, s);
+  else fill(x, y, w, s);
 }
 
 // Draws on the HTML surface inside the link, when there is one.
@@ -57,14 +60,19 @@ void DrawLinked(LT::LHTML_DC& html, LString const& url, Draw draw) {
 
 }  // namespace
 
+int BorderThickness(I_LControl const& control) {
+  return LT::SaturatedInt(std::int64_t(control.get_BorderSize()) + 1);
+}
+
 LT::LRect InsideBorder(I_LControl const& control, LT::LRect box) {
   int const sides = control.get_Border();
-  int const s = control.get_BorderSize() + 1;
-  if (sides & kLeft) box.x += s, box.width -= s;
-  if (sides & kTop) box.y += s, box.height -= s;
-  if (sides & kRight) box.width -= s;
-  if (sides & kBottom) box.height -= s;
-  return box;
+  std::int64_t const s = BorderThickness(control);
+  std::int64_t x = box.x, y = box.y, w = box.width, h = box.height;
+  if (sides & kLeft) x += s, w -= s;
+  if (sides & kTop) y += s, h -= s;
+  if (sides & kRight) w -= s;
+  if (sides & kBottom) h -= s;
+  return LT::LRect(LT::SaturatedInt(x), LT::SaturatedInt(y), LT::SaturatedInt(w), LT::SaturatedInt(h));
 }
 
 std::wstring HTMLLinkStart(std::wstring const& url) {
@@ -78,17 +86,23 @@ LString GetDrawnURL(I_LControl const& control, LT::LControlInstance const* insta
 
 void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT::LControlInstance const* instance) {
   LSize const size = control.get_SizeActual(instance);
-  int const x = at.x;
-  int const y = at.y;
-  int const w = size.width;
-  int const h = size.height;
+  std::int64_t const x = at.x;
+  std::int64_t const y = at.y;
+  std::int64_t const w = size.width;
+  std::int64_t const h = size.height;
   int const sides = control.get_Border();
-  int const s = control.get_BorderSize() + 1;
+  std::int64_t const s = BorderThickness(control);
   int const style = control.get_BorderStyle();
+  auto fillRect = [&dc](std::int64_t fx, std::int64_t fy, std::int64_t fw, std::int64_t fh) {
+    dc.FillRectangle(LT::SaturatedInt(fx), LT::SaturatedInt(fy), LT::SaturatedInt(fw), LT::SaturatedInt(fh));
+  };
+  auto line = [&dc](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    dc.DrawLine(LT::SaturatedInt(x1), LT::SaturatedInt(y1), LT::SaturatedInt(x2), LT::SaturatedInt(y2));
+  };
 
   dc.put_Brush(BackgroundBrush(control, instance));
 
-  LT::LRect const whole(x, y, w, h);
+  LT::LRect const whole(at, size);
   LT::LRect const b = style == LT::kPenSolid ? InsideBorder(control, whole) : whole;
   auto fill = [&] { dc.FillRectangle(b.x, b.y, b.width, b.height); };
   if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
@@ -99,19 +113,19 @@ void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT:
   bool const right = sides & kRight;
   if (style == LT::kPenSolid) {
     dc.put_Brush(LBrush(control.get_BorderColor()));
-    if (left) dc.FillRectangle(x, y, s, h);
-    if (sides & kTop) FillHorizontalStrip(dc, x, y, w, s, sides);
-    if (right) dc.FillRectangle(x + w - s, y, s, h);
-    if (sides & kBottom) FillHorizontalStrip(dc, x, y + h - s, w, s, sides);
+    if (left) fillRect(x, y, s, h);
+    if (sides & kTop) FillHorizontalStrip(fillRect, x, y, w, s, sides);
+    if (right) fillRect(x + w - s, y, s, h);
+    if (sides & kBottom) FillHorizontalStrip(fillRect, x, y + h - s, w, s, sides);
     return;
   }
-  dc.put_Pen(BorderPen(control, s));
-  if (left) dc.DrawLine(x, y, x, y + h - s);
-  if (sides & kTop) dc.DrawLine(x, y, x + w - s * left - s * right, y);
-  if (right) dc.DrawLine(x + w - s, y, x + w - s, y + h - s);
+  dc.put_Pen(BorderPen(control, static_cast<int>(s)));
+  if (left) line(x, y, x, y + h - s);
+  if (sides & kTop) line(x, y, x + w - s * left - s * right, y);
+  if (right) line(x + w - s, y, x + w - s, y + h - s);
   if (sides & kBottom) {
-    if (left) dc.DrawLine(x + s, y + h - s, x + w - s - s * right, y + h - s);
-    else dc.DrawLine(x, y + h - s, x + w - s, y + h - s);
+    if (left) line(x + s, y + h - s, x + w - s - s * right, y + h - s);
+    else line(x, y + h - s, x + w - s, y + h - s);
   }
 }
 
@@ -137,11 +151,11 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   DrawControlBase(control, dc, at, instance);
 
   LSize const size = control.get_SizeActual(instance);
-  LT::LRect box = InsideBorder(control, LT::LRect(at.x, at.y, size.width, size.height));
-  box.x += control.get_LeftIndent();
-  box.y += control.get_TopIndent();
-  box.width -= control.get_LeftIndent() + control.get_RightIndent();
-  box.height -= control.get_TopIndent() + control.get_BottomIndent();
+  LT::LRect const inside = InsideBorder(control, LT::LRect(at.x, at.y, size.width, size.height));
+  std::int64_t const left = control.get_LeftIndent(), top = control.get_TopIndent();
+  LT::LRect const box(LT::SaturatedInt(inside.x + left), LT::SaturatedInt(inside.y + top),
+                      LT::SaturatedInt(inside.width - left - control.get_RightIndent()),
+                      LT::SaturatedInt(inside.height - top - control.get_BottomIndent()));
 
   dc.put_TextColor(control.get_ForegroundActual(instance));
   dc.put_Font(control.get_FontActual(instance));
@@ -164,7 +178,7 @@ LString const& zsControlBase_Circle::DrawSelf(I_LControl const& control, I_LDC& 
     dc.FillEllipse(at.x, at.y, size.width, size.height);
   }
   if (DrawsBorder(control)) {
-    dc.put_Pen(BorderPen(control, control.get_BorderSize() + 1));
+    dc.put_Pen(BorderPen(control, BorderThickness(control)));
     dc.DrawEllipse(at.x, at.y, size.width, size.height);
   }
   return LString::Empty();
@@ -172,14 +186,14 @@ LString const& zsControlBase_Circle::DrawSelf(I_LControl const& control, I_LDC& 
 
 LString const& zsControlBase_Line::DrawSelf(I_LControl const& control, I_LDC& dc, LPoint const& at) {
   LSize const size = control.get_SizeActual(nullptr);
-  int const s = control.get_BorderSize() + 1;
+  int const s = BorderThickness(control);
   bool const vertical = control.get_PropertyValue(gProp_Line_Orientation_Name).ToInt() != 0;
   int const x = at.x;
   int const y = at.y;
   if (control.get_BorderStyle() != LT::kPenSolid) {
     dc.put_Pen(BorderPen(control, s));
-    if (vertical) dc.DrawLine(x, y, x, y + size.height - 1);
-    else dc.DrawLine(x, y, x + size.width - 1, y);
+    if (vertical) dc.DrawLine(x, y, x, LT::SaturatedInt(std::int64_t(y) + size.height - 1));
+    else dc.DrawLine(x, y, LT::SaturatedInt(std::int64_t(x) + size.width - 1), y);
   } else {
     dc.put_Brush(LBrush(control.get_BorderColor()));
     if (vertical) dc.FillRectangle(x, y, s, size.height);
@@ -195,34 +209,40 @@ LString const& zsControlBase_Rect::DrawSelf(I_LControl const& control, I_LDC& dc
 LString const& zsControlBase_Rect::DrawSelf(I_LControl const& control, I_LDC& dc, LPoint const& at,
                                              LT::LControlInstance const* instance) {
   LSize const size = control.get_SizeActual(nullptr);
-  int const x = at.x;
-  int const y = at.y;
-  int const w = size.width;
-  int const h = size.height;
+  std::int64_t const x = at.x;
+  std::int64_t const y = at.y;
+  std::int64_t const w = size.width;
+  std::int64_t const h = size.height;
   int const r = control.get_BorderRadius();
-  int const s = control.get_BorderSize() + 1;
+  std::int64_t const s = BorderThickness(control);
   int const style = control.get_BorderStyle();
   bool const draw = DrawsBorder(control);
+  auto fillRect = [&dc](std::int64_t fx, std::int64_t fy, std::int64_t fw, std::int64_t fh) {
+    dc.FillRectangle(LT::SaturatedInt(fx), LT::SaturatedInt(fy), LT::SaturatedInt(fw), LT::SaturatedInt(fh));
+  };
 
   dc.put_Brush(BackgroundBrush(control, nullptr));
-  int const i = (style == LT::kPenSolid && draw) ? s : 0;
+  std::int64_t const i = (style == LT::kPenSolid && draw) ? s : 0;
+  LT::LRect const inner(LT::SaturatedInt(x + i), LT::SaturatedInt(y + i), LT::SaturatedInt(w - 2 * i),
+                        LT::SaturatedInt(h - 2 * i));
   if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc))
-    DrawLinked(*html, GetDrawnURL(control, instance),
-               [&] { html->FillRectangle(x + i, y + i, w - 2 * i, h - 2 * i, control.get_AttributesHTML()); });
-  else if (r != 0) dc.FillRoundedRectangle(x + i, y + i, w - 2 * i, h - 2 * i, static_cast<double>(r));
-  else dc.FillRectangle(x + i, y + i, w - 2 * i, h - 2 * i);
+    DrawLinked(*html, GetDrawnURL(control, instance), [&] {
+      html->FillRectangle(inner.x, inner.y, inner.width, inner.height, control.get_AttributesHTML());
+    });
+  else if (r != 0) dc.FillRoundedRectangle(inner.x, inner.y, inner.width, inner.height, static_cast<double>(r));
+  else dc.FillRectangle(inner.x, inner.y, inner.width, inner.height);
 
   if (!draw) return LString::Empty();
   if (style != LT::kPenSolid || r != 0) {
-    dc.put_Pen(BorderPen(control, s));
-    if (r != 0) dc.DrawRoundedRectangle(x, y, w, h, static_cast<double>(r));
-    else dc.DrawRectangle(x, y, w, h);
+    dc.put_Pen(BorderPen(control, static_cast<int>(s)));
+    if (r != 0) dc.DrawRoundedRectangle(at.x, at.y, size.width, size.height, static_cast<double>(r));
+    else dc.DrawRectangle(at.x, at.y, size.width, size.height);
   } else {
     dc.put_Brush(LBrush(control.get_BorderColor()));
-    dc.FillRectangle(x, y, s, h);
-    dc.FillRectangle(x + s, y, w - 2 * s, s);
-    dc.FillRectangle(x + w - s, y, s, h);
-    dc.FillRectangle(x + s, y + h - s, w - 2 * s, s);
+    fillRect(x, y, s, h);
+    fillRect(x + s, y, w - 2 * s, s);
+    fillRect(x + w - s, y, s, h);
+    fillRect(x + s, y + h - s, w - 2 * s, s);
   }
   return LString::Empty();
 }

@@ -27,6 +27,8 @@ void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long h
 
 // The box less the border sides the control draws (border size + 1 each).
 LT::LRect InsideBorder(LT::I_LControl const& control, LT::LRect box);
+// The border's drawn thickness, border_size + 1, saturated into int.
+int BorderThickness(LT::I_LControl const& control);
 
 // "<a href="url">" with the URL attribute-escaped.
 std::wstring HTMLLinkStart(std::wstring const& url);

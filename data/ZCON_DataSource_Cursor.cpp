@@ -4,8 +4,64 @@
 #include <cstring>
 #include <limits>
 
+#include "host/shared/hkrValue.h"
+#include "host/shared/hkrValueDate.h"
+
 namespace hkr {
 namespace zsql {
+
+void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
+  mUnits.insert(mUnits.end(), units, units + count);
+  mKinds.push_back(kText);
+  mEnds.push_back(mUnits.size());
+}
+
+void ZColumnCache::AppendNull() {
+  mKinds.push_back(kNull);
+  mEnds.push_back(mUnits.size());
+}
+
+void ZColumnCache::AppendDateTime(std::uint64_t packed) {
+  for (int i = 0; i < 4; ++i) mUnits.push_back(static_cast<char16_t>(packed >> (16 * i)));
+  mKinds.push_back(kDateTime);
+  mEnds.push_back(mUnits.size());
+}
+
+smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
+  if (!mMade || mMadeRow != row) {
+    mMade = MakeValue(row);
+    mMadeRow = row;
+  }
+  return mMade;
+}
+
+smart_ptr<I_Value> ZColumnCache::MakeValue(std::size_t row) const {
+  std::uint64_t const end = mEnds[row];
+  std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
+  char16_t const* units = mUnits.data() + start;
+  switch (mKinds[row]) {
+    case kNull: {
+      // Reports itself null, so that formatting, binding and the query log
+      // treat it as NULL.
+      smart_ptr<I_Value> value(new Value_string(16));
+      value->put_IsNull(true);
+      return value;
+    }
+    case kDateTime: {
+      std::uint64_t packed = 0;
+      for (int i = 0; i < 4; ++i) packed |= static_cast<std::uint64_t>(units[i]) << (16 * i);
+      smart_ptr<I_Value> value(new Value_datetime());
+      *static_cast<std::uint64_t*>(value->get_RawData()) = packed;
+      return value;
+    }
+    default: {
+      std::size_t const count = static_cast<std::size_t>(end - start);
+      smart_ptr<I_Value> value(new Value_string(static_cast<int>(count * 2 + 1)));
+      value->put_String(String(units, static_cast<long>(count)));
+      return value;
+    }
+  }
+}
 
 ZCON_DataSource_Cursor::ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query)
     : mDataSource(std::move(dataSource)), mQuery(query) {}
@@ -56,9 +112,12 @@ uint32_t ZCON_DataSource_Cursor::get_ColumnType(uint32_t column) const {
 
 smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) const {
   if (column < mColumnCache.size()) {
-    auto const& values = mColumnCache[column].mValues;
+    ZColumnCache const& cache = mColumnCache[column];
+    auto const& values = cache.mValues;
     int64_t const row = CurrentRow(values.size());
     if (row >= 0) return values[static_cast<size_t>(row)];
+    int64_t const cell = CurrentRow(cache.CellCount());
+    if (cell >= 0) return cache.Value(static_cast<size_t>(cell));
   }
   return smart_ptr<I_Value>(new Value_string());
 }

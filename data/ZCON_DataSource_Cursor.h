@@ -3,6 +3,7 @@
 // Base of every cursor that holds its whole result in memory. A connector's
 // cursor fills the columns and rows in its constructor; every cursor
 // operation is then answered from the cache, without the driver.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -14,12 +15,33 @@
 namespace hkr {
 namespace zsql {
 
-// One column of the cache. A connector fills one of the two lists, one
-// entry per cached row: raw cells for binary (BLOB) columns, values for all
-// others.
+// One column of the cache. A connector fills one of the three stores, one
+// entry per cached row: raw cells for binary (BLOB) columns, and for all
+// others either value objects or the compact cells (Append*), from which a
+// value is made each time one is asked for: no heap object per cell.
 struct ZColumnCache {
   std::vector<std::vector<char>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;
+
+  enum CellKind : unsigned char { kText, kNull, kDateTime };
+  void AppendText(char16_t const* units, std::size_t count);
+  void AppendNull();
+  void AppendDateTime(std::uint64_t packed);
+  std::size_t CellCount() const { return mKinds.size(); }
+  // The value of a compact cell (row < CellCount()), made when first asked
+  // for and shared while the same row is asked for again.
+  smart_ptr<I_Value> Value(std::size_t row) const;
+
+ private:
+  smart_ptr<I_Value> MakeValue(std::size_t row) const;
+
+  std::vector<unsigned char> mKinds;
+  // A text's UTF-16 units, or a date's 64 bits as four units, end to end;
+  // each row's entry in mEnds is where its units end.
+  std::vector<char16_t> mUnits;
+  std::vector<std::uint64_t> mEnds;
+  mutable std::size_t mMadeRow = 0;
+  mutable smart_ptr<I_Value> mMade;
 };
 
 class LT_EXPORT ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {

@@ -56,6 +56,9 @@ ZCON_DataSource_SQLite::ZCON_DataSource_SQLite(String const& path) : ZCON_DataSo
   LT::LString const wide(path.toWString());
   SetDatabaseName(LT::GetNameOnly(wide));
   std::string const utf8 = path.toUTF8();
+  // SQLite reads an empty name as a private temporary database: refused
+  // like a missing file, so a lost path never looks like an empty source.
+  if (utf8.empty()) throw xReportError(kErrConnector, String("No database file given"));
   // Read-write without create: a missing file is an error, never a new
   // empty database.
   int const rc = sqlite3_open_v2(utf8.c_str(), &mDatabase, SQLITE_OPEN_READWRITE, nullptr);

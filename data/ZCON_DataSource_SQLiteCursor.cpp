@@ -43,11 +43,6 @@ void ZCON_DataSource_SQLiteCursor::CacheData() {
 }
 
 void ZCON_DataSource_SQLiteCursor::CacheRecords() {
-  // SQL NULL cells share this value; it reports itself null, so that
-  // formatting, binding and the query log treat it as NULL.
-  smart_ptr<I_Value> const empty(new Value_string(16));
-  empty->put_IsNull(true);
-
   DTFormat format = GetCurrentDateTimeFormat();
   format.mDateOrder = kDateOrderYMD;
   format.mDateSep = '-';
@@ -74,34 +69,30 @@ void ZCON_DataSource_SQLiteCursor::CacheRecords() {
       if (type == LT::eFieldType_DateTime) {
         int const storage = sqlite3_column_type(mStatement, i);
         if (storage == SQLITE_INTEGER) {
-          smart_ptr<I_Value> value(new Value_datetime());
-          *static_cast<uint64_t*>(value->get_RawData()) = PackUnixTime(sqlite3_column_int64(mStatement, i));
-          cache.mValues.push_back(std::move(value));
+          cache.AppendDateTime(PackUnixTime(sqlite3_column_int64(mStatement, i)));
           continue;
         }
         if (storage == SQLITE_TEXT) {
           auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(mStatement, i));
           if (!text) {
-            cache.mValues.push_back(empty);
+            cache.AppendNull();
             continue;
           }
           // A text that does not parse leaves date 0: a null value.
-          smart_ptr<I_Value> value(new Value_datetime());
-          Convert_str_datetime_aa_fast(text, format, value->get_RawData());
-          cache.mValues.push_back(std::move(value));
+          smart_ptr<I_Value> parsed(new Value_datetime());
+          Convert_str_datetime_aa_fast(text, format, parsed->get_RawData());
+          cache.AppendDateTime(*static_cast<uint64_t const*>(parsed->get_RawData()));
           continue;
         }
       }
       auto const* units = static_cast<char16_t const*>(sqlite3_column_text16(mStatement, i));
       if (!units) {
-        cache.mValues.push_back(empty);
+        cache.AppendNull();
         continue;
       }
-      int const bytes = sqlite3_column_bytes16(mStatement, i);
-      smart_ptr<I_Value> value(new Value_string(bytes + 1));
       // By the byte count, so that a text holding a zero unit stays whole.
-      value->put_String(String(units, bytes / 2));
-      cache.mValues.push_back(std::move(value));
+      int const bytes = sqlite3_column_bytes16(mStatement, i);
+      cache.AppendText(units, static_cast<std::size_t>(bytes / 2));
     }
   }
   if (rc != SQLITE_DONE) {

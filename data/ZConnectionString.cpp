@@ -27,9 +27,9 @@ bool IsKeyChar(wchar_t c) {
 
 bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L',' || c == L';'; }
 
-std::wstring ParseKey(std::wstring const& text, size_t end) {
+std::wstring ParseKey(std::wstring const& text, size_t begin, size_t end) {
   std::wstring key;
-  for (size_t i = 0; i < end; ++i) {
+  for (size_t i = begin; i < end; ++i) {
     wchar_t const c = text[i];
     if (key.empty() && IsSeparator(c)) continue;
     if (!IsKeyChar(c)) break;
@@ -38,6 +38,14 @@ std::wstring ParseKey(std::wstring const& text, size_t end) {
     key += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
   }
   return key;
+}
+
+// True when a key and its "=" start at i: then the value before it is empty,
+// and this pair is not swallowed as that value.
+bool StartsPair(std::wstring const& text, size_t i) {
+  size_t k = i;
+  while (k < text.size() && IsKeyChar(text[k])) ++k;
+  return k > i && k < text.size() && text[k] == L'=';
 }
 
 wchar_t Unescape(wchar_t c) {
@@ -232,22 +240,30 @@ String const& ParamValue(ZConnectionParams const& params, std::wstring const& ke
 
 ZConnectionParams ParseURL(String const& input) {
   ZConnectionParams params;
-  std::wstring text = input.toWString();
+  std::wstring const text = input.toWString();
+  // One pass: pos only moves forward.
+  size_t pos = 0;
   for (;;) {
-    size_t const equals = text.find(L'=');
+    size_t const equals = text.find(L'=', pos);
     if (equals == std::wstring::npos) return params;
-    std::wstring const key = ParseKey(text, equals);
-    text.erase(0, equals + 1);
+    std::wstring const key = ParseKey(text, pos, equals);
+    pos = equals + 1;
 
     std::wstring value;
     bool escaped = false, quoted = false, started = false, got = false, closed = false;
-    size_t consumed = 0;  // characters to remove after the value
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t next = pos;  // where the next pair starts
+    for (size_t i = pos; i < text.size(); ++i) {
       wchar_t const c = text[i];
+      // An empty value ends at a separator; the pair after it stays its own.
+      if (!started && (c == L',' || c == L';' || ((c == L' ' || c == L'\t') && StartsPair(text, i + 1)))) {
+        got = true;
+        next = i + 1;
+        break;
+      }
       if (c == L'\'' && !escaped) {
         if (quoted && started) {
           closed = true;
-          consumed = i + 1;
+          next = i + 1;
           break;
         }
         quoted = true;
@@ -270,10 +286,10 @@ ZConnectionParams ParseURL(String const& input) {
         started = true;
       }
       got = true;
-      consumed = i + 1;
+      next = i + 1;
     }
     if (!got && !closed) return params;
-    text.erase(0, consumed);
+    pos = next;
     params[Alias(key)] = String(value);
   }
 }

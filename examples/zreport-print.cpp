@@ -36,6 +36,10 @@ using example::ReadTextFile;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // the report could not be made or printed
 constexpr int kExitUsage = 2;   // bad command line
+constexpr int kExitStopped = 3; // written, but the report stopped early: pages are missing
+
+// The report's log entry when it stopped making pages before the data's end.
+constexpr char kStoppedEntry[] = "Page generation stopped: ";
 
 // What MakeNewReport throws for a name that is not in the project.
 constexpr unsigned kNoSuchReport = 0x95501;
@@ -69,7 +73,8 @@ char const kUsage[] =
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 printed, 1 the report could not be made or printed,\n"
-    "2 bad command line.\n"
+    "2 bad command line, 3 printed but the report stopped early (for example\n"
+    "at its page limit), so pages are missing.\n"
     "\n"
     "Examples:\n"
     "  zreport-print -P shop.zsp -r 'Stock list' -c sqlite://shop.db -o stock.pdf\n"
@@ -199,11 +204,13 @@ PrintType const& ChooseType(Options const& options) {
 }
 
 // Error entries ("!") always, once each with their count; the whole log on
-// request.
-void ShowLog(hkr::zsql::I_ZReportEx& report, bool all) {
+// request. True when an entry says page generation stopped early.
+bool ShowLog(hkr::zsql::I_ZReportEx& report, bool all) {
   std::istringstream lines(report.get_Logs().toUTF8());
   std::vector<std::pair<std::string, int>> errors;
+  bool stopped = false;
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] == '!' && line.find(kStoppedEntry) != std::string::npos) stopped = true;
     if (all) std::cerr << line << "\n";
     if (all || line.empty() || line[0] != '!') continue;
     auto seen = std::find_if(errors.begin(), errors.end(), [&](auto const& e) { return e.first == line; });
@@ -217,6 +224,7 @@ void ShowLog(hkr::zsql::I_ZReportEx& report, bool all) {
     if (count > 1) std::cerr << " (" << count << " times)";
     std::cerr << "\n";
   }
+  return stopped;
 }
 
 // Pages, output and the summary line: the same for both kinds of report.
@@ -241,7 +249,7 @@ int PrintReport(hkr::zsql::I_ZReportEx& report, Options const& options, PrintTyp
   }
   unsigned const end = type.onePage ? first : (last > pages ? pages : last);
   report.PrintToDisk(hkr::CreateDiskLocation(options.out.c_str()), type.type, first, end);
-  ShowLog(report, options.log);
+  bool const stopped = ShowLog(report, options.log);
 
   std::cout << "zreport-print: wrote " << options.out << " (" << type.label << ", ";
   if (first == end)
@@ -249,6 +257,10 @@ int PrintReport(hkr::zsql::I_ZReportEx& report, Options const& options, PrintTyp
   else
     std::cout << "pages " << first << " to " << end;
   std::cout << " of " << pages << ")\n";
+  if (stopped) {
+    std::cerr << "zreport-print: the report stopped early: its pages after page " << pages << " are missing\n";
+    return kExitStopped;
+  }
   return kExitOk;
 }
 
@@ -311,6 +323,9 @@ int PrintLayout(Options const& options, std::string const& query, PrintType cons
                         hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
   hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(
       hkr::zsql::CreateZReport(nullptr, cursor, hkr::CreateDiskLocation(options.layout.c_str())));
+  // A layout that sorts or groups has the report query the rows again: its
+  // own cursor is all it reads, so this one's rows need not stay in memory.
+  cursor = nullptr;
   return PrintReport(*report, options, type);
 }
 

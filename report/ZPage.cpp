@@ -42,8 +42,18 @@ ZPageData::ZPageData(ZPage& page) : mDebugInfo(page) {}
 
 ZPageData::ZPageData(ZPageData const& other) : mDebugInfo(*other.mDebugInfo.get_Page()) { CopyFrom(other); }
 
+ZPageData::ZPageData(ZPageData const& other, WithoutInstances) : mDebugInfo(*other.mDebugInfo.get_Page()) {
+  CopyAllButInstances(other);
+  mInstanceMark = other.mInstances.size();
+}
+
 void ZPageData::CopyFrom(ZPageData const& other) {
   if (this == &other) return;
+  CopyAllButInstances(other);
+  mInstances = other.mInstances;
+}
+
+void ZPageData::CopyAllButInstances(ZPageData const& other) {
   mColumnFooterFlags = other.mColumnFooterFlags;
   mColumnKey = other.mColumnKey;
   mPendingColumnHeaders = other.mPendingColumnHeaders;
@@ -51,7 +61,6 @@ void ZPageData::CopyFrom(ZPageData const& other) {
   mNestedColumns = other.mNestedColumns;
   mColumnHeaderPrinted = other.mColumnHeaderPrinted;
   mHasData = other.mHasData;
-  mInstances = other.mInstances;
   mDebugInfo = other.mDebugInfo;
   mFillers = other.mFillers;
   mPageFooters = other.mPageFooters;
@@ -76,6 +85,15 @@ void ZPageData::MoveFrom(ZPageData&& other) {
   mReservedBottom = other.mReservedBottom;
   mCurrentY = other.mCurrentY;
   mReportStack.swap(other.mReportStack);
+}
+
+void ZPageData::RollBackTo(ZPageData&& record) {
+  LT::LVector<std::shared_ptr<ZControlInstance>> kept;
+  kept.swap(mInstances);
+  if (record.mInstanceMark < kept.size())
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(record.mInstanceMark), kept.end());
+  MoveFrom(std::move(record));
+  mInstances.swap(kept);
 }
 
 int ZPageData::ColumnKeyShift(std::size_t depth) { return static_cast<int>(7 - std::min<std::size_t>(depth, 7)) * 8; }

@@ -57,6 +57,10 @@ class ZPageData {
   // every field (the instances are shared). To copy a page's content, pass
   // it as ZPageData const&: a ZPage& chooses the empty record below.
   ZPageData(ZPageData const& other);
+  // The same without the instance list, for a trial that only appends to
+  // it: the list is undone by its length (RollBackTo).
+  struct WithoutInstances {};
+  ZPageData(ZPageData const& other, WithoutInstances);
   ZPageData& operator=(ZPageData const&) = delete;
   virtual ~ZPageData() = default;
 
@@ -64,6 +68,9 @@ class ZPageData {
   // Takes the source's content; the source is left with the target's
   // former lists and overlay.
   void MoveFrom(ZPageData&& other);
+  // Takes a record made WithoutInstances back, and drops the instances
+  // placed since it was made.
+  void RollBackTo(ZPageData&& record);
 
   // The column index of a nesting depth: one byte each, depth 0 in the most
   // significant byte; depths 8 and deeper share the byte of depth 7.
@@ -86,6 +93,8 @@ class ZPageData {
   bool mColumnHeaderPrinted = false;
   bool mHasData = false;
   LT::LVector<std::shared_ptr<ZControlInstance>> mInstances;
+  // A record made WithoutInstances: the length of the list when it was made.
+  std::size_t mInstanceMark = 0;
   ZDebugInfo mDebugInfo;
   std::vector<ZSpace> mFillers;
   // The page footer bands placed here, the most recent first.
@@ -99,6 +108,9 @@ class ZPageData {
  protected:
   // An empty record of the page (the page's own base).
   explicit ZPageData(ZPage& page);
+
+ private:
+  void CopyAllButInstances(ZPageData const& other);
 };
 
 class ZPage : public ZPageData {

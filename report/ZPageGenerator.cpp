@@ -125,9 +125,12 @@ void ZReport::GeneratePages(int horizontalOffset) {
     mRecordIndex = ClampToInt(std::int64_t(mRecordIndex) + 1);
     AddGroupsFooters();
 
+    // The column key is reset when the report stops; a footer after records
+    // that ended in a later column goes on a new page, not over the first.
+    bool const inLaterColumn = top.mCurrentPage && top.mCurrentPage->mColumnKey != 0;
     if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
     if (data.mReportFooter) {
-      if (top.mCurrentPage && top.mCurrentPage->mColumnKey != 0) StartNewPage();
+      if (inLaterColumn) StartNewPage();
       AddArea(*data.mReportFooter, 0);
       // A footer that had to start a page put the report back on it; its
       // page footer values and its place on that page's stack end here too.
@@ -346,6 +349,9 @@ void ZReport::StartNewPage() {
 
   if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(top);
   if (atLimit()) throw ZPagesLimitEception();
+  // The page left behind is kept until printing ends: without the room its
+  // list grew into.
+  if (top.mCurrentPage) top.mCurrentPage->mInstances.shrink_to_fit();
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
   top.mPages.push_back(page);

@@ -31,9 +31,6 @@ int ClampToInt(double value) {
 
 int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
-// The paper sizes a layout may ask for, in millimetres.
-constexpr int kMinPaperMM = 1;
-constexpr int kMaxPaperMM = 5000;
 constexpr int kMaxColumns = 255;
 constexpr int kMaxPages = 32768;
 constexpr double kDefaultScale = 4.0;
@@ -69,6 +66,11 @@ void ZReport::LoadFromXML(LT::LString const& xml) {
   mPagesDirty = true;
   LT::LContainer layout;
   layout.LoadFromXML(xml);
+  // The report goes on with what was read, but the host hears of it now
+  // rather than as a missing page when it prints.
+  if (!layout.get_ParseError().empty())
+    Log(LT::eLogFlag_Error, L"Layout not read whole: " + layout.get_ParseError() + L" at byte " +
+                                std::to_wstring(layout.get_ParseErrorOffset()));
   std::vector<std::wstring> const fieldNames = GetCursorFieldsNames();
 
   auto scale = [&](std::wstring const& path) {

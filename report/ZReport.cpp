@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "LT/LBase64.h"
@@ -48,6 +49,8 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   LT::LString xml;
   if (!bytes.empty()) xml.fromUtf8(bytes.data(), bytes.size());
   LoadFromXML(xml);
+  if (!get_ReportControl())
+    Fail(kErrReportNoReportItem, L"The layout \"" + path.toWString() + L"\" holds no report.", path);
 }
 
 ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
@@ -164,7 +167,16 @@ void* ZReport::QueryInterface(unsigned int id) const {
 
 hkr::zsql::I_ZReportEx* hkr::zsql::CreateZReport(I_ZProjectEx* project, smart_ptr<I_DataSourceCursor> cursor,
                                                  smart_ptr<I_Disk_Location> layoutFile) {
-  return new ZReport(project, std::move(cursor), std::move(layoutFile));
+  // Only the host's exception type crosses: there is no report yet to log in.
+  try {
+    return new ZReport(project, std::move(cursor), std::move(layoutFile));
+  } catch (hkr::xException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    throw hkr::xException(hkr::kErrOutOfMemory, hkr::String("loading the layout"));
+  } catch (std::exception const& e) {
+    throw hkr::xException(hkr::kErrInternal, hkr::String(e.what()));
+  }
 }
 
 // ---- log ----

@@ -56,6 +56,10 @@ inline constexpr unsigned int kErrReportZoom = 0x95503;
 inline constexpr unsigned int kErrReportPreviewWidth = 0x95504;
 inline constexpr unsigned int kErrReportPreviewHeight = 0x95505;
 inline constexpr unsigned int kErrReportLocation = 0x95506;
+inline constexpr unsigned int kErrReportNoReportItem = 0x95515;
+// The paper sizes a layout or the host may ask for, in millimetres.
+inline constexpr int kMinPaperMM = 1;
+inline constexpr int kMaxPaperMM = 5000;
 // xOSFileError: an output file that cannot be opened or written.
 inline constexpr unsigned int kErrOutputFile = 0x59503;
 

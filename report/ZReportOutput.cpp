@@ -1,15 +1,19 @@
 // What the host asks for output: previews, buffers and files, and the
 // buffers it hands back. Each road builds its own surface, binds a page
 // printer to it and renders the generated pages into memory; files are
-// written in one write afterwards.
+// written in one write afterwards, to a temporary file renamed into place.
 #include <cairo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,8 +37,18 @@ namespace {
 // Asks the image renderer for a kind it has no encoder for.
 constexpr hkr::PictType kPictNone = static_cast<hkr::PictType>(24);
 
-std::vector<char> Utf8Bytes(LT::LString const& text) {
-  std::vector<char> bytes = LT::ConvertStringToUTF8(text);
+// Readers outside take only sound UTF-8: surrogates and values past
+// U+10FFFF become U+FFFD, and so, in markup, do the control characters XML
+// forbids. The lenient encoder would write them as they are.
+std::vector<char> Utf8Bytes(LT::LString const& text, bool markup = false) {
+  std::wstring sound(text);
+  for (wchar_t& c : sound) {
+    auto const u = static_cast<std::uint32_t>(c);
+    bool const bad = (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF ||
+                     (markup && ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF));
+    if (bad) c = 0xFFFD;
+  }
+  std::vector<char> bytes = LT::ConvertStringToUTF8(sound);
   if (!bytes.empty()) bytes.pop_back();  // the converter's terminating zero
   return bytes;
 }
@@ -88,6 +102,11 @@ PaperInPoints PaperOf(ZReport const& report) {
 // The pages on a document surface of the paper's size, finished into out.
 void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& paper, unsigned int first,
                    unsigned int last, std::vector<char>& out) {
+  if (dc.IsRefused()) {
+    report.Log(LT::eLogFlag_Error, L"Paper of " + std::to_wstring(paper.width) + L" x " +
+                                       std::to_wstring(paper.height) + L" points cannot be printed");
+    throw hkr::xException(hkr::kErrInvalidArgument, hkr::String("paper size outside the document's range"));
+  }
   if (paper.scale > 0) dc.put_Scale(paper.scale, paper.scale);
   PrintRange(report, dc, first, last);
   dc.Finish();
@@ -100,24 +119,88 @@ void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& pa
   throw hkr::xOSFileError(kErrOutputFile, hkr::String(path));
 }
 
-// Output files are the host's to name: one that cannot be opened or
-// written is its error, never a silent loss.
-void OpenOutput(ZReport& report, LT::LFile& file, LT::LString const& path) {
-  if (!file.Open(path, L"wb")) FileFailure(report, path, L"Unable to open output file: ");
+// Output goes to a temporary file beside the target, made before anything
+// is rendered and renamed over the target once complete: a failure leaves
+// what was there before, byte for byte.
+class ReplacingFile {
+ public:
+  ReplacingFile(ZReport& report, LT::LString const& path)
+      : mReport(report), mPath(path), mTarget(hkr::String(path).toUTF8()), mTemp(mTarget + ".XXXXXX") {
+    // A file the host may not write stays its error, as it was before the
+    // rename could replace it.
+    if (access(mTarget.c_str(), F_OK) == 0 && access(mTarget.c_str(), W_OK) != 0)
+      FileFailure(mReport, mPath, L"Unable to open output file: ");
+    mFd = mkstemp(mTemp.data());
+    if (mFd < 0) FileFailure(mReport, mPath, L"Unable to open output file: ");
+    // mkstemp makes the file private; the output keeps the mode of the
+    // file it replaces, or the usual one for a new file.
+    struct stat old;
+    fchmod(mFd, stat(mTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  }
+  ReplacingFile(ReplacingFile const&) = delete;
+  ReplacingFile& operator=(ReplacingFile const&) = delete;
+  ~ReplacingFile() {
+    if (mFd >= 0) close(mFd);
+    if (!mDone) unlink(mTemp.c_str());
+  }
+
+  void Commit(std::vector<char> const& bytes) {
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+      ssize_t const n = write(mFd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = close(mFd) == 0 && ok;
+    mFd = -1;
+    if (!ok || std::rename(mTemp.c_str(), mTarget.c_str()) != 0)
+      FileFailure(mReport, mPath, L"Unable to write output file: ");
+    mDone = true;
+  }
+
+ private:
+  ZReport& mReport;
+  LT::LString mPath;
+  std::string mTarget;
+  std::string mTemp;
+  int mFd = -1;
+  bool mDone = false;
+};
+
+// Every print road's page test, before anything is rendered or written:
+// last 0 is the last page; first 0 is the first one, except on the one-page
+// roads, where it is no page.
+void CheckPageRange(ZReport& report, unsigned int first, unsigned int last, bool onePage) {
+  std::uint64_t const count = PageCount(report);
+  std::uint64_t const from = first == 0 && !onePage ? 1 : first;
+  if (from >= 1 && from <= count && (last == 0 || from <= last)) return;
+  report.Log(LT::eLogFlag_Error, L"Pages " + std::to_wstring(first) + L" to " + std::to_wstring(last) +
+                                     L" are outside the report's " + std::to_wstring(count));
+  throw hkr::xReportError(kErrReportPageIndex, hkr::String(std::to_wstring(first)));
 }
 
-void WriteOutput(ZReport& report, LT::LFile& file, LT::LString const& path, void const* data, std::size_t size) {
-  if (size != 0) file.Write(data, static_cast<unsigned>(size));
-  file.Flush();
-  bool const failed = std::ferror(file.get_Handle()) != 0;
-  file.Close();
-  if (failed) FileFailure(report, path, L"Unable to write output file: ");
+// Only the host's own exception type leaves a print: anything else (memory
+// running out, first of all) is logged and becomes one.
+template <class Body>
+void Guarded(ZReport& report, Body const& body) {
+  try {
+    body();
+  } catch (hkr::xException const&) {
+    throw;
+  } catch (std::bad_alloc const&) {
+    report.Log(LT::eLogFlag_Error, L"Out of memory while printing");
+    throw hkr::xException(hkr::kErrOutOfMemory, hkr::String("printing"));
+  } catch (std::exception const& e) {
+    report.Log(LT::eLogFlag_Error, L"Printing failed: " + LT::LString().fromUtf8(e.what()));
+    throw hkr::xException(hkr::kErrInternal, hkr::String(e.what()));
+  }
 }
 
-void WriteFile(ZReport& report, LT::LString const& path, std::vector<char> const& bytes) {
-  LT::LFile file;
-  OpenOutput(report, file, path);
-  WriteOutput(report, file, path, bytes.data(), bytes.size());
+bool IsPrintType(int road) {
+  hkr::PictType pict;
+  return road == hkr::kPrintMetaFile || road == hkr::kPrintPostscript || road == hkr::kPrintPDF ||
+         road == hkr::kPrintHTML || road == hkr::kPrintSVG || PictTypeOf(road, pict);
 }
 
 }  // namespace
@@ -140,92 +223,97 @@ hkr::Pict* ZReport::PreviewPage(unsigned int page) {
 
 void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintType type, unsigned int first,
                             unsigned int last) {
-  GeneratePages(0);
-  buffer = nullptr;
-  size = 0;
-  LT::LTimeCounter counter;
+  Guarded(*this, [&] {
+    GeneratePages(0);
+    buffer = nullptr;
+    size = 0;
+    LT::LTimeCounter counter;
 
-  std::vector<char> bytes;
-  unsigned char* data = nullptr;
-  unsigned int dataSize = 0;
-  EZAllocation kind = eAllocation_NewArray;
-  hkr::PictType pict;
-  int const road = type;
-  if (road == hkr::kPrintMetaFile) {
-    bytes = Utf8Bytes(PrintToMetaFile(first));
-  } else if (road == hkr::kPrintPostscript) {
-    PrintToPostscript(bytes, first, last);
-  } else if (road == hkr::kPrintPDF) {
-    PrintToPDF(bytes, first, last);
-  } else if (road == hkr::kPrintHTML) {
-    bytes = Utf8Bytes(PrintToHTML(first, 0));
-  } else if (road == hkr::kPrintSVG) {
-    PrintToSVG(bytes, first);
-  } else if (PictTypeOf(road, pict)) {
-    kind = PrintToImage(first, data, dataSize, pict);
-  } else if (road == 100) {
-    kind = PrintToImage(first, data, dataSize, kPictNone);
-  }
-  // The host may keep what it gets past the call: the roads' bytes are
-  // copied once into an array the report records.
-  if (!bytes.empty()) {
-    dataSize = static_cast<unsigned int>(bytes.size());
-    data = new unsigned char[dataSize];
-    std::memcpy(data, bytes.data(), dataSize);
-    kind = eAllocation_NewArray;
-  }
-  if (data) mBuffers[data] = kind;
-  if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
-  buffer = data;
-  size = data ? dataSize : 0;
+    std::vector<char> bytes;
+    unsigned char* data = nullptr;
+    unsigned int dataSize = 0;
+    EZAllocation kind = eAllocation_NewArray;
+    hkr::PictType pict;
+    int const road = type;
+    if (road == hkr::kPrintMetaFile) {
+      bytes = Utf8Bytes(PrintToMetaFile(first));
+    } else if (road == hkr::kPrintPostscript) {
+      PrintToPostscript(bytes, first, last);
+    } else if (road == hkr::kPrintPDF) {
+      PrintToPDF(bytes, first, last);
+    } else if (road == hkr::kPrintHTML) {
+      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+    } else if (road == hkr::kPrintSVG) {
+      PrintToSVG(bytes, first);
+    } else if (PictTypeOf(road, pict)) {
+      kind = PrintToImage(first, data, dataSize, pict);
+    } else if (road == 100) {
+      kind = PrintToImage(first, data, dataSize, kPictNone);
+    }
+    // The host may keep what it gets past the call: the roads' bytes are
+    // copied once into an array the report records.
+    if (!bytes.empty()) {
+      dataSize = static_cast<unsigned int>(bytes.size());
+      data = new unsigned char[dataSize];
+      std::memcpy(data, bytes.data(), dataSize);
+      kind = eAllocation_NewArray;
+    }
+    if (data) mBuffers[data] = kind;
+    if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
+    buffer = data;
+    size = data ? dataSize : 0;
+  });
 }
 
 void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::ReportPrintType type,
                           unsigned int first, unsigned int last) {
-  if (!location) return;
-  GeneratePages(0);
-  LT::LString path(location->get_FullPath().toWString());
+  Guarded(*this, [&] {
+    if (!location) return;
+    int const road = type;
+    if (!IsPrintType(road)) {
+      Log(LT::eLogFlag_Error, L"Unknown print type " + std::to_wstring(road));
+      std::string const what = "unknown print type " + std::to_string(road);
+      throw hkr::xException(hkr::kErrInvalidArgument, hkr::String(what.c_str()));
+    }
+    GeneratePages(0);
+    LT::LString path(location->get_FullPath().toWString());
+    // The one-page roads print the first page asked for; it must be one.
+    bool const onePage = road == hkr::kPrintSVG || road >= hkr::kPrintJPEG;
+    CheckPageRange(*this, first, last, onePage);
 
-  std::vector<char> bytes;
-  hkr::PictType pict;
-  int const road = type;
-  if (road == hkr::kPrintMetaFile) {
-    LT::LString text = PrintToMetaFile(first);
-    // Pages past the end would add nothing but page breaks, and a range
-    // up to the largest number would never end.
-    std::uint64_t end = std::min<std::uint64_t>(last, PageCount(*this));
-    for (std::uint64_t page = std::uint64_t(first) + 1; last != 0 && page <= end; ++page) {
-      text += L"/newpage\n";
-      text += PrintToMetaFile(static_cast<unsigned int>(page));
-    }
-    if (!text.empty()) WriteFile(*this, path, Utf8Bytes(text));
-  } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
-    if (road == hkr::kPrintPDF)
-      PrintToPDF(bytes, first, last);
-    else
-      PrintToPostscript(bytes, first, last);
-    WriteFile(*this, path, bytes);
-  } else if (road == hkr::kPrintHTML) {
-    LT::LString text = PrintToHTML(first, 0);
-    if (!text.empty()) WriteFile(*this, path, Utf8Bytes(text));
-  } else if (road == hkr::kPrintSVG) {
-    PrintToSVG(bytes, first);
-    WriteFile(*this, path, bytes);
-  } else if (PictTypeOf(road, pict)) {
-    // Nothing is rendered for a file that cannot be opened.
-    LT::LFile file;
-    OpenOutput(*this, file, path);
-    unsigned char* data = nullptr;
-    unsigned int size = 0;
-    EZAllocation kind = PrintToImage(first, data, size, pict);
-    try {
-      WriteOutput(*this, file, path, data, data ? size : 0);
-    } catch (...) {
+    ReplacingFile file(*this, path);
+    std::vector<char> bytes;
+    hkr::PictType pict;
+    if (road == hkr::kPrintMetaFile) {
+      // Pages past the end would add nothing but page breaks, and a range
+      // up to the largest number would never end.
+      std::uint64_t const from = first == 0 ? 1 : first;
+      std::uint64_t const count = PageCount(*this);
+      std::uint64_t const end = last == 0 && first == 0 ? count : std::min<std::uint64_t>(last, count);
+      LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
+      for (std::uint64_t page = from + 1; page <= end; ++page) {
+        text += L"/newpage\n";
+        text += PrintToMetaFile(static_cast<unsigned int>(page));
+      }
+      bytes = Utf8Bytes(text);
+    } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
+      if (road == hkr::kPrintPDF)
+        PrintToPDF(bytes, first, last);
+      else
+        PrintToPostscript(bytes, first, last);
+    } else if (road == hkr::kPrintHTML) {
+      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+    } else if (road == hkr::kPrintSVG) {
+      PrintToSVG(bytes, first);
+    } else if (PictTypeOf(road, pict)) {
+      unsigned char* data = nullptr;
+      unsigned int size = 0;
+      EZAllocation kind = PrintToImage(first, data, size, pict);
+      if (data) bytes.assign(data, data + size);
       ReleaseBufferInternal(data, kind);
-      throw;
     }
-    ReleaseBufferInternal(data, kind);
-  }
+    file.Commit(bytes);
+  });
 }
 
 void ZReport::ReleaseBuffer(void* buffer) {

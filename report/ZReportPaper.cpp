@@ -51,6 +51,13 @@ void ZReport::get_PaperSize(unsigned long& width, unsigned long& height) const {
 }
 
 void ZReport::set_PaperSize(unsigned long width, unsigned long height) {
+  // The loader's range: a document surface cannot hold far larger pages.
+  if (width < kMinPaperMM || width > kMaxPaperMM || height < kMinPaperMM || height > kMaxPaperMM) {
+    width = std::clamp<unsigned long>(width, kMinPaperMM, kMaxPaperMM);
+    height = std::clamp<unsigned long>(height, kMinPaperMM, kMaxPaperMM);
+    Log(LT::eLogFlag_Error, L"Paper size out of range, " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                                L" mm used");
+  }
   int w = ToPixels(static_cast<double>(width), mScaleX);
   int h = ToPixels(static_cast<double>(height), mScaleY);
   if (w == mPaperWidth && h == mPaperHeight) return;

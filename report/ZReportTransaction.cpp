@@ -22,7 +22,8 @@ ZReportTransaction::~ZReportTransaction() {
 
 void ZReportTransaction::AddPage(std::shared_ptr<ZPage> page) {
   if (!page || std::find(mPages.begin(), mPages.end(), page) != mPages.end()) return;
-  mPageContents.emplace_back(static_cast<ZPageData const&>(*page));
+  // Placement only appends instances: the list is undone by its length.
+  mPageContents.emplace_back(static_cast<ZPageData const&>(*page), ZPageData::WithoutInstances{});
   mPages.push_back(std::move(page));
 }
 
@@ -31,7 +32,7 @@ void ZReportTransaction::Rollback() {
   // first.
   if (mRolledBack) return;
   mRolledBack = true;
-  for (std::size_t i = 0; i < mPages.size(); ++i) mPages[i]->MoveFrom(std::move(mPageContents[i]));
+  for (std::size_t i = 0; i < mPages.size(); ++i) mPages[i]->RollBackTo(std::move(mPageContents[i]));
   mReport->get_Groups().swap(mGroups);
   mReport->set_SummariesDone(mSummariesDone);
   mReport->get_Summaries().swap(mSummaries);

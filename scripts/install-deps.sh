@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
+  # the fuzz build: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   # libraries the engine links
   librapidxml-dev
   libsqlite3-dev sqlite3
@@ -17,6 +19,8 @@ PACKAGES=(
   # independent checkers of our output
   libxml2-utils coreutils poppler-utils qpdf ghostscript librsvg2-bin
   imagemagick libtiff-tools zbar-tools
+  # barcode reader only; its writer is never run
+  zxing-cpp-tools
 )
 
 missing=()

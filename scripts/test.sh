@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds Debug with ASan+UBSan,
-# and runs ctest in parallel. (No test needs a server yet.)
+# replays the fuzz corpora, then runs ctest in parallel. (No test needs a server yet.)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -17,4 +17,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
 
+# Every fuzz corpus once, in the clang fuzz build (build/fuzz): a crash
+# once found stays found.
+bash scripts/fuzz-replay.sh
+
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600 </dev/null
+

@@ -35,8 +35,11 @@ Message const kMessages[] = {
     {0x95512, "The report's layout is empty."},
     {0x95513, "The report's query document gives no query."},
     {0x95514, "Data source error{: %1}"},
+    {0x95515, "The layout \"%1\" holds no report."},
     {kErrImageConversion, "The image could not be converted{: %1}."},
     {kErrInvalidArgument, "Invalid argument{: %1}."},
+    {kErrOutOfMemory, "Out of memory{: %1}."},
+    {kErrInternal, "Internal error{: %1}."},
 };
 
 char const* FindMessage(unsigned int code) {

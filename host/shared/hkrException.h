@@ -11,6 +11,9 @@ namespace hkr {
 // Codes raised by the base library itself.
 inline constexpr unsigned int kErrImageConversion = 0xC0001;
 inline constexpr unsigned int kErrInvalidArgument = 0xC0002;
+// What an exception of another kind becomes before it reaches the host.
+inline constexpr unsigned int kErrOutOfMemory = 0xC0003;
+inline constexpr unsigned int kErrInternal = 0xC0004;
 
 class HKR_EXPORT xException {
  public:

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,6 +232,9 @@ Digits FixedDigits(double magnitude, int decimals) {
 
 Digits DigitsOf(Section const& s, double magnitude) {
   for (int i = 0; i < s.percent; ++i) magnitude *= 100;
+  // Percent signs can carry a finite value past the double range: it shows
+  // as the largest double rather than as digits of "inf".
+  if (!std::isfinite(magnitude)) magnitude = std::numeric_limits<double>::max();
   if (s.scientific) return ScientificDigits(magnitude, s.intDigits > 0 ? s.intDigits : 1, s.maxFrac);
   return FixedDigits(magnitude, s.maxFrac);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -315,4 +317,27 @@ TEST(DocumentDC, LifecycleEdges) {
   dc.Finish();
   EXPECT_EQ(dc.get_Data().size(), size);
   EXPECT_EQ(dc.get_MetadataObject(), 0);
+}
+
+// Sides cairo cannot hold never reach it: the surface is refused, draws
+// nothing and finishes without a document.
+TEST(DocumentDC, RefusesSidesCairoCannotHold) {
+  struct {
+    long width, height;
+    bool refused;
+  } const cases[] = {{595, 842, false},    {1, 32767, false},    {0, 842, true},    {595, -1, true},
+                     {32768, 842, true},   {4294967295l, 4294967295l, true},     {LONG_MAX, LONG_MAX, true}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    LT::LPDF_DC pdf(c.width, c.height, LT::kMeasureUnitPoint);
+    LT::LPostscriptDC ps(c.width, c.height, LT::kMeasureUnitPoint);
+    LT::LSVG_DC svg(c.width, c.height);
+    for (LT::LDocumentDC* dc : {static_cast<LT::LDocumentDC*>(&pdf), static_cast<LT::LDocumentDC*>(&ps),
+                                static_cast<LT::LDocumentDC*>(&svg)}) {
+      EXPECT_EQ(dc->IsRefused(), c.refused);
+      dc->FillRectangle(0, 0, 10, 10);
+      dc->Finish();
+      EXPECT_EQ(dc->get_Data().empty(), c.refused);
+    }
+  }
 }

@@ -255,6 +255,38 @@ TEST_F(LBitmapTest, RefusesBadAndOversizedData) {
   EXPECT_TRUE(Pattern(4, 4, true).Scale(0, 4, true).IsEmpty());
 }
 
+// A small file whose header claims more than 2^26 pixels (each side within
+// the side limit) is refused before decoding: a bomb costs no memory.
+TEST_F(LBitmapTest, RefusesImagesPastThePixelLimit) {
+  ZR_REQUIRE_TOOL("convert");
+  std::string jpg = dir + "/bomb.jpg", png = dir + "/bomb.png";
+  ASSERT_EQ(zrtest::Run("convert -size 8x8 xc:red '" + jpg + "' && convert -size 8x8 xc:red '" + png + "'").status, 0);
+  std::string const j = zrtest::ReadFile(jpg);
+  std::string const p = zrtest::ReadFile(png);
+  size_t const sof = j.find("\xFF\xC0", 2);
+  ASSERT_NE(sof, std::string::npos);
+  struct {
+    unsigned width, height;
+  } const cases[] = {{32767, 32767}, {8193, 8193}, {32767, 2049}};
+  for (auto const& c : cases) {
+    std::string bomb = j;
+    bomb[sof + 5] = char(c.height >> 8);
+    bomb[sof + 6] = char(c.height & 0xFF);
+    bomb[sof + 7] = char(c.width >> 8);
+    bomb[sof + 8] = char(c.width & 0xFF);
+    EXPECT_EQ(LT::cairo_image_surface_create_from_jpeg(bomb.data(), int(bomb.size())), nullptr) << c.width;
+    EXPECT_TRUE(LBitmap(Bytes(bomb)).IsEmpty()) << c.width;
+    std::string big = p;
+    for (int k = 0; k < 4; ++k) {
+      big[16 + k] = char(c.width >> (24 - 8 * k));
+      big[20 + k] = char(c.height >> (24 - 8 * k));
+    }
+    EXPECT_TRUE(LBitmap(Bytes(big)).IsEmpty()) << c.width;
+  }
+  EXPECT_TRUE(LBitmap(8193, 8193, false).IsEmpty());
+  EXPECT_FALSE(LBitmap(2048, 2048, false).IsEmpty());
+}
+
 TEST_F(LBitmapTest, PngRoundTripsExactly) {
   ZR_REQUIRE_TOOL("identify");
   for (bool alpha : {true, false}) {

@@ -209,21 +209,19 @@ TEST(LString, NumberTexts) {
     }
   }
 
+  // Stored texts: the C locale's point in every locale.
   struct Out {
     double value;
-    wchar_t const *c, *de;
+    wchar_t const* text;
   };
   Out const writes[] = {
-      {2.5, L"2.5", L"2,5"},     {100.0, L"100", L"100"}, {0.0, L"0", L"0"},
-      {-0.125, L"-0.125", L"-0,125"}, {1e-7, L"0", L"0"},    {1234567.0, L"1234567", L"1234567"},
+      {2.5, L"2.5"}, {100.0, L"100"}, {0.0, L"0"}, {-0.125, L"-0.125"}, {1e-7, L"0"}, {1234567.0, L"1234567"},
   };
   for (auto const& w : writes) {
-    {
-      ThreadLocale loc("C");
-      EXPECT_EQ(LT::DoubleToWString(w.value), w.c);
+    for (char const* name : {"C", "de_DE.UTF-8"}) {
+      ThreadLocale loc(name);
+      EXPECT_EQ(LT::DoubleToWString(w.value), w.text) << name;
     }
-    ThreadLocale loc("de_DE.UTF-8");
-    EXPECT_EQ(LT::DoubleToWString(w.value), w.de);
   }
   EXPECT_EQ(LT::DoubleToWString(1e300).size(), 301u);
 

@@ -282,6 +282,37 @@ TEST(TextLabel, AligningSurfacesGetCentredAndRightLines) {
   EXPECT_EQ(left.texts.size(), 1u);
 }
 
+// A text that fits is drawn without a clip on a cairo surface: the pixels are
+// those of the same text drawn inside its clip.
+TEST(TextLabel, FittingTextOnCairoLooksAsClipped) {
+  struct Case {
+    wchar_t const* text;
+    int align;
+  } const cases[] = {{L"Page 12 of 251", kAlignCenter}, {L"1,036.00", kAlignRight}, {L"Customer 353", 0},
+                     {L"one\ntwo", kAlignBottom}};
+  for (Case const& c : cases) {
+    LCairoDC unclipped(200, 80), clipped(200, 80);
+    for (LCairoDC* dc : {&unclipped, &clipped}) {
+      dc->put_Font(LFont(L"Liberation Sans", 14));
+      dc->put_TextColor(LColor(0, 0, 0));
+    }
+    LRect const box(7, 5, 150, 60);
+    EXPECT_TRUE(unclipped.DrawLabel(c.text, box, c.align, 1.0f)) << c.text;
+    EXPECT_TRUE(LT::DrawLabel(&clipped, c.text, box, c.align, 1.0, true)) << c.text;
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 200; ++x) {
+        auto const a = zrtest::PixelAt(unclipped.get_CairoSurface(), x, y);
+        auto const b = zrtest::PixelAt(clipped.get_CairoSurface(), x, y);
+        differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        ink += a.Ink();
+      }
+    EXPECT_EQ(differing, 0) << c.text;
+    EXPECT_GT(ink, 20) << c.text;
+    EXPECT_EQ(unclipped.get_ClipDepth(), 0);
+  }
+}
+
 TEST(TextLabel, DrawsOnCairoInsideItsClip) {
   LCairoDC dc(200, 60);
   dc.put_Font(LFont(L"Arial", 20));

@@ -121,6 +121,26 @@ TEST_F(TextControls, GrowingFieldsMeasureTheirText) {
   }
 }
 
+// A field that cannot grow is wrapped when placed, not at every drawing; a
+// value that stays one line is kept once.
+TEST_F(TextControls, PlacedFieldsKeepTheirWrappedLines) {
+  ASSERT_TRUE(mReport.mCursor->NextRecord());
+  LT::LFont const font(L"Arial", 11, false, false);
+  auto wide = Field(Props({{L"field", L"note"}, {L"size", L"4000;20"}}));
+  ZControlInstance one(wide.get());
+  wide->OnPlaceOnPage(one);
+  ASSERT_TRUE(one.mWrappedText);
+  EXPECT_EQ(one.mWrappedText, one.mValue) << "one line: the value itself";
+
+  auto narrow = Field(Props({{L"field", L"note"}, {L"size", L"60;20"}}));
+  ZControlInstance lines(narrow.get());
+  narrow->OnPlaceOnPage(lines);
+  ASSERT_TRUE(lines.mWrappedText);
+  EXPECT_EQ(*lines.mWrappedText, LT::WrapText(narrow->get_StoredValue(lines), narrow->get_WrapWidth(), font));
+  EXPECT_NE(lines.mWrappedText->find(L'\n'), std::wstring::npos);
+  EXPECT_EQ(lines.mHeight, 20) << "it still does not grow";
+}
+
 TEST_F(TextControls, GrowingFieldsWrapToTheRoomInsideIndentsAndBorders) {
   ASSERT_TRUE(mReport.mCursor->NextRecord());
   LT::LFont const font(L"Arial", 11, false, false);

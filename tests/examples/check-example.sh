@@ -163,6 +163,17 @@ expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "sqlite://$out/n
   "missing database"
 [[ ! -e "$out/none.db" ]] || fail "a missing database was created"
 
+# A report cut at its page limit: the pages it made are written, its error
+# entry is on standard error, and the exit status says pages are missing.
+sed 's|<name value="Stock list"/>|<name value="Stock list"/><max_pages value="2"/>|' "$sample/inventory.xml" \
+  >"$out/limited.xml"
+grep -q 'max_pages' "$out/limited.xml" || fail "the limited layout was not made"
+expect_eq "$(status "$program" -d "$db" -l "$out/limited.xml" --query-file "$sample/inventory-query.sql" \
+  -o "$out/limited.pdf")" "3" "a report stopped at its page limit"
+expect_in "$(cat "$out/cli.err")" "Page generation stopped: Pages limit reached" "the limit's log entry"
+expect_in "$(cat "$out/cli.err")" "stopped early" "the limit's message"
+expect_in "$(pdfinfo "$out/limited.pdf")" "Pages:           2" "the pages made before the limit"
+
 if ((failures)); then
   echo "$failures check(s) failed; files in $out"
   exit 1

@@ -265,4 +265,35 @@ TEST_F(Placement, ColumnDependentValuesAreComputedAgainInTheirNewColumn) {
   EXPECT_EQ(CountingExpression::computed[L"column"], 13);
 }
 
+// Two columns of 24 bodies: whether the records end in the first or the
+// second column, the report footer never lands over the first column's
+// records; after the second it goes to a new page.
+TEST_F(Placement, ReportFooterAfterALaterColumnStartsAPage) {
+  struct Case {
+    int records;
+    unsigned pages;
+    int footerPage;  // 1-based
+    int footerY;
+  } const cases[] = {{30, 2, 2, 20}, {20, 1, 1, 320}, {48, 2, 2, 20}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.records);
+    hkr::smart_ptr<ZReport> report = MakeReport(
+        zrtest::Layout(Bar(L"reportbody", L"BODY", 0) + Field(L"body", 0, 2, 100, 15, L"i") +
+                       Bar(L"reportfooter", L"RFB", 17) + Label(L"rf", 0, 19, 100, 10, L"RF") +
+                       zrtest::Report(29, P(L"columns", L"2"))),
+        L"with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_wstring(c.records) +
+            L") select i from n");
+    ASSERT_EQ(report->get_PageCount(), c.pages);
+    Pages const shown = ShownOnPages(*report, {L"rf"});
+    for (std::size_t p = 0; p < shown.size(); ++p) {
+      if (static_cast<int>(p) + 1 == c.footerPage) {
+        ASSERT_EQ(shown[p].size(), 1u);
+        EXPECT_EQ(shown[p][0].y, c.footerY);
+      } else {
+        EXPECT_TRUE(shown[p].empty()) << "page " << p + 1;
+      }
+    }
+  }
+}
+
 }  // namespace

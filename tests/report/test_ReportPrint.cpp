@@ -109,9 +109,6 @@ TEST_F(ReportPrint, DocumentRangesStopAtTheLastPage) {
       {2, 3, "2", "Stock2axlegearPage2of3Stock3cogpinPage3of3"},
       // No number the host passes makes the road run long or add pages.
       {3, 4000000000u, "1", "Stock3cogpinPage3of3"},
-      // An empty range leaves the one blank page a document needs.
-      {2, 1, "1", ""},
-      {4, 0, "1", ""},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
@@ -253,13 +250,16 @@ TEST_F(ReportPrint, BuffersBelongToTheReportUntilReleased) {
 
 TEST_F(ReportPrint, SinglePageRoadsOutsideTheReport) {
   hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
-  std::string const svg = Path("none.svg");
-  ToDisk(*report, hkr::kPrintSVG, 4, 0, svg);
-  EXPECT_TRUE(hkr::File_Mac(svg).Exists());
-  EXPECT_EQ(zrtest::ReadFile(svg), "");
-  std::string const recorded = Path("none.rec");
-  ToDisk(*report, hkr::kPrintMetaFile, 4, 0, recorded);
-  EXPECT_FALSE(hkr::File_Mac(recorded).Exists());
+  for (int type : {hkr::kPrintSVG, hkr::kPrintMetaFile}) {
+    std::string const path = Path("none.out");
+    try {
+      ToDisk(*report, type, 4, 0, path);
+      ADD_FAILURE() << "no error for " << type;
+    } catch (hkr::xReportError const& error) {
+      EXPECT_EQ(error.get_ErrorCode(), 0x95502u);
+    }
+    EXPECT_FALSE(hkr::File_Mac(path).Exists()) << type;
+  }
 }
 
 TEST_F(ReportPrint, AnOutputFileThatCannotBeOpenedIsTheHostsError) {
@@ -331,6 +331,122 @@ TEST_F(ReportPrint, RebuiltPagesNumberThemselvesAfresh) {
     std::string const text = PdfText(again, page);
     EXPECT_NE(text.find("Stock " + std::to_string(page)), std::string::npos) << text;
   }
+}
+
+// A print that fails leaves the host's file as it was, byte for byte, and
+// leaves no temporary file beside it.
+TEST_F(ReportPrint, AFailedPrintKeepsTheOldFile) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  std::string const old = std::string("precious \0 bytes\n", 18);
+  struct {
+    int type;
+    unsigned first, last;
+  } const cases[] = {
+      {hkr::kPrintPNG, 9, 9},  {hkr::kPrintJPEG, 9, 0},       {hkr::kPrintBMP, 4, 4},
+      {hkr::kPrintTIFF, 0, 0}, {hkr::kPrintSVG, 9, 9},        {hkr::kPrintPDF, 4, 0},
+      {hkr::kPrintPostscript, 2, 1}, {hkr::kPrintHTML, 7, 0}, {hkr::kPrintMetaFile, 5, 9},
+      {7, 1, 1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.first) + ".." + std::to_string(c.last));
+    std::string const path = Path("kept.out");
+    zrtest::WriteFile(path, old);
+    EXPECT_THROW(ToDisk(*report, c.type, c.first, c.last, path), hkr::xException);
+    EXPECT_EQ(zrtest::ReadFile(path), old);
+    EXPECT_EQ(zrtest::Run("ls -a '" + mDir + "' | grep -c '^kept'").output, "1\n");
+  }
+  // A print that succeeds replaces it, keeping its mode.
+  std::string const path = Path("kept.out");
+  ASSERT_EQ(zrtest::Run("chmod 640 '" + path + "'").status, 0);
+  ToDisk(*report, hkr::kPrintPNG, 1, 1, path);
+  EXPECT_EQ(zrtest::ReadFile(path).substr(1, 3), "PNG");
+  EXPECT_EQ(Tool("stat -c %a '" + path + "'"), "640\n");
+}
+
+// Ranges outside the report raise 0x95502 on every road; unknown types
+// raise an error; no file is written in either case.
+TEST_F(ReportPrint, RangesOutsideTheReportAndUnknownTypesWriteNothing) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  int const types[] = {hkr::kPrintMetaFile, hkr::kPrintPostscript, hkr::kPrintPDF, hkr::kPrintHTML,
+                       hkr::kPrintSVG,      hkr::kPrintJPEG,       hkr::kPrintPNG, hkr::kPrintTIFF,
+                       hkr::kPrintBMP};
+  struct {
+    unsigned first, last;
+  } const ranges[] = {{2, 1}, {4, 0}, {4, 9}, {4000000000u, 0}};
+  for (int type : types) {
+    for (auto const& r : ranges) {
+      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(r.first) + ".." + std::to_string(r.last));
+      std::string const path = Path("range.out");
+      try {
+        ToDisk(*report, type, r.first, r.last, path);
+        ADD_FAILURE() << "no error";
+      } catch (hkr::xReportError const& error) {
+        EXPECT_EQ(error.get_ErrorCode(), 0x95502u);
+      }
+      EXPECT_FALSE(hkr::File_Mac(path).Exists());
+    }
+  }
+  for (int type : {0, 5, 7, 100, 999, -1}) {
+    SCOPED_TRACE(type);
+    std::string const path = Path("type.out");
+    EXPECT_THROW(ToDisk(*report, type, 1, 1, path), hkr::xException);
+    EXPECT_FALSE(hkr::File_Mac(path).Exists());
+  }
+}
+
+TEST_F(ReportPrint, RecordedDrawingOfAllPages) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  struct {
+    unsigned first, last;
+    char const* pages;
+  } const cases[] = {{0, 0, "3"}, {1, 0, "1"}, {0, 2, "2"}, {2, 3, "2"}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    std::string const path = Path("all.rec");
+    ToDisk(*report, hkr::kPrintMetaFile, c.first, c.last, path);
+    EXPECT_EQ(Tool("grep -c '^%LRecordDC' '" + path + "'"), std::string(c.pages) + "\n");
+  }
+}
+
+// Paper sizes no document can hold take the loader's range before any
+// surface sees them: the document is written, 5000 mm a side.
+TEST_F(ReportPrint, AbsurdPaperSizesPrint) {
+  ZR_REQUIRE_TOOL("pdfinfo");
+  ZR_REQUIRE_TOOL("gs");
+  for (unsigned long side : {4294967295ul, static_cast<unsigned long>(-1)}) {
+    hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+    report->set_PaperSize(side, side);
+    std::string const pdf = Path("huge.pdf"), ps = Path("huge.ps");
+    ToDisk(*report, hkr::kPrintPDF, 1, 1, pdf);
+    EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 20), "14173 x 14173 pts");
+    ToDisk(*report, hkr::kPrintPostscript, 1, 1, ps);
+    Tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + ps);
+    EXPECT_NE(report->get_Logs().toUTF8().find("Paper size out of range, 5000 x 5000 mm used"), std::string::npos);
+  }
+}
+
+// Labels full of text that is no sound Unicode still give HTML that is
+// UTF-8 and well formed: U+FFFD stands for what cannot be written.
+TEST_F(ReportPrint, HtmlOfInvalidUtf8IsSoundUtf8) {
+  ZR_REQUIRE_TOOL("xmllint");
+  ZR_REQUIRE_TOOL("iconv");
+  std::string const bad =
+      "a\xFF b\xC0\x80 c\xED\xA0\x80 d\xED\xBF\xBF e\xF4\x90\x80\x80 f\xF7\xBF\xBF\xBF g\xF8\x88\x80\x80\x80"
+      " h&#xD800; i&#xDFFF; l&#1; m\xEF\xBF\xBE";
+  std::string layout = zrtest::Utf8(PrintLayout());
+  std::string const needle = "Stock $(page)";
+  ASSERT_NE(layout.find(needle), std::string::npos);
+  layout.replace(layout.find(needle), needle.size(), bad);
+  std::string const file = Path("bad.xml");
+  zrtest::WriteFile(file, layout);
+  hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(hkr::zsql::CreateZReport(
+      nullptr, Select(L"select id, cat, name, qty from items"), hkr::CreateDiskLocation(file.c_str())));
+  std::string const html = Path("bad.html");
+  report->PrintToDisk(hkr::CreateDiskLocation(html.c_str()), hkr::kPrintHTML, 0, 0);
+  Tool("iconv -f UTF-8 -t UTF-8 " + html + " >/dev/null");
+  // The HTML parser only warns of bad bytes: any message fails.
+  EXPECT_EQ(Tool("xmllint --html --noout --encode UTF-8 " + html), "");
+  EXPECT_NE(zrtest::ReadFile(html).find("\xEF\xBF\xBD"), std::string::npos);
 }
 
 }  // namespace

@@ -32,7 +32,13 @@ unsigned ReportErrorOf(std::function<void()> const& call, String* firstText = nu
   return 0;
 }
 
-std::wstring Logs(I_ZReportEx& report) { return report.get_Logs().toWString(); }
+// The log without the header line of the fixture's nameless report item.
+std::wstring Logs(I_ZReportEx& report) {
+  std::wstring log = report.get_Logs().toWString();
+  std::wstring const header = L"======  ======\n";
+  if (log.compare(0, header.size(), header) == 0) log.erase(0, header.size());
+  return log;
+}
 
 class ReportOverSQLite : public testing::Test {
  protected:
@@ -46,7 +52,11 @@ class ReportOverSQLite : public testing::Test {
                             " INSERT INTO orders VALUES (1, 'nut'), (2, 'bolt');\" 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
     mLayout = mDir + "/orders.xml";
-    zrtest::WriteFile(mLayout, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>\n");
+    // A report item and nothing else; a layout without one is refused.
+    zrtest::WriteFile(mLayout,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><Controls><r><Type value=\"report\"/>"
+                      "<Properties><^paper_width value=\"210\"/><^paper_height value=\"297\"/></Properties></r>"
+                      "</Controls></root>\n");
 
     mSource = hkr::zsql::Create_DataSource_SQLite(String(db.c_str()));
     ASSERT_TRUE(mSource);
@@ -58,6 +68,11 @@ class ReportOverSQLite : public testing::Test {
   smart_ptr<I_ZReportEx> MakeReport() {
     return smart_ptr<I_ZReportEx>(
         hkr::zsql::CreateZReport(nullptr, mCursor, hkr::CreateDiskLocation(mLayout.c_str())));
+  }
+
+  // A report over layout text without a report item: it has no pages.
+  smart_ptr<I_ZReportEx> MakeReportWithoutPages() {
+    return smart_ptr<I_ZReportEx>(new ZReport(nullptr, mCursor, LT::LString(L"<root/>"), nullptr));
   }
 
   std::string mDir;
@@ -80,7 +95,7 @@ TEST_F(ReportOverSQLite, StartsAsA4PortraitAtFullSize) {
   EXPECT_EQ(report->get_TopMargin() + report->get_BottomMargin() + report->get_LeftMargin() +
                 report->get_RightMargin(),
             0u);
-  EXPECT_EQ(report->get_PageCount(), 0u) << "no layout is loaded into pages yet";
+  EXPECT_EQ(report->get_PageCount(), 1u) << "the report item alone makes one empty page";
 
   auto* z = static_cast<ZReport*>(report.get());
   EXPECT_EQ(z->get_QueryText(), LT::LString(L"SELECT id, item FROM orders"));
@@ -131,11 +146,11 @@ TEST_F(ReportOverSQLite, PaperAndMarginsRoundTripInMillimetres) {
   auto* z = static_cast<ZReport*>(report.get());
   EXPECT_EQ(z->get_MarginLeft(), 40);
 
-  // Sizes no page could have stay inside the pixel range.
+  // Sizes no page could have take the loader's range, 1 to 5000 mm.
   report->set_PaperSize(4000000000ul, 4000000000ul);
   report->get_PaperSize(w, h);
-  EXPECT_EQ(w, 536870911u);  // the largest int pixel count, in millimetres
-  EXPECT_EQ(h, 536870911u);
+  EXPECT_EQ(w, 5000u);
+  EXPECT_EQ(h, 5000u);
   report->set_LeftMargin(4000000000u);
   EXPECT_EQ(report->get_LeftMargin(), 536870911u);
 }
@@ -191,12 +206,15 @@ TEST_F(ReportOverSQLite, PreviewSettersCheckTheirRanges) {
 
 TEST_F(ReportOverSQLite, PreviewOfAPageWithoutAreaOrTooLargeIsRefused) {
   smart_ptr<I_ZReportEx> report = MakeReport();
+  // A paper without area takes the smallest paper, 1 mm a side.
   report->set_PaperSize(0, 0);
-  EXPECT_EQ(report->get_PreviewWidth(), 0u);
-  EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewWidth(100); }), 0x95504u);
-  EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewHeight(100); }), 0x95505u);
+  unsigned long w = 0, h = 0;
+  report->get_PaperSize(w, h);
+  EXPECT_EQ(w, 1u);
+  EXPECT_EQ(h, 1u);
+  EXPECT_EQ(report->get_PreviewWidth(), 4u);
   EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewZoom(50); }), 0u);
-  EXPECT_EQ(report->get_PreviewHeight(), 0u);
+  EXPECT_EQ(report->get_PreviewHeight(), 2u);
 
   report->set_PaperSize(5000, 5000);  // 20000 pixels a side at 100 %
   EXPECT_EQ(ReportErrorOf([&] { report->set_PreviewZoom(200); }), 0x95503u);
@@ -205,7 +223,7 @@ TEST_F(ReportOverSQLite, PreviewOfAPageWithoutAreaOrTooLargeIsRefused) {
 }
 
 TEST_F(ReportOverSQLite, OutputWithoutPagesFollowsThePageChecks) {
-  smart_ptr<I_ZReportEx> report = MakeReport();
+  smart_ptr<I_ZReportEx> report = MakeReportWithoutPages();
   report->EnableLogging(true);
   void* buffer = reinterpret_cast<void*>(1);
   unsigned size = 7;
@@ -225,16 +243,18 @@ TEST_F(ReportOverSQLite, OutputWithoutPagesFollowsThePageChecks) {
   EXPECT_EQ(log.rfind(L"Print to buffer: ", 0), 0u) << std::string(log.begin(), log.end());
   report->ReleaseBuffer(&size);  // not one of the report's: ignored
 
-  // SVG opens its file even for a page that does not exist; the recorded
-  // drawing writes nothing; an image road has its file opened first.
+  // A page that does not exist is refused by every road, and no file is made.
   std::string svg = mDir + "/page.svg", rec = mDir + "/page.txt", png = mDir + "/page.png";
-  report->PrintToDisk(hkr::CreateDiskLocation(svg.c_str()), hkr::kPrintSVG, 3, 3);
-  report->PrintToDisk(hkr::CreateDiskLocation(rec.c_str()), hkr::kPrintMetaFile, 1, 4000000000u);
+  EXPECT_EQ(ReportErrorOf([&] { report->PrintToDisk(hkr::CreateDiskLocation(svg.c_str()), hkr::kPrintSVG, 3, 3); }),
+            0x95502u);
+  EXPECT_EQ(ReportErrorOf([&] {
+              report->PrintToDisk(hkr::CreateDiskLocation(rec.c_str()), hkr::kPrintMetaFile, 1, 4000000000u);
+            }),
+            0x95502u);
   EXPECT_EQ(ReportErrorOf([&] { report->PrintToDisk(hkr::CreateDiskLocation(png.c_str()), hkr::kPrintPNG, 1, 1); }),
             0x95502u);
-  EXPECT_EQ(zrtest::Run("test -f '" + svg + "' && ! test -s '" + svg + "'").status, 0);
-  EXPECT_NE(zrtest::Run("test -e '" + rec + "'").status, 0);
-  EXPECT_EQ(zrtest::Run("test -f '" + png + "'").status, 0);
+  for (std::string const& file : {svg, rec, png}) EXPECT_NE(zrtest::Run("test -e '" + file + "'").status, 0) << file;
+  EXPECT_EQ(zrtest::Run("ls '" + mDir + "' | grep -c '^page'").output, "0\n") << "no temporary file left";
   report->PrintToDisk(smart_ptr<hkr::I_Disk_Location>(), hkr::kPrintPDF, 0, 0);
 }
 
@@ -308,7 +328,7 @@ TEST_F(ReportOverSQLite, ConnectorFailuresLandInTheLog) {
 }
 
 TEST_F(ReportOverSQLite, LogsCrossAsUtf16AndEmptyWhenRead) {
-  smart_ptr<I_ZReportEx> report = MakeReport();
+  smart_ptr<I_ZReportEx> report = MakeReportWithoutPages();
   report->Log(LT::eLogFlag_Progress, L"dropped while logging is off");
   report->Log(LT::eLogFlag_Always, L"Gr\u00fc\u00dfe \u20ac \U0001D11E");
   EXPECT_EQ(report->get_Logs(), String(u"Gr\u00fc\u00dfe \u20ac \U0001D11E\n"));

@@ -76,6 +76,22 @@ TEST(HostValueFormater, NumberPatterns) {
   EXPECT_EQ(Num("0.00", -1.0 / 0.0), "-Infinity");
 }
 
+// Percent signs may carry a finite value past the double range; found by
+// fuzzing (the digits of "inf" were read past their end).
+TEST(HostValueFormater, PercentPastTheDoubleRange) {
+  std::string const largest = Num("0", 1.7976931348623157e308);
+  struct {
+    char const* pattern;
+    double value;
+  } const cases[] = {{"0%%", 1e305}, {"0%%%%", 1234.5}, {"0.00E+00%%%", 1e300}, {"0%%;0", -1e305}};
+  for (auto const& c : cases) {
+    std::string const text = Num(c.pattern, c.value);
+    EXPECT_EQ(text.find("inf"), std::string::npos) << c.pattern;
+    EXPECT_NE(text.find_first_of("123456789"), std::string::npos) << c.pattern << " " << text;
+  }
+  EXPECT_EQ(Num("0%%", 1e305), largest + "%%");
+}
+
 TEST(HostValueFormater, IntegersAreExactAtEveryMagnitude) {
   EXPECT_EQ(Int("#,##0", 9223372036854775807LL), "9,223,372,036,854,775,807");
   EXPECT_EQ(Int("#,##0", -9223372036854775807LL - 1), "-9,223,372,036,854,775,808");

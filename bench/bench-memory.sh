@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Peak memory of printing the orders list to PDF: zreport-print beside the
+# straight cairo program, each process's high-water mark (the kernel's maximum
+# resident set, as wait4 reports it) at the row counts given (default 100000).
+# Prints the peaks and the report's excess per page. Run after a Release build:
+#   bench/bench-memory.sh [ROWS...]        (BUILD_DIR defaults to build/release)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BUILD_DIR:-$ROOT/build/release}"
+export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/zr-bench-memory-XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+QUERY="SELECT id, category, customer, product, qty, amount FROM orders"
+
+# The peak resident set of a command in KB, its output dropped.
+peak_kb() {
+  python3 - "$@" <<'PY'
+import os, sys
+pid = os.fork()
+if pid == 0:
+    fd = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(fd, 1)
+    os.execv(sys.argv[1], sys.argv[1:])
+_, status, usage = os.wait4(pid, 0)
+if os.waitstatus_to_exitcode(status) != 0:
+    sys.exit("failed: " + " ".join(sys.argv[1:]))
+print(usage.ru_maxrss)
+PY
+}
+
+for rows in "${@:-100000}"; do
+  db="$WORK/orders-$rows.db"
+  { echo "CREATE TABLE wanted(n); INSERT INTO wanted VALUES($rows);"; cat "$ROOT/bench/orders/orders.sql"; } | sqlite3 "$db"
+  straight=$(peak_kb "$BUILD/bench/orders-straight" "$db" "$WORK/straight.pdf")
+  report=$(peak_kb "$BUILD/examples/zreport-print" --db "$db" --layout "$ROOT/bench/orders/orders.xml" \
+    --query "$QUERY" --out "$WORK/report.pdf")
+  pages=$(pdfinfo "$WORK/report.pdf" | awk '/^Pages:/ {print $2}')
+  echo "rows $rows, $pages pages: report peak ${report} KB, straight peak ${straight} KB," \
+    "$(( (report - straight) / pages )) KB a page above the straight program;" \
+    "PDF $(stat -c %s "$WORK/report.pdf") bytes against $(stat -c %s "$WORK/straight.pdf")"
+  rm -f "$db" "$WORK"/*.pdf
+done

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+Texts are written here; images are made by ImageMagick's convert and then
+edited (a header that claims a huge size). Run again after changing it;
+crash inputs found by fuzzing are kept beside these, under their own names."""
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data.encode("utf-8") if isinstance(data, str) else data)
+
+
+def layout(items, head=""):
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<properties>' + head + "<Controls>" + items +
+            "</Controls></properties>\n")
+
+
+def item(name, kind, x, y, w, h, more=()):
+    props = [("name", name), ("position", "%d;%d" % (x, y)), ("size", "%d;%d" % (w, h))] + list(more)
+    body = "".join('<%s value="%s"/>' % (k, v) for k, v in props)
+    return '<i_%s><Type value="%s"/><Properties>%s</Properties></i_%s>' % (name, kind, body, name)
+
+
+def report(more=()):
+    return item("R", "report", 0, 0, 400, 130,
+                [("^paper_width", 100), ("^paper_height", 100), ("margin_top", 5), ("margin_left", 5)] + list(more))
+
+
+BODY = item("Body", "reportbody", 0, 20, 360, 10)
+LABEL = item("Lab", "label", 20, 32, 120, 20, [("label", "page $(page) $F(name)"), ("border_size", 1)])
+FIELD = item("Fld", "field", 150, 32, 120, 20, [("field", "name"), ("can_grow", 1)])
+FOOT = item("Foot", "reportfooter", 0, 90, 360, 10)
+LINE = item("Ln", "line", 20, 100, 100, 0, [("border_size", 2147483647)])
+PH = item("Ph", "pageheader", 0, 5, 360, 10)
+
+TEXT_SEEDS = {
+    "fuzz_property_xml": {
+        "plain.xml": '<?xml version="1.0"?><properties><a value="1"/><g><b value="x"/></g></properties>',
+        "entities.xml": '<properties><a value="&lt;&#65;&#x10FFFF;&#xD800;&amp;"/><!-- c --><![CDATA[x]]></properties>',
+        "cut.xml": '<properties><a value="1"/><g><b value=',
+        "mismatch.xml": "<properties><g></h></properties>",
+        "deep.xml": "<properties>" + "<d>" * 300 + "</d>" * 300 + "</properties>",
+        "doctype.xml": '<!DOCTYPE p [<!ENTITY x "y">]><properties><a value=\'q"\'/></properties>',
+    },
+    "fuzz_layout_load": {
+        "simple.xml": layout(report() + BODY + LABEL + FIELD, '<PMX value="4"/><PMY value="4"/>'),
+        "bands.xml": layout(PH + report() + BODY + LABEL + FOOT + LINE),
+        "columns.xml": layout(report([("columns", 2)]) + BODY + FIELD + FOOT),
+        "empty.xml": "",
+        "noreport.xml": layout(BODY + LABEL),
+        "garbage.xml": "\x00\x01<<<>>>&#xZZ;",
+    },
+    "fuzz_connection_string": {
+        "server": "zserver://host=h port=5432 dbname=d user=u password='p\\'w'",
+        "emptyvalue": "zserver://host=h port= password=secret",
+        "aliases": "db=x;pass=y,connect_timeout=3\tpipe=/tmp/s ssh=true ssh_host=s",
+        "sqlite": "sqlite:///data/shop.db",
+        "quote": "a='unterminated \\",
+    },
+    "fuzz_text_macros": {
+        "all": "page $(page) of $(paget) on $(date) $(time) rec $(record) $(col) $(dbname) $(report)",
+        "fields": "$F(name) and $E( qty * 2 ) and $E() and $F(",
+        "dollars": "$$ $( $)( $(unknown) $E((a)) $",
+    },
+    "fuzz_query_text": {
+        "binds": "SELECT * FROM t WHERE a = $1 AND b = '$2' AND c = $3 -- $4\nAND d = $5 /* $6 */ OR e = $66",
+        "tail": "SELECT 1 ; ; -- done\n  /* end */  \n",
+        "quotes": "SELECT \"$1\", `$2`, [$3], 'it''s $4', E'\\'$5'",
+    },
+}
+for target, seeds in TEXT_SEEDS.items():
+    for name, text in seeds.items():
+        put(target, name, text)
+
+# value formats: the first byte picks the format
+for fmt, pattern in [(2, "0.00"), (3, "#,##0.00;(#,##0.00)"), (4, "0.0%"), (6, "0.00E+00"), (9, "#,##0.00;-#;zero"),
+                     (10, "YYYY-MM-dd"), (11, "dddd d MMMM YYYY"), (13, "HH:mm:ss.zzz AP"), (14, "'lit' \"q\" \\x")]:
+    put("fuzz_value_format", "f%02d" % fmt, bytes([fmt]) + pattern.encode())
+
+# images
+with tempfile.TemporaryDirectory() as tmp:
+    def convert(args, name):
+        path = os.path.join(tmp, name)
+        subprocess.run(["convert", "-seed", "1"] + args + ["-strip", "-define", "png:exclude-chunks=date,time", path],
+                       check=True)
+        with open(path, "rb") as f:
+            return f.read()
+
+    gray = convert(["-size", "4x3", "gradient:black-white", "-colorspace", "Gray", "-quality", "80"], "g.jpg")
+    rgb = convert(["-size", "5x4", "xc:red", "-quality", "90"], "c.jpg")
+    prog = convert(["-size", "8x8", "plasma:", "-interlace", "JPEG", "-strip"], "p.jpg")
+    cmyk = convert(["-size", "3x3", "xc:blue", "-colorspace", "CMYK"], "k.jpg")
+    for name, data in [("gray.jpg", gray), ("rgb.jpg", rgb), ("progressive.jpg", prog), ("cmyk.jpg", cmyk)]:
+        put("fuzz_jpeg", name, data)
+        put("fuzz_bitmap", name, data)
+    # a header that says 32767 x 32767: the bomb is refused before decoding
+    sof = rgb.find(b"\xff\xc0")
+    bomb = rgb[:sof + 5] + struct.pack(">HH", 32767, 32767) + rgb[sof + 9:]
+    put("fuzz_jpeg", "bomb.jpg", bomb)
+
+    png = convert(["-size", "3x2", "xc:#80ff0040", "-define", "png:color-type=6"], "a.png")
+    put("fuzz_bitmap", "alpha.png", png)
+    put("fuzz_bitmap", "gray.png", convert(["-size", "4x4", "gradient:", "-colorspace", "Gray", "-depth", "8"], "g.png"))
+    # IHDR of 20000 x 20000, with a sound checksum
+    ihdr = b"IHDR" + struct.pack(">II", 20000, 20000) + png[24:29]
+    put("fuzz_bitmap", "bomb.png", png[:12] + ihdr + struct.pack(">I", zlib.crc32(ihdr)) + png[33:])
+    put("fuzz_bitmap", "tiny.bmp", convert(["-size", "2x2", "xc:green", "-type", "TrueColor"], "t.bmp"))
