@@ -20,6 +20,14 @@ LT_HIDDEN char const* term_name();
 LT_HIDDEN char* get_terminals_names();
 
 LT_HIDDEN void term_end_plot();
+
+struct colorspec;
+struct lp_style_type;
+// Makes the colour the terminal's current one.
+LT_HIDDEN void apply_pm3dcolor(colorspec const* color);
+// Fills lp from user line style n (the point flag kept), or from line type
+// n - 1 when there is no such style.
+LT_HIDDEN void lp_use_properties(lp_style_type* lp, int n);
 LT_HIDDEN void term_end_multiplot();
 
 }  // namespace zplot

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "plot/language/command.h"
 
 #include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
@@ -36,6 +39,29 @@ inline void ScanLine(std::string const& line) {
   zplot::num_tokens = 0;
   zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
   zplot::c_token = 0;
+}
+
+struct ScriptResult {
+  bool ok = false;
+  std::string diagnostics;  // errors, warnings, print, show
+  std::string output;       // the engine's standard output
+};
+
+// Runs the lines one by one through the interpreter in one run, as the
+// plotter bridge does (each line ended by ";").
+inline ScriptResult RunScript(std::vector<std::string> const& lines, zplot::run_options const& options = {}) {
+  zplot::take_engine_diagnostics();
+  zplot::take_engine_output();
+  ScriptResult r;
+  {
+    zplot::run_scope scope(options);
+    r.ok = scope.Run([&] {
+      for (std::string const& line : lines) zplot::do_string((line + ";").c_str());
+    });
+  }
+  r.diagnostics = zplot::take_engine_diagnostics();
+  r.output = zplot::take_engine_output();
+  return r;
 }
 
 inline std::string TokenText(int t) {
