@@ -42,8 +42,7 @@ void BM_ScanScript(benchmark::State& state) {
   scope.Run([&] {
     for (auto _ : state)
       for (std::string const& line : ScriptLines()) {
-        while (zplot::gp_input_line_len < line.size() + 1) zplot::extend_input_line();
-        std::memcpy(zplot::gp_input_line, line.c_str(), line.size() + 1);
+        zplot::put_input_line(line.c_str(), line.size());
         benchmark::DoNotOptimize(zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len));
       }
   });

@@ -76,6 +76,42 @@ TEXT_SEEDS = {
         "tail": "SELECT 1 ; ; -- done\n  /* end */  \n",
         "quotes": "SELECT \"$1\", `$2`, [$3], 'it''s $4', E'\\'$5'",
     },
+    "fuzz_plot_scanner": {
+        "plot": "plot [0:1] sin(x)*{1.5,-2} w lp lt 3 title \"a\\tb\" # note",
+        "numbers": "0x10 017 09 3000000000 1e308 .5e-3 1.e 'it''s' `cmd` @m",
+        "open": "print \"open ' quote",
+    },
+    "fuzz_plot_expression": {
+        "define": "f(a,b) = a**b + (a > b ? a%b : b/a)\nf(2, 10) + f(2.5, -1) + 7!\ng(x) = x < 1 ? 1 : x * g(x - 1)\ng(5)",
+        "strings": "s = \"abc\" . 'def'\ns[2:4] . sprintf('%5.2f', pi) . gprintf('%h', 1e5)\nwords(s) + strlen(s)",
+        "complex": "{1,2} ** 0.5 + besj0(3) - lambertw(1) + exists('nope') + int(1e300) | 65536*32768",
+    },
+    "fuzz_plot_strptime": {
+        "iso": "2024-02-29 23:59:60\0%Y-%m-%d %H:%M:%S",
+        "names": "Thu, 01 January 1970 12:00 pm\0%a, %d %B %Y %H:%M %p",
+        "epoch": "1700000000.5 x\0%s %j %%",
+    },
+    "fuzz_plot_strftime": {
+        "all": "%a %A %b %B %d %D %H %I %j %k %l %m %M %p %r %R %S %T %U %w %W %y %Y %%",
+        "engine": "%tH:%tM:%tS %3H %.2S %02d %-5m %",
+        "long": "%Y" * 100,
+    },
+    "fuzz_plot_printf": {
+        "tic": "%.3t x 10^{%T} %h %H %l %L %s %c %x %o %e %g %5.2f",
+        "flags": "%-+ #0'10.4e %%d %1024d",
+        "bad": "%*d %1$d %n %ld %99999d %",
+    },
+    "fuzz_plot_escapes": {
+        "escapes": "print \"a\\tb\\n\\101\\0777\\x\\\\\" 'c''d' \"end\\",
+        "open": "\"unclosed \\",
+    },
+    "fuzz_plot_script": {
+        "statements": "a = 1; b = a + 2; if (b > 2) print 'big'; else print 'small'\nprint a, b, 'x', {1,2}\n"
+                      "f(x) = x**2; print f(3)\nundefine a; print exists('a')",
+        "nesting": "s = 'evaluate s'\nevaluate s\nset macros\nm = 'print 1'\n@m\npause 1 'x'",
+        "hostile": "cd '/'\nsave functions 'x'\nset print 'y'\nset table 'z'\nsystem 'touch w'\n!ls\nload '/dev/zero'\n"
+                   "set for [i=2147483640:2147483647:10] loadpath 'a'\nset locale 'de_DE.UTF-8'\nshow locale",
+    },
 }
 for target, seeds in TEXT_SEEDS.items():
     for name, text in seeds.items():

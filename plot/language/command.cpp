@@ -182,8 +182,7 @@ int string_expand() {
     out += c;
   }
   if (out.size() > kMaxExpandedLine) int_error(NO_CARET, "macro expansion too long");
-  while (gp_input_line_len < out.size() + 1) extend_input_line();
-  std::memcpy(gp_input_line, out.c_str(), out.size() + 1);
+  put_input_line(out.c_str(), out.size());
   return replaced;
 }
 
@@ -212,11 +211,14 @@ int do_line() {
       define();
     else
       (*lookup_ftable(command_ftbl, c_token))();
+    // Read at once: a nested line (evaluate) must not leave it for this one.
+    bool const continues = gContinueStatement;
+    gContinueStatement = false;
     if (command_exit_status) {
       command_exit_status = 0;
       return 1;
     }
-    if (gContinueStatement) continue;
+    if (continues) continue;
     if (c_token < num_tokens) {
       if (!equals(c_token, ";")) int_error(c_token, "';' expected");
       ++c_token;
@@ -228,9 +230,7 @@ int do_line() {
 void do_string(char const* text) {
   lf_push(nullptr);
   lf_save_line();
-  std::size_t const n = std::strlen(text) + 1;
-  while (gp_input_line_len < n) extend_input_line();
-  std::memcpy(gp_input_line, text, n);
+  put_input_line(text, std::strlen(text));
   struct Screen {
     bool saved = screen_ok;
     Screen() { screen_ok = false; }

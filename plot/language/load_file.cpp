@@ -49,10 +49,7 @@ lf_frame* lf_head = nullptr;
 // Texts that call-argument substitution may add to one line.
 constexpr std::size_t kMaxSubstitutionGrowth = std::size_t(1) << 20;
 
-void PutInputLine(std::string const& text) {
-  while (gp_input_line_len < text.size() + 1) extend_input_line();
-  std::memcpy(gp_input_line, text.c_str(), text.size() + 1);
-}
+void PutInputLine(std::string const& text) { put_input_line(text.c_str(), text.size()); }
 
 // One physical line without its line feed; false at the end of the file
 // with nothing read.

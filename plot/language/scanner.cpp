@@ -128,6 +128,12 @@ void extend_input_line() {
   }
 }
 
+void put_input_line(char const* text, std::size_t length) {
+  while (gp_input_line_len < length + 1) extend_input_line();
+  std::memcpy(gp_input_line, text, length);
+  gp_input_line[length] = '\0';
+}
+
 void extend_token_table() {
   int const grown = token_table_size + kTokenStep;
   token = static_cast<token_entry*>(gp_realloc_array(token, static_cast<std::size_t>(grown), sizeof(token_entry),

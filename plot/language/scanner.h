@@ -27,6 +27,8 @@ LT_HIDDEN extern bool screen_ok;
 
 LT_HIDDEN void extend_input_line();
 LT_HIDDEN void extend_token_table();
+// Copies a text into the input line, growing it as needed.
+LT_HIDDEN void put_input_line(char const* text, std::size_t length);
 
 // Scans the line (the input line buffer and its size, by reference: back
 // quotes may replace it) into the token table; returns the count of tokens

@@ -34,8 +34,7 @@ RunResult RunEngine(F&& body) {
 
 // Puts the line into the input buffer and scans it (inside a run).
 inline void ScanLine(std::string const& line) {
-  while (zplot::gp_input_line_len < line.size() + 1) zplot::extend_input_line();
-  std::memcpy(zplot::gp_input_line, line.c_str(), line.size() + 1);
+  zplot::put_input_line(line.c_str(), line.size());
   zplot::num_tokens = 0;
   zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
   zplot::c_token = 0;

@@ -75,6 +75,7 @@ TEST(Commands, IfAndElse) {
       {{"if (0) print 1; print 3"}, true, ""},
       {{"if (1) print 1; print 3"}, true, "1\n3\n"},
       {{"else print 2"}, false, "\nelse print 2;\n^\nline 0: else without if\n\n"},
+      {{"evaluate 'if (1)' print 1"}, false, "\nevaluate 'if (1)' print 1;\n                  ^\nline 0: ';' expected\n\n"},
       {{"if 1 print 1"}, false, "\nif 1 print 1;\n   ^\nline 0: expecting (expression)\n\n"},
   });
 }

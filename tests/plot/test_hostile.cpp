@@ -108,7 +108,7 @@ TEST_F(WriteGate, InsideTheFolderOnly) {
   EXPECT_EQ(r.output, "out\n");
   EXPECT_FALSE(Exists("x"));
 
-  for (std::string const name : {std::string("../x"), std::string("sub/../../x"), mOutside + "/x",
+  for (std::string const& name : {std::string("../x"), std::string("sub/../../x"), mOutside + "/x",
                                  std::string("out/x"), std::string("f"), std::string("nodir/x"), std::string("")}) {
     auto const refused = RunScript({"save functions '" + name + "'"});
     EXPECT_FALSE(refused.ok) << name;
