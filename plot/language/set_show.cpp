@@ -1,5 +1,5 @@
 // The set and show options that choose where the engine writes and reads
-// (print, table, load path, font path, locale). The rest of set and show is
+// (print, table, load path, font path, locale, macros). The rest of show is
 // built with the settings.
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "plot/language/parse.h"
 #include "plot/language/paths.h"
 #include "plot/language/save.h"
+#include "plot/language/set.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/tables.h"
@@ -26,36 +27,6 @@ namespace zplot {
 namespace {
 
 using owned_text = std::unique_ptr<char, decltype(&std::free)>;
-
-void SetPrint() {
-  ++c_token;
-  if (END_OF_COMMAND()) {
-    print_set_output(nullptr, false);
-    return;
-  }
-  char* const text = try_to_get_string();
-  if (!text) int_error(c_token, "expecting filename");
-  owned_text const name(text, &std::free);
-  bool append = false;
-  if (!END_OF_COMMAND()) {
-    if (!equals(c_token, "append")) int_error(c_token, "expecting keyword 'append'");
-    ++c_token;
-    append = true;
-  }
-  print_set_output(text, append);
-}
-
-void SetTable() {
-  ++c_token;
-  if (table_outfile) std::fclose(table_outfile);
-  table_outfile = nullptr;
-  if (char* const text = try_to_get_string()) {
-    owned_text const name(text, &std::free);
-    table_outfile = gate_fopen(text, "w");
-    if (!table_outfile) os_error(c_token, "cannot open table output file");
-  }
-  table_mode = true;
-}
 
 void SetPath(char* (*handler)(int, char const*)) {
   ++c_token;
@@ -75,10 +46,48 @@ void SetPath(char* (*handler)(int, char const*)) {
   handler(ACTION_SET, joined.c_str());
 }
 
-void SetLoadPath() { SetPath(loadpath_handler); }
-void SetFontPath() { SetPath(fontpath_handler); }
+}  // namespace
 
-void SetLocale() {
+void set_print() {
+  ++c_token;
+  if (END_OF_COMMAND()) {
+    print_set_output(nullptr, false);
+    return;
+  }
+  char* const text = try_to_get_string();
+  if (!text) int_error(c_token, "expecting filename");
+  owned_text const name(text, &std::free);
+  bool append = false;
+  if (!END_OF_COMMAND()) {
+    if (!equals(c_token, "append")) int_error(c_token, "expecting keyword 'append'");
+    ++c_token;
+    append = true;
+  }
+  print_set_output(text, append);
+}
+
+void set_table() {
+  ++c_token;
+  if (table_outfile) std::fclose(table_outfile);
+  table_outfile = nullptr;
+  if (char* const text = try_to_get_string()) {
+    owned_text const name(text, &std::free);
+    table_outfile = gate_fopen(text, "w");
+    if (!table_outfile) os_error(c_token, "cannot open table output file");
+  }
+  table_mode = true;
+}
+
+
+void set_loadpath() { SetPath(loadpath_handler); }
+void set_fontpath() { SetPath(fontpath_handler); }
+
+void set_macros() {
+  ++c_token;
+  expand_macros = true;
+}
+
+void set_locale() {
   ++c_token;
   if (END_OF_COMMAND()) {
     locale_handler(ACTION_INIT, nullptr);
@@ -90,12 +99,7 @@ void SetLocale() {
   locale_handler(ACTION_SET, text);
 }
 
-void SetOther() { not_available("this set option"); }
-
-keyword_ftable const set_io_tbl[] = {
-    {"font$path", SetFontPath}, {"loa$dpath", SetLoadPath}, {"loc$ale", SetLocale},
-    {"pr$int", SetPrint},       {"table", SetTable},        {nullptr, SetOther},
-};
+namespace {
 
 void ShowPath(char* (*handler)(int, char const*)) {
   ++c_token;
@@ -119,17 +123,6 @@ keyword_ftable const show_io_tbl[] = {
 };
 
 }  // namespace
-
-void set_command() {
-  ++c_token;
-  check_for_iteration();
-  int const start = c_token;
-  do {
-    c_token = start;
-    (*lookup_ftable(set_io_tbl, c_token))();
-  } while (next_iteration());
-  update_gpval_variables(0);
-}
 
 void show_command() {
   ++c_token;

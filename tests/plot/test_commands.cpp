@@ -36,8 +36,8 @@ class Macros : public ::testing::Test {
 
 TEST(Commands, AbbreviationsPickTheFirstMatchingRow) {
   Check({
-      {{"se xyzzy"}, false, "line 0: this set option is not available in this build\n\n"},
-      {{"set xyzzy"}, false, "line 0: this set option is not available in this build\n\n"},
+      {{"se samples 5"}, true, ""},
+      {{"se xyzzy"}, false, "\nse xyzzy;\n   ^\nline 0: Unrecognized option.  See 'help set'.\n\n"},
       {{"s x"}, false, "\ns x;\n^\nline 0: invalid command\n\n"},
       {{"re"}, true, ""},  // reread, with no file: nothing
       {{"p sin(x)"}, false, "line 0: plot is not available in this build\n\n"},
