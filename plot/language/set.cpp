@@ -12,6 +12,7 @@
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_styles.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/startup.h"
@@ -80,7 +81,7 @@ keyword_table const set_tbl[] = {
 namespace {
 
 enum set_row {
-  S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
+  S_ARROW = 5, S_BARS = 7, S_POINTSIZE = 69, S_STYLE = 75, S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
   S_MACROS = 38, S_PRINT = 71, S_SAMPLES = 73, S_TABLE = 77,
 };
 
@@ -232,6 +233,24 @@ void SetGrid() {
   }
 }
 
+// The old "set nolinestyle [tag]".
+void DeleteLineStyles() {
+  ++c_token;
+  if (END_OF_COMMAND()) {
+    while (first_linestyle) delete_linestyle(&first_linestyle, nullptr, first_linestyle);
+    return;
+  }
+  int const tag = int_expression();
+  if (!END_OF_COMMAND()) int_error(c_token, "extraneous arguments to set nolinestyle");
+  linestyle_def* prev = nullptr;
+  for (linestyle_def* s = first_linestyle; s; prev = s, s = s->next)
+    if (s->tag == tag) {
+      delete_linestyle(&first_linestyle, prev, s);
+      return;
+    }
+  int_error(c_token, "linestyle not found");
+}
+
 void ReadStyleWord() {
   ++c_token;
   if (!almost_equals(c_token, "s$tyle")) int_error(c_token, "expecting keyword 'style'");
@@ -257,6 +276,10 @@ void RunRow(int row) {
     case S_LOADPATH: set_loadpath(); break;
     case S_FONTPATH: set_fontpath(); break;
     case S_MACROS: set_macros(); break;
+    case S_ARROW: set_arrow(); break;
+    case S_BARS: set_bars(); break;
+    case S_POINTSIZE: set_pointsize(); break;
+    case S_STYLE: set_style(); break;
     default:
       if (IsRejected(row)) Unrecognized();
       NotYet(row);
@@ -275,9 +298,10 @@ void set_command() {
     int const style = get_style();
     if ((style & 4) || style == HISTOGRAMS) int_error(c_token, "style not usable for function plots, left unchanged");
     func_style = style;
-  } else if (almost_equals(c_token, "li$nestyle") || equals(c_token, "ls") ||
-             almost_equals(c_token, "noli$nestyle") || equals(c_token, "nols")) {
-    not_available("set linestyle");
+  } else if (almost_equals(c_token, "li$nestyle") || equals(c_token, "ls")) {
+    set_linestyle();
+  } else if (almost_equals(c_token, "noli$nestyle") || equals(c_token, "nols")) {
+    DeleteLineStyles();
   } else if (token_len(c_token) >= 2 && gp_input_line[token[c_token].start_index] == 'n' &&
              gp_input_line[token[c_token].start_index + 1] == 'o') {
     token[c_token].start_index += 2;

@@ -23,6 +23,11 @@ void term_end_multiplot() { multiplot = false; }
 
 void apply_pm3dcolor(colorspec const*) { not_available("terminal colours"); }
 
+void default_arrow_style(arrow_style_type* arrow) {
+  *arrow = arrow_style_type();
+  arrow->lp_properties.l_type = -2;
+}
+
 void lp_use_properties(lp_style_type* lp, int n) {
   for (linestyle_def const* s = first_linestyle; s; s = s->next) {
     if (s->tag != n) continue;

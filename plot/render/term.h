@@ -25,6 +25,9 @@ struct colorspec;
 struct lp_style_type;
 // Makes the colour the terminal's current one.
 LT_HIDDEN void apply_pm3dcolor(colorspec const* color);
+struct arrow_style_type;
+// The arrow of a new arrow or plot: one head, line type -2, width 1.
+LT_HIDDEN void default_arrow_style(arrow_style_type* arrow);
 // Fills lp from user line style n (the point flag kept), or from line type
 // n - 1 when there is no such style.
 LT_HIDDEN void lp_use_properties(lp_style_type* lp, int n);
