@@ -12,6 +12,7 @@
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_object.h"
 #include "plot/language/set_styles.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
@@ -81,7 +82,7 @@ keyword_table const set_tbl[] = {
 namespace {
 
 enum set_row {
-  S_ARROW = 5, S_BARS = 7, S_POINTSIZE = 69, S_STYLE = 75, S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
+  S_ARROW = 5, S_BARS = 7, S_OBJECT = 72, S_POINTSIZE = 69, S_STYLE = 75, S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
   S_MACROS = 38, S_PRINT = 71, S_SAMPLES = 73, S_TABLE = 77,
 };
 
@@ -280,6 +281,7 @@ void RunRow(int row) {
     case S_BARS: set_bars(); break;
     case S_POINTSIZE: set_pointsize(); break;
     case S_STYLE: set_style(); break;
+    case S_OBJECT: set_object(); break;
     default:
       if (IsRejected(row)) Unrecognized();
       NotYet(row);

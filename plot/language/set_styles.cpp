@@ -9,6 +9,7 @@
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
+#include "plot/language/set_object.h"
 #include "plot/language/tables.h"
 #include "plot/language/util.h"
 #include "plot/render/term.h"
@@ -184,7 +185,10 @@ void set_style() {
         get_position(&default_circle_radius);
       }
       break;
-    case SHOW_STYLE_RECTANGLE: not_available("set style rectangle"); break;
+    case SHOW_STYLE_RECTANGLE:
+      ++c_token;
+      set_obj(-2, OBJ_RECTANGLE);
+      break;
     case SHOW_STYLE_INCREMENT:
       ++c_token;
       if (END_OF_COMMAND() || almost_equals(c_token, "def$ault"))
