@@ -12,6 +12,7 @@
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
 #include "plot/language/set_styles.h"
@@ -83,7 +84,7 @@ keyword_table const set_tbl[] = {
 namespace {
 
 enum set_row {
-  S_ARROW = 5, S_BARS = 7, S_OBJECT = 72, S_LABEL = 32, S_TIMESTAMP = 84, S_TITLE = 85, S_POINTSIZE = 69, S_STYLE = 75, S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
+  S_ARROW = 5, S_BARS = 7, S_OBJECT = 72, S_LABEL = 32, S_KEY = 30, S_KEYTITLE = 31, S_TIMESTAMP = 84, S_TITLE = 85, S_POINTSIZE = 69, S_STYLE = 75, S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
   S_MACROS = 38, S_PRINT = 71, S_SAMPLES = 73, S_TABLE = 77,
 };
 
@@ -284,6 +285,8 @@ void RunRow(int row) {
     case S_STYLE: set_style(); break;
     case S_OBJECT: set_object(); break;
     case S_LABEL: set_label(); break;
+    case S_KEY: set_key(); break;
+    case S_KEYTITLE: set_keytitle(); break;
     case S_TIMESTAMP: set_timestamp(); break;
     case S_TITLE: set_xyzlabel(&title); break;
     case 96: set_xyzlabel(&axis_label(FIRST_X_AXIS)); break;
