@@ -19,6 +19,8 @@ namespace zplot {
 
 char* replot_line = nullptr;
 int plot_token = 0;
+int refresh_ok = 0;
+int refresh_nplots = 0;
 int command_exit_status = 0;
 int eval_depth = 0;
 bool expand_macros = false;

@@ -11,6 +11,9 @@ namespace zplot {
 // Text of the last plot command; owned.
 LT_HIDDEN extern char* replot_line;
 LT_HIDDEN extern int plot_token;
+// What a refresh can redraw from memory: 0 nothing, 2 a 2D plot, 3 a 3D plot.
+LT_HIDDEN extern int refresh_ok;
+LT_HIDDEN extern int refresh_nplots;
 // Set by exit and quit; reset by the line that sees it.
 LT_HIDDEN extern int command_exit_status;
 LT_HIDDEN extern int eval_depth;

@@ -12,6 +12,7 @@
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_axes.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
@@ -267,6 +268,13 @@ void ReadStyleWord() {
 }
 
 void RunRow(int row) {
+  // Rows of one handler per axis, in table order.
+  static int const data_axes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
+  static int const range_axes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS,
+                                   COLOR_AXIS,   R_AXIS,        T_AXIS,       U_AXIS,        V_AXIS};
+  if (row >= 90 && row <= 95) return set_timedata(data_axes[row - 90]);
+  if (row >= 138 && row <= 147) return set_range(range_axes[row - 138]);
+  if (row >= 148 && row <= 152) return set_zeroaxis(data_axes[row - 148]);
   switch (row) {
     case S_SAMPLES: SetSamples(); break;
     case S_ISOSAMPLES: SetIsosamples(); break;
@@ -286,6 +294,14 @@ void RunRow(int row) {
     case S_OBJECT: set_object(); break;
     case S_LABEL: set_label(); break;
     case S_KEY: set_key(); break;
+    case 6: set_autoscale(); break;
+    case 23: set_format(); break;
+    case 37: set_logscale(); break;
+    case 83: set_timefmt(); break;
+    case 153:
+      set_zeroaxis(FIRST_X_AXIS);
+      axis_array[FIRST_Y_AXIS].zeroaxis = axis_array[FIRST_X_AXIS].zeroaxis;
+      break;
     case S_KEYTITLE: set_keytitle(); break;
     case S_TIMESTAMP: set_timestamp(); break;
     case S_TITLE: set_xyzlabel(&title); break;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The eleven axes. Only the grid flags are held so far; the ranges, tics and
-// labels join the record with the axis settings.
+// The eleven axes: their settings as the set command writes them. The live
+// range of a plot and the tic state join the record with the drawing code.
 #include "LT/LExport.h"
+#include "plot/language/style.h"
+#include "plot/language/tables.h"
 
 namespace zplot {
 
@@ -11,12 +13,43 @@ enum AXIS_INDEX {
   SECOND_X_AXIS = 6, R_AXIS = 7, U_AXIS = 8, V_AXIS = 9, COLOR_AXIS = 10, AXIS_ARRAY_SIZE = 11,
 };
 
+enum { AUTOSCALE_NONE = 0, AUTOSCALE_MIN = 1, AUTOSCALE_MAX = 2, AUTOSCALE_BOTH = 3, AUTOSCALE_FIXMIN = 4,
+       AUTOSCALE_FIXMAX = 8 };
+enum { RANGE_WRITEBACK = 1, RANGE_REVERSE = 2 };
+
+struct axis_defaults_row {
+  double min, max;
+  char name[5];
+};
+LT_HIDDEN extern axis_defaults_row const axis_defaults[AXIS_ARRAY_SIZE];
+LT_HIDDEN extern keyword_table const axisname_tbl[];
+
 struct axis {
+  int set_autoscale = AUTOSCALE_BOTH;
+  int range_flags = 0;
+  double set_min = -10, set_max = 10;
+  double writeback_min = -10, writeback_max = 10;
+  bool log = false;
+  double base = 10;
+  bool is_time = false;
+  char timefmt[51] = "%d/%m/%y,%H:%M";
+  char formatstring[51] = "% g";
+  bool format_is_numeric = true;
+  lp_style_type zeroaxis;
   bool gridmajor = false;
   bool gridminor = false;
+  axis() { zeroaxis.l_type = LT_NODRAW; }
 };
 
 LT_HIDDEN extern axis axis_array[AXIS_ARRAY_SIZE];
+// The axes back to their defaults (ranges from axis_defaults).
+LT_HIDDEN void reset_axes();
+
+// Reads the inside of a range at the cursor (just after "["), leaving the
+// cursor on the "]"; returns the new autoscale bits.
+LT_HIDDEN int load_range(int axis, double* a, double* b, int autoscale);
+LT_HIDDEN double get_writeback_min(int axis);
+LT_HIDDEN double get_writeback_max(int axis);
 
 // Any axis with a major or a minor grid.
 LT_HIDDEN bool some_grid_selected();

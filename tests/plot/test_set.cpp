@@ -16,7 +16,7 @@ namespace {
 using zptest::RunScript;
 
 void FreshSettings() {
-  for (zplot::axis& a : zplot::axis_array) a = zplot::axis();
+  zplot::reset_axes();
   zplot::samples_1 = zplot::samples_2 = 100;
   zplot::iso_samples_1 = zplot::iso_samples_2 = 10;
   zplot::boxwidth = -1;
@@ -84,7 +84,7 @@ TEST(Set, PrologueSettingsAsOneTable) {
       {{"set functions"}, "error: Unrecognized option.  See 'help set'."},
       {{"set function style yerrorbars"}, "error: style not usable for function plots, left unchanged"},
       {{"set data lines"}, "error: expecting keyword 'style'"},
-      {{"set xrange [0:1]"}, "error: set xrange is not available in this build"},
+      {{"set xtics 1"}, "error: set xtics is not available in this build"},
       {{"set nogrid"}, "error: unset is not available in this build"},
   };
   for (Case const& c : cases) {
