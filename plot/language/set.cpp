@@ -17,6 +17,7 @@
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
 #include "plot/language/set_styles.h"
+#include "plot/language/set_tics.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/startup.h"
@@ -275,6 +276,8 @@ void RunRow(int row) {
   if (row >= 90 && row <= 95) return set_timedata(data_axes[row - 90]);
   if (row >= 138 && row <= 147) return set_range(range_axes[row - 138]);
   if (row >= 148 && row <= 152) return set_zeroaxis(data_axes[row - 148]);
+  if (row >= 47 && row <= 58) return set_tic_prop(data_axes[(row - 47) / 2]);
+  if (row >= 102 && row <= 137) return set_tic_prop(data_axes[((row - 102) / 2) % 6]);
   switch (row) {
     case S_SAMPLES: SetSamples(); break;
     case S_ISOSAMPLES: SetIsosamples(); break;
@@ -295,6 +298,8 @@ void RunRow(int row) {
     case S_LABEL: set_label(); break;
     case S_KEY: set_key(); break;
     case 6: set_autoscale(); break;
+    case 80: set_tics(); break;
+    case 81: set_ticscale(); break;
     case 23: set_format(); break;
     case 37: set_logscale(); break;
     case 83: set_timefmt(); break;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/parse.h"
@@ -15,8 +16,8 @@
 namespace zplot {
 
 axis_defaults_row const axis_defaults[AXIS_ARRAY_SIZE] = {
-    {-10, 10, "z"}, {-10, 10, "y"}, {-10, 10, "x"}, {-5, 5, "t"}, {-10, 10, "z2"}, {-10, 10, "y2"},
-    {-10, 10, "x2"}, {0, 10, "r"}, {-5, 5, "u"}, {-5, 5, "v"}, {-10, 10, "cb"},
+    {-10, 10, "z", 1},  {-10, 10, "y", 5},  {-10, 10, "x", 5}, {-5, 5, "t", 0}, {-10, 10, "z2", 0}, {-10, 10, "y2", 0},
+    {-10, 10, "x2", 0}, {0, 10, "r", 0},    {-5, 5, "u", 0},   {-5, 5, "v", 0}, {-10, 10, "cb", 5},
 };
 
 keyword_table const axisname_tbl[] = {
@@ -56,7 +57,10 @@ void ReadEnd(int ax, double* value, int* autoscale, int bit) {
 
 void reset_axes() {
   for (int i = 0; i < AXIS_ARRAY_SIZE; ++i) {
+    free_marklist(axis_array[i].ticdef_.user);
+    std::free(axis_array[i].ticdef_.font);
     axis_array[i] = axis();
+    axis_array[i].ticmode = axis_defaults[i].ticmode;
     axis_array[i].set_min = axis_array[i].writeback_min = axis_defaults[i].min;
     axis_array[i].set_max = axis_array[i].writeback_max = axis_defaults[i].max;
   }
@@ -80,6 +84,54 @@ int load_range(int ax, double* a, double* b, int autoscale) {
 double get_writeback_min(int ax) { return axis_array[ax].writeback_min; }
 
 double get_writeback_max(int ax) { return axis_array[ax].writeback_max; }
+
+void free_marklist(ticmark* list) {
+  while (list) {
+    ticmark* const next = list->next;
+    std::free(list->label);
+    std::free(list);
+    list = next;
+  }
+}
+
+ticmark* prune_dataticks(ticmark* list) {
+  ticmark* head = nullptr;
+  ticmark** tail = &head;
+  while (list) {
+    ticmark* const next = list->next;
+    if (list->level < 0) {
+      std::free(list->label);
+      std::free(list);
+    } else {
+      *tail = list;
+      tail = &list->next;
+    }
+    list = next;
+  }
+  *tail = nullptr;
+  return head;
+}
+
+void add_tic_user(int ax, char const* label, double position, int level) {
+  ticdef& def = axis_array[ax].ticdef_;
+  if (!def.mix) def.type = TIC_USER;
+  ticmark** link = &def.user;
+  while (*link && (*link)->position < position) link = &(*link)->next;
+  if (*link && (*link)->position == position) {
+    char* const copy = label ? gp_strdup(label) : nullptr;
+    std::free((*link)->label);
+    (*link)->label = copy;
+    (*link)->level = level;
+    return;
+  }
+  auto* const mark = static_cast<ticmark*>(gp_alloc(sizeof(ticmark), "tic mark"));
+  *mark = ticmark();
+  mark->position = position;
+  mark->level = level;
+  mark->label = label ? gp_strdup(label) : nullptr;
+  mark->next = *link;
+  *link = mark;
+}
 
 bool some_grid_selected() {
   for (axis const& a : axis_array)

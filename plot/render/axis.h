@@ -20,6 +20,29 @@ enum { RANGE_WRITEBACK = 1, RANGE_REVERSE = 2 };
 struct axis_defaults_row {
   double min, max;
   char name[5];
+  int ticmode;
+};
+
+enum { TICS_ON_BORDER = 1, TICS_ON_AXIS = 2, TICS_MIRROR = 4 };
+enum { TIC_COMPUTED = 1, TIC_SERIES = 2, TIC_USER = 3, TIC_MONTH = 4, TIC_DAY = 5 };
+enum { MINI_OFF = 0, MINI_DEFAULT = 1, MINI_USER = 2, MINI_AUTO = 3 };
+
+struct ticmark {
+  double position = 0;
+  char* label = nullptr;  // owned
+  int level = 0;          // 0 major, 1 minor, negative from data files
+  ticmark* next = nullptr;
+};
+
+struct ticdef {
+  int type = TIC_COMPUTED;
+  ticmark* user = nullptr;  // owned list, sorted by position
+  bool mix = false;
+  double start = 0, incr = 0, end = 0;
+  char* font = nullptr;  // owned
+  colorspec textcolor;
+  position offset;
+  bool rangelimited = false;
 };
 LT_HIDDEN extern axis_defaults_row const axis_defaults[AXIS_ARRAY_SIZE];
 LT_HIDDEN extern keyword_table const axisname_tbl[];
@@ -36,9 +59,19 @@ struct axis {
   char formatstring[51] = "% g";
   bool format_is_numeric = true;
   lp_style_type zeroaxis;
+  int ticmode = 0;
+  ticdef ticdef_;
+  int tic_rotate = 0;
+  int minitics = MINI_DEFAULT;
+  double mtic_freq = 10;
+  double ticscale = 1.0, miniticscale = 0.5;
+  bool tic_in = true;
   bool gridmajor = false;
   bool gridminor = false;
-  axis() { zeroaxis.l_type = LT_NODRAW; }
+  axis() {
+    zeroaxis.l_type = LT_NODRAW;
+    ticdef_.offset.scalex = ticdef_.offset.scaley = ticdef_.offset.scalez = character;
+  }
 };
 
 LT_HIDDEN extern axis axis_array[AXIS_ARRAY_SIZE];
@@ -49,6 +82,12 @@ LT_HIDDEN void reset_axes();
 // cursor on the "]"; returns the new autoscale bits.
 LT_HIDDEN int load_range(int axis, double* a, double* b, int autoscale);
 LT_HIDDEN double get_writeback_min(int axis);
+// Stores a user tic mark (kind "user list" unless the marks are mixed in);
+// a mark at the same position gets the new label.
+LT_HIDDEN void add_tic_user(int axis, char const* label, double position, int level);
+LT_HIDDEN void free_marklist(ticmark* list);
+// Drops the marks taken from data files (negative level); the new head.
+LT_HIDDEN ticmark* prune_dataticks(ticmark* list);
 LT_HIDDEN double get_writeback_max(int axis);
 
 // Any axis with a major or a minor grid.

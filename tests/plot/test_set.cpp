@@ -84,7 +84,7 @@ TEST(Set, PrologueSettingsAsOneTable) {
       {{"set functions"}, "error: Unrecognized option.  See 'help set'."},
       {{"set function style yerrorbars"}, "error: style not usable for function plots, left unchanged"},
       {{"set data lines"}, "error: expecting keyword 'style'"},
-      {{"set xtics 1"}, "error: set xtics is not available in this build"},
+      {{"set palette"}, "error: set palette is not available in this build"},
       {{"set nogrid"}, "error: unset is not available in this build"},
   };
   for (Case const& c : cases) {
