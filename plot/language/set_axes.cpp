@@ -20,17 +20,6 @@ namespace zplot {
 
 namespace {
 
-// Copies at most `room - 1` bytes, cut on a UTF-8 character boundary.
-void CopyField(char* field, std::size_t room, char const* text) {
-  std::size_t n = std::strlen(text);
-  if (n >= room) {
-    n = room - 1;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(field, text, n);
-  field[n] = '\0';
-}
-
 int AxisOfToken() {
   char name[8];
   if (token_len(c_token) >= static_cast<int>(sizeof name)) return -1;
@@ -176,7 +165,7 @@ void set_timedata(int ax) {
 void set_timefmt() {
   ++c_token;
   if (END_OF_COMMAND()) {
-    for (axis& a : axis_array) CopyField(a.timefmt, 50, "%d/%m/%y,%H:%M");
+    for (axis& a : axis_array) copy_utf8_cut(a.timefmt, 50, "%d/%m/%y,%H:%M");
     return;
   }
   int const ax = AxisOfToken();
@@ -184,7 +173,7 @@ void set_timefmt() {
   if (!isstring(c_token)) int_error(c_token, "time format string expected");
   std::string const text = QuotedText();
   for (int i = 0; i < AXIS_ARRAY_SIZE; ++i)
-    if (ax < 0 || i == ax) CopyField(axis_array[i].timefmt, 50, text.c_str());
+    if (ax < 0 || i == ax) copy_utf8_cut(axis_array[i].timefmt, 50, text.c_str());
   ++c_token;
 }
 
@@ -219,7 +208,7 @@ void set_format() {
   bool const numeric = format ? looks_like_numeric(text) : true;
   for (int i : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, COLOR_AXIS}) {
     if (!selected[i]) continue;
-    CopyField(axis_array[i].formatstring, sizeof axis_array[i].formatstring, text);
+    copy_utf8_cut(axis_array[i].formatstring, sizeof axis_array[i].formatstring, text);
     axis_array[i].format_is_numeric = numeric;
   }
 }

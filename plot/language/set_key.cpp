@@ -54,21 +54,10 @@ keyword_table const set_key_tbl[] = {
     {nullptr, S_KEY_INVALID},
 };
 
-// At most 1024 bytes, cut on a UTF-8 character boundary.
-void CopyTitle(char* title, char const* text) {
-  std::size_t n = text ? std::strlen(text) : 0;
-  if (n > 1024) {
-    n = 1024;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
-  if (n) std::memcpy(title, text, n);
-  title[n] = '\0';
-}
-
 void TakeTitle(char* title) {
   std::unique_ptr<char, decltype(&std::free)> const text(END_OF_COMMAND() ? nullptr : try_to_get_string(),
                                                         &std::free);
-  CopyTitle(title, text.get());
+  copy_utf8_cut(title, sizeof keyT.title, text.get());
 }
 
 }  // namespace

@@ -186,6 +186,15 @@ t_object* ObjectFor(int tag, int type, bool* made) {
   return o;
 }
 
+// The object type the word at the cursor names; 0 for none.
+int TypeWord() {
+  if (almost_equals(c_token, "rect$angle")) return OBJ_RECTANGLE;
+  if (equals(c_token, "ellipse")) return OBJ_ELLIPSE;
+  if (equals(c_token, "circle")) return OBJ_CIRCLE;
+  if (almost_equals(c_token, "poly$gon")) return OBJ_POLYGON;
+  return 0;
+}
+
 }  // namespace
 
 t_object* first_object = nullptr;
@@ -278,27 +287,12 @@ void set_obj(int tag, int type) {
 
 void set_object() {
   ++c_token;
-  int type = 0;
-  if (almost_equals(c_token, "rect$angle"))
-    type = OBJ_RECTANGLE;
-  else if (equals(c_token, "ellipse"))
-    type = OBJ_ELLIPSE;
-  else if (equals(c_token, "circle"))
-    type = OBJ_CIRCLE;
-  else if (almost_equals(c_token, "poly$gon"))
-    type = OBJ_POLYGON;
+  int type = TypeWord();
   int tag = -1;
   if (!type) {
     tag = int_expression();
     if (tag <= 0) int_error(c_token, "tag must be > zero");
-    if (almost_equals(c_token, "rect$angle"))
-      type = OBJ_RECTANGLE;
-    else if (equals(c_token, "ellipse"))
-      type = OBJ_ELLIPSE;
-    else if (equals(c_token, "circle"))
-      type = OBJ_CIRCLE;
-    else if (almost_equals(c_token, "poly$gon"))
-      type = OBJ_POLYGON;
+    type = TypeWord();
   }
   if (!type) {
     t_object const* o = first_object;

@@ -189,7 +189,7 @@ void set_tic_prop(int ax) {
         ++c_token;
         owned_text const format(try_to_get_string(), &std::free);
         if (!format) int_error(c_token, "expected format");
-        std::snprintf(a.formatstring, sizeof a.formatstring, "%.50s", format.get());
+        copy_utf8_cut(a.formatstring, sizeof a.formatstring, format.get());
         a.format_is_numeric = looks_like_numeric(a.formatstring);
       } else if (equals(c_token, "tc") || almost_equals(c_token, "text$color")) {
         parse_colorspec(&a.ticdef_.textcolor, ax == FIRST_Z_AXIS ? TC_Z : TC_FRAC);

@@ -308,6 +308,17 @@ char* safe_strncpy(char* dest, char const* src, std::size_t n) {
   return dest;
 }
 
+void copy_utf8_cut(char* dest, std::size_t room, char const* text) {
+  if (room == 0) return;
+  std::size_t n = text ? std::strlen(text) : 0;
+  if (n >= room) {
+    n = room - 1;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  }
+  if (n) std::memcpy(dest, text, n);
+  dest[n] = '\0';
+}
+
 double gp_strtod(char const* text, char** end) { return std::strtod(text, end); }
 
 double not_a_number() { return latof("NaN"); }

@@ -47,6 +47,9 @@ LT_HIDDEN bool utf8toulong(unsigned long* wch, char const** str);
 LT_HIDDEN bool utf8_getmore(unsigned long* wch, char const** str, int nbytes);
 
 LT_HIDDEN char* safe_strncpy(char* dest, char const* src, std::size_t n);
+// Copies at most room - 1 bytes of text (null: empty), cut on a UTF-8
+// character boundary, and terminates it.
+LT_HIDDEN void copy_utf8_cut(char* dest, std::size_t room, char const* text);
 LT_HIDDEN double gp_strtod(char const* text, char** end);
 LT_HIDDEN double not_a_number();
 

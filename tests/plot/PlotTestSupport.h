@@ -63,6 +63,14 @@ inline ScriptResult RunScript(std::vector<std::string> const& lines, zplot::run_
   return r;
 }
 
+// "ok", or the message of the error that ended the run.
+inline std::string ErrorOf(ScriptResult const& r) {
+  if (r.ok) return "ok";
+  std::size_t const at = r.diagnostics.rfind("line 0: ");
+  if (at == std::string::npos || r.diagnostics.size() < at + 10) return r.diagnostics;
+  return r.diagnostics.substr(at + 8, r.diagnostics.size() - at - 10);
+}
+
 inline std::string TokenText(int t) {
   return std::string(zplot::gp_input_line + zplot::token[t].start_index, zplot::token[t].length);
 }

@@ -9,13 +9,9 @@
 
 namespace {
 
+using zptest::ErrorOf;
 using zptest::RunScript;
 
-std::string ErrorOf(zptest::ScriptResult const& r) {
-  if (r.ok) return "ok";
-  std::size_t const at = r.diagnostics.rfind("line 0: ");
-  return r.diagnostics.substr(at + 8, r.diagnostics.size() - at - 10);
-}
 
 void Clear() {
   while (zplot::first_object) {

@@ -11,14 +11,10 @@
 
 namespace {
 
+using zptest::ErrorOf;
 using zptest::RunScript;
 using zplot::axis_array;
 
-std::string ErrorOf(zptest::ScriptResult const& r) {
-  if (r.ok) return "ok";
-  std::size_t const at = r.diagnostics.rfind("line 0: ");
-  return r.diagnostics.substr(at + 8, r.diagnostics.size() - at - 10);
-}
 
 std::string Marks(int ax) {
   std::string out;
