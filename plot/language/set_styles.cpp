@@ -9,9 +9,11 @@
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
+#include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
 #include "plot/language/tables.h"
 #include "plot/language/util.h"
+#include "plot/render/axis.h"
 #include "plot/render/term.h"
 
 namespace zplot {
@@ -95,6 +97,26 @@ void SetStyleArrow() {
   if (!END_OF_COMMAND()) int_error(c_token, "extraneous or out-of-order arguments in set arrowstyle");
 }
 
+void HistogramTitle() {
+  text_label title;
+  title.tag = -2;
+  title.offset = histogram_opts.title_offset;
+  struct Release {
+    text_label& l;
+    ~Release() {
+      std::free(l.text);
+      std::free(l.font);
+    }
+  } release{title};
+  set_xyzlabel(&title);
+  histogram_opts.title_color = title.textcolor;
+  histogram_opts.title_offset = title.offset;
+  char const* const font = axis_label(FIRST_X_AXIS).font;
+  char* const copy = font ? gp_strdup(font) : nullptr;
+  std::free(histogram_opts.title_font);
+  histogram_opts.title_font = copy;
+}
+
 void SetStyleHistogram() {
   histogram_opts.type = 3;
   ++c_token;
@@ -113,7 +135,8 @@ void SetStyleHistogram() {
       histogram_opts.gap = int_expression();
       continue;
     } else if (almost_equals(c_token, "ti$tle")) {
-      not_available("set style histogram title");
+      HistogramTitle();
+      continue;
     } else if ((equals(c_token, "lw") || almost_equals(c_token, "linew$idth")) && histogram_opts.type == 4) {
       ++c_token;
       double const lw = real_expression();

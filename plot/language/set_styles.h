@@ -20,6 +20,11 @@ struct histogram_style {
   int type = 3;  // 1 rows stacked, 2 columns stacked, 3 clustered, 4 error bars
   int gap = 2;
   double bar_lw = 1.0;
+  // The title's colour, offset and font; its text comes from the plot.
+  colorspec title_color;
+  position title_offset;
+  char* title_font = nullptr;  // owned
+  histogram_style() { title_offset.scalex = title_offset.scaley = title_offset.scalez = character; }
 };
 
 LT_HIDDEN extern arrow_def* first_arrow;

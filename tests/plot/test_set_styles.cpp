@@ -103,6 +103,12 @@ TEST(SetStyles, DefaultStyles) {
   EXPECT_EQ(ErrorOf(RunScript({"set style histogram"})), "ok");
   EXPECT_EQ(zplot::histogram_opts.type, 3);
   EXPECT_EQ(ErrorOf(RunScript({"set style histogram lw 2"})), "';' expected");
+  EXPECT_EQ(ErrorOf(RunScript({"set xlabel 'x' font 'Serif,7'", "set style histogram gap 3 title offset 0,-2 tc rgb 'red'"})),
+            "ok");
+  EXPECT_EQ(zplot::histogram_opts.title_offset.y, -2);
+  EXPECT_EQ(zplot::histogram_opts.title_color.lt, 0xFF0000);
+  EXPECT_EQ(std::string(zplot::histogram_opts.title_font), "Serif,7");
+  EXPECT_EQ(zplot::histogram_opts.gap, 3);
   EXPECT_EQ(ErrorOf(RunScript({"set style histogram errorbars lw -1"})), "ok");
   EXPECT_EQ(zplot::histogram_opts.bar_lw, 1.0);
   EXPECT_EQ(ErrorOf(RunScript({"set style circle radius graph 0.05"})), "ok");
