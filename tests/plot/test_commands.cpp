@@ -7,6 +7,7 @@
 
 #include "PlotTestSupport.h"
 #include "plot/language/command.h"
+#include "plot/language/load_file.h"
 
 namespace {
 
@@ -159,6 +160,26 @@ TEST(Commands, StandInsNameWhatIsMissing) {
       {{"update 'p' 'q'"}, false, "line 0: update is not available in this build\n\n"},
       {{"update"}, false, "\nupdate;\n      ^\nline 0: Parameter filename expected\n\n"},
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Commands, TerminalMemoryAndPrintStream) {
+  auto const r = zptest::RunEngine([] {
+    zplot::push_terminal(true);
+    zplot::pop_terminal();
+  });
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.diagnostics, "\tcurrent terminal type is unknown\nNo terminal has been pushed yet\n");
+  std::string shown;
+  zptest::RunScript({"set print '-'"});
+  zptest::RunEngine([&] { shown = zplot::print_show_output(); });
+  EXPECT_EQ(shown, "<stdout>");
+  zptest::RunScript({"set print"});
+  zptest::RunEngine([&] { shown = zplot::print_show_output(); });
+  EXPECT_EQ(shown, "<stderr>");
 }
 
 }  // namespace
