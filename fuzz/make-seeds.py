@@ -109,6 +109,12 @@ TEXT_SEEDS = {
         "statements": "a = 1; b = a + 2; if (b > 2) print 'big'; else print 'small'\nprint a, b, 'x', {1,2}\n"
                       "f(x) = x**2; print f(3)\nundefine a; print exists('a')",
         "nesting": "s = 'evaluate s'\nevaluate s\nset macros\nm = 'print 1'\n@m\npause 1 'x'",
+        "settings": "set samples 50, 60; set isosamples 5\nset grid polar 30 front lt 2, lt 3\n"
+                    "set border 3 back lw 2; set boxwidth 0.8 relative\nset style fill transparent solid 0.5 border\n"
+                    "set style line 2 lt 3 pt 7; set arrow from 0,0 to 1,1 heads size 0.1,15,45\n"
+                    "set object 2 polygon from 0,0 to 1,0 rto 0,1; set object circle at 0,0 arc [0:90]\n"
+                    "set label 'v %g', 3.5 at graph 0.5,0.5 point pt 7 tc palette z\n"
+                    "set for [i=1:3] label i 'x' at i,i; set title 'T' font 'Sans,9'; set timestamp top",
         "hostile": "cd '/'\nsave functions 'x'\nset print 'y'\nset table 'z'\nsystem 'touch w'\n!ls\nload '/dev/zero'\n"
                    "set for [i=2147483640:2147483647:10] loadpath 'a'\nset locale 'de_DE.UTF-8'\nshow locale",
     },
