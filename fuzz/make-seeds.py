@@ -98,6 +98,48 @@ TEXT_SEEDS = {
         "hostile.svg": '<g transform="translate(1,2,3) rotate( matrix(1 2) scale(0) scale(1e308) skewX(4)">'
                        '<circle r="1e999" fill="Red"/><path d="M 1 1 A 0 0 0 0 0 1 1"/></g><svg:rect width="1"/>',
     },
+    "fuzz_plot_scanner": {
+        "plot": "plot [0:1] sin(x)*{1.5,-2} w lp lt 3 title \"a\\tb\" # note",
+        "numbers": "0x10 017 09 3000000000 1e308 .5e-3 1.e 'it''s' `cmd` @m",
+        "open": "print \"open ' quote",
+    },
+    "fuzz_plot_expression": {
+        "define": "f(a,b) = a**b + (a > b ? a%b : b/a)\nf(2, 10) + f(2.5, -1) + 7!\ng(x) = x < 1 ? 1 : x * g(x - 1)\ng(5)",
+        "strings": "s = \"abc\" . 'def'\ns[2:4] . sprintf('%5.2f', pi) . gprintf('%h', 1e5)\nwords(s) + strlen(s)",
+        "complex": "{1,2} ** 0.5 + besj0(3) - lambertw(1) + exists('nope') + int(1e300) | 65536*32768",
+    },
+    "fuzz_plot_strptime": {
+        "iso": "2024-02-29 23:59:60\0%Y-%m-%d %H:%M:%S",
+        "names": "Thu, 01 January 1970 12:00 pm\0%a, %d %B %Y %H:%M %p",
+        "epoch": "1700000000.5 x\0%s %j %%",
+    },
+    "fuzz_plot_strftime": {
+        "all": "%a %A %b %B %d %D %H %I %j %k %l %m %M %p %r %R %S %T %U %w %W %y %Y %%",
+        "engine": "%tH:%tM:%tS %3H %.2S %02d %-5m %",
+        "long": "%Y" * 100,
+    },
+    "fuzz_plot_printf": {
+        "tic": "%.3t x 10^{%T} %h %H %l %L %s %c %x %o %e %g %5.2f",
+        "flags": "%-+ #0'10.4e %%d %1024d",
+        "bad": "%*d %1$d %n %ld %99999d %",
+    },
+    "fuzz_plot_escapes": {
+        "escapes": "print \"a\\tb\\n\\101\\0777\\x\\\\\" 'c''d' \"end\\",
+        "open": "\"unclosed \\",
+    },
+    "fuzz_plot_script": {
+        "statements": "a = 1; b = a + 2; if (b > 2) print 'big'; else print 'small'\nprint a, b, 'x', {1,2}\n"
+                      "f(x) = x**2; print f(3)\nundefine a; print exists('a')",
+        "nesting": "s = 'evaluate s'\nevaluate s\nset macros\nm = 'print 1'\n@m\npause 1 'x'",
+        "settings": "set samples 50, 60; set isosamples 5\nset grid polar 30 front lt 2, lt 3\n"
+                    "set border 3 back lw 2; set boxwidth 0.8 relative\nset style fill transparent solid 0.5 border\n"
+                    "set style line 2 lt 3 pt 7; set arrow from 0,0 to 1,1 heads size 0.1,15,45\n"
+                    "set object 2 polygon from 0,0 to 1,0 rto 0,1; set object circle at 0,0 arc [0:90]\n"
+                    "set label 'v %g', 3.5 at graph 0.5,0.5 point pt 7 tc palette z\n"
+                    "set for [i=1:3] label i 'x' at i,i; set title 'T' font 'Sans,9'; set timestamp top",
+        "hostile": "cd '/'\nsave functions 'x'\nset print 'y'\nset table 'z'\nsystem 'touch w'\n!ls\nload '/dev/zero'\n"
+                   "set for [i=2147483640:2147483647:10] loadpath 'a'\nset locale 'de_DE.UTF-8'\nshow locale",
+    },
 }
 for target, seeds in TEXT_SEEDS.items():
     for name, text in seeds.items():

@@ -6,12 +6,12 @@
 
 namespace zplot {
 
-char full_month_names[12][32] = {"January", "February", "March",     "April",   "May",      "June",
+char const full_month_names[12][32] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
-char abbrev_month_names[12][8] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+char const abbrev_month_names[12][8] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-char full_day_names[7][32] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-char abbrev_day_names[7][8] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+char const full_day_names[7][32] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+char const abbrev_day_names[7][8] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 namespace {
 
@@ -27,7 +27,6 @@ class Writer {
 
   void Put(char const* text, std::size_t length) {
     length = std::min(length, mRoom - mCount);
-    // memmove: the buffer may be the very name table being read.
     std::memmove(mBuffer + mCount, text, length);
     mCount += length;
   }

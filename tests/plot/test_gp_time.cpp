@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <type_traits>
 
 #include "common/SampleDate.h"
 #include "common/TestSupport.h"
@@ -96,19 +97,21 @@ TEST(GpStrftime, CutToSize) {
   EXPECT_EQ(std::string(untouched, 4), "####");
 }
 
-TEST(GpStrftime, RefillingNameTablesKeepsEnglish) {
-  // What the time-locale handler does: format each name into its own entry.
+TEST(GpStrftime, NameTablesAreEnglishAndConstant) {
+  // No locale handler may rewrite them: every date text stays English.
+  static_assert(std::is_const_v<std::remove_extent_t<std::remove_extent_t<decltype(zplot::full_day_names)>>>);
+  static_assert(std::is_const_v<std::remove_extent_t<std::remove_extent_t<decltype(zplot::abbrev_month_names)>>>);
   for (int d = 0; d < 7; ++d) {
     std::tm t{};
     t.tm_wday = d;
-    zplot::gp_strftime(zplot::full_day_names[d], sizeof zplot::full_day_names[d], "%A", &t);
-    zplot::gp_strftime(zplot::abbrev_day_names[d], sizeof zplot::abbrev_day_names[d], "%a", &t);
+    EXPECT_EQ(Fmt("%A", t), zplot::full_day_names[d]);
+    EXPECT_EQ(Fmt("%a", t), zplot::abbrev_day_names[d]);
   }
   for (int m = 0; m < 12; ++m) {
     std::tm t{};
     t.tm_mon = m;
-    zplot::gp_strftime(zplot::full_month_names[m], sizeof zplot::full_month_names[m], "%B", &t);
-    zplot::gp_strftime(zplot::abbrev_month_names[m], sizeof zplot::abbrev_month_names[m], "%b", &t);
+    EXPECT_EQ(Fmt("%B", t), zplot::full_month_names[m]);
+    EXPECT_EQ(Fmt("%b", t), zplot::abbrev_month_names[m]);
   }
   EXPECT_STREQ(zplot::full_day_names[3], "Wednesday");
   EXPECT_STREQ(zplot::abbrev_day_names[0], "Sun");

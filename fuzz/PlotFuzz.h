@@ -1,0 +1,54 @@
+#pragma once
+// Runs fuzzer input through the plotting engine: always inside a run scope
+// with a short deadline, the engine's streams emptied afterwards.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plot/language/run_scope.h"
+#include "plot/language/scanner.h"
+#include "plot/language/streams.h"
+
+namespace zrfuzz {
+
+template <class F>
+void RunPlot(F&& body) {
+  {
+    zplot::run_options options;
+    options.time_limit = std::chrono::milliseconds(300);
+    zplot::run_scope scope(options);
+    scope.Run(body);
+  }
+  zplot::take_engine_diagnostics();
+  zplot::take_engine_output();
+}
+
+inline std::string Text(std::uint8_t const* data, std::size_t size) {
+  return std::string(reinterpret_cast<char const*>(data), size);
+}
+
+// The input split at line feeds (NUL bytes end a piece's text early).
+inline std::vector<std::string> Lines(std::string const& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t const end = text.find('\n', start);
+    std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    out.push_back(piece.c_str());
+    if (end == std::string::npos) return out;
+    start = end + 1;
+  }
+}
+
+// Puts a line into the input buffer and scans it (inside a run).
+inline void Scan(std::string const& line) {
+  zplot::put_input_line(line.c_str(), line.size());
+  zplot::num_tokens = 0;
+  zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
+  zplot::c_token = 0;
+}
+
+}  // namespace zrfuzz

@@ -1,0 +1,8 @@
+#include "plot/data/table.h"
+
+namespace zplot {
+
+FILE* table_outfile = nullptr;
+bool table_mode = false;
+
+}  // namespace zplot

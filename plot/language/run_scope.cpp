@@ -1,0 +1,112 @@
+#include "plot/language/run_scope.h"
+
+#include <clocale>
+#include <locale.h>
+#include <type_traits>
+
+#include "plot/language/command.h"
+#include "plot/language/eval.h"
+#include "plot/language/load_file.h"
+#include "plot/language/streams.h"
+#include "plot/render/startup.h"
+
+// Constant-initialised and trivially destructible, so it is usable from any
+// static constructor and never torn down while a host thread may still draw.
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+constinit std::mutex LT::gMutexPlot;
+
+namespace zplot {
+
+namespace {
+
+thread_local int tRunDepth = 0;
+thread_local bool tHoldsLock = false;
+std::chrono::steady_clock::time_point gDeadline = std::chrono::steady_clock::time_point::max();
+
+// The environment's locale for this thread only; the C locale when the
+// environment names one that is not installed.
+locale_t EnvironmentLocale() {
+  locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+  if (!l) l = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return l;
+}
+
+}  // namespace
+
+engine_lock::engine_lock() {
+  if (!tHoldsLock) {
+    LT::gMutexPlot.lock();
+    tHoldsLock = true;
+    mLocked = true;
+  }
+}
+
+engine_lock::~engine_lock() {
+  if (mLocked) {
+    tHoldsLock = false;
+    LT::gMutexPlot.unlock();
+  }
+}
+
+bool in_engine_run() { return tRunDepth > 0; }
+
+run_scope::run_scope(run_options const& options) {
+  if (tRunDepth > 0) {
+    mNested = true;
+    ++tRunDepth;
+    return;
+  }
+  LT::gMutexPlot.lock();
+  tHoldsLock = true;
+  ++tRunDepth;
+  locale_t const run = EnvironmentLocale();
+  mRunLocale = run;
+  if (run) mPreviousLocale = uselocale(run);
+  if (options.diagnostics) {
+    mPreviousDiagnostics = route_engine_diagnostics(options.diagnostics);
+    mRouted = true;
+  }
+  mPreviousDeadline = gDeadline;
+  auto const now = std::chrono::steady_clock::now();
+  // A budget too large to add to the clock means no deadline.
+  gDeadline = options.time_limit < std::chrono::steady_clock::time_point::max() - now
+                  ? now + options.time_limit
+                  : std::chrono::steady_clock::time_point::max();
+}
+
+// Inside the scope's error handling: start-up may fail like any command.
+void run_scope::Start() {
+  init_plot_language();
+  command_reset_after_error();
+}
+
+run_scope::~run_scope() {
+  --tRunDepth;
+  if (mNested) return;
+  clear_stack();
+  gDeadline = mPreviousDeadline;
+  if (mRouted) route_engine_diagnostics(mPreviousDiagnostics);
+  if (mRunLocale) {
+    uselocale(static_cast<locale_t>(mPreviousLocale));
+    freelocale(static_cast<locale_t>(mRunLocale));
+  }
+  tHoldsLock = false;
+  LT::gMutexPlot.unlock();
+}
+
+void run_scope::AfterError() {
+  lf_unwind_all();
+  clear_stack();
+}
+
+void run_scope::OutOfMemory() {
+  diag_puts("out of memory\n\n");
+  lf_unwind_all();
+  clear_stack();
+}
+
+void check_deadline() {
+  if (std::chrono::steady_clock::now() > gDeadline) int_error(NO_CARET, "script time limit exceeded");
+}
+
+}  // namespace zplot

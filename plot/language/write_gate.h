@@ -1,0 +1,23 @@
+#pragma once
+
+// The one door through which the engine opens files for writing (save, set
+// print, set output, set table, update, the fit log). Closed unless the host
+// named a writable folder; then only names that resolve inside that folder,
+// with no ".." component and no symbolic link on the way, are opened.
+#include <cstdio>
+#include <string>
+
+#include "LT/LExport.h"
+
+namespace zplot {
+
+// The folder the engine may write into; an empty text closes the gate.
+// Returns false (gate closed) when the folder cannot be resolved.
+LT_HIDDEN bool set_writable_folder(std::string const& folder);
+LT_HIDDEN std::string writable_folder();
+
+// fopen for writing through the gate: mode "w" or "a" (a "b" is allowed).
+// A refused name gives null with errno EACCES and creates nothing.
+LT_HIDDEN FILE* gate_fopen(char const* name, char const* mode);
+
+}  // namespace zplot

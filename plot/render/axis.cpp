@@ -1,0 +1,142 @@
+#include "plot/render/axis.h"
+
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "plot/language/alloc.h"
+#include "plot/language/error.h"
+#include "plot/language/eval.h"
+#include "plot/language/parse.h"
+#include "plot/language/scanner.h"
+#include "plot/language/time.h"
+#include "plot/language/util.h"
+
+namespace zplot {
+
+axis_defaults_row const axis_defaults[AXIS_ARRAY_SIZE] = {
+    {-10, 10, "z", 1},  {-10, 10, "y", 5},  {-10, 10, "x", 5}, {-5, 5, "t", 0}, {-10, 10, "z2", 0}, {-10, 10, "y2", 0},
+    {-10, 10, "x2", 0}, {0, 10, "r", 0},    {-5, 5, "u", 0},   {-5, 5, "v", 0}, {-10, 10, "cb", 5},
+};
+
+keyword_table const axisname_tbl[] = {
+    {"z", FIRST_Z_AXIS}, {"y", FIRST_Y_AXIS}, {"x", FIRST_X_AXIS}, {"t", T_AXIS}, {"z2", SECOND_Z_AXIS},
+    {"y2", SECOND_Y_AXIS}, {"x2", SECOND_X_AXIS}, {"r", R_AXIS}, {"u", U_AXIS}, {"v", V_AXIS}, {"cb", COLOR_AXIS},
+    {nullptr, -1},
+};
+
+axis axis_array[AXIS_ARRAY_SIZE];
+
+namespace {
+
+bool gAxesReady = [] {
+  reset_axes();
+  return true;
+}();
+
+// One end of a range: "*" for autoscaled, a time text on a time axis, or
+// an expression.
+void ReadEnd(int ax, double* value, int* autoscale, int bit) {
+  if (equals(c_token, "*")) {
+    *autoscale |= bit;
+    ++c_token;
+    return;
+  }
+  *autoscale &= ~bit;
+  if (axis_array[ax].is_time && (isstring(c_token) || type_udv(c_token) == STRING)) {
+    std::unique_ptr<char, decltype(&std::free)> const text(try_to_get_string(), &std::free);
+    std::tm record{};
+    *value = text && gstrptime(text.get(), axis_array[ax].timefmt, &record) ? gtimegm(&record) : 0.0;
+    return;
+  }
+  *value = real_expression();
+}
+
+}  // namespace
+
+void reset_axes() {
+  for (int i = 0; i < AXIS_ARRAY_SIZE; ++i) {
+    free_marklist(axis_array[i].ticdef_.user);
+    std::free(axis_array[i].ticdef_.font);
+    axis_array[i] = axis();
+    axis_array[i].ticmode = axis_defaults[i].ticmode;
+    axis_array[i].set_min = axis_array[i].writeback_min = axis_defaults[i].min;
+    axis_array[i].set_max = axis_array[i].writeback_max = axis_defaults[i].max;
+  }
+}
+
+int load_range(int ax, double* a, double* b, int autoscale) {
+  if (equals(c_token, "]")) return autoscale;
+  if (END_OF_COMMAND()) int_error(c_token, "starting range value or ':' or 'to' expected");
+  if (!equals(c_token, "to") && !equals(c_token, ":")) ReadEnd(ax, a, &autoscale, AUTOSCALE_MIN);
+  if (!equals(c_token, "to") && !equals(c_token, ":")) int_error(c_token, "':' or keyword 'to' expected");
+  ++c_token;
+  if (!equals(c_token, "]")) ReadEnd(ax, b, &autoscale, AUTOSCALE_MAX);
+  if (autoscale & AUTOSCALE_BOTH) return autoscale;
+  if (*a > *b) {
+    std::swap(*a, *b);
+    axis_array[ax].range_flags |= RANGE_REVERSE;
+  }
+  return autoscale;
+}
+
+double get_writeback_min(int ax) { return axis_array[ax].writeback_min; }
+
+double get_writeback_max(int ax) { return axis_array[ax].writeback_max; }
+
+void free_marklist(ticmark* list) {
+  while (list) {
+    ticmark* const next = list->next;
+    std::free(list->label);
+    std::free(list);
+    list = next;
+  }
+}
+
+ticmark* prune_dataticks(ticmark* list) {
+  ticmark* head = nullptr;
+  ticmark** tail = &head;
+  while (list) {
+    ticmark* const next = list->next;
+    if (list->level < 0) {
+      std::free(list->label);
+      std::free(list);
+    } else {
+      *tail = list;
+      tail = &list->next;
+    }
+    list = next;
+  }
+  *tail = nullptr;
+  return head;
+}
+
+void add_tic_user(int ax, char const* label, double position, int level) {
+  ticdef& def = axis_array[ax].ticdef_;
+  if (!def.mix) def.type = TIC_USER;
+  ticmark** link = &def.user;
+  while (*link && (*link)->position < position) link = &(*link)->next;
+  if (*link && (*link)->position == position) {
+    char* const copy = label ? gp_strdup(label) : nullptr;
+    std::free((*link)->label);
+    (*link)->label = copy;
+    (*link)->level = level;
+    return;
+  }
+  auto* const mark = static_cast<ticmark*>(gp_alloc(sizeof(ticmark), "tic mark"));
+  *mark = ticmark();
+  mark->position = position;
+  mark->level = level;
+  mark->label = label ? gp_strdup(label) : nullptr;
+  mark->next = *link;
+  *link = mark;
+}
+
+bool some_grid_selected() {
+  for (axis const& a : axis_array)
+    if (a.gridmajor || a.gridminor) return true;
+  return false;
+}
+
+}  // namespace zplot

@@ -1,0 +1,96 @@
+#pragma once
+
+// The eleven axes: their settings as the set command writes them. The live
+// range of a plot and the tic state join the record with the drawing code.
+#include "LT/LExport.h"
+#include "plot/language/style.h"
+#include "plot/language/tables.h"
+
+namespace zplot {
+
+enum AXIS_INDEX {
+  FIRST_Z_AXIS = 0, FIRST_Y_AXIS = 1, FIRST_X_AXIS = 2, T_AXIS = 3, SECOND_Z_AXIS = 4, SECOND_Y_AXIS = 5,
+  SECOND_X_AXIS = 6, R_AXIS = 7, U_AXIS = 8, V_AXIS = 9, COLOR_AXIS = 10, AXIS_ARRAY_SIZE = 11,
+};
+
+enum { AUTOSCALE_NONE = 0, AUTOSCALE_MIN = 1, AUTOSCALE_MAX = 2, AUTOSCALE_BOTH = 3, AUTOSCALE_FIXMIN = 4,
+       AUTOSCALE_FIXMAX = 8 };
+enum { RANGE_WRITEBACK = 1, RANGE_REVERSE = 2 };
+
+struct axis_defaults_row {
+  double min, max;
+  char name[5];
+  int ticmode;
+};
+
+enum { TICS_ON_BORDER = 1, TICS_ON_AXIS = 2, TICS_MIRROR = 4 };
+enum { TIC_COMPUTED = 1, TIC_SERIES = 2, TIC_USER = 3, TIC_MONTH = 4, TIC_DAY = 5 };
+enum { MINI_OFF = 0, MINI_DEFAULT = 1, MINI_USER = 2, MINI_AUTO = 3 };
+
+struct ticmark {
+  double position = 0;
+  char* label = nullptr;  // owned
+  int level = 0;          // 0 major, 1 minor, negative from data files
+  ticmark* next = nullptr;
+};
+
+struct ticdef {
+  int type = TIC_COMPUTED;
+  ticmark* user = nullptr;  // owned list, sorted by position
+  bool mix = false;
+  double start = 0, incr = 0, end = 0;
+  char* font = nullptr;  // owned
+  colorspec textcolor;
+  position offset;
+  bool rangelimited = false;
+};
+LT_HIDDEN extern axis_defaults_row const axis_defaults[AXIS_ARRAY_SIZE];
+LT_HIDDEN extern keyword_table const axisname_tbl[];
+
+struct axis {
+  int set_autoscale = AUTOSCALE_BOTH;
+  int range_flags = 0;
+  double set_min = -10, set_max = 10;
+  double writeback_min = -10, writeback_max = 10;
+  bool log = false;
+  double base = 10;
+  bool is_time = false;
+  char timefmt[51] = "%d/%m/%y,%H:%M";
+  char formatstring[51] = "% g";
+  bool format_is_numeric = true;
+  lp_style_type zeroaxis;
+  int ticmode = 0;
+  ticdef ticdef_;
+  int tic_rotate = 0;
+  int minitics = MINI_DEFAULT;
+  double mtic_freq = 10;
+  double ticscale = 1.0, miniticscale = 0.5;
+  bool tic_in = true;
+  bool gridmajor = false;
+  bool gridminor = false;
+  axis() {
+    zeroaxis.l_type = LT_NODRAW;
+    ticdef_.offset.scalex = ticdef_.offset.scaley = ticdef_.offset.scalez = character;
+  }
+};
+
+LT_HIDDEN extern axis axis_array[AXIS_ARRAY_SIZE];
+// The axes back to their defaults (ranges from axis_defaults).
+LT_HIDDEN void reset_axes();
+
+// Reads the inside of a range at the cursor (just after "["), leaving the
+// cursor on the "]"; returns the new autoscale bits.
+LT_HIDDEN int load_range(int axis, double* a, double* b, int autoscale);
+LT_HIDDEN double get_writeback_min(int axis);
+// Stores a user tic mark (kind "user list" unless the marks are mixed in);
+// a mark at the same position gets the new label.
+LT_HIDDEN void add_tic_user(int axis, char const* label, double position, int level);
+LT_HIDDEN void free_marklist(ticmark* list);
+// Drops the marks taken from data files (negative level); the new head.
+LT_HIDDEN ticmark* prune_dataticks(ticmark* list);
+LT_HIDDEN double get_writeback_max(int axis);
+
+// Any axis with a major or a minor grid.
+LT_HIDDEN bool some_grid_selected();
+
+}  // namespace zplot

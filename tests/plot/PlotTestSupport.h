@@ -1,0 +1,138 @@
+#pragma once
+
+// Running pieces of the plotting engine from tests: always inside a run
+// scope, with the diagnostics captured.
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plot/language/command.h"
+
+#include "plot/language/run_scope.h"
+#include "plot/language/scanner.h"
+#include "plot/language/streams.h"
+
+namespace zptest {
+
+struct RunResult {
+  bool ok = false;
+  std::string diagnostics;
+};
+
+template <class F>
+RunResult RunEngine(F&& body) {
+  zplot::take_engine_diagnostics();
+  RunResult r;
+  {
+    zplot::run_scope scope;
+    r.ok = scope.Run(std::forward<F>(body));
+  }
+  r.diagnostics = zplot::take_engine_diagnostics();
+  return r;
+}
+
+// Puts the line into the input buffer and scans it (inside a run).
+inline void ScanLine(std::string const& line) {
+  zplot::put_input_line(line.c_str(), line.size());
+  zplot::num_tokens = 0;
+  zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
+  zplot::c_token = 0;
+}
+
+struct ScriptResult {
+  bool ok = false;
+  std::string diagnostics;  // errors, warnings, print, show
+  std::string output;       // the engine's standard output
+};
+
+// Runs the lines one by one through the interpreter in one run, as the
+// plotter bridge does (each line ended by ";").
+inline ScriptResult RunScript(std::vector<std::string> const& lines, zplot::run_options const& options = {}) {
+  zplot::take_engine_diagnostics();
+  zplot::take_engine_output();
+  ScriptResult r;
+  {
+    zplot::run_scope scope(options);
+    r.ok = scope.Run([&] {
+      for (std::string const& line : lines) zplot::do_string((line + ";").c_str());
+    });
+  }
+  r.diagnostics = zplot::take_engine_diagnostics();
+  r.output = zplot::take_engine_output();
+  return r;
+}
+
+// "ok", or the message of the error that ended the run.
+inline std::string ErrorOf(ScriptResult const& r) {
+  if (r.ok) return "ok";
+  std::size_t const at = r.diagnostics.rfind("line 0: ");
+  if (at == std::string::npos || r.diagnostics.size() < at + 10) return r.diagnostics;
+  return r.diagnostics.substr(at + 8, r.diagnostics.size() - at - 10);
+}
+
+inline std::string TokenText(int t) {
+  return std::string(zplot::gp_input_line + zplot::token[t].start_index, zplot::token[t].length);
+}
+
+}  // namespace zptest
+
+#include "plot/language/eval.h"
+#include "plot/language/parse.h"
+
+namespace zptest {
+
+// The value of one expression, evaluated in a run.
+struct Evaluated {
+  bool ok = false;           // no engine error
+  bool undefined = false;    // the evaluator's undefined flag
+  zplot::gp_value value;     // the result (texts copied into `text`)
+  std::string text;
+  std::string diagnostics;
+};
+
+inline Evaluated Evaluate(std::string const& expression) {
+  Evaluated e;
+  auto const r = RunEngine([&] {
+    ScanLine(expression);
+    zplot::gp_value v;
+    zplot::evaluate_at(zplot::temp_at(), &v);
+    e.undefined = zplot::undefined;
+    if (v.type == zplot::STRING) {
+      e.text = v.v.string_val ? v.v.string_val : "";
+      zplot::gpfree_string(&v);
+      v.type = zplot::STRING;
+      v.v.string_val = nullptr;
+    }
+    e.value = v;
+  });
+  e.ok = r.ok;
+  e.diagnostics = r.diagnostics;
+  return e;
+}
+
+// Runs a definition statement such as "f(x) = x**2" or "a = 3".
+inline RunResult Define(std::string const& statement) {
+  return RunEngine([&] {
+    ScanLine(statement);
+    zplot::define();
+  });
+}
+
+// "INT 3", "CMPLX 3.5 0", "STRING abc", with "undefined " in front when set.
+inline std::string Describe(Evaluated const& e) {
+  if (!e.ok) return "error: " + e.diagnostics;
+  std::string out = e.undefined ? "undefined " : "";
+  char text[96];
+  switch (e.value.type) {
+    case zplot::INT: std::snprintf(text, sizeof text, "INT %d", e.value.v.int_val); break;
+    case zplot::CMPLX:
+      std::snprintf(text, sizeof text, "CMPLX %.17g %.17g", e.value.v.cmplx_val.real, e.value.v.cmplx_val.imag);
+      break;
+    case zplot::STRING: return out + "STRING " + e.text;
+    default: std::snprintf(text, sizeof text, "kind %d", e.value.type);
+  }
+  return out + text;
+}
+
+}  // namespace zptest

@@ -1,0 +1,122 @@
+// The set command's dispatch and the settings of the chart prologue:
+// sampling, box width, border and grid, checked on the settings records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlotTestSupport.h"
+#include "plot/language/functions.h"
+#include "plot/language/set.h"
+#include "plot/render/axis.h"
+
+namespace {
+
+using zptest::RunScript;
+
+void FreshSettings() {
+  zplot::reset_axes();
+  zplot::samples_1 = zplot::samples_2 = 100;
+  zplot::iso_samples_1 = zplot::iso_samples_2 = 10;
+  zplot::boxwidth = -1;
+  zplot::boxwidth_is_absolute = true;
+  zplot::draw_border = zplot::user_border = 31;
+  zplot::border_layer = 1;
+  zplot::border_lp = zplot::default_border_lp;
+  zplot::grid_layer = -1;
+  zplot::polar_grid_angle = 0;
+  zplot::ang2rad = 1;
+}
+
+std::string Grids() {
+  std::string out;
+  static char const* const names[] = {"z", "y", "x", "t", "z2", "y2", "x2", "r", "u", "v", "cb"};
+  for (int i = 0; i < zplot::AXIS_ARRAY_SIZE; ++i) {
+    if (zplot::axis_array[i].gridmajor) out += std::string(names[i]) + " ";
+    if (zplot::axis_array[i].gridminor) out += std::string("m") + names[i] + " ";
+  }
+  return out;
+}
+
+std::string Settings() {
+  char text[256];
+  std::snprintf(text, sizeof text, "samples %d,%d iso %d,%d box %g%s border %d/%d layer %d lt %d lw %g | grid %s layer %d polar %.6f",
+                zplot::samples_1, zplot::samples_2, zplot::iso_samples_1, zplot::iso_samples_2, zplot::boxwidth,
+                zplot::boxwidth_is_absolute ? "abs" : "rel", zplot::draw_border, zplot::user_border,
+                zplot::border_layer, zplot::border_lp.l_type, zplot::border_lp.l_width, Grids().c_str(),
+                zplot::grid_layer, zplot::polar_grid_angle);
+  return text;
+}
+
+struct Case {
+  std::vector<std::string> lines;
+  std::string expected;  // the settings, or "error: <message>"
+};
+
+TEST(Set, PrologueSettingsAsOneTable) {
+  std::string const fresh = "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid  layer -1 polar 0.000000";
+  std::vector<Case> const cases = {
+      {{"set samples 1"}, "error: sampling rate must be > 1; sampling unchanged"},
+      {{"set samples 100,1"}, "error: sampling rate must be > 1; sampling unchanged"},
+      {{"set samples -50"}, "samples 50,50 iso 10,10"},
+      {{"set samples 10 20"}, "error: ',' expected"},
+      {{"set samples -2147483648"}, "samples 2147483647,2147483647"},
+      {{"set isosamples 20, 30"}, "samples 100,100 iso 20,30"},
+      {{"set for [i=2:4] samples i, 2*i"}, "samples 4,8 iso 10,10"},
+      {{"set boxwidth"}, "samples 100,100 iso 10,10 box -1abs"},
+      {{"set boxwidth 0.8 relative"}, "samples 100,100 iso 10,10 box 0.8rel"},
+      {{"set boxwidth 0.8 relative", "set boxwidth 0.5"}, "samples 100,100 iso 10,10 box 0.5rel"},
+      {{"set boxwidth 2 sideways"}, "error: expecting 'absolute' or 'relative' "},
+      {{"set border 3 front linetype -1 linewidth 1.000"}, "samples 100,100 iso 10,10 box -1abs border 3/3 layer 1 lt -2 lw 1 "},
+      {{"set border 3 back", "set border front"}, "samples 100,100 iso 10,10 box -1abs border 3/3 layer 1"},
+      {{"set border 3 lw 2", "set border"}, fresh.substr(0, 70)},
+      {{"set grid"}, "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid y x  layer -1"},
+      {{"set grid front"}, "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid y x  layer 1"},
+      {{"set grid x2tics"}, "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid x2  layer -1"},
+      {{"set grid mytics nox2tics cbtics"}, "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid my cb  layer -1"},
+      {{"set grid polar"}, "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid x  layer -1 polar 0.523599"},
+      {{"set grid polar 45"}, "samples 100,100 iso 10,10 box -1abs border 31/31 layer 1 lt -2 lw 1 | grid x  layer -1 polar 45.000000"},
+      {{"set xyzzy"}, "error: Unrecognized option.  See 'help set'."},
+      {{"set version"}, "error: Unrecognized option.  See 'help set'."},
+      {{"set plot"}, "error: Unrecognized option.  See 'help set'."},
+      {{"set margin"}, "error: Unrecognized option.  See 'help set'."},
+      {{"set functions"}, "error: Unrecognized option.  See 'help set'."},
+      {{"set function style yerrorbars"}, "error: style not usable for function plots, left unchanged"},
+      {{"set data lines"}, "error: expecting keyword 'style'"},
+      {{"set palette"}, "error: set palette is not available in this build"},
+      {{"set nogrid"}, "error: unset is not available in this build"},
+  };
+  for (Case const& c : cases) {
+    FreshSettings();
+    auto const r = RunScript(c.lines);
+    std::string got = Settings();
+    if (!r.ok) {
+      std::size_t const at = r.diagnostics.rfind("line 0: ");
+      got = "error: " + r.diagnostics.substr(at + 8, r.diagnostics.size() - at - 10);
+    }
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.lines.back() << "\n  got: " << got;
+  }
+  FreshSettings();
+}
+
+TEST(Set, DegreesAndGridLines) {
+  FreshSettings();
+  zplot::ang2rad = M_PI / 180;
+  auto const r = RunScript({"set grid polar 45 lt 3 lw 2, lt 5"});
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_NEAR(zplot::polar_grid_angle, M_PI / 4, 1e-15);
+  EXPECT_EQ(zplot::grid_lp.l_type, 2);
+  EXPECT_EQ(zplot::grid_lp.l_width, 2);
+  EXPECT_EQ(zplot::mgrid_lp.l_type, 4);
+  auto const bare = RunScript({"set grid 7"});
+  EXPECT_EQ(zplot::grid_lp.l_type, 6);
+  EXPECT_EQ(zplot::mgrid_lp.l_type, 6);
+  auto const styles = RunScript({"set data style lines", "set function style points"});
+  EXPECT_TRUE(styles.ok) << styles.diagnostics;
+  EXPECT_EQ(zplot::data_style, zplot::LINES);
+  EXPECT_EQ(zplot::func_style, zplot::POINTSTYLE);
+  FreshSettings();
+}
+
+}  // namespace
