@@ -1,6 +1,6 @@
 #include "LT/LControl.h"
 
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 
 namespace LT {
 

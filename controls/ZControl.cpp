@@ -1,6 +1,6 @@
 #include "controls/ZControl.h"
 
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/I_DataSource.h"
 #include "data/ZValueConvert.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
 namespace {
@@ -32,7 +32,7 @@ ZAnchorPosition::ZAnchorPosition(ZPage& page)
 
 ZArea::ZArea(ZControl const& bandControl)
     : mBandControl(&bandControl),
-      mReport(bandControl.get_ZReport()),
+      mReport(dynamic_cast<ZReport*>(&bandControl.get_Report())),
       mAutoSize(FlagOf(bandControl, gProp_AutoSize_Name, false)),
       mKeepBodyTogether(FlagOf(bandControl, gProp_Together_Name, true)),
       mOnEachPage(FlagOf(bandControl, gProp_OnEach_Name, false)),

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "report/ZControlInstance.h"
+#include "controls/ZControlInstance.h"
 
 class ZArea;
 

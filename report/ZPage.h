@@ -18,7 +18,7 @@
 
 #include "LT/LColor.h"
 #include "LT/LVector.h"
-#include "report/ZControlInstance.h"
+#include "controls/ZControlInstance.h"
 #include "report/ZRP_DebugInfo.h"
 
 class ZArea;

@@ -16,7 +16,7 @@
 
 #include "LT/LTimeCounter.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"

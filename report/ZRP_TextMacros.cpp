@@ -3,7 +3,7 @@
 #include "LT/LDate.h"
 #include "LT/LString.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZPage.h"
 #include "report/ZReport.h"
 

@@ -10,7 +10,7 @@
 #include "LT/LBase64.h"
 #include "LT/LFile.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/ZQueryTrim.h"
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrException.h"

@@ -28,7 +28,7 @@
 #include "host/shared/hkrImageConvert.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrValue.h"
-#include "report/ELLogFlags.h"
+#include "LT/ELLogFlags.h"
 #include "report/ELPaperOrientation.h"
 #include "report/I_ZProjectEx.h"
 #include "report/I_ZReportEx.h"
@@ -144,7 +144,7 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   int get_MarginRight() const { return mMarginRight; }
   int get_GutterWidth() const { return mGutterWidth; }
   bool get_GutterStartRight() const { return mGutterStartRight; }
-  double get_ScaleX() const { return mScaleX; }
+  double get_ScaleX() const override { return mScaleX; }
   double get_ScaleY() const { return mScaleY; }
   bool get_DebugInfo() const { return mDebugInfo; }
 
@@ -154,9 +154,9 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   LT::LBitmap* get_CheckEmptyImage() const;
   // The same moments for every report of the tree until the pages are
   // rebuilt.
-  hkr::smart_ptr<hkr::I_Value> get_Date() const;
-  hkr::smart_ptr<hkr::I_Value> get_DateTime() const;
-  hkr::smart_ptr<hkr::I_Value> get_Time() const;
+  hkr::smart_ptr<hkr::I_Value> get_Date() const override;
+  hkr::smart_ptr<hkr::I_Value> get_DateTime() const override;
+  hkr::smart_ptr<hkr::I_Value> get_Time() const override;
   unsigned long get_PrintingAreaType() const;
   // The data source behind the top report's cursor, or empty.
   hkr::smart_ptr<hkr::zsql::I_DataSource> get_Datasource() const;
@@ -169,7 +169,6 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // The record being processed, from 1; -1 before the first.
   int get_RecordIndex() const override { return mRecordIndex; }
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return mCursor.get(); }
-  ZReport* get_ZReport() override { return this; }
   // The loaded layout's report control, or null.
   ZControl* get_ReportControl() const;
   std::shared_ptr<ZReportData> const& get_ReportData() const { return mData; }

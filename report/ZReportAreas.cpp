@@ -9,7 +9,7 @@
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
 namespace {

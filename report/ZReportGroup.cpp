@@ -7,7 +7,7 @@
 
 #include "LT/LContainer.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/ZQueryBinds.h"
 #include "data/ZQueryTrim.h"
 #include "host/shared/hkrException.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/ZQueryBinds.h"
 #include "host/shared/hkrException.h"
 #include "report/ZReport.h"

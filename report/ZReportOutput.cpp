@@ -27,7 +27,7 @@
 #include "LT/LTimeCounter.h"
 #include "LT/LUnicode.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
 #include "report/ZReport.h"
 #include "report/ZReportPrint.h"

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportTransaction.h"

@@ -10,10 +10,11 @@
 
 #include "LT/LControl.h"
 #include "controls/I_ZControlReport.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/I_DataSource.h"
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
+#include "report/ZRP_TextMacros.h"
 
 namespace zrtest {
 
@@ -35,7 +36,18 @@ class StubReport final : public I_ZControlReport {
   void Log(LT::ELLogFlags flags, std::wstring const& text) override { mEntries.emplace_back(flags, text); }
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return mCursor.get(); }
   int get_RecordIndex() const override { return mRecordIndex; }
-  ZReport* get_ZReport() override { return nullptr; }
+  // A stand-in report: macros stay literal text.
+  std::vector<ZPropertyField> ParseExpression(LT::LString text) override { return ParseTextMacros(text, nullptr); }
+  LT::LString SubstiteProperties(std::vector<ZPropertyField> const& fields) override {
+    LT::LString text;
+    for (ZPropertyField const& piece : fields)
+      if (piece.mKind == eZField_Text) text += piece.mText;
+    return text;
+  }
+  hkr::smart_ptr<hkr::I_Value> get_Date() const override { return {}; }
+  hkr::smart_ptr<hkr::I_Value> get_DateTime() const override { return {}; }
+  hkr::smart_ptr<hkr::I_Value> get_Time() const override { return {}; }
+  double get_ScaleX() const override { return 4.0; }
 };
 
 // The cursor of a query over a database the sqlite3 tool made from the

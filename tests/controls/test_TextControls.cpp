@@ -14,7 +14,7 @@
 #include "controls/ZControlFactory.h"
 #include "controls/ZControl_Field.h"
 #include "controls/ZControl_Text.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 
