@@ -63,9 +63,13 @@ bool IsAreaControlType(unsigned long type) {
 // ---- loading ----
 
 void ZReport::LoadFromXML(LT::LString const& xml) {
-  mPagesDirty = true;
   LT::LContainer layout;
   layout.LoadFromXML(xml);
+  LoadLayout(layout);
+}
+
+void ZReport::LoadLayout(LT::LContainer& layout) {
+  mPagesDirty = true;
   // The report goes on with what was read, but the host hears of it now
   // rather than as a missing page when it prints.
   if (!layout.get_ParseError().empty())

@@ -70,6 +70,17 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
         parent ? L"Internal error - no data for subreport" : L"Please put not NULL cursor to constructor");
 }
 
+ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
+                 LT::LContainer& layout)
+    : mCursor(std::move(cursor)) {
+  Setup(project, nullptr);
+  if (!mCursor) Fail(kErrReportNoCursor, L"Please put not NULL cursor to constructor");
+  mQueryText = QueryTextOf(*mCursor);
+  BecomeParentOfDataSource();
+  Init();
+  LoadLayout(layout);
+}
+
 ZReport::~ZReport() {
   Clear();
   for (auto const& [buffer, kind] : mBuffers) ReleaseBufferInternal(buffer, kind);

@@ -81,6 +81,10 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // come later), else a top report, which needs a cursor (0x95000).
   ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
           LT::LString const& layoutXml, ZReport* parent);
+  // A top report from the layout tree its project has read already; needs
+  // a cursor (0x95000).
+  ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
+          LT::LContainer& layout);
   ZReport(ZReport const&) = delete;
   ZReport& operator=(ZReport const&) = delete;
 
@@ -181,8 +185,10 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
 
   // Builds the controls, bands, groups, sort keys and expressions of a
   // layout, and re-runs the query when the layout asks for it. Called once,
-  // by the constructor.
+  // by the constructor: on the text, or on the tree already read from it
+  // (whose parse error is logged here).
   void LoadFromXML(LT::LString const& xml);
+  void LoadLayout(LT::LContainer& layout);
   // ---- layout loading and expression gathering ----
   // Creates the items of "/Controls" in path order and gathers their
   // expressions; fieldNames are the cursor's column names.
