@@ -19,7 +19,6 @@ bool FlagOf(ZControl const& control, std::wstring const& name, bool absent) {
 }
 
 // Layout coordinates come from outside; arithmetic on them must not wrap.
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 std::int64_t TopOf(ZControl const& control) { return control.get_Position().y; }
 std::int64_t HeightOf(ZControl const& control) { return control.get_Size().height; }
@@ -62,7 +61,7 @@ void ZArea::CalcMargins() {
   if (mAutoSize) return;
   std::int64_t const bandBottom = BottomOf(*mBandControl) + mContentHeight;
   mBottomGaps.reserve(mControls.size());
-  for (ZControl const* control : mControls) mBottomGaps.push_back(ClampToInt(bandBottom - BottomOf(*control)));
+  for (ZControl const* control : mControls) mBottomGaps.push_back(LT::SaturatedInt(bandBottom - BottomOf(*control)));
 }
 
 void ZArea::CalcWidth() {
@@ -77,7 +76,7 @@ void ZArea::CalcWidth() {
     left = std::min(left, x);
     right = std::max(right, x + control->get_Size().width - 1);
   }
-  mWidth = ClampToInt(std::max<std::int64_t>(right - left + 1, 0));
+  mWidth = LT::SaturatedInt(std::max<std::int64_t>(right - left + 1, 0));
 }
 
 void ZArea::ParseArea() {
@@ -137,14 +136,14 @@ void ZArea::AddPart(ZAreaPart& part) {
     if (anchor.mControl == mCurrentAnchorControl) {
       // For the band control: the offset inside the band's content.
       anchor.mKind = ZAnchor::eFromTop;
-      anchor.mDistance = ClampToInt(top - (TopOf(a) + HeightOf(a)));
+      anchor.mDistance = LT::SaturatedInt(top - (TopOf(a) + HeightOf(a)));
     } else if (top < BottomOf(a) || topsOnly || anchor.mControl == mBandControl) {
       // Beside the anchor rather than below it.
       anchor.mKind = ZAnchor::eFromTop;
-      anchor.mDistance = ClampToInt(top - TopOf(a));
+      anchor.mDistance = LT::SaturatedInt(top - TopOf(a));
     } else {
       anchor.mKind = ZAnchor::eFromBottom;
-      anchor.mDistance = ClampToInt(top - BottomOf(a));
+      anchor.mDistance = LT::SaturatedInt(top - BottomOf(a));
     }
   }
   mParts.push_back(part);

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Heights and offsets come from layouts; sums of them must not wrap.
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
-
 bool IsDataBand(unsigned long type) {
   return type == eZControl_GroupFooter || type == eZControl_GroupHeader || type == eZControl_ReportBody;
 }
@@ -31,8 +28,6 @@ bool IsContentBand(unsigned long type) {
 
 bool IsPageBand(unsigned long type) { return type == eZControl_PageFooter || type == eZControl_PageHeader; }
 
-// Column indices are one byte per depth.
-constexpr int kMaxColumns = 255;
 
 }  // namespace
 
@@ -122,7 +117,7 @@ ZPage::ZPage(ZReport& report) : ZPageData(*this), mTopReport(report.get_TopRepor
 }
 
 int ZPage::get_FreeSpace() const {
-  return ClampToInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom - mReservedBottom - mCurrentY);
+  return LT::SaturatedInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom - mReservedBottom - mCurrentY);
 }
 
 int ZPage::DepthOf(ZReport const& report) const {
@@ -142,8 +137,8 @@ void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZCont
   std::int64_t x = std::int64_t(report.get_HorizontalOffset()) + control->get_Position().x +
                    GetColumnsHorizontalOffset(report);
   if (mTopReport->get_IsLabel()) x += mMarginLeft;
-  instance->mPosition = LT::LPoint(ClampToInt(x), ClampToInt(std::int64_t(mMarginTop) + mCurrentY));
-  mCurrentY = ClampToInt(std::int64_t(mCurrentY) + h);
+  instance->mPosition = LT::LPoint(LT::SaturatedInt(x), LT::SaturatedInt(std::int64_t(mMarginTop) + mCurrentY));
+  mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + h);
 
   UpdateHasDataFlag(area);
   mInstances.push_back(instance);
@@ -164,9 +159,9 @@ void ZPage::Space(int height, LT::LColor const& color) {
     ZSpace space;
     space.mColor = color;
     space.mHeight = std::min(get_FreeSpace(), height);
-    space.mTop = ClampToInt(std::int64_t(mMarginTop) + mCurrentY);
+    space.mTop = LT::SaturatedInt(std::int64_t(mMarginTop) + mCurrentY);
     if (mReportStack.empty()) {
-      space.mWidth = ClampToInt(std::int64_t(mPageWidth) - mMarginLeft - mMarginRight);
+      space.mWidth = LT::SaturatedInt(std::int64_t(mPageWidth) - mMarginLeft - mMarginRight);
       space.mLeft = 0;
     } else {
       ZReport& inner = *mReportStack.back();
@@ -177,7 +172,7 @@ void ZPage::Space(int height, LT::LColor const& color) {
     // only paint upwards over what is already placed.
     if (space.mHeight > 0) mFillers.push_back(space);
   }
-  mCurrentY = ClampToInt(std::int64_t(mCurrentY) + height);
+  mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + height);
 }
 
 bool ZPage::StartPrintingReport(ZReport& report) {
@@ -235,11 +230,11 @@ bool ZPage::AddPageFooter(ZArea& area) {
     // Measured by a trial that is always undone.
     ZSnapshot trial(*area.mReport);
     if (!area.mReport->AddArea(area, 2)) return false;
-    height = ClampToInt(std::int64_t(mCurrentY) - y0);
+    height = LT::SaturatedInt(std::int64_t(mCurrentY) - y0);
   }
-  mCurrentY = ClampToInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
+  mCurrentY = LT::SaturatedInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
   area.mReport->AddArea(area, 3);
-  mReservedBottom = ClampToInt(std::int64_t(mReservedBottom) + height);
+  mReservedBottom = LT::SaturatedInt(std::int64_t(mReservedBottom) + height);
   mPageFooters.insert(mPageFooters.begin(), &area);
   mCurrentY = y0;
   return true;
@@ -320,8 +315,8 @@ void ZPage::AddTopMarginsInProgress(ZReport& report) {
   std::int64_t sum = 0;
   for (ZArea* area : report.get_PrintingAreas())
     if (area) sum += area->mMarginTop;
-  int const margins = ClampToInt(sum);
-  mCurrentY = ClampToInt(std::int64_t(mCurrentY) + margins);
+  int const margins = LT::SaturatedInt(sum);
+  mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + margins);
   if (margins != 0 && mTopReport->get_DebugInfo()) mDebugInfo.AddSpaceBack(report, margins, LT::eAlign_Top);
 }
 
@@ -375,7 +370,7 @@ int ZPage::GetColumnsHorizontalOffset(ZReport& report) {
     ZReport& r = *mReportStack[k];
     sum += std::int64_t(get_ColumnIndex(k)) * (std::int64_t(r.get_ColumnWidth()) + r.get_ColumnSpacing());
   }
-  return ClampToInt(sum);
+  return LT::SaturatedInt(sum);
 }
 
 void ZPage::RenderingOnDC(LT::I_LDC& dc) {
@@ -384,9 +379,9 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
   bool const gutterHere = top.get_GutterStartRight() ? !odd : odd;
   int const gutter = top.get_GutterWidth();
   int const g = gutterHere ? gutter : 0;
-  LT::LRect const printable(ClampToInt(std::int64_t(mMarginLeft) + g), mMarginTop,
-                            ClampToInt(std::int64_t(mPageWidth) - mMarginLeft - gutter - mMarginRight),
-                            ClampToInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom));
+  LT::LRect const printable(LT::SaturatedInt(std::int64_t(mMarginLeft) + g), mMarginTop,
+                            LT::SaturatedInt(std::int64_t(mPageWidth) - mMarginLeft - gutter - mMarginRight),
+                            LT::SaturatedInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom));
 
   LT::LRecordDC* recorder = top.get_DebugInfo() ? dynamic_cast<LT::LRecordDC*>(&dc) : nullptr;
   if (recorder) mDebugInfo.AddObject(printable, LT::LString());
@@ -407,7 +402,7 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
 
   for (ZSpace const& filler : mFillers) {
     dc.put_Brush(LT::LBrush(filler.mColor));
-    dc.FillRectangle(ClampToInt(std::int64_t(mMarginLeft) + g + filler.mLeft), filler.mTop, filler.mWidth,
+    dc.FillRectangle(LT::SaturatedInt(std::int64_t(mMarginLeft) + g + filler.mLeft), filler.mTop, filler.mWidth,
                      filler.mHeight);
   }
 

@@ -39,6 +39,10 @@ struct ZSpace {
   int mLeft = 0;   // from the left edge of the printable area (left margin and gutter)
 };
 
+// The most columns a report may have: column indices are one byte per
+// report depth.
+inline constexpr int kMaxColumns = 255;
+
 // A band does not fit in the current column.
 class ZColumnFullException : public std::exception {
  public:

@@ -32,9 +32,7 @@ namespace {
 // group's next record prints its header.
 hkr::String const kEmptySentinel(u"@zreport_empty");
 
-constexpr int kMaxColumns = 255;
 
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 // The text of a group field in the cursor's current record.
 hkr::String GroupValue(hkr::zsql::I_DataSourceCursor& cursor, ZReportGroup const& group) {
@@ -110,7 +108,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
     if (data.mReportBody && mCursor) {
       std::int64_t n = mCursor->get_RecordCount();
       if (mRecordLimit > 0 && mRecordLimit <= n) n = mRecordLimit;
-      mLastRecord = ClampToInt(n);
+      mLastRecord = LT::SaturatedInt(n);
       for (int r = 1; r <= mLastRecord; ++r) {
         mCursor->put_Position(static_cast<unsigned int>(r));
         mRecordIndex = r;
@@ -122,7 +120,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
     }
 
     // The closing pass stands one past the last record.
-    mRecordIndex = ClampToInt(std::int64_t(mRecordIndex) + 1);
+    mRecordIndex = LT::SaturatedInt(std::int64_t(mRecordIndex) + 1);
     AddGroupsFooters();
 
     // The column key is reset when the report stops; a footer after records

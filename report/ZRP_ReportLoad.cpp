@@ -15,6 +15,7 @@
 #include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "controls/ZControlTypes.h"
+#include "report/ZPage.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportSummary.h"
@@ -23,15 +24,6 @@ LT::LString const gStrExprPrefix(L"InternalReportField");
 
 namespace {
 
-// Layout numbers are the author's: keep every conversion inside int.
-int ClampToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
-}
-
-int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
-
-constexpr int kMaxColumns = 255;
 constexpr int kMaxPages = 32768;
 constexpr double kDefaultScale = 4.0;
 
@@ -196,13 +188,13 @@ void ZReport::CreateAreas() {
       list->push_back(area.get());
     // What lies between this bar and the next belongs to the band above.
     if (current)
-      current->set_ContentHeight(ClampToInt(std::int64_t(control->get_Top()) - previousBand->get_Top() -
+      current->set_ContentHeight(LT::SaturatedInt(std::int64_t(control->get_Top()) - previousBand->get_Top() -
                                             control->get_Size().height));
     current = area.release();
     previousBand = control;
   }
   if (current && data.mReportControl)
-    current->set_ContentHeight(ClampToInt(std::int64_t(data.mReportControl->get_Size().height) -
+    current->set_ContentHeight(LT::SaturatedInt(std::int64_t(data.mReportControl->get_Size().height) -
                                           previousBand->get_Top() - previousBand->get_Size().height));
 }
 
@@ -214,7 +206,7 @@ void ZReport::ReadReportOriginalProperties() {
     return p ? p->ToInt() : absent;
   };
   // Every length of the report item is converted with the horizontal scale.
-  auto pixels = [&](std::wstring const& name) { return ClampToInt(read(name, 0) * mScaleX); };
+  auto pixels = [&](std::wstring const& name) { return LT::TruncatedInt(read(name, 0) * mScaleX); };
 
   mDesignWidth = report->get_Size().width;
 
@@ -240,7 +232,7 @@ void ZReport::ReadReportOriginalProperties() {
                                 std::to_wstring(kMaxColumns) + L" used");
     mColumnCount = kMaxColumns;
   }
-  mColumnSpacing = ClampToInt(read(gProp_ColSpace_Name, 5) * mScaleX);
+  mColumnSpacing = LT::SaturatedInt(read(gProp_ColSpace_Name, 5) * mScaleX);
 
   LT::LSceneProperty const* gutterRight = report->get_PropertyValuePtr(gProp_GStart_Name);
   mGutterStartRight = gutterRight ? gutterRight->ToBool() : false;

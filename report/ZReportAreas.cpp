@@ -12,12 +12,6 @@
 #include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
-namespace {
-
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
-
-}  // namespace
-
 ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
                                              int collapsed, int firstOffset) {
   ZAnchorPosition result;
@@ -42,24 +36,24 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
       // The band control, or the page break that opened this section.
       if (page->get_PageIndex() == bandStart.mPage) {
         result = bandStart;
-        result.mY = ClampToInt(std::int64_t(bandStart.mY) + shift + anchor.mDistance);
+        result.mY = LT::SaturatedInt(std::int64_t(bandStart.mY) + shift + anchor.mDistance);
         bandAnchorTaken = true;
       }
     } else if (anchor.mPartIndex >= 0 && std::size_t(anchor.mPartIndex) < parts.size()) {
       ZAreaPart const& above = parts[anchor.mPartIndex];
       ZAnchorPosition candidate = anchor.mKind == ZAnchor::eFromBottom ? above.mEnd : above.mStart;
-      candidate.mY = ClampToInt(std::int64_t(candidate.mY) + anchor.mDistance - collapsed);
+      candidate.mY = LT::SaturatedInt(std::int64_t(candidate.mY) + anchor.mDistance - collapsed);
       result = GetBottomAnchor(result, candidate);
     }
   }
 
   if (mTop->mDebugInfo && part.mControl && result.mPage >= 0 && result.mY >= 0 && bandAnchorTaken) {
     std::int64_t const columnX = std::int64_t(mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
-    LT::LPoint const from(ClampToInt(page->get_MarginLeft() + columnX),
-                          ClampToInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
+    LT::LPoint const from(LT::SaturatedInt(page->get_MarginLeft() + columnX),
+                          LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
     LT::LPoint const to(
-        ClampToInt(part.mControl->get_Position().x + std::int64_t(part.mControl->get_Size().width) / 2 + columnX),
-        ClampToInt(std::int64_t(result.mY) + page->get_MarginTop()));
+        LT::SaturatedInt(part.mControl->get_Position().x + std::int64_t(part.mControl->get_Size().width) / 2 + columnX),
+        LT::SaturatedInt(std::int64_t(result.mY) + page->get_MarginTop()));
     page->mDebugInfo.AddArrow(from, to);
   }
   return result;
@@ -82,10 +76,10 @@ void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int ex
   if (height <= 0) return;
   ZSpace space;
   space.mColor = color;
-  space.mHeight = ClampToInt(height);
-  space.mTop = ClampToInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
+  space.mHeight = LT::SaturatedInt(height);
+  space.mTop = LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
   space.mWidth = get_ColumnWidth();
-  space.mLeft = ClampToInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mHorizontalOffset);
+  space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mHorizontalOffset);
   page->mFillers.push_back(space);
 }
 

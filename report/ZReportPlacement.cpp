@@ -21,8 +21,6 @@
 
 namespace {
 
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
-
 std::int64_t BottomOf(ZControl const& c) { return std::int64_t(c.get_Top()) + c.get_Size().height - 1; }
 
 // The page of the top report's list with that index, or null.
@@ -112,7 +110,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (!unchecked && !headers) throw ZColumnFullException();
 
       int bandStartPage = top.mCurrentPage->get_PageIndex();
-      top.mCurrentPage->mCurrentY = ClampToInt(std::int64_t(top.mCurrentPage->mCurrentY) + area.mMarginTop);
+      top.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mCurrentPage->mCurrentY) + area.mMarginTop);
       if (!unchecked && top.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo) top.mCurrentPage->mDebugInfo.AddAreaFull(area);
       ZAnchorPosition bandStart(*top.mCurrentPage);
@@ -140,7 +138,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
             if (area.mAutoSize && firstShown < 0) continue;
             if (!control->get_RemoveLineIfEmpty()) continue;
             std::int64_t const back = CollapsedLine(area, instance, index);
-            if (back >= 0) collapsed = ClampToInt(std::int64_t(collapsed) + back);
+            if (back >= 0) collapsed = LT::SaturatedInt(std::int64_t(collapsed) + back);
             continue;
           }
         }
@@ -203,12 +201,12 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         }
 
         part.mEnd = ZAnchorPosition(*top.mCurrentPage);
-        part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) - 1);
+        part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) - 1);
         // Anchors take the band's collapsed height off the positions they
         // read. A part placed after lines collapsed already stands that
         // much higher, so its positions are kept as if they had not.
-        part.mStart.mY = ClampToInt(std::int64_t(part.mStart.mY) + collapsed);
-        part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) + collapsed);
+        part.mStart.mY = LT::SaturatedInt(std::int64_t(part.mStart.mY) + collapsed);
+        part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) + collapsed);
         ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
         SetCurrentPage(PageOfList(top, latest.mPage));
         top.mCurrentPage->mCurrentY = latest.mY;
@@ -222,7 +220,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         page.mColumnFooterFlags.assign(page.mColumnFooterFlags.size(), true);
       int const gap = std::max(smallestGap, 0);
       FillAreaBack(area, bandStart, gap);
-      page.Space(ClampToInt(std::int64_t(area.mMarginBottom) + gap), LT::LColor::Transparent());
+      page.Space(LT::SaturatedInt(std::int64_t(area.mMarginBottom) + gap), LT::LColor::Transparent());
       if (page.get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo)
         page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.mMarginBottom), LT::eAlign_Bottom);
