@@ -39,7 +39,6 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   if (!layoutFile) Fail(kErrReportLocation, L"Please put not NULL location to constructor");
   BecomeParentOfDataSource();
   mQueryText = QueryTextOf(*mCursor);
-  Init();
 
   hkr::String path = layoutFile->get_FullPath();
   if (!layoutFile->get_Exists())
@@ -62,7 +61,6 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   if (mCursor) mQueryText = QueryTextOf(*mCursor);
   // The top report alone owns the connectors' log entries.
   if (!parent) BecomeParentOfDataSource();
-  Init();
   if (!layoutXml.empty())
     LoadFromXML(layoutXml);
   else
@@ -77,7 +75,6 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   if (!mCursor) Fail(kErrReportNoCursor, L"Please put not NULL cursor to constructor");
   mQueryText = QueryTextOf(*mCursor);
   BecomeParentOfDataSource();
-  Init();
   LoadLayout(layout);
 }
 
@@ -95,6 +92,7 @@ void ZReport::Setup(hkr::zsql::I_ZProjectEx* project, ZReport* parent) {
   mTop = parent ? parent->mTop : this;
   if (parent) mIndent = LT::LString(kSubReportIndent) + parent->mIndent;
   mData = std::make_shared<ZReportData>();
+  Init();
 }
 
 void ZReport::BecomeParentOfDataSource() {
@@ -157,15 +155,7 @@ void ZReport::Clear() {
   mPages.clear();
 }
 
-// ---- reference counting and lookup ----
-
-long ZReport::AddRef() const { return hkr::threadsafe_increment(&mRefCount); }
-
-long ZReport::Release() const {
-  long count = hkr::threadsafe_decrement(&mRefCount);
-  if (count == 0) delete this;
-  return count;
-}
+// ---- lookup ----
 
 void* ZReport::QueryInterface(unsigned int id) const {
   hkr::INTERFACE_ITEM const table[] = {

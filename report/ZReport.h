@@ -26,6 +26,7 @@
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrForeignPlugin.h"
 #include "host/shared/hkrImageConvert.h"
+#include "host/shared/hkrRefCounted.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrValue.h"
 #include "LT/ELLogFlags.h"
@@ -71,7 +72,7 @@ enum EZAllocation : int {
 };
 
 // The third base is what the controls it owns call back into.
-class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_imp, public I_ZControlReport {
+class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::ForeignPlugin_imp>, public I_ZControlReport {
  public:
   // A top report from a layout file. Throws xReportError 0x95000 for an
   // empty cursor, 0x95506 for an empty location or a missing file.
@@ -88,10 +89,8 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   ZReport(ZReport const&) = delete;
   ZReport& operator=(ZReport const&) = delete;
 
-  // Reference counting and lookup ({kIID_ZReport, kIID_ForeignPlugin}).
-  // A new report has count 0; the Release that reaches 0 deletes it.
-  long AddRef() const override;
-  long Release() const override;
+  // Lookup ({kIID_ZReport, kIID_ForeignPlugin}). A new report has count 0;
+  // the Release that reaches 0 deletes it.
   void* QueryInterface(unsigned int id) const override;
 
   // The host interface, in millimetres and preview pixels.
@@ -305,7 +304,8 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
  private:
   ~ZReport() override;
 
-  // Sets up what both constructors share, before anything can fail.
+  // Sets up what every constructor shares, Init included, before anything
+  // can fail.
   void Setup(hkr::zsql::I_ZProjectEx* project, ZReport* parent);
   // Points the cursor's data source at this report for its log entries.
   void BecomeParentOfDataSource();
@@ -340,23 +340,24 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
     hkr::zsql::I_ZReportEx* mReport = nullptr;
   };
 
-  mutable long volatile mRefCount = 0;
+  // Geometry and flags are given their values by Init, their one home,
+  // before anything reads them.
 
   // Page geometry, in pixels.
-  int mMarginBottom = 0;
-  bool mGutterStartRight = false;
-  int mGutterWidth = 0;
-  int mMarginLeft = 0;
-  int mPaperHeight = 0;
-  LT::ELPaperOrientation mOrientation = LT::ePaperOrientation_Portrait;
-  int mPaperWidth = 0;
+  int mMarginBottom;
+  bool mGutterStartRight;
+  int mGutterWidth;
+  int mMarginLeft;
+  int mPaperHeight;
+  LT::ELPaperOrientation mOrientation;
+  int mPaperWidth;
   int mPreviewHeight = 0;
   int mPreviewWidth = 0;
-  int mMarginRight = 0;
-  int mMarginTop = 0;
-  int mPreviewZoom = 100;
-  double mScaleX = 4.0;
-  double mScaleY = 4.0;
+  int mMarginRight;
+  int mMarginTop;
+  int mPreviewZoom;
+  double mScaleX;
+  double mScaleY;
 
   // Data.
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> mCursor;
@@ -364,18 +365,18 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   LT::LString mQueryText;
 
   // Flags and page building.
-  bool mPagesDirty = true;
-  bool mDebugInfo = false;
-  int mRecordIndex = -1;
-  int mAliasCounter = 0;
-  int mLastPrintedPage = -1;
+  bool mPagesDirty;
+  bool mDebugInfo;
+  int mRecordIndex;
+  int mAliasCounter;
+  int mLastPrintedPage;
 
   std::map<void*, EZAllocation> mBuffers;
 
   // Log (the text and last writer are used in the top report only).
   LT::LString mIndent;
   mutable ZReportLog mLog;
-  bool mLoggingOn = false;
+  bool mLoggingOn;
 
   std::vector<ZArea*> mPrintingAreas;
 
@@ -385,15 +386,15 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   std::vector<ZReportGroup> mGroups;
   std::vector<ZReportSummary> mSummaries;
   mutable LT::LColor mBackground;
-  int mColumnCount = 1;
-  int mColumnSpacing = -1;
-  bool mIsLabel = false;
-  int mDesignWidth = 0;
-  int mPageLimit = 0;
-  int mRecordLimit = 0;
+  int mColumnCount;
+  int mColumnSpacing;
+  bool mIsLabel;
+  int mDesignWidth;
+  int mPageLimit;
+  int mRecordLimit;
   bool mPageFooterOnTitle = false;
   bool mPageHeaderOnTitle = false;
-  mutable int mColumnWidth = -1;
+  mutable int mColumnWidth;
 
   mutable hkr::smart_ptr<hkr::I_Value> mDate;
   mutable hkr::smart_ptr<hkr::I_Value> mDateTime;
@@ -422,7 +423,7 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // of the groups it ends.
   int mLastBodyRecord = 0;
 
-  mutable bool mCheckImagesRead = false;
+  mutable bool mCheckImagesRead;
   mutable LT::LBitmap* mCheckFalse = nullptr;
   mutable LT::LBitmap* mCheckTrue = nullptr;
 
