@@ -90,11 +90,7 @@ void ZReport::LoadLayout(LT::LContainer& layout) {
   FillGroups();
 
   ZReportData& data = *mData;
-  for (ZArea* area : {data.mColumnFooter, data.mColumnHeader, data.mReportBody, data.mPageFooter,
-                      data.mPageHeader, data.mReportFooter, data.mReportHeader})
-    if (area) area->Init();
-  for (ZArea* area : data.mGroupFooters) area->Init();
-  for (ZArea* area : data.mGroupHeaders) area->Init();
+  data.ForEachArea([](ZArea* area) { area->Init(); });
   CheckFonts();
 
   auto onTitle = [](ZArea const* area) {

@@ -264,14 +264,8 @@ int ZReport::get_ColumnWidth() const {
              report->get_PropertyValuePtr(gProp_Columns_Name)->ToInt() >= 2) {
     // Several columns: the widest band that carries columns.
     width = 0;
-    auto widen = [&width](ZArea const* area) {
-      if (area) width = std::max<std::int64_t>(width, area->get_Width());
-    };
-    widen(mData->mReportBody);
-    widen(mData->mColumnHeader);
-    widen(mData->mColumnFooter);
-    for (ZArea const* area : mData->mGroupFooters) widen(area);
-    for (ZArea const* area : mData->mGroupHeaders) widen(area);
+    mData->ForEachArea([&width](ZArea const* area) { width = std::max<std::int64_t>(width, area->get_Width()); },
+                       true);
   } else {
     width = std::int64_t(mPreviewWidth) - mMarginLeft - mMarginRight - mGutterWidth;
     if (mParent) width = std::min<std::int64_t>(width, mParent->get_ColumnWidth());
