@@ -131,7 +131,7 @@ void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZCont
   if (!control || !instance || !control->get_IsShown(*instance)) return;
   int const h = control->get_Height(*instance);
   instance->mHeight = h;
-  if (!(flags & 1) && h >= 1 && get_FreeSpace() < h) throw ZColumnFullException();
+  if (!(flags & ePlacement_Unchecked) && h >= 1 && get_FreeSpace() < h) throw ZColumnFullException();
 
   ZReport& report = *area.mReport;
   std::int64_t x = std::int64_t(report.get_HorizontalOffset()) + control->get_Position().x +
@@ -186,7 +186,7 @@ bool ZPage::StartPrintingReport(ZReport& report) {
   ZReportData const& data = *report.get_ReportData();
   if (data.mColumnHeader) mPendingColumnHeaders.push_back(&report);
   bool const titlePage = mTopReport->get_Pages().size() < 2;
-  if (data.mPageHeader && !(titlePage && !report.get_PageHeaderOnTitle())) report.AddArea(*data.mPageHeader, 2);
+  if (data.mPageHeader && !(titlePage && !report.get_PageHeaderOnTitle())) report.AddArea(*data.mPageHeader, ePlacement_Trial);
   // The report's columns start below its page header.
   if (depth < mColumnStartY.size()) mColumnStartY[depth] = mCurrentY;
 
@@ -200,7 +200,7 @@ void ZPage::StopPrintingReport(ZReport& report) {
   if (d < 0) return;
   for (int k = static_cast<int>(mReportStack.size()) - 1; k >= d; --k) {
     if (static_cast<std::size_t>(k) >= mReportStack.size()) continue;
-    PasteColumnFooter(*mReportStack[k], 3);
+    PasteColumnFooter(*mReportStack[k], ePlacement_UncheckedTrial);
     if (get_ColumnIndex(k) != 0) mNestedColumns = true;
   }
   set_ColumnIndex(d, 0);
@@ -229,11 +229,11 @@ bool ZPage::AddPageFooter(ZArea& area) {
   {
     // Measured by a trial that is always undone.
     ZSnapshot trial(*area.mReport);
-    if (!area.mReport->AddArea(area, 2)) return false;
+    if (!area.mReport->AddArea(area, ePlacement_Trial)) return false;
     height = LT::SaturatedInt(std::int64_t(mCurrentY) - y0);
   }
   mCurrentY = LT::SaturatedInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
-  area.mReport->AddArea(area, 3);
+  area.mReport->AddArea(area, ePlacement_UncheckedTrial);
   mReservedBottom = LT::SaturatedInt(std::int64_t(mReservedBottom) + height);
   mPageFooters.insert(mPageFooters.begin(), &area);
   mCurrentY = y0;
@@ -252,7 +252,7 @@ bool ZPage::PasteColumnHeader(ZReport& report) {
   pending.erase(std::remove(pending.begin(), pending.end(), &report), pending.end());
   ZArea* header = report.get_ReportData()->mColumnHeader;
   if (!header) return true;
-  if (report.AddArea(*header, 2)) {
+  if (report.AddArea(*header, ePlacement_Trial)) {
     mColumnHeaderPrinted = true;
     return true;
   }
@@ -294,7 +294,7 @@ bool ZPage::PasteAllColumnFooters() {
     std::vector<ZArea*> const& printing = report.get_PrintingAreas();
     if (std::any_of(printing.begin(), printing.end(), [](ZArea* a) { return a && IsPageBand(a->get_Type()); }))
       continue;
-    if (!PasteColumnFooter(report, 2)) return false;
+    if (!PasteColumnFooter(report, ePlacement_Trial)) return false;
   }
   return true;
 }
@@ -339,7 +339,7 @@ bool ZPage::GoToNextColumn() {
   if (i < 0) return false;
 
   for (int k = static_cast<int>(mReportStack.size()) - 1; k >= i; --k)
-    if (static_cast<std::size_t>(k) < mReportStack.size() && !PasteColumnFooter(*mReportStack[k], 3))
+    if (static_cast<std::size_t>(k) < mReportStack.size() && !PasteColumnFooter(*mReportStack[k], ePlacement_UncheckedTrial))
       throw ZColumnFullException();
   if (i == 0) mNestedColumns = false;
 

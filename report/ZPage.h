@@ -39,6 +39,16 @@ struct ZSpace {
   int mLeft = 0;   // from the left edge of the printable area (left margin and gutter)
 };
 
+// How a band is placed; the modes combine.
+enum EZPlacement : int {
+  ePlacement_Normal = 0,
+  // Controls are placed whether they fit or not.
+  ePlacement_Unchecked = 1,
+  // A trial: a band that does not fit is refused (false) rather than moved.
+  ePlacement_Trial = 2,
+  ePlacement_UncheckedTrial = ePlacement_Unchecked | ePlacement_Trial,
+};
+
 // The most columns a report may have: column indices are one byte per
 // report depth.
 inline constexpr int kMaxColumns = 255;
@@ -129,7 +139,7 @@ class ZPage : public ZPageData {
   int get_FreeSpace() const;
 
   // Places one control instance at the current y (fit checks unless flags
-  // include 1); throws ZColumnFullException when it does not fit.
+  // include ePlacement_Unchecked); throws ZColumnFullException when it does not fit.
   void AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZControlInstance>& instance, int flags);
   void UpdateHasDataFlag(ZArea& area);
   // Advances the current y, painting the space when the colour shows.

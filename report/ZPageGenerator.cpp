@@ -103,7 +103,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
       if (top.mCurrentPage) top.mCurrentPage->StartPrintingReport(*this);
     }
 
-    if (data.mReportHeader) AddArea(*data.mReportHeader, 0);
+    if (data.mReportHeader) AddArea(*data.mReportHeader, ePlacement_Normal);
 
     if (data.mReportBody && mCursor) {
       std::int64_t n = mCursor->get_RecordCount();
@@ -129,7 +129,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
     if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
     if (data.mReportFooter) {
       if (inLaterColumn) StartNewPage();
-      AddArea(*data.mReportFooter, 0);
+      AddArea(*data.mReportFooter, ePlacement_Normal);
       // A footer that had to start a page put the report back on it; its
       // page footer values and its place on that page's stack end here too.
       if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
@@ -206,7 +206,7 @@ void ZReport::AddGroupsFooters() {
       mRecordIndex = footerRecord;
       mCursor->put_Position(static_cast<unsigned int>(footerRecord));
       try {
-        AddArea(*mGroups[k].mFooter, 0);
+        AddArea(*mGroups[k].mFooter, ePlacement_Normal);
       } catch (...) {
         mRecordIndex = current;
         mCursor->put_Position(static_cast<unsigned int>(current));
@@ -265,7 +265,7 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
       hkr::String const s = groupValue(i);
       if (s == mGroups[i].mHeaderLastValue && !(first && !opened[i])) continue;
       forgetDeeper(i);
-      AddArea(*header, 0);
+      AddArea(*header, ePlacement_Normal);
       mGroups[i].mHeaderLastValue = s;
       opened[i] = true;
     }
@@ -276,7 +276,7 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
       std::shared_ptr<ZPage> const page = top.mCurrentPage;
       auto transaction = std::make_shared<ZReportTransaction>(*this);
       try {
-        placeUnit(unit, 2, together ? 2 : 0);
+        placeUnit(unit, ePlacement_Trial, together ? ePlacement_Trial : ePlacement_Normal);
         mLastBodyRecord = mRecordIndex;
         return;
       } catch (ZColumnFullException const&) {
@@ -305,7 +305,7 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
       Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(*named) +
                                   (named == body ? L" kept with its column headers" : L" kept with its body") +
                                   L" too big to fit in page, printed apart");
-      placeUnit(unit, 0, 0);
+      placeUnit(unit, ePlacement_Normal, ePlacement_Normal);
       mLastBodyRecord = mRecordIndex;
       return;
     }

@@ -278,8 +278,8 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   bool ProcessAreasFlags(ZArea& area, int flags);
   // Prints pending column headers before a data band.
   bool PasteColumnHeadersIfNeed(ZArea& area, int flags);
-  // Prints one band for the current record (flags: 1 no fit checks, 2
-  // trial); false when nothing could be placed or a trial did not fit.
+  // Prints one band for the current record (flags: EZPlacement modes);
+  // false when nothing could be placed or a trial did not fit.
   bool AddArea(ZArea& area, int flags);
   // Makes the next page current: the following one of the list, or a new
   // one. Throws ZPagesLimitEception at the page limit.

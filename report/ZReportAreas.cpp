@@ -84,7 +84,7 @@ void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int ex
 }
 
 bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
-  bool const trial = (flags & 2) != 0;
+  bool const trial = (flags & ePlacement_Trial) != 0;
   if (area.mNewPage && mTop->mCurrentPage && mTop->mCurrentPage->mHasData) {
     if (trial && area.get_Type() != eZControl_GroupHeader) {
       Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
@@ -105,7 +105,7 @@ bool ZReport::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
   unsigned long const type = area.get_Type();
   if (type != eZControl_GroupFooter && type != eZControl_GroupHeader && type != eZControl_ReportBody) return true;
   if (!mTop->mCurrentPage) return true;
-  if (flags & 2) return mTop->mCurrentPage->PasteColumnHeaders();
+  if (flags & ePlacement_Trial) return mTop->mCurrentPage->PasteColumnHeaders();
   while (mTop->mCurrentPage) {
     if (mTop->mCurrentPage->PasteColumnHeaders()) return true;
     if (!mTop->mCurrentPage->GoToNextColumn()) break;

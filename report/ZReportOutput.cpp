@@ -36,6 +36,8 @@ namespace {
 
 // Asks the image renderer for a kind it has no encoder for.
 constexpr hkr::PictType kPictNone = static_cast<hkr::PictType>(24);
+// The buffer road's print type that renders a page as kPictNone: no bytes.
+constexpr int kPrintPictNone = 100;
 
 // Readers outside take only sound UTF-8: surrogates and values past
 // U+10FFFF become U+FFFD, and so, in markup, do the control characters XML
@@ -247,7 +249,7 @@ void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintT
       PrintToSVG(bytes, first);
     } else if (PictTypeOf(road, pict)) {
       kind = PrintToImage(first, data, dataSize, pict);
-    } else if (road == 100) {
+    } else if (road == kPrintPictNone) {
       kind = PrintToImage(first, data, dataSize, kPictNone);
     }
     // The host may keep what it gets past the call: the roads' bytes are

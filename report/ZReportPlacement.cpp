@@ -90,8 +90,8 @@ bool ZReport::AddArea(ZArea& area, int flags) {
   if (!ProcessAreasFlags(area, flags)) return false;
   if (!top.mCurrentPage) return false;
 
-  bool const unchecked = (flags & 1) != 0;
-  bool const trial = (flags & 2) != 0;
+  bool const unchecked = (flags & ePlacement_Unchecked) != 0;
+  bool const trial = (flags & ePlacement_Trial) != 0;
   unsigned long const type = area.get_Type();
   bool mayStartPage = top.mCurrentPage->mHasData;
   std::size_t firstPart = 0;
