@@ -84,7 +84,7 @@ void LHTML_DC::get_Scale(double* sx, double* sy) {
 void LHTML_DC::AddPage() { mPageOffset += static_cast<long long>(mPageSize.height) + 20; }
 
 void LHTML_DC::Clear() {
-  html = L"<!doctype html>\n"
+  mHtml = L"<!doctype html>\n"
          L"<meta http-equiv=content-type content=\"text/html; charset=UTF-8\">\n"
          L"<title></title>\n";
 }
@@ -150,51 +150,51 @@ LString LHTML_DC::GetSizeStyle(int width, int height) const {
 void LHTML_DC::AppendPendingAttributes() {
   if (!mExtraAttributes) return;
   if (!mExtraAttributes->empty()) {
-    html += L" ";
-    html += *mExtraAttributes;
+    mHtml += L" ";
+    mHtml += *mExtraAttributes;
   }
   mExtraAttributes = nullptr;
 }
 
 // Font, position, clip and colour pieces of a text element at (x, y), origin added.
 void LHTML_DC::AppendTextStyle(int x, int y) {
-  html += GetFontStyle();
-  html += GetPositionStyle(x, y);
-  html += GetClipStyle(LRect(x, y, 32768, 32768));
+  mHtml += GetFontStyle();
+  mHtml += GetPositionStyle(x, y);
+  mHtml += GetClipStyle(LRect(x, y, 32768, 32768));
   LColor const& c = mTextColor;
   if (c.r || c.g || c.b || c.a) {
-    html += L"color:";
-    html += ColorToString(c);
-    html += L";";
+    mHtml += L"color:";
+    mHtml += ColorToString(c);
+    mHtml += L";";
   }
 }
 
 void LHTML_DC::DrawText(LString const& text, int x, int y) {
-  html += L"<div style=\"white-space:nowrap;";
+  mHtml += L"<div style=\"white-space:nowrap;";
   AppendTextStyle(x + mOrigin.x, y + mOrigin.y);
-  html += L"\"";
+  mHtml += L"\"";
   AppendPendingAttributes();
-  html += L">";
-  html += EscapeHTML(text);
-  html += L"</div>\n";
+  mHtml += L">";
+  mHtml += EscapeHTML(text);
+  mHtml += L"</div>\n";
 }
 
 void LHTML_DC::DrawTextAligned(LString const& text, int x, int width, int y, int align) {
-  html += L"<div style=\"white-space:nowrap;width:";
-  html += Num(width);
-  html += L"px;";
+  mHtml += L"<div style=\"white-space:nowrap;width:";
+  mHtml += Num(width);
+  mHtml += L"px;";
   AppendTextStyle(x + mOrigin.x, y + mOrigin.y);
-  html += L"\"";
+  mHtml += L"\"";
   // One align attribute: centring wins over right alignment, as for labels
   // drawn on the other surfaces (a second attribute would be a parse error).
   if (align & kAlignCenter)
-    html += L" align=\"center\"";
+    mHtml += L" align=\"center\"";
   else if (align & kAlignRight)
-    html += L" align=\"right\"";
+    mHtml += L" align=\"right\"";
   AppendPendingAttributes();
-  html += L">";
-  html += EscapeHTML(text);
-  html += L"</div>\n";
+  mHtml += L">";
+  mHtml += EscapeHTML(text);
+  mHtml += L"</div>\n";
 }
 
 void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y) { DrawBitmap(bitmap, x, y, LString::Empty()); }
@@ -203,26 +203,26 @@ void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y, LString const& at
   if (bitmap.IsEmpty()) return;
   LString png;
   bitmap.SaveToString(png);
-  html += L"<img style=\"";
-  html += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
-  html += L"\" ";
+  mHtml += L"<img style=\"";
+  mHtml += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += L"\" ";
   if (!attributes.empty()) {
-    html += attributes;
-    html += L" ";
+    mHtml += attributes;
+    mHtml += L" ";
   }
-  html += L" src=\"data:image/png;base64,";
-  html += png;
-  html += L"\">\n";
+  mHtml += L" src=\"data:image/png;base64,";
+  mHtml += png;
+  mHtml += L"\">\n";
 }
 
 void LHTML_DC::DrawPoint(int x, int y) {
   int px = x + mOrigin.x, py = y + mOrigin.y;
-  html += L"<div style=\"";
-  html += GetPositionStyle(px, py);
-  html += GetClipStyle(LRect(px, py, 1, 1));
-  html += L"background:";
-  html += ColorToString(mPen.color);
-  html += L";width:1px;height:1px;\"></div>\n";
+  mHtml += L"<div style=\"";
+  mHtml += GetPositionStyle(px, py);
+  mHtml += GetClipStyle(LRect(px, py, 1, 1));
+  mHtml += L"background:";
+  mHtml += ColorToString(mPen.color);
+  mHtml += L";width:1px;height:1px;\"></div>\n";
 }
 
 void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
@@ -230,25 +230,25 @@ void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
 }
 
 void LHTML_DC::FillRectangle(int x, int y, int width, int height, LString const& attributes) {
-  html += L"<div style=\"";
-  html += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += L"<div style=\"";
+  mHtml += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
   if (mBrush.IsEmpty()) {
-    html += L"background-color:transparent;";
+    mHtml += L"background-color:transparent;";
   } else {
-    html += L"background:";
-    html += ColorToString(mBrush.get_Color());
-    html += L";";
+    mHtml += L"background:";
+    mHtml += ColorToString(mBrush.get_Color());
+    mHtml += L";";
   }
-  html += L"width:";
-  html += Num(width);
-  html += L"px;height:";
-  html += Num(height);
-  html += L"px;\"";
+  mHtml += L"width:";
+  mHtml += Num(width);
+  mHtml += L"px;height:";
+  mHtml += Num(height);
+  mHtml += L"px;\"";
   if (!attributes.empty()) {
-    html += L" ";
-    html += attributes;
+    mHtml += L" ";
+    mHtml += attributes;
   }
-  html += L"></div>\n";
+  mHtml += L"></div>\n";
 }
 
 void LHTML_DC::FillRectangle(LRect const& rect) { FillRectangle(rect.x, rect.y, rect.width, rect.height); }
@@ -268,7 +268,7 @@ void LHTML_DC::FillGradient(LRect const& rect, LColor const& from, LColor const&
   put_Brush(previous);
 }
 
-void LHTML_DC::AddHTML(std::wstring const& text) { html += text; }
+void LHTML_DC::AddHTML(std::wstring const& text) { mHtml += text; }
 
 bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
   return DrawLabel(text, box, align, spacing, LString::Empty());

@@ -10,7 +10,7 @@
 //   dc.put_Size(LSize(pageWidth, pageHeight));
 //   dc.put_Centered(false);      // optional; centred by default
 //   ... draw page 1, dc.AddPage(), draw page 2 ...
-//   LString html = dc.html;      // UTF-32; the caller encodes it
+//   LString html = dc.TakeHTML(); // UTF-32; the caller encodes it
 #include "LT/I_LDC.h"
 #include "LT/LExport.h"
 #include "LT/LString.h"
@@ -109,7 +109,13 @@ public:
   LString GetFontStyle() const;
   LString GetSizeStyle(int width, int height) const;
 
-  LString const& get_HTML() const { return html; }
+  LString const& get_HTML() const { return mHtml; }
+  // Hands the document over and starts an empty one.
+  LString TakeHTML() {
+    LString taken;
+    taken.swap(mHtml);
+    return taken;
+  }
 
 private:
   // Appends the pending extra attributes (when not empty) and consumes them.
@@ -121,12 +127,8 @@ private:
   LBrush mBrush;
   bool mCentered = true;
   LFont mFont;
-
-public:
-  // The document text; the caller takes it when done.
-  LString html;
-
-private:
+  // The document text.
+  LString mHtml;
   LRect mClip;
   long long mPageOffset = 0;
   LPoint mOrigin;

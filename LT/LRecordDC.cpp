@@ -19,37 +19,37 @@ LRecordDC::LRecordDC() {
 }
 
 LRecordDC::LRecordDC(LRecordDC const& other)
-    : mKind(other.mKind), mObjectCount(other.mObjectCount), text(other.text) {
+    : mKind(other.mKind), mObjectCount(other.mObjectCount), mText(other.mText) {
   mPen.color.SetValid(false);
 }
 
 LRecordDC::LRecordDC(LRecordDC&& other)
-    : mKind(other.mKind), mObjectCount(other.mObjectCount), text(std::move(other.text)) {
+    : mKind(other.mKind), mObjectCount(other.mObjectCount), mText(std::move(other.mText)) {
   mPen.color.SetValid(false);
-  other.text.clear();
+  other.mText.clear();
 }
 
 // ---------------------------------------------------------------------------
 // Writing
 
 void LRecordDC::Command(wchar_t const* name) {
-  text += name;
-  text += L'\n';
+  mText += name;
+  mText += L'\n';
 }
 
 void LRecordDC::Arg(long long value) {
-  text += std::to_wstring(value);
-  text += L'\n';
+  mText += std::to_wstring(value);
+  mText += L'\n';
 }
 
 void LRecordDC::Arg(std::wstring const& line) { TextArg(line); }
 
 void LRecordDC::TextArg(std::wstring const& freeText) {
-  std::size_t start = text.size();
-  text += freeText;
-  for (std::size_t i = start; i < text.size(); ++i)
-    if (text[i] == L'\n') text[i] = kLineFeedMark;
-  text += L'\n';
+  std::size_t start = mText.size();
+  mText += freeText;
+  for (std::size_t i = start; i < mText.size(); ++i)
+    if (mText[i] == L'\n') mText[i] = kLineFeedMark;
+  mText += L'\n';
 }
 
 void LRecordDC::Rect4(wchar_t const* name, int x, int y, int width, int height) {
@@ -138,7 +138,7 @@ void LRecordDC::SetKind(int kind) {
 }
 
 void LRecordDC::Clear() {
-  text = kHeader;
+  mText = kHeader;
   mKind = 0;
   mObjectCount = 0;
   // A reader of the new text knows none of the state written before.

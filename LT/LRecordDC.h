@@ -12,7 +12,7 @@
 //
 //   LRecordDC dc;
 //   ... draw one page ...
-//   LString page = dc.text;      // UTF-32; pages are joined with "/newpage\n"
+//   LString page = dc.TakeText(); // UTF-32; pages are joined with "/newpage\n"
 #include "LT/I_LDC.h"
 #include "LT/LExport.h"
 #include "LT/LString.h"
@@ -89,7 +89,7 @@ public:
   int get_Kind() const { return mKind; }
   int get_ObjectCount() const { return mObjectCount; }
 
-  LString const& get_Text() const { return text; }
+  LString const& get_Text() const { return mText; }
 
 private:
   enum RecordedState : unsigned {
@@ -120,9 +120,18 @@ private:
   int mObjectCount = 0;
   unsigned mRecorded = 0;  // RecordedState bits written to the current text
 
+  // The recorded text.
+  LString mText;
+
 public:
-  // The recorded text; the caller takes it when done.
-  LString text;
+  // Hands the text over and starts an empty one.
+  LString TakeText() {
+    LString taken;
+    taken.swap(mText);
+    return taken;
+  }
+  void AppendText(LString const& more) { mText += more; }
+  void ClearText() { mText.clear(); }
 };
 
 }  // namespace LT

@@ -423,8 +423,8 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
   }
 
   // The overlay lies over everything else.
-  if (recorder && mDebugInfo.get_DC() && !mDebugInfo.get_DC()->text.empty())
-    recorder->text += mDebugInfo.get_DC()->text;
+  if (recorder && mDebugInfo.get_DC() && !mDebugInfo.get_DC()->get_Text().empty())
+    recorder->AppendText(mDebugInfo.get_DC()->get_Text());
 }
 
 bool SortByLevel(std::shared_ptr<ZControlInstance> const& a, std::shared_ptr<ZControlInstance> const& b) {

@@ -25,7 +25,7 @@ void ZDebugInfo::Swap(ZDebugInfo& other) {
 void ZDebugInfo::InitDC() {
   if (mDC) return;
   mDC = new LT::LRecordDC();
-  mDC->text.clear();
+  mDC->ClearText();
 }
 
 // The elements themselves are drawn by the debug overlay, which is not in

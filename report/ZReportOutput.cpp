@@ -344,7 +344,7 @@ LT::LString ZReport::PrintToMetaFile(unsigned int page) {
   ZReportPrint printer(*this, dc);
   printer.PrintPage(static_cast<int>(page));
   LT::LString text;
-  text.swap(dc.text);
+  text = dc.TakeText();
   return text;
 }
 
@@ -375,7 +375,7 @@ LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
   }
   PrintRange(*this, dc, first, last);
   LT::LString html;
-  html.swap(dc.html);
+  html = dc.TakeHTML();
   return html;
 }
 
