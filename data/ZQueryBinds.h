@@ -26,10 +26,10 @@ enum ELiteralStyle {
 // Placeholders inside quoted texts, quoted identifiers and comments are
 // not replaced, nor those without a value in the list; inserted text is
 // never scanned again.
-LT_EXPORT void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style);
+void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style);
 
 // Text as a quoted SQL literal in the given style.
-LT_EXPORT LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);
+LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);
 
 // Writes the query (line breaks as 0x1F) and then, when there is a bind
 // list, "Binds: ( v1, v2 ... )" to the report's log as errors. Nothing

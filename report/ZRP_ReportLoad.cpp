@@ -80,7 +80,6 @@ void ZReport::LoadLayout(LT::LContainer& layout) {
   mScaleY = scale(L"/PMY");
 
   ReadControls(layout, fieldNames);
-  GenerateMetaData();
   ReadReportOriginalProperties();
   ReadGroupingData();
   ReadSortingData();

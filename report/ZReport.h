@@ -177,8 +177,9 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   std::shared_ptr<ZReportData> const& get_ReportData() const { return mData; }
   // The page the page printer is drawing, read by the page-number macros.
   void set_LastPrintedPage(int page) { mLastPrintedPage = page; }
-  // Layout-load checks of the print roads: every control font cairo
-  // refuses is logged; the XMP metadata that PDF output carries.
+  // Print-road checks: every control font cairo refuses is logged at load;
+  // the XMP metadata that PDF output carries, when the layout asks for it,
+  // is read by the first PDF print.
   void CheckFonts();
   void GenerateMetaData();
 
@@ -401,6 +402,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   mutable hkr::smart_ptr<hkr::I_Value> mTime;
 
   std::map<std::string, std::string> mMetaData;
+  bool mMetaDataRead = false;
 
   hkr::zsql::I_ZProjectEx* mProject = nullptr;
   ZReport* mTop = this;

@@ -359,6 +359,11 @@ void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned in
   Log(LT::eLogFlag_Progress, L"Print to PDF");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPDF_DC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
+  // The metadata query is asked once, by the first PDF print.
+  if (!mMetaDataRead) {
+    mMetaDataRead = true;
+    GenerateMetaData();
+  }
   dc.SetXMP(mMetaData);
   PrintDocument(*this, dc, paper, first, last, out);
 }

@@ -307,12 +307,15 @@ TEST_F(ReportPrint, XmpMetadataWhenTheLayoutAsksForIt) {
     EXPECT_EQ(Tool("pdfinfo -meta " + pdf + " | grep -c xmpmeta || true"), "0\n");
   }
   hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout(Prop(L"xmp_data", L"1")));
+  // Only a PDF print asks for the metadata.
+  ToDisk(*report, hkr::kPrintPNG, 1, 1, Path("xmp.png"));
+  EXPECT_EQ(report->get_Logs().toUTF8().find("FOR XML AUTO"), std::string::npos);
+  std::string const pdf = Path("xmp.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
   // SQLite has no XML form of a result: the source logs the refused query
   // and the query alone is carried.
   std::string const log = report->get_Logs().toUTF8();
   EXPECT_NE(log.find("!select id, cat, name, qty from items FOR XML AUTO"), std::string::npos) << log;
-  std::string const pdf = Path("xmp.pdf");
-  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
   Tool("qpdf --check " + pdf);
   std::string const meta = Tool("pdfinfo -meta " + pdf);
   EXPECT_NE(meta.find("select id, cat, name, qty from items"), std::string::npos) << meta;
