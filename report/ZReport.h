@@ -41,6 +41,7 @@ class ZArea;
 class ZAreaInstance;
 class ZControl;
 class ZPage;
+class ZOutputDocument;
 class ZReportTransaction;
 struct ZAnchorPosition;
 struct ZAreaPart;
@@ -317,6 +318,11 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   // The moments are taken afresh after this (page building calls it).
   void ResetMoments();
 
+  // The one output road: the document of a print type over the generated
+  // pages. On the file road the recorded-drawing text covers the range;
+  // the buffer road gives the first page only, and knows type 100.
+  ZOutputDocument MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad);
+
   // Print roads over the generated pages.
   LT::LString PrintToMetaFile(unsigned int page);
   void PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last);
@@ -325,6 +331,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   void PrintToSVG(std::vector<char>& out, unsigned int page);
   EZAllocation PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type);
   static void ReleaseBufferInternal(void* buffer, EZAllocation kind);
+  friend class ZOutputDocument;
 
   // Clears the data source's back pointer when this report goes, so a
   // source that outlives it never logs into a destroyed report.

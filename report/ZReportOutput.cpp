@@ -1,7 +1,9 @@
 // What the host asks for output: previews, buffers and files, and the
-// buffers it hands back. Each road builds its own surface, binds a page
-// printer to it and renders the generated pages into memory; files are
-// written in one write afterwards, to a temporary file renamed into place.
+// buffers it hands back. One function makes a print type's document; each
+// road in it builds its own surface, binds a page printer to it and renders
+// the generated pages into memory. Buffers hand the document over; files
+// are written in one write afterwards, to a temporary file renamed into
+// place.
 #include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,7 @@
 #include "controls/ZControl.h"
 #include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
+#include "report/ZOutputDocument_p.h"
 #include "report/ZReport.h"
 #include "report/ZReportPrint.h"
 
@@ -146,10 +149,10 @@ class ReplacingFile {
     if (!mDone) unlink(mTemp.c_str());
   }
 
-  void Commit(std::vector<char> const& bytes) {
+  void Commit(char const* bytes, std::size_t count) {
     bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-      ssize_t const n = write(mFd, bytes.data() + done, bytes.size() - done);
+    for (std::size_t done = 0; ok && done < count;) {
+      ssize_t const n = write(mFd, bytes + done, count - done);
       if (n < 0 && errno == EINTR) continue;
       ok = n > 0;
       if (ok) done += static_cast<std::size_t>(n);
@@ -223,6 +226,41 @@ hkr::Pict* ZReport::PreviewPage(unsigned int page) {
   return picture;
 }
 
+ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad) {
+  std::vector<char> bytes;
+  hkr::PictType pict;
+  if (road == hkr::kPrintMetaFile && fileRoad) {
+    // Pages past the end would add nothing but page breaks, and a range
+    // up to the largest number would never end.
+    std::uint64_t const from = first == 0 ? 1 : first;
+    std::uint64_t const count = PageCount(*this);
+    std::uint64_t const end = last == 0 && first == 0 ? count : std::min<std::uint64_t>(last, count);
+    LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
+    for (std::uint64_t page = from + 1; page <= end; ++page) {
+      text += L"/newpage\n";
+      text += PrintToMetaFile(static_cast<unsigned int>(page));
+    }
+    bytes = Utf8Bytes(text);
+  } else if (road == hkr::kPrintMetaFile) {
+    bytes = Utf8Bytes(PrintToMetaFile(first));
+  } else if (road == hkr::kPrintPostscript) {
+    PrintToPostscript(bytes, first, last);
+  } else if (road == hkr::kPrintPDF) {
+    PrintToPDF(bytes, first, last);
+  } else if (road == hkr::kPrintHTML) {
+    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+  } else if (road == hkr::kPrintSVG) {
+    PrintToSVG(bytes, first);
+  } else if (PictTypeOf(road, pict) || (road == kPrintPictNone && !fileRoad)) {
+    if (road == kPrintPictNone) pict = kPictNone;
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    EZAllocation const kind = PrintToImage(first, data, size, pict);
+    return ZOutputDocument(data, size, kind);
+  }
+  return ZOutputDocument(std::move(bytes));
+}
+
 void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintType type, unsigned int first,
                             unsigned int last) {
   Guarded(*this, [&] {
@@ -230,40 +268,16 @@ void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintT
     buffer = nullptr;
     size = 0;
     LT::LTimeCounter counter;
-
-    std::vector<char> bytes;
-    unsigned char* data = nullptr;
-    unsigned int dataSize = 0;
+    ZOutputDocument document = MakeDocument(type, first, last, false);
+    // The host may keep what it gets past the call: the report records the
+    // buffer until the host releases it.
+    unsigned int const bytes = static_cast<unsigned int>(document.size());
     EZAllocation kind = eAllocation_NewArray;
-    hkr::PictType pict;
-    int const road = type;
-    if (road == hkr::kPrintMetaFile) {
-      bytes = Utf8Bytes(PrintToMetaFile(first));
-    } else if (road == hkr::kPrintPostscript) {
-      PrintToPostscript(bytes, first, last);
-    } else if (road == hkr::kPrintPDF) {
-      PrintToPDF(bytes, first, last);
-    } else if (road == hkr::kPrintHTML) {
-      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
-    } else if (road == hkr::kPrintSVG) {
-      PrintToSVG(bytes, first);
-    } else if (PictTypeOf(road, pict)) {
-      kind = PrintToImage(first, data, dataSize, pict);
-    } else if (road == kPrintPictNone) {
-      kind = PrintToImage(first, data, dataSize, kPictNone);
-    }
-    // The host may keep what it gets past the call: the roads' bytes are
-    // copied once into an array the report records.
-    if (!bytes.empty()) {
-      dataSize = static_cast<unsigned int>(bytes.size());
-      data = new unsigned char[dataSize];
-      std::memcpy(data, bytes.data(), dataSize);
-      kind = eAllocation_NewArray;
-    }
+    unsigned char* data = document.Release(kind);
     if (data) mBuffers[data] = kind;
     if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
     buffer = data;
-    size = data ? dataSize : 0;
+    size = data ? bytes : 0;
   });
 }
 
@@ -284,37 +298,8 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
     CheckPageRange(*this, first, last, onePage);
 
     ReplacingFile file(*this, path);
-    std::vector<char> bytes;
-    hkr::PictType pict;
-    if (road == hkr::kPrintMetaFile) {
-      // Pages past the end would add nothing but page breaks, and a range
-      // up to the largest number would never end.
-      std::uint64_t const from = first == 0 ? 1 : first;
-      std::uint64_t const count = PageCount(*this);
-      std::uint64_t const end = last == 0 && first == 0 ? count : std::min<std::uint64_t>(last, count);
-      LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
-      for (std::uint64_t page = from + 1; page <= end; ++page) {
-        text += L"/newpage\n";
-        text += PrintToMetaFile(static_cast<unsigned int>(page));
-      }
-      bytes = Utf8Bytes(text);
-    } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
-      if (road == hkr::kPrintPDF)
-        PrintToPDF(bytes, first, last);
-      else
-        PrintToPostscript(bytes, first, last);
-    } else if (road == hkr::kPrintHTML) {
-      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
-    } else if (road == hkr::kPrintSVG) {
-      PrintToSVG(bytes, first);
-    } else if (PictTypeOf(road, pict)) {
-      unsigned char* data = nullptr;
-      unsigned int size = 0;
-      EZAllocation kind = PrintToImage(first, data, size, pict);
-      if (data) bytes.assign(data, data + size);
-      ReleaseBufferInternal(data, kind);
-    }
-    file.Commit(bytes);
+    ZOutputDocument const document = MakeDocument(road, first, last, true);
+    file.Commit(document.data(), document.size());
   });
 }
 
