@@ -152,7 +152,7 @@ void ZReport::Init() {
 
 void ZReport::Clear() {
   mSummaries.clear();
-  mPages.clear();
+  mRun.mPages.clear();
 }
 
 // ---- lookup ----
@@ -215,7 +215,7 @@ void ZReport::ResetMoments() {
 
 unsigned int ZReport::get_PageCount() {
   GeneratePages(0);
-  return static_cast<unsigned int>(mTop->mPages.size());
+  return static_cast<unsigned int>(mTop->mRun.mPages.size());
 }
 
 // ParseExpression and SubstiteProperties are in ZRP_TextMacros.cpp.

@@ -34,6 +34,7 @@
 #include "report/I_ZProjectEx.h"
 #include "report/I_ZReportEx.h"
 #include "report/ZReportGroup.h"
+#include "report/ZPageRun.h"
 #include "report/ZReportLog.h"
 #include "report/ZReportSummary.h"
 
@@ -255,17 +256,17 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
 
   // ---- areas, pages and trial placement ----
   // The x added to every control this report places.
-  int get_HorizontalOffset() const { return mHorizontalOffset; }
-  bool get_SummariesDone() const { return mSummariesDone; }
-  void set_SummariesDone(bool done) { mSummariesDone = done; }
+  int get_HorizontalOffset() const { return mRun.mHorizontalOffset; }
+  bool get_SummariesDone() const { return mRun.mSummariesDone; }
+  void set_SummariesDone(bool done) { mRun.mSummariesDone = done; }
   // The bands this report is printing, innermost last.
   std::vector<ZArea*>& get_PrintingAreas() { return mPrintingAreas; }
   std::vector<ZArea*> const& get_PrintingAreas() const { return mPrintingAreas; }
   // The page list, the current page and the live transactions; used in the
   // top report.
-  LT::LVector<std::shared_ptr<ZPage>>& get_Pages() { return mPages; }
-  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mCurrentPage; }
-  std::vector<ZReportTransaction*>& get_Transactions() { return mTransactions; }
+  LT::LVector<std::shared_ptr<ZPage>>& get_Pages() { return mRun.mPages; }
+  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mRun.mCurrentPage; }
+  std::vector<ZReportTransaction*>& get_Transactions() { return mRun.mTransactions; }
   // Makes the page the top report's current page; null changes nothing.
   void SetCurrentPage(std::shared_ptr<ZPage> page);
   // Where the part must start on the current page; page -1 when no anchor
@@ -314,7 +315,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   [[noreturn]] void Fail(unsigned int code, std::wstring const& entry, hkr::String const& text = hkr::String());
   void ReadCheckImages() const;
   // The page being built and its index, for the log (top report only).
-  int CurrentPageIndex() const { return mCurrentPage ? mCurrentPageIndex : -1; }
+  int CurrentPageIndex() const { return mRun.mCurrentPage ? mRun.mCurrentPageIndex : -1; }
   // The moments are taken afresh after this (page building calls it).
   void ResetMoments();
 
@@ -415,22 +416,8 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   ZReport* mTop = this;
   ZReport* mParent = nullptr;
 
-  // Pages (top report only).
-  std::shared_ptr<ZPage> mCurrentPage;
-  int mCurrentPageIndex = -1;
-  LT::LVector<std::shared_ptr<ZPage>> mPages;
-  std::vector<ZReportTransaction*> mTransactions;
-  // Set while StartNewPage runs, so page starts it causes do nothing.
-  bool mStartingPage = false;
-  int mHorizontalOffset = 0;
-  bool mSummariesDone = false;
-  // The number of records the record loop processes; the closing pass of
-  // the group footers stands past it.
-  int mLastRecord = 0;
-  // The last record whose body was placed, 0 before the first: what group
-  // changes are measured from and where the cursor stands for the footers
-  // of the groups it ends.
-  int mLastBodyRecord = 0;
+  // This report's page generation (its pages in the top report only).
+  ZPageRun mRun;
 
   mutable bool mCheckImagesRead;
   mutable LT::LBitmap* mCheckFalse = nullptr;

@@ -15,7 +15,7 @@
 ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
                                              int collapsed, int firstOffset) {
   ZAnchorPosition result;
-  std::shared_ptr<ZPage> const page = mTop->mCurrentPage;
+  std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
   if (!page) return result;
   std::int64_t const shift = (firstOffset >= 0 ? -std::int64_t(firstOffset) : 0) - collapsed;
   ZArea& area = *instance.mArea;
@@ -48,7 +48,7 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
   }
 
   if (mTop->mDebugInfo && part.mControl && result.mPage >= 0 && result.mY >= 0 && bandAnchorTaken) {
-    std::int64_t const columnX = std::int64_t(mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
+    std::int64_t const columnX = std::int64_t(mRun.mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
     LT::LPoint const from(LT::SaturatedInt(page->get_MarginLeft() + columnX),
                           LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
     LT::LPoint const to(
@@ -68,7 +68,7 @@ ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPositi
 }
 
 void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
-  std::shared_ptr<ZPage> const page = mTop->mCurrentPage;
+  std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
   if (!page || page->get_PageIndex() != bandStart.mPage || page->mColumnKey != bandStart.mColumnKey) return;
   LT::LColor const& color = area.mBandControl->get_BackgroundActual(nullptr);
   if (color == get_Background()) return;
@@ -79,20 +79,20 @@ void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int ex
   space.mHeight = LT::SaturatedInt(height);
   space.mTop = LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
   space.mWidth = get_ColumnWidth();
-  space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mHorizontalOffset);
+  space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mRun.mHorizontalOffset);
   page->mFillers.push_back(space);
 }
 
 bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
   bool const trial = (flags & ePlacement_Trial) != 0;
-  if (area.mNewPage && mTop->mCurrentPage && mTop->mCurrentPage->mHasData) {
+  if (area.mNewPage && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->mHasData) {
     if (trial && area.get_Type() != eZControl_GroupHeader) {
       Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
       return false;
     }
     StartNewPage();
   }
-  if (!mTop->mCurrentPage || !mTop->mCurrentPage->mHasData || !area.mOnSeparatePage) return true;
+  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->mHasData || !area.mOnSeparatePage) return true;
   if (!trial) {
     StartNewPage();
     return true;
@@ -104,20 +104,20 @@ bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
 bool ZReport::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
   unsigned long const type = area.get_Type();
   if (type != eZControl_GroupFooter && type != eZControl_GroupHeader && type != eZControl_ReportBody) return true;
-  if (!mTop->mCurrentPage) return true;
-  if (flags & ePlacement_Trial) return mTop->mCurrentPage->PasteColumnHeaders();
-  while (mTop->mCurrentPage) {
-    if (mTop->mCurrentPage->PasteColumnHeaders()) return true;
-    if (!mTop->mCurrentPage->GoToNextColumn()) break;
+  if (!mTop->mRun.mCurrentPage) return true;
+  if (flags & ePlacement_Trial) return mTop->mRun.mCurrentPage->PasteColumnHeaders();
+  while (mTop->mRun.mCurrentPage) {
+    if (mTop->mRun.mCurrentPage->PasteColumnHeaders()) return true;
+    if (!mTop->mRun.mCurrentPage->GoToNextColumn()) break;
   }
   StartNewPage();
-  if (!mTop->mCurrentPage || !mTop->mCurrentPage->PasteColumnHeaders())
+  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->PasteColumnHeaders())
     Log(LT::eLogFlag_Error, L"Column header(s) too big to fit in page!");
   return true;
 }
 
 void ZReport::SetCurrentPage(std::shared_ptr<ZPage> page) {
   if (!page) return;
-  mTop->mCurrentPageIndex = page->get_PageIndex();
-  mTop->mCurrentPage = std::move(page);
+  mTop->mRun.mCurrentPageIndex = page->get_PageIndex();
+  mTop->mRun.mCurrentPage = std::move(page);
 }

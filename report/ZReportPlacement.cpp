@@ -83,17 +83,17 @@ std::wstring GetAreaLogName(ZArea const& area) {
 
 bool ZReport::AddArea(ZArea& area, int flags) {
   ZReport& top = *mTop;
-  if (!top.mCurrentPage) return false;
+  if (!top.mRun.mCurrentPage) return false;
   AreaPrintingScope printing(mPrintingAreas, area);
   ZAreaInstance instance(area);
   if (!area.get_IsShown(instance)) return true;
   if (!ProcessAreasFlags(area, flags)) return false;
-  if (!top.mCurrentPage) return false;
+  if (!top.mRun.mCurrentPage) return false;
 
   bool const unchecked = (flags & ePlacement_Unchecked) != 0;
   bool const trial = (flags & ePlacement_Trial) != 0;
   unsigned long const type = area.get_Type();
-  bool mayStartPage = top.mCurrentPage->mHasData;
+  bool mayStartPage = top.mRun.mCurrentPage->mHasData;
   std::size_t firstPart = 0;
   std::shared_ptr<ZReportTransaction> transaction;
   std::vector<ZAreaPart>& parts = area.mParts;
@@ -104,16 +104,16 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       transaction = std::make_shared<ZReportTransaction>(*this);
       // Once per record: a rollback of this attempt takes the flag back
       // with the summaries, so a body that moves is counted where it stays.
-      if (!mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
-      attemptPage = top.mCurrentPage;
+      if (!mRun.mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
+      attemptPage = top.mRun.mCurrentPage;
       bool const headers = PasteColumnHeadersIfNeed(area, flags);
       if (!unchecked && !headers) throw ZColumnFullException();
 
-      int bandStartPage = top.mCurrentPage->get_PageIndex();
-      top.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mCurrentPage->mCurrentY) + area.mMarginTop);
-      if (!unchecked && top.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
-      if (top.mDebugInfo) top.mCurrentPage->mDebugInfo.AddAreaFull(area);
-      ZAnchorPosition bandStart(*top.mCurrentPage);
+      int bandStartPage = top.mRun.mCurrentPage->get_PageIndex();
+      top.mRun.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mRun.mCurrentPage->mCurrentY) + area.mMarginTop);
+      if (!unchecked && top.mRun.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
+      if (top.mDebugInfo) top.mRun.mCurrentPage->mDebugInfo.AddAreaFull(area);
+      ZAnchorPosition bandStart(*top.mRun.mCurrentPage);
       // What the parts of the current section are placed from: the band
       // start, or where a refused page break stood.
       ZAnchorPosition sectionStart = bandStart;
@@ -143,20 +143,20 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           }
         }
 
-        ZAnchorPosition const before(*top.mCurrentPage);
+        ZAnchorPosition const before(*top.mRun.mCurrentPage);
         ZAnchorPosition const target = GetAreaPartPosition(instance, sectionStart, part, collapsed, firstShown);
         if (target.mPage >= 0 && target.mPage >= bandStartPage) {
           SetCurrentPage(PageOfList(top, target.mPage));
-          top.mCurrentPage->mCurrentY = target.mY;
+          top.mRun.mCurrentPage->mCurrentY = target.mY;
         }
-        part.mStart = ZAnchorPosition(*top.mCurrentPage);
+        part.mStart = ZAnchorPosition(*top.mRun.mCurrentPage);
 
         if (part.mKind == ZAreaPart::eControl) {
-          if (hasInstance) top.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
+          if (hasInstance) top.mRun.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
         } else if (part.mKind == ZAreaPart::ePageBreak) {
           if (!trial) {
             StartNewPage();
-            bandStart = ZAnchorPosition(*top.mCurrentPage);
+            bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
             sectionStart = bandStart;
             bandStartPage = bandStart.mPage;
             firstPart = p + 1;
@@ -173,7 +173,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                         GetAreaLogName(area));
             // What follows the break is laid out from it: it goes on below
             // what the band placed so far rather than over it.
-            sectionStart = ZAnchorPosition(*top.mCurrentPage);
+            sectionStart = ZAnchorPosition(*top.mRun.mCurrentPage);
             collapsed = 0;
             firstShown = -1;
           }
@@ -182,12 +182,12 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                 ? dynamic_cast<I_ZSubReportPart const*>(control)
                                 : nullptr;
           if (sub) {
-            int const pageBefore = top.mCurrentPage->get_PageIndex();
-            std::uint64_t const keyBefore = top.mCurrentPage->mColumnKey;
+            int const pageBefore = top.mRun.mCurrentPage->get_PageIndex();
+            std::uint64_t const keyBefore = top.mRun.mCurrentPage->mColumnKey;
             sub->PasteForRecord(static_cast<unsigned long>(mRecordIndex));
-            if (!top.mCurrentPage) return false;
-            if (top.mCurrentPage->get_PageIndex() != pageBefore || top.mCurrentPage->mColumnKey != keyBefore) {
-              bandStart = ZAnchorPosition(*top.mCurrentPage);
+            if (!top.mRun.mCurrentPage) return false;
+            if (top.mRun.mCurrentPage->get_PageIndex() != pageBefore || top.mRun.mCurrentPage->mColumnKey != keyBefore) {
+              bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
               sectionStart = bandStart;
               bandStartPage = bandStart.mPage;
               collapsed = 0;
@@ -197,22 +197,22 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           firstPart = p + 1;
           mayStartPage = true;
           transaction = std::make_shared<ZReportTransaction>(*this);
-          if (top.mCurrentPage->mNestedColumns) throw ZColumnFullException();
+          if (top.mRun.mCurrentPage->mNestedColumns) throw ZColumnFullException();
         }
 
-        part.mEnd = ZAnchorPosition(*top.mCurrentPage);
+        part.mEnd = ZAnchorPosition(*top.mRun.mCurrentPage);
         part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) - 1);
         // Anchors take the band's collapsed height off the positions they
         // read. A part placed after lines collapsed already stands that
         // much higher, so its positions are kept as if they had not.
         part.mStart.mY = LT::SaturatedInt(std::int64_t(part.mStart.mY) + collapsed);
         part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) + collapsed);
-        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
+        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mRun.mCurrentPage), before);
         SetCurrentPage(PageOfList(top, latest.mPage));
-        top.mCurrentPage->mCurrentY = latest.mY;
+        top.mRun.mCurrentPage->mCurrentY = latest.mY;
       }
 
-      ZPage& page = *top.mCurrentPage;
+      ZPage& page = *top.mRun.mCurrentPage;
       if (!unchecked && !IsPrintingArea(*this, eZControl_ColumnFooter) && !page.CanFitColumnFootersAfter(area))
         throw ZColumnFullException();
       if (!IsPrintingArea(*this, eZControl_ColumnHeader)) page.mColumnHeaderPrinted = false;
@@ -231,8 +231,8 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (trial) return false;
       ResetColumnDependent(area, instance);
       if (attemptPage && attemptPage->GoToNextColumn()) continue;
-      if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mTransactions.size() >= 2) throw;
-      if (top.mCurrentPage && mayStartPage) {
+      if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mRun.mTransactions.size() >= 2) throw;
+      if (top.mRun.mCurrentPage && mayStartPage) {
         StartNewPage();
         mayStartPage = false;
         continue;
