@@ -27,6 +27,8 @@ void LDocumentDC::AttachDocument(cairo_surface_t* surface) {
 
 cairo_status_t LDocumentDC::Write(void* closure, unsigned char const* data, unsigned int length) {
   auto* self = static_cast<LDocumentDC*>(closure);
+  if (self->mSink)
+    return self->mSink(reinterpret_cast<char const*>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   try {
     self->mData.insert(self->mData.end(), reinterpret_cast<char const*>(data),
                         reinterpret_cast<char const*>(data) + length);
@@ -35,6 +37,15 @@ cairo_status_t LDocumentDC::Write(void* closure, unsigned char const* data, unsi
     return CAIRO_STATUS_NO_MEMORY;
   }
   return CAIRO_STATUS_SUCCESS;
+}
+
+void LDocumentDC::StreamTo(Sink sink) {
+  if (mFinished) return;
+  if (sink && !mData.empty()) {
+    sink(mData.data(), mData.size());
+    mData.clear();
+  }
+  mSink = std::move(sink);
 }
 
 void LDocumentDC::Finish() {

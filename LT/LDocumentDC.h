@@ -12,6 +12,8 @@
 //   pdf.swap(dc.get_Data());
 #include <cairo.h>
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +52,13 @@ public:
   }
   bool IsRefused() const { return mRefused; }
 
+  // Where the document goes instead of the byte vector, chunk by chunk as
+  // cairo writes it (a false return fails the document). Bytes written
+  // before are handed over first. A PDF with XMP metadata is completed in
+  // the vector, so it is not streamed.
+  using Sink = std::function<bool(char const* bytes, std::size_t count)>;
+  void StreamTo(Sink sink);
+
   // The document bytes; complete after Finish. The caller may take them by swapping.
   std::vector<char> const& get_Data() const { return mData; }
   std::vector<char>& get_Data() { return mData; }
@@ -64,6 +73,7 @@ protected:
 
 private:
   std::vector<char> mData;
+  Sink mSink;
   bool mFinished = false;
   bool mRefused = false;
 };

@@ -8,7 +8,9 @@
 // horizontal factor for widths and horizontal margins and the vertical
 // factor for heights and vertical margins (both 4.0 until a layout says
 // otherwise). A sub-report shares its top report's pages, log and moments.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +67,9 @@ inline constexpr int kMinPaperMM = 1;
 inline constexpr int kMaxPaperMM = 5000;
 // xOSFileError: an output file that cannot be opened or written.
 inline constexpr unsigned int kErrOutputFile = 0x59503;
+
+// Where a print's bytes go as they are made; false fails the print.
+using ZOutputStream = std::function<bool(char const* bytes, std::size_t count)>;
 
 // How a buffer handed to the host was allocated, and so how it is freed.
 enum EZAllocation : int {
@@ -322,12 +327,16 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   // The one output road: the document of a print type over the generated
   // pages. On the file road the recorded-drawing text covers the range;
   // the buffer road gives the first page only, and knows type 100.
-  ZOutputDocument MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad);
+  // A stream, when given, takes PDF (without metadata) and PostScript
+  // bytes as the pages finish instead of the document.
+  ZOutputDocument MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
+                               ZOutputStream const& stream = {});
 
   // Print roads over the generated pages.
   LT::LString PrintToMetaFile(unsigned int page);
-  void PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last);
-  void PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last);
+  void PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last,
+                         ZOutputStream const& stream = {});
+  void PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last, ZOutputStream const& stream = {});
   LT::LString PrintToHTML(unsigned int first, unsigned int last);
   void PrintToSVG(std::vector<char>& out, unsigned int page);
   EZAllocation PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type);

@@ -106,13 +106,14 @@ PaperInPoints PaperOf(ZReport const& report) {
 
 // The pages on a document surface of the paper's size, finished into out.
 void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& paper, unsigned int first,
-                   unsigned int last, std::vector<char>& out) {
+                   unsigned int last, std::vector<char>& out, ZOutputStream const& stream) {
   if (dc.IsRefused()) {
     report.Log(LT::eLogFlag_Error, L"Paper of " + std::to_wstring(paper.width) + L" x " +
                                        std::to_wstring(paper.height) + L" points cannot be printed");
     throw hkr::xException(hkr::kErrInvalidArgument, hkr::String("paper size outside the document's range"));
   }
   if (paper.scale > 0) dc.put_Scale(paper.scale, paper.scale);
+  if (stream) dc.StreamTo(stream);
   PrintRange(report, dc, first, last);
   dc.Finish();
   out.clear();
@@ -149,15 +150,21 @@ class ReplacingFile {
     if (!mDone) unlink(mTemp.c_str());
   }
 
-  void Commit(char const* bytes, std::size_t count) {
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < count;) {
+  // Writes to the temporary file; after a failure nothing more is written
+  // and Commit fails.
+  bool Append(char const* bytes, std::size_t count) {
+    for (std::size_t done = 0; mWriteOk && done < count;) {
       ssize_t const n = write(mFd, bytes + done, count - done);
       if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<std::size_t>(n);
+      mWriteOk = n > 0;
+      if (mWriteOk) done += static_cast<std::size_t>(n);
     }
-    ok = close(mFd) == 0 && ok;
+    return mWriteOk;
+  }
+
+  // Closes the temporary file and renames it over the target.
+  void Commit() {
+    bool const ok = close(mFd) == 0 && mWriteOk;
     mFd = -1;
     if (!ok || std::rename(mTemp.c_str(), mTarget.c_str()) != 0)
       FileFailure(mReport, mPath, L"Unable to write output file: ");
@@ -170,6 +177,7 @@ class ReplacingFile {
   std::string mTarget;
   std::string mTemp;
   int mFd = -1;
+  bool mWriteOk = true;
   bool mDone = false;
 };
 
@@ -226,7 +234,8 @@ hkr::Pict* ZReport::PreviewPage(unsigned int page) {
   return picture;
 }
 
-ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad) {
+ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
+                                      ZOutputStream const& stream) {
   std::vector<char> bytes;
   hkr::PictType pict;
   if (road == hkr::kPrintMetaFile && fileRoad) {
@@ -244,9 +253,9 @@ ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int
   } else if (road == hkr::kPrintMetaFile) {
     bytes = Utf8Bytes(PrintToMetaFile(first));
   } else if (road == hkr::kPrintPostscript) {
-    PrintToPostscript(bytes, first, last);
+    PrintToPostscript(bytes, first, last, stream);
   } else if (road == hkr::kPrintPDF) {
-    PrintToPDF(bytes, first, last);
+    PrintToPDF(bytes, first, last, stream);
   } else if (road == hkr::kPrintHTML) {
     bytes = Utf8Bytes(PrintToHTML(first, 0), true);
   } else if (road == hkr::kPrintSVG) {
@@ -298,8 +307,11 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
     CheckPageRange(*this, first, last, onePage);
 
     ReplacingFile file(*this, path);
-    ZOutputDocument const document = MakeDocument(road, first, last, true);
-    file.Commit(document.data(), document.size());
+    // PDF and PostScript go to the temporary file as cairo writes them.
+    ZOutputDocument const document = MakeDocument(
+        road, first, last, true, [&file](char const* bytes, std::size_t count) { return file.Append(bytes, count); });
+    file.Append(document.data(), document.size());
+    file.Commit();
   });
 }
 
@@ -333,14 +345,15 @@ LT::LString ZReport::PrintToMetaFile(unsigned int page) {
   return text;
 }
 
-void ZReport::PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last) {
+void ZReport::PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last,
+                                ZOutputStream const& stream) {
   Log(LT::eLogFlag_Progress, L"Print to Postscript");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPostscriptDC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
-  PrintDocument(*this, dc, paper, first, last, out);
+  PrintDocument(*this, dc, paper, first, last, out, stream);
 }
 
-void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last) {
+void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last, ZOutputStream const& stream) {
   Log(LT::eLogFlag_Progress, L"Print to PDF");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPDF_DC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
@@ -350,7 +363,8 @@ void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned in
     GenerateMetaData();
   }
   dc.SetXMP(mMetaData);
-  PrintDocument(*this, dc, paper, first, last, out);
+  // The metadata is spliced into the finished document, so it is not streamed.
+  PrintDocument(*this, dc, paper, first, last, out, mMetaData.empty() ? stream : ZOutputStream());
 }
 
 LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
