@@ -9,27 +9,16 @@
 #include "LT/LRecordDC.h"
 #include "controls/ZControl_Text.h"
 #include "LT/zsControlProperties.h"
+#include "report/ZDetachedReport.h"
 #include "report/ZRP_TextMacros.h"
 
 namespace {
 
-class NoReport final : public I_ZControlReport {
+class NoReport final : public ZDetachedReport {
  public:
   void Log(LT::ELLogFlags, std::wstring const&) override {}
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return nullptr; }
   int get_RecordIndex() const override { return -1; }
-  // A stand-in report: macros stay literal text.
-  std::vector<ZPropertyField> ParseExpression(LT::LString text) override { return ParseTextMacros(text, nullptr); }
-  LT::LString SubstiteProperties(std::vector<ZPropertyField> const& fields) override {
-    LT::LString text;
-    for (ZPropertyField const& piece : fields)
-      if (piece.mKind == eZField_Text) text += piece.mText;
-    return text;
-  }
-  hkr::smart_ptr<hkr::I_Value> get_Date() const override { return {}; }
-  hkr::smart_ptr<hkr::I_Value> get_DateTime() const override { return {}; }
-  hkr::smart_ptr<hkr::I_Value> get_Time() const override { return {}; }
-  double get_ScaleX() const override { return 4.0; }
 };
 
 std::wstring const kText = L"Invoice total for the customer, with taxes and the delivery charges included";

@@ -14,7 +14,7 @@
 #include "data/I_DataSource.h"
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
-#include "report/ZRP_TextMacros.h"
+#include "report/ZDetachedReport.h"
 
 namespace zrtest {
 
@@ -27,7 +27,7 @@ inline PropertyMap Props(std::vector<std::pair<std::wstring, std::wstring>> cons
   return m;
 }
 
-class StubReport final : public I_ZControlReport {
+class StubReport final : public ZDetachedReport {
  public:
   std::vector<std::pair<unsigned, std::wstring>> mEntries;
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> mCursor;
@@ -36,18 +36,6 @@ class StubReport final : public I_ZControlReport {
   void Log(LT::ELLogFlags flags, std::wstring const& text) override { mEntries.emplace_back(flags, text); }
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return mCursor.get(); }
   int get_RecordIndex() const override { return mRecordIndex; }
-  // A stand-in report: macros stay literal text.
-  std::vector<ZPropertyField> ParseExpression(LT::LString text) override { return ParseTextMacros(text, nullptr); }
-  LT::LString SubstiteProperties(std::vector<ZPropertyField> const& fields) override {
-    LT::LString text;
-    for (ZPropertyField const& piece : fields)
-      if (piece.mKind == eZField_Text) text += piece.mText;
-    return text;
-  }
-  hkr::smart_ptr<hkr::I_Value> get_Date() const override { return {}; }
-  hkr::smart_ptr<hkr::I_Value> get_DateTime() const override { return {}; }
-  hkr::smart_ptr<hkr::I_Value> get_Time() const override { return {}; }
-  double get_ScaleX() const override { return 4.0; }
 };
 
 // The cursor of a query over a database the sqlite3 tool made from the
