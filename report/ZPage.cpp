@@ -91,6 +91,11 @@ void ZPageData::RollBackTo(ZPageData&& record) {
   mInstances.swap(kept);
 }
 
+void ZPage::RollBackTo(ZPageData&& record) {
+  ZPageData::RollBackTo(std::move(record));
+  mInstancesSorted = false;
+}
+
 int ZPageData::ColumnKeyShift(std::size_t depth) { return static_cast<int>(7 - std::min<std::size_t>(depth, 7)) * 8; }
 
 int ZPageData::get_ColumnIndex(std::size_t depth) const {
@@ -142,6 +147,7 @@ void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZCont
 
   UpdateHasDataFlag(area);
   mInstances.push_back(instance);
+  mInstancesSorted = false;
   // Page footer values wait until the page is complete (StopPrintingReport).
   if (area.get_Type() != eZControl_PageFooter) control->OnPlaceOnPage(*instance);
 }
@@ -373,7 +379,7 @@ int ZPage::GetColumnsHorizontalOffset(ZReport& report) {
   return LT::SaturatedInt(sum);
 }
 
-void ZPage::RenderingOnDC(LT::I_LDC& dc) {
+void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
   ZReport& top = *mTopReport;
   bool const odd = (mPageIndex % 2) != 0;
   bool const gutterHere = top.get_GutterStartRight() ? !odd : odd;
@@ -383,7 +389,7 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
                             LT::SaturatedInt(std::int64_t(mPageWidth) - mMarginLeft - gutter - mMarginRight),
                             LT::SaturatedInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom));
 
-  LT::LRecordDC* recorder = top.get_DebugInfo() ? dynamic_cast<LT::LRecordDC*>(&dc) : nullptr;
+  LT::LRecordDC* recorder = top.get_DebugInfo() ? recorded : nullptr;
   if (recorder) mDebugInfo.AddObject(printable, LT::LString());
 
   LT::LColor const& background = top.get_Background();
@@ -407,7 +413,10 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
   }
 
   // Stable, so instances that tie draw in placing order every time.
-  std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+  if (!mInstancesSorted) {
+    std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+    mInstancesSorted = true;
+  }
 
   for (std::shared_ptr<ZControlInstance> const& instance : mInstances) {
     if (!instance || !instance->mControl) continue;

@@ -28,6 +28,7 @@ class ZReport;
 
 namespace LT {
 class I_LDC;
+class LRecordDC;
 }  // namespace LT
 
 // A filler rectangle painted behind the bands.
@@ -141,6 +142,8 @@ class ZPage : public ZPageData {
   // Places one control instance at the current y (fit checks unless flags
   // include ePlacement_Unchecked); throws ZColumnFullException when it does not fit.
   void AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZControlInstance>& instance, int flags);
+  // As ZPageData's; the instances are then sorted again when drawn.
+  void RollBackTo(ZPageData&& record);
   void UpdateHasDataFlag(ZArea& area);
   // Advances the current y, painting the space when the colour shows.
   void Space(int height, LT::LColor const& color);
@@ -156,7 +159,9 @@ class ZPage : public ZPageData {
   bool GoToNextColumn();
   int GetColumnsHorizontalOffset(ZReport& report);
   // Background, fillers, then the instances from the highest level down.
-  void RenderingOnDC(LT::I_LDC& dc);
+  // With the debug overlay on, the overlay goes onto the recorded drawing
+  // that dc is, when the caller names it.
+  void RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded = nullptr);
 
   ZReport* get_TopReport() const { return mTopReport; }
   int get_PageIndex() const { return mPageIndex; }
@@ -182,6 +187,9 @@ class ZPage : public ZPageData {
   int mPageHeight;
   int mPageIndex;
   int mPageWidth;
+  // The instances are in drawing order: sorted by the first drawing after
+  // the last placement, not again by every print.
+  bool mInstancesSorted = false;
 };
 
 // The drawing order: the higher level first; within a level, the lower
