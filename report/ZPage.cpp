@@ -138,7 +138,7 @@ void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZCont
   instance->mHeight = h;
   if (!(flags & ePlacement_Unchecked) && h >= 1 && get_FreeSpace() < h) throw ZColumnFullException();
 
-  ZReport& report = *area.mReport;
+  ZReport& report = *area.get_Report();
   std::int64_t x = std::int64_t(report.get_HorizontalOffset()) + control->get_Position().x +
                    GetColumnsHorizontalOffset(report);
   if (mTopReport->get_IsLabel()) x += mMarginLeft;
@@ -154,7 +154,7 @@ void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZCont
 
 void ZPage::UpdateHasDataFlag(ZArea& area) {
   if (mHasData || !IsContentBand(area.get_Type())) return;
-  for (ZReport* r = area.mReport; r; r = r->get_Parent())
+  for (ZReport* r = area.get_Report(); r; r = r->get_Parent())
     if (IsPageBand(r->get_PrintingAreaType())) return;
   mHasData = true;
 }
@@ -220,7 +220,7 @@ void ZPage::StopPrintingReport(ZReport& report) {
   ZArea const* footer = report.get_ReportData()->mPageFooter;
   if (d != 0 || !footer) return;
   // Page footer values are computed now that the page is complete.
-  std::vector<ZControl const*> const& controls = footer->mControls;
+  std::vector<ZControl const*> const& controls = footer->get_Controls();
   for (std::shared_ptr<ZControlInstance> const& instance : mInstances) {
     if (!instance || !instance->mControl) continue;
     if (std::find(controls.begin(), controls.end(), instance->mControl) != controls.end())
@@ -234,12 +234,12 @@ bool ZPage::AddPageFooter(ZArea& area) {
   int height;
   {
     // Measured by a trial that is always undone.
-    ZSnapshot trial(*area.mReport);
-    if (!area.mReport->AddArea(area, ePlacement_Trial)) return false;
+    ZSnapshot trial(*area.get_Report());
+    if (!area.get_Report()->AddArea(area, ePlacement_Trial)) return false;
     height = LT::SaturatedInt(std::int64_t(mCurrentY) - y0);
   }
   mCurrentY = LT::SaturatedInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
-  area.mReport->AddArea(area, ePlacement_UncheckedTrial);
+  area.get_Report()->AddArea(area, ePlacement_UncheckedTrial);
   mReservedBottom = LT::SaturatedInt(std::int64_t(mReservedBottom) + height);
   mPageFooters.insert(mPageFooters.begin(), &area);
   mCurrentY = y0;
@@ -308,7 +308,7 @@ bool ZPage::PasteAllColumnFooters() {
 bool ZPage::CanFitColumnFootersAfter(ZArea& area) {
   unsigned long const type = area.get_Type();
   if (type == eZControl_ColumnFooter || type == eZControl_PageFooter) return true;
-  ZSnapshot trial(*area.mReport);
+  ZSnapshot trial(*area.get_Report());
   std::size_t const inner = mColumnFooterFlags.size();
   bool const remembered = inner ? mColumnFooterFlags[inner - 1] : false;
   if (inner && IsDataBand(type)) mColumnFooterFlags[inner - 1] = true;
@@ -320,7 +320,7 @@ bool ZPage::CanFitColumnFootersAfter(ZArea& area) {
 void ZPage::AddTopMarginsInProgress(ZReport& report) {
   std::int64_t sum = 0;
   for (ZArea* area : report.get_PrintingAreas())
-    if (area) sum += area->mMarginTop;
+    if (area) sum += area->get_MarginTop();
   int const margins = LT::SaturatedInt(sum);
   mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + margins);
   if (margins != 0 && mTopReport->get_DebugInfo()) mDebugInfo.AddSpaceBack(report, margins, LT::eAlign_Top);

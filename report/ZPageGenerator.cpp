@@ -258,7 +258,7 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
     for (std::size_t i = 0; i < count; ++i) {
       ZArea* header = mGroups[i].mHeader;
       if (!header) continue;
-      if (header->mKeepBodyTogether) {
+      if (header->get_KeepBodyTogether()) {
         unit = i;
         break;
       }
@@ -364,7 +364,7 @@ void AddReportToNewPage(ZReport& report) {
     if (std::shared_ptr<ZPage> page = top.get_CurrentPage()) page->StartPrintingReport(*r);
     // Headers printed on each page count the next record as a change.
     for (ZReportGroup& group : r->get_Groups())
-      if (group.mHeader && group.mHeader->mOnEachPage) group.mHeaderLastValue = kEmptySentinel;
+      if (group.mHeader && group.mHeader->get_OnEachPage()) group.mHeaderLastValue = kEmptySentinel;
   }
 }
 

@@ -19,14 +19,14 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
   if (!page) return result;
   std::int64_t const shift = (firstOffset >= 0 ? -std::int64_t(firstOffset) : 0) - collapsed;
   ZArea& area = *instance.mArea;
-  std::vector<ZAreaPart> const& parts = area.mParts;
+  std::vector<ZAreaPart> const& parts = area.get_Parts();
 
   bool bandAnchorTaken = false;
   for (std::size_t j = 0; j < part.mAnchors.size(); ++j) {
     ZAnchor const& anchor = part.mAnchors[j];
     if (!anchor.mControl) continue;
     ZControlInstance* own = nullptr;
-    if (anchor.mControl == area.mBandControl)
+    if (anchor.mControl == &area.get_BandControl())
       own = &instance.mBandInstance;
     else if (anchor.mControlIndex >= 0 && std::size_t(anchor.mControlIndex) < instance.mInstances.size())
       own = instance.mInstances[anchor.mControlIndex].get();
@@ -70,7 +70,7 @@ ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPositi
 void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
   std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
   if (!page || page->get_PageIndex() != bandStart.mPage || page->mColumnKey != bandStart.mColumnKey) return;
-  LT::LColor const& color = area.mBandControl->get_BackgroundActual(nullptr);
+  LT::LColor const& color = area.get_BandControl().get_BackgroundActual(nullptr);
   if (color == get_Background()) return;
   std::int64_t const height = std::int64_t(page->mCurrentY) - bandStart.mY + extra;
   if (height <= 0) return;
@@ -85,14 +85,14 @@ void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int ex
 
 bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
   bool const trial = (flags & ePlacement_Trial) != 0;
-  if (area.mNewPage && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->mHasData) {
+  if (area.get_NewPage() && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->mHasData) {
     if (trial && area.get_Type() != eZControl_GroupHeader) {
       Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
       return false;
     }
     StartNewPage();
   }
-  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->mHasData || !area.mOnSeparatePage) return true;
+  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->mHasData || !area.get_OnSeparatePage()) return true;
   if (!trial) {
     StartNewPage();
     return true;

@@ -41,14 +41,14 @@ std::shared_ptr<ZPage> PageOfList(ZReport& top, int index) {
 // the height given back with the gap above the line (up to the nearest
 // control above, or to the band's top), or -1 when the line stays.
 std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size_t index) {
-  ZControl const& c = *area.mControls[index];
+  ZControl const& c = *area.get_Controls()[index];
   std::int64_t const x = c.get_Position().x, y = c.get_Top(), h = c.get_Size().height;
-  ZControl const& band = *area.mBandControl;
+  ZControl const& band = area.get_BandControl();
   std::int64_t gap = std::max<std::int64_t>(y - (std::int64_t(band.get_Top()) + band.get_Size().height), 0);
   bool above = false;
-  for (std::size_t i = 0; i < area.mControls.size(); ++i) {
+  for (std::size_t i = 0; i < area.get_Controls().size(); ++i) {
     if (i == index) continue;
-    ZControl const& d = *area.mControls[i];
+    ZControl const& d = *area.get_Controls()[i];
     std::int64_t const top = d.get_Top(), bottom = BottomOf(d);
     if (bottom > y && top < y + h - 1) {
       bool const alike = d.get_Position().x > x && top == y && d.get_Size().height == h && d.get_RemoveLineIfEmpty() &&
@@ -65,8 +65,8 @@ std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size
 
 // Values that show the column number are computed again in the new column.
 void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
-  for (std::size_t i = 0; i < area.mControls.size() && i < instance.mInstances.size(); ++i) {
-    ZControl const* control = area.mControls[i];
+  for (std::size_t i = 0; i < area.get_Controls().size() && i < instance.mInstances.size(); ++i) {
+    ZControl const* control = area.get_Controls()[i];
     if (!control || !instance.mInstances[i] || control->get_Type() != eZControl_Expression) continue;
     auto const* dependent = dynamic_cast<I_ZColumnDependent const*>(control);
     if (dependent && dependent->get_UsesColumnMacro()) instance.mInstances[i]->Reset();
@@ -78,7 +78,7 @@ void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
 
 std::wstring GetAreaLogName(ZArea const& area) {
   return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
-         area.mBandControl->get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
+         area.get_BandControl().get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
 }
 
 bool ZReport::AddArea(ZArea& area, int flags) {
@@ -96,7 +96,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
   bool mayStartPage = top.mRun.mCurrentPage->mHasData;
   std::size_t firstPart = 0;
   std::shared_ptr<ZReportTransaction> transaction;
-  std::vector<ZAreaPart>& parts = area.mParts;
+  std::vector<ZAreaPart>& parts = area.get_Parts();
 
   for (;;) {
     std::shared_ptr<ZPage> attemptPage;
@@ -110,7 +110,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (!unchecked && !headers) throw ZColumnFullException();
 
       int bandStartPage = top.mRun.mCurrentPage->get_PageIndex();
-      top.mRun.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mRun.mCurrentPage->mCurrentY) + area.mMarginTop);
+      top.mRun.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mRun.mCurrentPage->mCurrentY) + area.get_MarginTop());
       if (!unchecked && top.mRun.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo) top.mRun.mCurrentPage->mDebugInfo.AddAreaFull(area);
       ZAnchorPosition bandStart(*top.mRun.mCurrentPage);
@@ -128,14 +128,14 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         bool const hasInstance = control && part.mControlIndex >= 0 && index < instance.mInstances.size();
         if (hasInstance) {
           if (control->get_IsShown(*instance.mInstances[index])) {
-            if (!area.mAutoSize) {
-              int const gap = index < area.mBottomGaps.size() ? area.mBottomGaps[index] : 0;
+            if (!area.get_AutoSize()) {
+              int const gap = index < area.get_BottomGaps().size() ? area.get_BottomGaps()[index] : 0;
               smallestGap = smallestGap >= 0 ? std::min(smallestGap, gap) : gap;
             } else if (firstShown < 0 && !part.mAnchors.empty()) {
               firstShown = part.mAnchors.front().mDistance;
             }
           } else {
-            if (area.mAutoSize && firstShown < 0) continue;
+            if (area.get_AutoSize() && firstShown < 0) continue;
             if (!control->get_RemoveLineIfEmpty()) continue;
             std::int64_t const back = CollapsedLine(area, instance, index);
             if (back >= 0) collapsed = LT::SaturatedInt(std::int64_t(collapsed) + back);
@@ -220,11 +220,11 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         page.mColumnFooterFlags.assign(page.mColumnFooterFlags.size(), true);
       int const gap = std::max(smallestGap, 0);
       FillAreaBack(area, bandStart, gap);
-      page.Space(LT::SaturatedInt(std::int64_t(area.mMarginBottom) + gap), LT::LColor::Transparent());
+      page.Space(LT::SaturatedInt(std::int64_t(area.get_MarginBottom()) + gap), LT::LColor::Transparent());
       if (page.get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo)
-        page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.mMarginBottom), LT::eAlign_Bottom);
-      if (area.mOnSeparatePage) StartNewPage();
+        page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.get_MarginBottom()), LT::eAlign_Bottom);
+      if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     } catch (ZColumnFullException const&) {
       if (transaction) transaction->Rollback();
@@ -238,7 +238,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         continue;
       }
       Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(area) + L" too big to fit in page");
-      if (area.mOnSeparatePage) StartNewPage();
+      if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     }
   }
