@@ -154,25 +154,25 @@ LBitmapData::~LBitmapData() {
   if (surface) cairo_surface_destroy(surface);
 }
 
-LBitmap_Private::LBitmap_Private() : m_data(std::make_shared<LBitmapData>()) {}
+LBitmap_Private::LBitmap_Private() : mData(std::make_shared<LBitmapData>()) {}
 
 void LBitmap_Private::OnChange() {
-  if (m_data && m_data.use_count() == 1) return;
+  if (mData && mData.use_count() == 1) return;
   auto fresh = std::make_shared<LBitmapData>();
-  if (m_data && m_data->surface) fresh->surface = CopyImage(m_data->surface);
-  m_data = std::move(fresh);
+  if (mData && mData->surface) fresh->surface = CopyImage(mData->surface);
+  mData = std::move(fresh);
 }
 
 void LBitmap_Private::SetSurface(cairo_surface_t* s) {
-  if (m_data->surface) cairo_surface_destroy(m_data->surface);
-  m_data->surface = s;
+  if (mData->surface) cairo_surface_destroy(mData->surface);
+  mData->surface = s;
 }
 
 // Compares without writing: the unused fourth byte of an RGB24 pixel counts as
 // 255, as if it had been set so, but shared pixels are left untouched.
 bool LBitmap_Private::operator==(LBitmap_Private const& other) const {
-  cairo_surface_t* a = m_data ? m_data->surface : nullptr;
-  cairo_surface_t* b = other.m_data ? other.m_data->surface : nullptr;
+  cairo_surface_t* a = mData ? mData->surface : nullptr;
+  cairo_surface_t* b = other.mData ? other.mData->surface : nullptr;
   if (a == b) return true;
   if (!a || !b) return false;
   int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
@@ -321,7 +321,7 @@ bool LBitmap::LoadFile(LString const& name) {
   if (HasHttpScheme(name) &&
       DownloadFile(bytes, name, LString(), LString(), LString()) && !bytes.empty())
     return LoadData(bytes.data(), static_cast<unsigned>(bytes.size()));
-  m_data = std::make_shared<LBitmapData>();
+  mData = std::make_shared<LBitmapData>();
   return false;
 }
 
@@ -458,7 +458,7 @@ void LBitmap::Paste(LBitmap const& source, int x, int y, unsigned width, unsigne
                     bool replace) {
   // Hold the source's record, so a paste from a bitmap sharing (or being) this
   // one reads the pixels as they were.
-  std::shared_ptr<LBitmapData> keep = source.m_data;
+  std::shared_ptr<LBitmapData> keep = source.mData;
   OnChange();
   cairo_surface_t* s = get_Surface();
   cairo_surface_t* src = keep ? keep->surface : nullptr;
@@ -585,11 +585,11 @@ std::shared_ptr<I_LDC> LBitmap::CreateDC() { return std::make_shared<LCairoDC>(*
 // --- cache ------------------------------------------------------------------
 
 LBitmap const& LBitmapCache::get_Bitmap(LString const& name) const {
-  auto it = m_cache.find(name);
-  if (it != m_cache.end()) return it->second;
+  auto it = mCache.find(name);
+  if (it != mCache.end()) return it->second;
   LBitmap bitmap;
   bitmap.LoadFile(name);
-  return m_cache.emplace(name, std::move(bitmap)).first->second;
+  return mCache.emplace(name, std::move(bitmap)).first->second;
 }
 
 }  // namespace LT

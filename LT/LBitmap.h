@@ -43,7 +43,7 @@ protected:
   // Replaces the surface of the (private) record; takes over s.
   void SetSurface(cairo_surface_t* s);
 
-  std::shared_ptr<LBitmapData> m_data;
+  std::shared_ptr<LBitmapData> mData;
 };
 
 class LT_EXPORT LBitmap : public LBitmap_Private {
@@ -82,7 +82,7 @@ public:
   bool HasAlpha() const;
   bool IsEmpty() const { return get_Surface() == nullptr; }
   // The image surface the drawing surfaces paint from and draw on (null when empty).
-  cairo_surface_t* get_Surface() const { return m_data ? m_data->surface : nullptr; }
+  cairo_surface_t* get_Surface() const { return mData ? mData->surface : nullptr; }
   // Pixel bytes as stored; fourth byte: alpha for ARGB32, 0 for RGB24; never valid.
   LColor get_Color(unsigned x, unsigned y) const;
   bool Equal(LBitmap const& other) const;
@@ -127,7 +127,7 @@ public:
   LBitmap const& get_Bitmap(LString const& name) const;
 
 private:
-  mutable std::map<LString, LBitmap> m_cache;
+  mutable std::map<LString, LBitmap> mCache;
 };
 
 }  // namespace LT

@@ -71,24 +71,24 @@ cairo_status_t AppendPNG(void* closure, unsigned char const* data, unsigned int 
 
 // --- construction ---
 
-LCairoDC::LCairoDC(long width, long height) : m_height(height), m_width(width), m_ownsSurface(true) {
-  m_pen.color.SetValid(false);
-  m_textColor = LColor(0, 0, 0);
-  CreateImage(width, height, m_cairo.surface, m_cairo.context);
+LCairoDC::LCairoDC(long width, long height) : mHeight(height), mWidth(width), mOwnsSurface(true) {
+  mPen.color.SetValid(false);
+  mTextColor = LColor(0, 0, 0);
+  CreateImage(width, height, mCairo.surface, mCairo.context);
 }
 
 LCairoDC::LCairoDC(cairo_surface_t* surface, cairo_t* context, long width, long height)
-    : m_height(height), m_width(width), m_ownsSurface(true) {
-  m_pen.color.SetValid(false);
-  m_textColor = LColor(0, 0, 0);
-  m_cairo.surface = surface;
-  m_cairo.context = context;
+    : mHeight(height), mWidth(width), mOwnsSurface(true) {
+  mPen.color.SetValid(false);
+  mTextColor = LColor(0, 0, 0);
+  mCairo.surface = surface;
+  mCairo.context = context;
 }
 
 LCairoDC::LCairoDC(LBitmap& bitmap)
-    : m_height(bitmap.get_Height()), m_width(bitmap.get_Width()), m_ownsSurface(false) {
-  m_pen.color.SetValid(false);
-  m_textColor = LColor(0, 0, 0);
+    : mHeight(bitmap.get_Height()), mWidth(bitmap.get_Width()), mOwnsSurface(false) {
+  mPen.color.SetValid(false);
+  mTextColor = LColor(0, 0, 0);
   cairo_surface_t* s = bitmap.get_Surface();
   if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return;
   cairo_t* cr = cairo_create(s);
@@ -97,63 +97,63 @@ LCairoDC::LCairoDC(LBitmap& bitmap)
     return;
   }
   // The context holds its own reference to the bitmap's surface.
-  m_cairo.surface = s;
-  m_cairo.context = cr;
+  mCairo.surface = s;
+  mCairo.context = cr;
 }
 
 LCairoDC::~LCairoDC() { ReleaseCairo(); }
 
 void LCairoDC::AttachCairo(cairo_surface_t* surface, cairo_t* context) {
   ReleaseCairo();
-  m_fontApplied = false;
-  m_cairo.surface = surface;
-  m_cairo.context = context;
-  m_ownsSurface = true;
+  mFontApplied = false;
+  mCairo.surface = surface;
+  mCairo.context = context;
+  mOwnsSurface = true;
 }
 
 void LCairoDC::ReleaseCairo() {
-  if (m_cairo.context) {
-    if (!m_ownsSurface && m_cairo.surface) cairo_surface_flush(m_cairo.surface);
-    cairo_destroy(m_cairo.context);
+  if (mCairo.context) {
+    if (!mOwnsSurface && mCairo.surface) cairo_surface_flush(mCairo.surface);
+    cairo_destroy(mCairo.context);
   }
-  if (m_cairo.surface && m_ownsSurface) cairo_surface_destroy(m_cairo.surface);
-  m_cairo.context = nullptr;
-  m_cairo.surface = nullptr;
-  m_clipDepth = 0;
+  if (mCairo.surface && mOwnsSurface) cairo_surface_destroy(mCairo.surface);
+  mCairo.context = nullptr;
+  mCairo.surface = nullptr;
+  mClipDepth = 0;
 }
 
 cairo_t* LCairoDC::Cr() const {
-  cairo_t* cr = m_cairo.context;
+  cairo_t* cr = mCairo.context;
   return cr && cairo_status(cr) == CAIRO_STATUS_SUCCESS ? cr : nullptr;
 }
 
-cairo_surface_t* LCairoDC::get_CairoSurface() const { return m_cairo.surface; }
+cairo_surface_t* LCairoDC::get_CairoSurface() const { return mCairo.surface; }
 cairo_t* LCairoDC::get_Target() const {
   // Whoever draws with the context directly may change its font.
-  m_fontApplied = false;
-  return m_cairo.context;
+  mFontApplied = false;
+  return mCairo.context;
 }
 
 // --- state ---
 
 void LCairoDC::get_Scale(double* sx, double* sy) {
-  if (sx) *sx = m_scaleX;
-  if (sy) *sy = m_scaleY;
+  if (sx) *sx = mScaleX;
+  if (sy) *sy = mScaleY;
 }
 
 void LCairoDC::put_Scale(double sx, double sy) {
   if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0) return;
   if (cairo_t* cr = Cr()) cairo_scale(cr, sx, sy);
-  m_scaleX *= sx;
-  m_scaleY *= sy;
+  mScaleX *= sx;
+  mScaleY *= sy;
 }
 
 LSize LCairoDC::get_Size() {
-  if (m_width == 0 && m_height == 0 && m_cairo.surface &&
-      cairo_surface_get_type(m_cairo.surface) == CAIRO_SURFACE_TYPE_IMAGE)
-    return LSize(cairo_image_surface_get_width(m_cairo.surface),
-                 cairo_image_surface_get_height(m_cairo.surface));
-  return LSize(static_cast<int>(m_width), static_cast<int>(m_height));
+  if (mWidth == 0 && mHeight == 0 && mCairo.surface &&
+      cairo_surface_get_type(mCairo.surface) == CAIRO_SURFACE_TYPE_IMAGE)
+    return LSize(cairo_image_surface_get_width(mCairo.surface),
+                 cairo_image_surface_get_height(mCairo.surface));
+  return LSize(static_cast<int>(mWidth), static_cast<int>(mHeight));
 }
 
 void LCairoDC::AddPage() {
@@ -163,17 +163,17 @@ void LCairoDC::AddPage() {
 // --- cairo state from the value types ---
 
 void LCairoDC::SetSource(LColor const& color, bool withAlpha) {
-  cairo_set_source_rgba(m_cairo.context, color.CairoRed(), color.CairoGreen(), color.CairoBlue(),
+  cairo_set_source_rgba(mCairo.context, color.CairoRed(), color.CairoGreen(), color.CairoBlue(),
                         withAlpha ? color.CairoAlpha() : 1.0);
 }
 
 void LCairoDC::ApplyPen() {
   cairo_t* cr = Cr();
   if (!cr) return;
-  SetSource(m_pen.color, true);
+  SetSource(mPen.color, true);
   double const* table = nullptr;
   int count = 0;
-  switch (m_pen.style) {
+  switch (mPen.style) {
     case kPenDash: table = gDash; count = 1; break;
     case kPenLongDash: table = gLongDash; count = 1; break;
     case kPenDot: table = gDot; count = 2; break;
@@ -181,7 +181,7 @@ void LCairoDC::ApplyPen() {
     case kPenDashDotDot: table = gDashDotDot; count = 6; break;
     default: break;
   }
-  double width = m_pen.width > 0 ? m_pen.width : 0.0;
+  double width = mPen.width > 0 ? mPen.width : 0.0;
   // A zero width would make every dash zero, which cairo treats as an error.
   if (table && width > 0) {
     double dashes[6];
@@ -198,31 +198,31 @@ void LCairoDC::ApplyFont(LFont const& font) {
   if (!cr || font.family.empty()) return;
   // Setting the same face and size again still makes cairo look the scaled
   // font up anew for the next text.
-  if (m_fontApplied && m_applied.size == font.size && m_applied.bold == font.bold &&
-      m_applied.italic == font.italic && m_applied.family == font.family)
+  if (mFontApplied && mApplied.size == font.size && mApplied.bold == font.bold &&
+      mApplied.italic == font.italic && mApplied.family == font.family)
     return;
-  m_fontApplied = m_faces.Select(cr, font);
+  mFontApplied = mFaces.Select(cr, font);
   cairo_set_font_size(cr, font.size);
-  if (m_fontApplied) m_applied = font;
+  if (mFontApplied) mApplied = font;
 }
 
 // --- measuring ---
 
 LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font) {
-  m_textSize = LSize();
+  mTextSize = LSize();
   cairo_t* cr = Cr();
-  if (!cr) return m_textSize;
-  ApplyFont(font ? *font : m_font);
-  if (utf8.empty()) return m_textSize;
+  if (!cr) return mTextSize;
+  ApplyFont(font ? *font : mFont);
+  if (utf8.empty()) return mTextSize;
   std::vector<char> scratch;
   char const* text = CairoText(utf8, scratch);
   cairo_text_extents_t te;
   cairo_text_extents(cr, text, &te);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return m_textSize;
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return mTextSize;
   bool loneBlank = utf8.size() == 2 && utf8[0] == ' ' && utf8[1] == '\0';
-  m_textSize.width = static_cast<int>(loneBlank ? te.x_advance + 0.5 : te.x_bearing + te.width + 0.5);
-  m_textSize.height = static_cast<int>(te.height - te.y_bearing + 0.5);
-  return m_textSize;
+  mTextSize.width = static_cast<int>(loneBlank ? te.x_advance + 0.5 : te.x_bearing + te.width + 0.5);
+  mTextSize.height = static_cast<int>(te.height - te.y_bearing + 0.5);
+  return mTextSize;
 }
 
 LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font) {
@@ -236,7 +236,7 @@ LSize LCairoDC::get_TextSize(LString const& text) { return get_TextSize(text, nu
 int LCairoDC::get_TextExtents(LVector<char> const& utf8, LFont const* font) {
   cairo_t* cr = Cr();
   if (!cr) return 0;
-  ApplyFont(font ? *font : m_font);
+  ApplyFont(font ? *font : mFont);
   if (utf8.empty()) return 0;
   std::vector<char> scratch;
   cairo_text_extents_t te;
@@ -250,7 +250,7 @@ void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
   gap = 0;
   cairo_t* cr = Cr();
   if (!cr) return;
-  ApplyFont(font ? *font : m_font);
+  ApplyFont(font ? *font : mFont);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
@@ -262,23 +262,23 @@ void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
 
 void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
   cairo_t* cr = Cr();
-  if (!cr || m_pen.style == kPenNull) return;
+  if (!cr || mPen.style == kPenNull) return;
   ApplyPen();
-  double h = m_pen.width / 2.0;
+  double h = mPen.width / 2.0;
   cairo_new_path(cr);
-  cairo_move_to(cr, x1 + m_origin.x + h, y1 + m_origin.y + h);
-  cairo_line_to(cr, x2 + m_origin.x + h, y2 + m_origin.y + h);
+  cairo_move_to(cr, x1 + mOrigin.x + h, y1 + mOrigin.y + h);
+  cairo_line_to(cr, x2 + mOrigin.x + h, y2 + mOrigin.y + h);
   cairo_stroke(cr);
 }
 
 void LCairoDC::DrawLine(LPoint const& from, LPoint const& to) { DrawLine(from.x, from.y, to.x, to.y); }
 
 void LCairoDC::PolylinePath(LVector<LPoint> const& points, double shift) {
-  cairo_t* cr = m_cairo.context;
+  cairo_t* cr = mCairo.context;
   cairo_new_path(cr);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    double x = points[i].x + m_origin.x + shift;
-    double y = points[i].y + m_origin.y + shift;
+    double x = points[i].x + mOrigin.x + shift;
+    double y = points[i].y + mOrigin.y + shift;
     if (i == 0)
       cairo_move_to(cr, x, y);
     else
@@ -288,29 +288,29 @@ void LCairoDC::PolylinePath(LVector<LPoint> const& points, double shift) {
 
 void LCairoDC::DrawLine(LVector<LPoint> const& points) {
   cairo_t* cr = Cr();
-  if (!cr || m_pen.style == kPenNull || points.size() < 2) return;
+  if (!cr || mPen.style == kPenNull || points.size() < 2) return;
   ApplyPen();
-  PolylinePath(points, m_pen.width / 2.0);
+  PolylinePath(points, mPen.width / 2.0);
   cairo_stroke(cr);
 }
 
 void LCairoDC::DrawPolygon(LVector<LPoint> const& points) {
   cairo_t* cr = Cr();
-  if (!cr || m_pen.style == kPenNull || points.size() < 3) return;
+  if (!cr || mPen.style == kPenNull || points.size() < 3) return;
   ApplyPen();
-  double h = m_pen.width / 2.0;
+  double h = mPen.width / 2.0;
   PolylinePath(points, h);
-  cairo_line_to(cr, points[0].x + m_origin.x + h, points[0].y + m_origin.y + h);
+  cairo_line_to(cr, points[0].x + mOrigin.x + h, points[0].y + mOrigin.y + h);
   cairo_stroke(cr);
 }
 
 void LCairoDC::DrawRectangle(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
-  if (!cr || m_pen.style == kPenNull) return;
+  if (!cr || mPen.style == kPenNull) return;
   ApplyPen();
-  double pw = m_pen.width;
+  double pw = mPen.width;
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + m_origin.x + pw / 2, y + m_origin.y + pw / 2, width - pw, height - pw);
+  cairo_rectangle(cr, x + mOrigin.x + pw / 2, y + mOrigin.y + pw / 2, width - pw, height - pw);
   cairo_stroke(cr);
 }
 
@@ -321,7 +321,7 @@ void LCairoDC::RoundedPath(double x, double y, double w, double h, double r) {
   if (r > h - r) r = h / 2;
   if (!(r > 0)) r = 0;
   double k = kKappa * r;
-  cairo_t* cr = m_cairo.context;
+  cairo_t* cr = mCairo.context;
   cairo_new_path(cr);
   cairo_move_to(cr, x + r, y);
   cairo_line_to(cr, x + w - r, y);
@@ -337,24 +337,24 @@ void LCairoDC::RoundedPath(double x, double y, double w, double h, double r) {
 
 void LCairoDC::DrawRoundedRectangle(int x, int y, int width, int height, double radius) {
   cairo_t* cr = Cr();
-  if (!cr || m_pen.style == kPenNull || !std::isfinite(radius)) return;
+  if (!cr || mPen.style == kPenNull || !std::isfinite(radius)) return;
   ApplyPen();
-  double pw = m_pen.width;
-  RoundedPath(x + m_origin.x + pw / 2, y + m_origin.y + pw / 2, width - pw, height - pw, radius);
+  double pw = mPen.width;
+  RoundedPath(x + mOrigin.x + pw / 2, y + mOrigin.y + pw / 2, width - pw, height - pw, radius);
   cairo_stroke(cr);
 }
 
 void LCairoDC::DrawEllipse(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
-  if (!cr || m_pen.style == kPenNull || width <= 0 || height <= 0) return;
-  double pw = m_pen.width;
+  if (!cr || mPen.style == kPenNull || width <= 0 || height <= 0) return;
+  double pw = mPen.width;
   double rx = (width - pw) / 2, ry = (height - pw) / 2;
   // A pen as wide as the box leaves no radius; scaling by zero would break the context.
   if (rx <= 0 || ry <= 0) return;
   ApplyPen();
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + m_origin.x + width / 2.0, y + m_origin.y + height / 2.0);
+  cairo_translate(cr, x + mOrigin.x + width / 2.0, y + mOrigin.y + height / 2.0);
   cairo_scale(cr, rx, ry);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
@@ -365,13 +365,13 @@ void LCairoDC::DrawEllipse(int x, int y, int width, int height) {
 
 void LCairoDC::FillRectangle(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
-  if (!cr || m_brush.IsEmpty()) return;
+  if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + m_origin.x, y + m_origin.y, width, height);
-  if (m_brush.get_Pattern())
-    cairo_set_source(cr, m_brush.get_Pattern());
+  cairo_rectangle(cr, x + mOrigin.x, y + mOrigin.y, width, height);
+  if (mBrush.get_Pattern())
+    cairo_set_source(cr, mBrush.get_Pattern());
   else
-    SetSource(m_brush.get_Color(), true);
+    SetSource(mBrush.get_Color(), true);
   cairo_fill(cr);
 }
 
@@ -379,52 +379,52 @@ void LCairoDC::FillRectangle(LRect const& rect) { FillRectangle(rect.x, rect.y, 
 
 void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
   cairo_t* cr = Cr();
-  if (!cr || m_brush.IsEmpty()) return;
+  if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, r.x + m_origin.x, r.y + m_origin.y, r.width, r.height);
-  if (m_brush.get_Pattern())
-    cairo_set_source(cr, m_brush.get_Pattern());
+  for (LRect const& r : rects) cairo_rectangle(cr, r.x + mOrigin.x, r.y + mOrigin.y, r.width, r.height);
+  if (mBrush.get_Pattern())
+    cairo_set_source(cr, mBrush.get_Pattern());
   else
-    SetSource(m_brush.get_Color(), true);
+    SetSource(mBrush.get_Color(), true);
   cairo_fill(cr);
 }
 
 void LCairoDC::FillEllipse(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
-  if (!cr || m_brush.IsEmpty() || width < 1 || height < 1) return;
+  if (!cr || mBrush.IsEmpty() || width < 1 || height < 1) return;
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + m_origin.x + width / 2.0, y + m_origin.y + height / 2.0);
+  cairo_translate(cr, x + mOrigin.x + width / 2.0, y + mOrigin.y + height / 2.0);
   cairo_scale(cr, width / 2.0, height / 2.0);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
-  if (m_brush.get_Pattern())
-    cairo_set_source(cr, m_brush.get_Pattern());
+  if (mBrush.get_Pattern())
+    cairo_set_source(cr, mBrush.get_Pattern());
   else
-    SetSource(m_brush.get_Color(), true);
+    SetSource(mBrush.get_Color(), true);
   cairo_fill(cr);
 }
 
 void LCairoDC::FillPolygon(LVector<LPoint> const& points) {
   cairo_t* cr = Cr();
-  if (!cr || m_brush.IsEmpty() || points.size() < 3) return;
-  PolylinePath(points, m_pen.width / 2.0);
+  if (!cr || mBrush.IsEmpty() || points.size() < 3) return;
+  PolylinePath(points, mPen.width / 2.0);
   cairo_close_path(cr);
-  if (m_brush.get_Pattern())
-    cairo_set_source(cr, m_brush.get_Pattern());
+  if (mBrush.get_Pattern())
+    cairo_set_source(cr, mBrush.get_Pattern());
   else
-    SetSource(m_brush.get_Color(), true);
+    SetSource(mBrush.get_Color(), true);
   cairo_fill(cr);
 }
 
 void LCairoDC::FillRoundedRectangle(int x, int y, int width, int height, double radius) {
   cairo_t* cr = Cr();
-  if (!cr || m_brush.IsEmpty() || !std::isfinite(radius)) return;
-  RoundedPath(x + m_origin.x, y + m_origin.y, width, height, radius);
-  if (m_brush.get_Pattern())
-    cairo_set_source(cr, m_brush.get_Pattern());
+  if (!cr || mBrush.IsEmpty() || !std::isfinite(radius)) return;
+  RoundedPath(x + mOrigin.x, y + mOrigin.y, width, height, radius);
+  if (mBrush.get_Pattern())
+    cairo_set_source(cr, mBrush.get_Pattern());
   else
-    SetSource(m_brush.get_Color(), true);
+    SetSource(mBrush.get_Color(), true);
   cairo_fill(cr);
 }
 
@@ -434,7 +434,7 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
                             ELOrientation orientation) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  double x = rect.x + m_origin.x, y = rect.y + m_origin.y;
+  double x = rect.x + mOrigin.x, y = rect.y + mOrigin.y;
   cairo_pattern_t* p = orientation == kOrientationLeftToRight
                            ? cairo_pattern_create_linear(x, y, x + rect.width - 1, y)
                            : cairo_pattern_create_linear(x, y, x, y + rect.height - 1);
@@ -457,7 +457,7 @@ void LCairoDC::DrawBitmap(LBitmap const& bitmap, int x, int y) {
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
   if (!cr || !s) return;
-  cairo_set_source_surface(cr, s, x + m_origin.x, y + m_origin.y);
+  cairo_set_source_surface(cr, s, x + mOrigin.x, y + mOrigin.y);
   cairo_paint(cr);
 }
 
@@ -465,34 +465,34 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
   if (!cr || !s) return;
-  cairo_set_source_surface(cr, s, x + m_origin.x, y + m_origin.y);
+  cairo_set_source_surface(cr, s, x + mOrigin.x, y + mOrigin.y);
   cairo_paint_with_alpha(cr, 1.0 - transparency / 255.0);
 }
 
 // --- text ---
 
 void LCairoDC::ShowTextAt(char const* utf8, double x, double y) {
-  cairo_move_to(m_cairo.context, x, y);
-  cairo_show_text(m_cairo.context, utf8);
+  cairo_move_to(mCairo.context, x, y);
+  cairo_show_text(mCairo.context, utf8);
 }
 
 void LCairoDC::DrawText(LString const& text, int x, int y) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  ApplyFont(m_font);
+  ApplyFont(mFont);
   std::vector<char> utf8;
   CairoUTF8(text, utf8);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
-  double bx = x + m_origin.x;
-  double by = y + m_origin.y - fe.descent + fe.height;
+  double bx = x + mOrigin.x;
+  double by = y + mOrigin.y - fe.descent + fe.height;
   char const* s = utf8.data();
   cairo_new_path(cr);
-  switch (m_font.effect) {
+  switch (mFont.effect) {
     case 1:  // raised
     case 2: {  // sunken
-      double first = m_font.effect == 1 ? 0.99 : 0.33;
-      double second = m_font.effect == 1 ? 0.33 : 0.99;
+      double first = mFont.effect == 1 ? 0.99 : 0.33;
+      double second = mFont.effect == 1 ? 0.33 : 0.99;
       cairo_set_source_rgba(cr, first, first, first, 0.5);
       ShowTextAt(s, bx - 1.1, by);
       ShowTextAt(s, bx - 1.1, by - 1.1);
@@ -501,46 +501,46 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
       ShowTextAt(s, bx + 1.1, by);
       ShowTextAt(s, bx + 1.1, by + 1.1);
       ShowTextAt(s, bx, by + 1.1);
-      SetSource(m_textColor, false);
+      SetSource(mTextColor, false);
       ShowTextAt(s, bx, by);
       break;
     }
     case 3:  // outline
       cairo_set_line_width(cr, 1.0);
       cairo_set_dash(cr, nullptr, 0, 0);
-      SetSource(m_textColor, false);
+      SetSource(mTextColor, false);
       cairo_move_to(cr, bx, by);
       cairo_text_path(cr, s);
       cairo_stroke(cr);
       break;
     case 4: {  // shadow
-      double d = m_font.size / 40.0 + 1.0;
+      double d = mFont.size / 40.0 + 1.0;
       cairo_set_source_rgba(cr, 0.33, 0.33, 0.33, 0.5);
       ShowTextAt(s, bx + d, by + d);
-      SetSource(m_textColor, false);
+      SetSource(mTextColor, false);
       ShowTextAt(s, bx, by);
       break;
     }
     default:
-      SetSource(m_textColor, true);
+      SetSource(mTextColor, true);
       ShowTextAt(s, bx, by);
       break;
   }
   cairo_new_path(cr);
 
-  if (!m_font.strikeThrough && !m_font.underline) return;
+  if (!mFont.strikeThrough && !mFont.underline) return;
   int tw = get_TextSize(text, nullptr).width;
-  LPen saved = m_pen;
-  m_pen = LPen(m_textColor, m_font.size / 12 > 1 ? m_font.size / 12 : 1, kPenSolid);
-  if (m_font.strikeThrough) {
+  LPen saved = mPen;
+  mPen = LPen(mTextColor, mFont.size / 12 > 1 ? mFont.size / 12 : 1, kPenSolid);
+  if (mFont.strikeThrough) {
     int ym = y + static_cast<int>(fe.height * 0.5);
     DrawLine(x - 2, ym, x + tw + 1, ym);
   }
-  if (m_font.underline) {
+  if (mFont.underline) {
     int yu = y + static_cast<int>(fe.height);
     DrawLine(x, yu, x + tw - 1, yu);
   }
-  m_pen = saved;
+  mPen = saved;
 }
 
 bool LCairoDC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
@@ -552,10 +552,10 @@ bool LCairoDC::DrawLabel(LString const& text, LRect const& box, int align, float
 void LCairoDC::PushClip(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  ++m_clipDepth;
+  ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + m_origin.x, y + m_origin.y, width, height);
+  cairo_rectangle(cr, x + mOrigin.x, y + mOrigin.y, width, height);
   cairo_clip(cr);
 }
 
@@ -564,18 +564,18 @@ void LCairoDC::PushClip(LRect const& rect) { PushClip(rect.x, rect.y, rect.width
 void LCairoDC::PushClip(LVector<LRect> const& rects) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  ++m_clipDepth;
+  ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, r.x + m_origin.x, r.y + m_origin.y, r.width, r.height);
+  for (LRect const& r : rects) cairo_rectangle(cr, r.x + mOrigin.x, r.y + mOrigin.y, r.width, r.height);
   cairo_clip(cr);
 }
 
 void LCairoDC::PopClip() {
-  if (m_clipDepth == 0) return;
-  --m_clipDepth;
-  m_fontApplied = false;  // the restored state has the font from before the clip
-  if (m_cairo.context) cairo_restore(m_cairo.context);
+  if (mClipDepth == 0) return;
+  --mClipDepth;
+  mFontApplied = false;  // the restored state has the font from before the clip
+  if (mCairo.context) cairo_restore(mCairo.context);
 }
 
 // --- output ---
@@ -583,9 +583,9 @@ void LCairoDC::PopClip() {
 void LCairoDC::SaveToPNG(unsigned char*& data, unsigned int& size) {
   data = nullptr;
   size = 0;
-  if (!m_cairo.surface || cairo_surface_status(m_cairo.surface) != CAIRO_STATUS_SUCCESS) return;
+  if (!mCairo.surface || cairo_surface_status(mCairo.surface) != CAIRO_STATUS_SUCCESS) return;
   std::vector<unsigned char> bytes;
-  if (cairo_surface_write_to_png_stream(m_cairo.surface, AppendPNG, &bytes) != CAIRO_STATUS_SUCCESS ||
+  if (cairo_surface_write_to_png_stream(mCairo.surface, AppendPNG, &bytes) != CAIRO_STATUS_SUCCESS ||
       bytes.empty())
     return;
   data = new (std::nothrow) unsigned char[bytes.size()];

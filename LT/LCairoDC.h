@@ -33,22 +33,22 @@ public:
   LCairoDC& operator=(LCairoDC const&) = delete;
 
   // --- I_LDC ---
-  LBrush const& get_Brush() override { return m_brush; }
-  void put_Brush(LBrush const& brush) override { m_brush = brush; }
-  LFont const& get_Font() override { return m_font; }
-  void put_Font(LFont const& font) override { m_font = font; }
-  LPoint const& get_Origin() override { return m_origin; }
-  void put_Origin(int x, int y) override { m_origin = LPoint(x, y); }
-  LPen const& get_Pen() override { return m_pen; }
-  void put_Pen(LPen const& pen) override { m_pen = pen; }
+  LBrush const& get_Brush() override { return mBrush; }
+  void put_Brush(LBrush const& brush) override { mBrush = brush; }
+  LFont const& get_Font() override { return mFont; }
+  void put_Font(LFont const& font) override { mFont = font; }
+  LPoint const& get_Origin() override { return mOrigin; }
+  void put_Origin(int x, int y) override { mOrigin = LPoint(x, y); }
+  LPen const& get_Pen() override { return mPen; }
+  void put_Pen(LPen const& pen) override { mPen = pen; }
   void get_Scale(double* sx, double* sy) override;
   // Multiplies into the current scale. A zero or non-finite factor is ignored:
   // cairo would put the context into a permanent error state.
   void put_Scale(double sx, double sy) override;
   LSize get_Size() override;
   void put_Size(LSize const&) override {}
-  LColor const& get_TextColor() override { return m_textColor; }
-  void put_TextColor(LColor const& color) override { m_textColor = color; }
+  LColor const& get_TextColor() override { return mTextColor; }
+  void put_TextColor(LColor const& color) override { mTextColor = color; }
   LSize get_TextSize(LString const& text) override;
   void AddPage() override;
   void Clear() override {}
@@ -101,7 +101,7 @@ public:
   void DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned char transparency);
   // One clip made of the union of the rectangles.
   void PushClip(LVector<LRect> const& rects);
-  int get_ClipDepth() const { return m_clipDepth; }
+  int get_ClipDepth() const { return mClipDepth; }
 
   // PNG of the surface in a block from new[] that the caller frees with
   // delete[]; on failure size 0 and a null pointer.
@@ -129,23 +129,23 @@ private:
   void RoundedPath(double x, double y, double w, double h, double r);
   void PolylinePath(LVector<LPoint> const& points, double shift);
 
-  LBrush m_brush;
-  LFont m_font;
-  long m_height = 0;
-  LPoint m_origin;
-  LPen m_pen;
-  int m_clipDepth = 0;
-  double m_scaleX = 1.0;
-  double m_scaleY = 1.0;
-  LColor m_textColor;
-  LSize m_textSize;
-  long m_width = 0;
-  CairoPair m_cairo;
-  bool m_ownsSurface = false;
-  LCairoFaceCache m_faces;
+  LBrush mBrush;
+  LFont mFont;
+  long mHeight = 0;
+  LPoint mOrigin;
+  LPen mPen;
+  int mClipDepth = 0;
+  double mScaleX = 1.0;
+  double mScaleY = 1.0;
+  LColor mTextColor;
+  LSize mTextSize;
+  long mWidth = 0;
+  CairoPair mCairo;
+  bool mOwnsSurface = false;
+  LCairoFaceCache mFaces;
   // The font last set on the context by ApplyFont, while the context still has it.
-  LFont m_applied;
-  mutable bool m_fontApplied = false;
+  LFont mApplied;
+  mutable bool mFontApplied = false;
 };
 
 }  // namespace LT

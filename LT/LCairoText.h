@@ -33,6 +33,10 @@ std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n);
 // never puts the context into an error state. The size is left alone.
 void SelectCairoFace(cairo_t* cr, LFont const& font);
 
+// Whether cairo can select the family (UTF-8) with that slant and weight: a
+// surface and context of its own each time, so it may run on any thread.
+bool CairoAcceptsFont(std::string const& family, bool bold, bool italic);
+
 // The faces a surface has selected, by family, weight and slant: making a
 // face means converting the family and a look-up in cairo's own table, which
 // a page of short texts would otherwise pay for every text. Holds a reference

@@ -1,6 +1,7 @@
 #include "LT/LControl.h"
 
-#include "controls/zsControlProperties.h"
+#include "LT/LControlDefaults_p.h"
+#include "LT/zsControlProperties.h"
 
 namespace LT {
 
@@ -13,16 +14,6 @@ double LineIntervalByIndex(int index) {
 }
 
 LControl::~LControl() = default;
-
-int LControl::ReadInt(std::wstring const& name, int absent) const {
-  LSceneProperty const* p = get_PropertyValuePtr(name);
-  return p ? p->ToInt() : absent;
-}
-
-bool LControl::ReadBool(std::wstring const& name, bool absent) const {
-  LSceneProperty const* p = get_PropertyValuePtr(name);
-  return p ? p->ToBool() : absent;
-}
 
 unsigned int LControl::get_Align() const {
   return AlignFromProperties(get_PropertyValuePtr(gProp_AlignH_Name), get_PropertyValuePtr(gProp_AlignV_Name));
@@ -39,25 +30,25 @@ LColor const& LControl::get_BackgroundActual(LControlInstance const*) const {
   return mBackground.IsValid() ? mBackground : LColor::White();
 }
 
-int LControl::get_Border() const { return ReadInt(gProp_HBorder_Name, 0); }
+int LControl::get_Border() const { return detail::ReadBorder(*this); }
 
 LColor const& LControl::get_BorderColor() const {
   mBorderColor.FromString(get_PropertyValue(gProp_BorderColor_Name).ToString());
   return mBorderColor.IsValid() ? mBorderColor : LColor::Black();
 }
 
-int LControl::get_BorderRadius() const { return ReadInt(gProp_BorderRadius_Name, 0); }
-int LControl::get_BorderSize() const { return ReadInt(gProp_BorderSize_Name, 0); }
-int LControl::get_BorderStyle() const { return ReadInt(gProp_BorderStyle_Name, 0); }
-int LControl::get_BottomIndent() const { return ReadInt(gProp_Indent_Bottom_Name, 0); }
-bool LControl::get_CanGrow() const { return ReadBool(gProp_CanGrow_Name, false); }
+int LControl::get_BorderRadius() const { return detail::ReadBorderRadius(*this); }
+int LControl::get_BorderSize() const { return detail::ReadBorderSize(*this); }
+int LControl::get_BorderStyle() const { return detail::ReadBorderStyle(*this); }
+int LControl::get_BottomIndent() const { return detail::ReadBottomIndent(*this); }
+bool LControl::get_CanGrow() const { return detail::ReadCanGrow(*this); }
 
 LFont const& LControl::get_FontActual(LControlInstance const*) const {
   // Parsing keeps the fields a text leaves out, so start from nothing: an
   // earlier font must not show through a later, shorter text.
   mFont = LFont();
   mFont.FromString(get_PropertyValue(gProp_Font_Name).ToString());
-  if (!mFont.IsSet()) mFont = LFont(L"Arial", 11, false, false);
+  if (!mFont.IsSet()) mFont = detail::DefaultFont();
   return mFont;
 }
 
@@ -66,14 +57,11 @@ LColor const& LControl::get_ForegroundActual(LControlInstance const*) const {
   return mForeground.IsValid() ? mForeground : LColor::Black();
 }
 
-double LControl::get_Interval() const {
-  LSceneProperty const* p = get_PropertyValuePtr(gProp_LineInterval_Name);
-  return LineIntervalByIndex(p ? p->ToInt() : 1);
-}
+double LControl::get_Interval() const { return detail::ReadInterval(*this); }
 
 LString const& LControl::get_Label() const { return get_PropertyValue(gProp_Label_Name).ToString(); }
-int LControl::get_LeftIndent() const { return ReadInt(gProp_Indent_Left_Name, 2); }
-int LControl::get_Level() const { return ReadInt(gProp_ZLevel_Name, 0); }
+int LControl::get_LeftIndent() const { return detail::ReadLeftIndent(*this); }
+int LControl::get_Level() const { return detail::ReadLevel(*this); }
 
 LPoint LControl::get_Position() const {
   mPosition = LPoint();
@@ -81,7 +69,7 @@ LPoint LControl::get_Position() const {
   return mPosition;
 }
 
-int LControl::get_RightIndent() const { return ReadInt(gProp_Indent_Right_Name, 2); }
+int LControl::get_RightIndent() const { return detail::ReadRightIndent(*this); }
 
 LSize LControl::get_Size() const {
   mSize = LSize();
@@ -89,9 +77,9 @@ LSize LControl::get_Size() const {
   return mSize;
 }
 
-int LControl::get_TopIndent() const { return ReadInt(gProp_Indent_Top_Name, 0); }
-bool LControl::get_Transparent(LControlInstance const*) const { return ReadBool(gProp_Transparent_Name, true); }
+int LControl::get_TopIndent() const { return detail::ReadTopIndent(*this); }
+bool LControl::get_Transparent(LControlInstance const*) const { return detail::ReadTransparent(*this); }
 LString LControl::get_URL() const { return get_PropertyValue(gProp_Link_Name).ToString(); }
-bool LControl::get_Wrap() const { return ReadBool(gProp_Wrap_Name, true); }
+bool LControl::get_Wrap() const { return detail::ReadWrap(*this); }
 
 }  // namespace LT

@@ -42,9 +42,6 @@ class LT_EXPORT LControl : public I_LControl {
   bool get_Wrap() const override;
 
  private:
-  int ReadInt(std::wstring const& name, int absent) const;
-  bool ReadBool(std::wstring const& name, bool absent) const;
-
   mutable LColor mBackground;
   mutable LColor mBorderColor;
   mutable LFont mFont;

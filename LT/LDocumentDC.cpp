@@ -11,7 +11,7 @@
 namespace LT {
 
 LDocumentDC::LDocumentDC(long width, long height)
-    : LCairoDC(nullptr, nullptr, width, height), m_refused(!SizeAcceptable(width, height)) {}
+    : LCairoDC(nullptr, nullptr, width, height), mRefused(!SizeAcceptable(width, height)) {}
 
 LDocumentDC::~LDocumentDC() {
   // cairo writes the rest of the document while the surface closes; the byte
@@ -27,8 +27,10 @@ void LDocumentDC::AttachDocument(cairo_surface_t* surface) {
 
 cairo_status_t LDocumentDC::Write(void* closure, unsigned char const* data, unsigned int length) {
   auto* self = static_cast<LDocumentDC*>(closure);
+  if (self->mSink)
+    return self->mSink(reinterpret_cast<char const*>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   try {
-    self->m_data.insert(self->m_data.end(), reinterpret_cast<char const*>(data),
+    self->mData.insert(self->mData.end(), reinterpret_cast<char const*>(data),
                         reinterpret_cast<char const*>(data) + length);
   } catch (std::bad_alloc const&) {
     // Must not unwind through cairo; the document is left incomplete.
@@ -37,10 +39,19 @@ cairo_status_t LDocumentDC::Write(void* closure, unsigned char const* data, unsi
   return CAIRO_STATUS_SUCCESS;
 }
 
+void LDocumentDC::StreamTo(Sink sink) {
+  if (mFinished) return;
+  if (sink && !mData.empty()) {
+    sink(mData.data(), mData.size());
+    mData.clear();
+  }
+  mSink = std::move(sink);
+}
+
 void LDocumentDC::Finish() {
-  if (m_finished) return;
+  if (mFinished) return;
   ReleaseCairo();
-  m_finished = true;
+  mFinished = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -54,14 +65,14 @@ LPDF_DC::~LPDF_DC() = default;
 
 void LPDF_DC::SetXMP(std::map<std::string, std::string> const& values) {
   if (values.empty() || IsFinished()) return;
-  m_metadataBody = BuildXmpMetadataBody(values);
+  mMetadataBody = BuildXmpMetadataBody(values);
 }
 
 void LPDF_DC::Finish() {
   if (IsFinished()) return;
   LDocumentDC::Finish();
-  if (!m_metadataBody.empty()) m_metadataObject = SpliceXmpMetadata(get_Data(), m_metadataBody);
-  m_metadataBody.clear();
+  if (!mMetadataBody.empty()) mMetadataObject = SpliceXmpMetadata(get_Data(), mMetadataBody);
+  mMetadataBody.clear();
 }
 
 // ---------------------------------------------------------------------------

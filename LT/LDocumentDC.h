@@ -12,6 +12,8 @@
 //   pdf.swap(dc.get_Data());
 #include <cairo.h>
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ public:
   // Completes the document in the byte vector; afterwards drawing does nothing.
   // A second call changes nothing.
   virtual void Finish();
-  bool IsFinished() const { return m_finished; }
+  bool IsFinished() const { return mFinished; }
 
   // Largest page side, in points, a document surface takes (cairo fails an
   // assertion on far larger ones when the document is finished). A surface
@@ -48,11 +50,18 @@ public:
   static bool SizeAcceptable(long width, long height) {
     return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
   }
-  bool IsRefused() const { return m_refused; }
+  bool IsRefused() const { return mRefused; }
+
+  // Where the document goes instead of the byte vector, chunk by chunk as
+  // cairo writes it (a false return fails the document). Bytes written
+  // before are handed over first. A PDF with XMP metadata is completed in
+  // the vector, so it is not streamed.
+  using Sink = std::function<bool(char const* bytes, std::size_t count)>;
+  void StreamTo(Sink sink);
 
   // The document bytes; complete after Finish. The caller may take them by swapping.
-  std::vector<char> const& get_Data() const { return m_data; }
-  std::vector<char>& get_Data() { return m_data; }
+  std::vector<char> const& get_Data() const { return mData; }
+  std::vector<char>& get_Data() { return mData; }
 
 protected:
   LDocumentDC(long width, long height);
@@ -63,9 +72,10 @@ protected:
   static cairo_status_t Write(void* closure, unsigned char const* data, unsigned int length);
 
 private:
-  std::vector<char> m_data;
-  bool m_finished = false;
-  bool m_refused = false;
+  std::vector<char> mData;
+  Sink mSink;
+  bool mFinished = false;
+  bool mRefused = false;
 };
 
 class LT_EXPORT LPDF_DC : public LDocumentDC {
@@ -83,11 +93,11 @@ public:
   // After Finish: the metadata object's number, 0 when the document carries
   // none (nothing prepared, or a document whose structure could not be read,
   // which is then left as cairo wrote it).
-  int get_MetadataObject() const { return m_metadataObject; }
+  int get_MetadataObject() const { return mMetadataObject; }
 
 private:
-  int m_metadataObject = 0;
-  std::string m_metadataBody;
+  int mMetadataObject = 0;
+  std::string mMetadataBody;
 };
 
 class LT_EXPORT LPostscriptDC : public LDocumentDC {

@@ -3,6 +3,7 @@
 // Integer geometry of layouts and drawing surfaces (pixels, y grows downwards).
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,12 @@ namespace LT {
 // so an absurd size or border gives an absurd but defined box.
 inline int SaturatedInt(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The same for a computed length: truncated towards zero, NaN as 0.
+inline int TruncatedInt(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
 }
 
 class LT_EXPORT LPoint {

@@ -72,19 +72,19 @@ std::wstring ColorToString(LColor const& color) {
 }
 
 LHTML_DC::LHTML_DC() {
-  m_textColor = LColor(0, 0, 0);
+  mTextColor = LColor(0, 0, 0);
   Clear();
 }
 
 void LHTML_DC::get_Scale(double* sx, double* sy) {
-  if (sx) *sx = m_scaleX;
-  if (sy) *sy = m_scaleY;
+  if (sx) *sx = mScaleX;
+  if (sy) *sy = mScaleY;
 }
 
-void LHTML_DC::AddPage() { m_pageOffset += static_cast<long long>(m_pageSize.height) + 20; }
+void LHTML_DC::AddPage() { mPageOffset += static_cast<long long>(mPageSize.height) + 20; }
 
 void LHTML_DC::Clear() {
-  html = L"<!doctype html>\n"
+  mHtml = L"<!doctype html>\n"
          L"<meta http-equiv=content-type content=\"text/html; charset=UTF-8\">\n"
          L"<title></title>\n";
 }
@@ -94,9 +94,9 @@ void LHTML_DC::Clear() {
 
 LString LHTML_DC::GetPositionStyle(int x, int y) const {
   LString s;
-  if (m_centered) {
+  if (mCentered) {
     s = L"position: absolute;left: 50%;margin-left:";
-    s += Num(static_cast<long long>(x) - m_pageSize.width / 2);
+    s += Num(static_cast<long long>(x) - mPageSize.width / 2);
     s += L"px;";
   } else {
     s = L"position: absolute;left:";
@@ -104,32 +104,32 @@ LString LHTML_DC::GetPositionStyle(int x, int y) const {
     s += L"px;";
   }
   s += L"top:";
-  s += Num(static_cast<long long>(y) + m_pageOffset);
+  s += Num(static_cast<long long>(y) + mPageOffset);
   s += L"px;";
   return CommasToPoints(s);
 }
 
 LString LHTML_DC::GetClipStyle(LRect const& rect) const {
-  if (m_clip.width == 0 || m_clip.height == 0) return LString();
+  if (mClip.width == 0 || mClip.height == 0) return LString();
   LRect cut = rect;
-  cut.Intersect(m_clip);
+  cut.Intersect(mClip);
   if (cut.width == 0 || cut.height == 0) return LString(L"clip:rect(0,0,0,0);");
   return GetSizeStyle(cut.width, cut.height) + LString(L"overflow:hidden;");
 }
 
 LString LHTML_DC::GetFontStyle() const {
   LString s = L"font-family:";
-  s += EscapeHTMLAttribute(m_font.family);
+  s += EscapeHTMLAttribute(mFont.family);
   s += L";font-size:";
-  s += Num(m_font.size);
+  s += Num(mFont.size);
   s += L"px;";
-  if (m_font.italic) s += L"font-style:italic;";
-  if (m_font.bold) s += L"font-weight:bold;";
-  if (m_font.underline || m_font.strikeThrough) {
+  if (mFont.italic) s += L"font-style:italic;";
+  if (mFont.bold) s += L"font-weight:bold;";
+  if (mFont.underline || mFont.strikeThrough) {
     s += L"text-decoration:";
-    if (m_font.underline) s += L"underline";
-    if (m_font.underline && m_font.strikeThrough) s += L" ";
-    if (m_font.strikeThrough) s += L"line-through";
+    if (mFont.underline) s += L"underline";
+    if (mFont.underline && mFont.strikeThrough) s += L" ";
+    if (mFont.strikeThrough) s += L"line-through";
     s += L";";
   }
   return s;
@@ -148,53 +148,53 @@ LString LHTML_DC::GetSizeStyle(int width, int height) const {
 // Elements
 
 void LHTML_DC::AppendPendingAttributes() {
-  if (!m_extraAttributes) return;
-  if (!m_extraAttributes->empty()) {
-    html += L" ";
-    html += *m_extraAttributes;
+  if (!mExtraAttributes) return;
+  if (!mExtraAttributes->empty()) {
+    mHtml += L" ";
+    mHtml += *mExtraAttributes;
   }
-  m_extraAttributes = nullptr;
+  mExtraAttributes = nullptr;
 }
 
 // Font, position, clip and colour pieces of a text element at (x, y), origin added.
 void LHTML_DC::AppendTextStyle(int x, int y) {
-  html += GetFontStyle();
-  html += GetPositionStyle(x, y);
-  html += GetClipStyle(LRect(x, y, 32768, 32768));
-  LColor const& c = m_textColor;
+  mHtml += GetFontStyle();
+  mHtml += GetPositionStyle(x, y);
+  mHtml += GetClipStyle(LRect(x, y, 32768, 32768));
+  LColor const& c = mTextColor;
   if (c.r || c.g || c.b || c.a) {
-    html += L"color:";
-    html += ColorToString(c);
-    html += L";";
+    mHtml += L"color:";
+    mHtml += ColorToString(c);
+    mHtml += L";";
   }
 }
 
 void LHTML_DC::DrawText(LString const& text, int x, int y) {
-  html += L"<div style=\"white-space:nowrap;";
-  AppendTextStyle(x + m_origin.x, y + m_origin.y);
-  html += L"\"";
+  mHtml += L"<div style=\"white-space:nowrap;";
+  AppendTextStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += L"\"";
   AppendPendingAttributes();
-  html += L">";
-  html += EscapeHTML(text);
-  html += L"</div>\n";
+  mHtml += L">";
+  mHtml += EscapeHTML(text);
+  mHtml += L"</div>\n";
 }
 
 void LHTML_DC::DrawTextAligned(LString const& text, int x, int width, int y, int align) {
-  html += L"<div style=\"white-space:nowrap;width:";
-  html += Num(width);
-  html += L"px;";
-  AppendTextStyle(x + m_origin.x, y + m_origin.y);
-  html += L"\"";
+  mHtml += L"<div style=\"white-space:nowrap;width:";
+  mHtml += Num(width);
+  mHtml += L"px;";
+  AppendTextStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += L"\"";
   // One align attribute: centring wins over right alignment, as for labels
   // drawn on the other surfaces (a second attribute would be a parse error).
   if (align & kAlignCenter)
-    html += L" align=\"center\"";
+    mHtml += L" align=\"center\"";
   else if (align & kAlignRight)
-    html += L" align=\"right\"";
+    mHtml += L" align=\"right\"";
   AppendPendingAttributes();
-  html += L">";
-  html += EscapeHTML(text);
-  html += L"</div>\n";
+  mHtml += L">";
+  mHtml += EscapeHTML(text);
+  mHtml += L"</div>\n";
 }
 
 void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y) { DrawBitmap(bitmap, x, y, LString::Empty()); }
@@ -203,26 +203,26 @@ void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y, LString const& at
   if (bitmap.IsEmpty()) return;
   LString png;
   bitmap.SaveToString(png);
-  html += L"<img style=\"";
-  html += GetPositionStyle(x + m_origin.x, y + m_origin.y);
-  html += L"\" ";
+  mHtml += L"<img style=\"";
+  mHtml += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += L"\" ";
   if (!attributes.empty()) {
-    html += attributes;
-    html += L" ";
+    mHtml += attributes;
+    mHtml += L" ";
   }
-  html += L" src=\"data:image/png;base64,";
-  html += png;
-  html += L"\">\n";
+  mHtml += L" src=\"data:image/png;base64,";
+  mHtml += png;
+  mHtml += L"\">\n";
 }
 
 void LHTML_DC::DrawPoint(int x, int y) {
-  int px = x + m_origin.x, py = y + m_origin.y;
-  html += L"<div style=\"";
-  html += GetPositionStyle(px, py);
-  html += GetClipStyle(LRect(px, py, 1, 1));
-  html += L"background:";
-  html += ColorToString(m_pen.color);
-  html += L";width:1px;height:1px;\"></div>\n";
+  int px = x + mOrigin.x, py = y + mOrigin.y;
+  mHtml += L"<div style=\"";
+  mHtml += GetPositionStyle(px, py);
+  mHtml += GetClipStyle(LRect(px, py, 1, 1));
+  mHtml += L"background:";
+  mHtml += ColorToString(mPen.color);
+  mHtml += L";width:1px;height:1px;\"></div>\n";
 }
 
 void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
@@ -230,25 +230,25 @@ void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
 }
 
 void LHTML_DC::FillRectangle(int x, int y, int width, int height, LString const& attributes) {
-  html += L"<div style=\"";
-  html += GetPositionStyle(x + m_origin.x, y + m_origin.y);
-  if (m_brush.IsEmpty()) {
-    html += L"background-color:transparent;";
+  mHtml += L"<div style=\"";
+  mHtml += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
+  if (mBrush.IsEmpty()) {
+    mHtml += L"background-color:transparent;";
   } else {
-    html += L"background:";
-    html += ColorToString(m_brush.get_Color());
-    html += L";";
+    mHtml += L"background:";
+    mHtml += ColorToString(mBrush.get_Color());
+    mHtml += L";";
   }
-  html += L"width:";
-  html += Num(width);
-  html += L"px;height:";
-  html += Num(height);
-  html += L"px;\"";
+  mHtml += L"width:";
+  mHtml += Num(width);
+  mHtml += L"px;height:";
+  mHtml += Num(height);
+  mHtml += L"px;\"";
   if (!attributes.empty()) {
-    html += L" ";
-    html += attributes;
+    mHtml += L" ";
+    mHtml += attributes;
   }
-  html += L"></div>\n";
+  mHtml += L"></div>\n";
 }
 
 void LHTML_DC::FillRectangle(LRect const& rect) { FillRectangle(rect.x, rect.y, rect.width, rect.height); }
@@ -262,13 +262,13 @@ void LHTML_DC::FillRoundedRectangle(int x, int y, int width, int height, double)
 }
 
 void LHTML_DC::FillGradient(LRect const& rect, LColor const& from, LColor const&, ELOrientation) {
-  LBrush previous = m_brush;
+  LBrush previous = mBrush;
   put_Brush(LBrush(from));
   FillRectangle(rect);
   put_Brush(previous);
 }
 
-void LHTML_DC::AddHTML(std::wstring const& text) { html += text; }
+void LHTML_DC::AddHTML(std::wstring const& text) { mHtml += text; }
 
 bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
   return DrawLabel(text, box, align, spacing, LString::Empty());
@@ -276,9 +276,9 @@ bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float
 
 bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float spacing,
                          LString const& attributes) {
-  m_extraAttributes = &attributes;
+  mExtraAttributes = &attributes;
   bool fits = LT::DrawLabel(this, text, box, align, spacing);
-  m_extraAttributes = nullptr;
+  mExtraAttributes = nullptr;
   return fits;
 }
 
@@ -289,12 +289,12 @@ void LHTML_DC::DrawLine(int x1, int y1, int x2, int y2) {
   if (x1 != x2 && y1 != y2) return;
   long long dx = std::llabs(static_cast<long long>(x2) - x1);
   long long dy = std::llabs(static_cast<long long>(y2) - y1);
-  long long w = dx + m_pen.width, h = dy + m_pen.width;
+  long long w = dx + mPen.width, h = dy + mPen.width;
   if (w <= 0 || h <= 0 || w > LBitmap::kMaxDimension || h > LBitmap::kMaxDimension) return;
   LBitmap image(static_cast<unsigned>(w), static_cast<unsigned>(h), true);
   {
     LCairoDC dc(image);
-    dc.put_Pen(m_pen);
+    dc.put_Pen(mPen);
     dc.DrawLine(0, 0, static_cast<int>(dx), static_cast<int>(dy));
   }
   DrawBitmap(image, x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2);
@@ -326,9 +326,9 @@ void LHTML_DC::DrawEllipseImage(int x, int y, int width, int height, bool fill) 
   LBitmap image(static_cast<unsigned>(width), static_cast<unsigned>(height), true);
   {
     LCairoDC dc(image);
-    dc.put_Pen(m_pen);
+    dc.put_Pen(mPen);
     if (fill) {
-      dc.put_Brush(m_brush);
+      dc.put_Brush(mBrush);
       dc.FillEllipse(0, 0, width, height);
     } else {
       dc.DrawEllipse(0, 0, width, height);
@@ -345,11 +345,11 @@ void LHTML_DC::FillEllipse(int x, int y, int width, int height) { DrawEllipseIma
 // Clip
 
 void LHTML_DC::PushClip(int x, int y, int width, int height) {
-  m_clip = LRect(x + m_origin.x, y + m_origin.y, width, height);
+  mClip = LRect(x + mOrigin.x, y + mOrigin.y, width, height);
 }
 
 void LHTML_DC::PushClip(LRect const& rect) { PushClip(rect.x, rect.y, rect.width, rect.height); }
 
-void LHTML_DC::PopClip() { m_clip = LRect(); }
+void LHTML_DC::PopClip() { mClip = LRect(); }
 
 }  // namespace LT

@@ -10,7 +10,7 @@
 //   dc.put_Size(LSize(pageWidth, pageHeight));
 //   dc.put_Centered(false);      // optional; centred by default
 //   ... draw page 1, dc.AddPage(), draw page 2 ...
-//   LString html = dc.html;      // UTF-32; the caller encodes it
+//   LString html = dc.TakeHTML(); // UTF-32; the caller encodes it
 #include "LT/I_LDC.h"
 #include "LT/LExport.h"
 #include "LT/LString.h"
@@ -32,22 +32,22 @@ public:
   LHTML_DC& operator=(LHTML_DC const&) = delete;
 
   // --- I_LDC ---
-  LBrush const& get_Brush() override { return m_brush; }
-  void put_Brush(LBrush const& brush) override { m_brush = brush; }
-  LFont const& get_Font() override { return m_font; }
-  void put_Font(LFont const& font) override { m_font = font; }
-  LPoint const& get_Origin() override { return m_origin; }
-  void put_Origin(int x, int y) override { m_origin = LPoint(x, y); }
-  LPen const& get_Pen() override { return m_pen; }
-  void put_Pen(LPen const& pen) override { m_pen = pen; }
+  LBrush const& get_Brush() override { return mBrush; }
+  void put_Brush(LBrush const& brush) override { mBrush = brush; }
+  LFont const& get_Font() override { return mFont; }
+  void put_Font(LFont const& font) override { mFont = font; }
+  LPoint const& get_Origin() override { return mOrigin; }
+  void put_Origin(int x, int y) override { mOrigin = LPoint(x, y); }
+  LPen const& get_Pen() override { return mPen; }
+  void put_Pen(LPen const& pen) override { mPen = pen; }
   // Always 1 and 1: the document is not scaled.
   void get_Scale(double* sx, double* sy) override;
   void put_Scale(double, double) override {}
   // The page size.
-  LSize get_Size() override { return m_pageSize; }
-  void put_Size(LSize const& size) override { m_pageSize = size; }
-  LColor const& get_TextColor() override { return m_textColor; }
-  void put_TextColor(LColor const& color) override { m_textColor = color; }
+  LSize get_Size() override { return mPageSize; }
+  void put_Size(LSize const& size) override { mPageSize = size; }
+  LColor const& get_TextColor() override { return mTextColor; }
+  void put_TextColor(LColor const& color) override { mTextColor = color; }
   // Always (0, 0): the browser lays the text out.
   LSize get_TextSize(LString const&) override { return LSize(); }
   // The next page starts one page height plus 20 pixels further down.
@@ -98,10 +98,10 @@ public:
   void DrawTextAligned(LString const& text, int x, int width, int y, int align) override;
 
   // Horizontal centring of the pages in the browser window (default true).
-  bool get_Centered() const { return m_centered; }
-  void put_Centered(bool centered) { m_centered = centered; }
-  long long get_PageOffset() const { return m_pageOffset; }
-  LRect const& get_Clip() const { return m_clip; }
+  bool get_Centered() const { return mCentered; }
+  void put_Centered(bool centered) { mCentered = centered; }
+  long long get_PageOffset() const { return mPageOffset; }
+  LRect const& get_Clip() const { return mClip; }
 
   // CSS pieces; coordinates with the origin already added.
   LString GetPositionStyle(int x, int y) const;
@@ -109,7 +109,13 @@ public:
   LString GetFontStyle() const;
   LString GetSizeStyle(int width, int height) const;
 
-  LString const& get_HTML() const { return html; }
+  LString const& get_HTML() const { return mHtml; }
+  // Hands the document over and starts an empty one.
+  LString TakeHTML() {
+    LString taken;
+    taken.swap(mHtml);
+    return taken;
+  }
 
 private:
   // Appends the pending extra attributes (when not empty) and consumes them.
@@ -117,24 +123,20 @@ private:
   void AppendTextStyle(int x, int y);
   void DrawEllipseImage(int x, int y, int width, int height, bool fill);
 
-  LString const* m_extraAttributes = nullptr;
-  LBrush m_brush;
-  bool m_centered = true;
-  LFont m_font;
-
-public:
-  // The document text; the caller takes it when done.
-  LString html;
-
-private:
-  LRect m_clip;
-  long long m_pageOffset = 0;
-  LPoint m_origin;
-  LPen m_pen;
-  double m_scaleX = 1.0;
-  double m_scaleY = 1.0;
-  LSize m_pageSize;
-  LColor m_textColor;
+  LString const* mExtraAttributes = nullptr;
+  LBrush mBrush;
+  bool mCentered = true;
+  LFont mFont;
+  // The document text.
+  LString mHtml;
+  LRect mClip;
+  long long mPageOffset = 0;
+  LPoint mOrigin;
+  LPen mPen;
+  double mScaleX = 1.0;
+  double mScaleY = 1.0;
+  LSize mPageSize;
+  LColor mTextColor;
 };
 
 }  // namespace LT

@@ -12,44 +12,44 @@ constexpr wchar_t kLineFeedMark = 0x1F;
 }  // namespace
 
 LRecordDC::LRecordDC() {
-  m_pen.color.SetValid(false);
+  mPen.color.SetValid(false);
   Clear();
-  m_scaleX = 1.0;
-  m_scaleY = 1.0;
+  mScaleX = 1.0;
+  mScaleY = 1.0;
 }
 
 LRecordDC::LRecordDC(LRecordDC const& other)
-    : m_kind(other.m_kind), m_objectCount(other.m_objectCount), text(other.text) {
-  m_pen.color.SetValid(false);
+    : mKind(other.mKind), mObjectCount(other.mObjectCount), mText(other.mText) {
+  mPen.color.SetValid(false);
 }
 
 LRecordDC::LRecordDC(LRecordDC&& other)
-    : m_kind(other.m_kind), m_objectCount(other.m_objectCount), text(std::move(other.text)) {
-  m_pen.color.SetValid(false);
-  other.text.clear();
+    : mKind(other.mKind), mObjectCount(other.mObjectCount), mText(std::move(other.mText)) {
+  mPen.color.SetValid(false);
+  other.mText.clear();
 }
 
 // ---------------------------------------------------------------------------
 // Writing
 
 void LRecordDC::Command(wchar_t const* name) {
-  text += name;
-  text += L'\n';
+  mText += name;
+  mText += L'\n';
 }
 
 void LRecordDC::Arg(long long value) {
-  text += std::to_wstring(value);
-  text += L'\n';
+  mText += std::to_wstring(value);
+  mText += L'\n';
 }
 
 void LRecordDC::Arg(std::wstring const& line) { TextArg(line); }
 
 void LRecordDC::TextArg(std::wstring const& freeText) {
-  std::size_t start = text.size();
-  text += freeText;
-  for (std::size_t i = start; i < text.size(); ++i)
-    if (text[i] == L'\n') text[i] = kLineFeedMark;
-  text += L'\n';
+  std::size_t start = mText.size();
+  mText += freeText;
+  for (std::size_t i = start; i < mText.size(); ++i)
+    if (mText[i] == L'\n') mText[i] = kLineFeedMark;
+  mText += L'\n';
 }
 
 void LRecordDC::Rect4(wchar_t const* name, int x, int y, int width, int height) {
@@ -64,10 +64,10 @@ void LRecordDC::Rect4(wchar_t const* name, int x, int y, int width, int height) 
 // State
 
 void LRecordDC::put_Brush(LBrush const& brush) {
-  bool same = (m_recorded & kBrushRecorded) && brush.get_Pattern() == m_brush.get_Pattern();
-  m_brush = brush;
+  bool same = (mRecorded & kBrushRecorded) && brush.get_Pattern() == mBrush.get_Pattern();
+  mBrush = brush;
   if (same) return;
-  m_recorded |= kBrushRecorded;
+  mRecorded |= kBrushRecorded;
   Command(L"/brush");
   if (brush.IsEmpty()) {
     Arg(1);
@@ -79,26 +79,26 @@ void LRecordDC::put_Brush(LBrush const& brush) {
 
 void LRecordDC::put_Font(LFont const& font) {
   if (!font.IsSet()) return;
-  if ((m_recorded & kFontRecorded) && font == m_font) return;
-  m_font = font;
-  m_recorded |= kFontRecorded;
+  if ((mRecorded & kFontRecorded) && font == mFont) return;
+  mFont = font;
+  mRecorded |= kFontRecorded;
   Command(L"/font");
   // A family holding a line feed must not start a line of its own.
   TextArg(font.ToString());
 }
 
 void LRecordDC::put_Origin(int x, int y) {
-  if ((m_recorded & kOriginRecorded) && x == m_origin.x && y == m_origin.y) return;
-  m_origin = LPoint(x, y);
-  m_recorded |= kOriginRecorded;
+  if ((mRecorded & kOriginRecorded) && x == mOrigin.x && y == mOrigin.y) return;
+  mOrigin = LPoint(x, y);
+  mRecorded |= kOriginRecorded;
   Command(L"/orig");
-  Arg(m_origin.ToString());
+  Arg(mOrigin.ToString());
 }
 
 void LRecordDC::put_Pen(LPen const& pen) {
-  if ((m_recorded & kPenRecorded) && pen == m_pen) return;
-  m_pen = pen;
-  m_recorded |= kPenRecorded;
+  if ((mRecorded & kPenRecorded) && pen == mPen) return;
+  mPen = pen;
+  mRecorded |= kPenRecorded;
   Command(L"/pen");
   Arg(static_cast<int>(pen.style));
   if (pen.style != kPenNull) {
@@ -108,41 +108,41 @@ void LRecordDC::put_Pen(LPen const& pen) {
 }
 
 void LRecordDC::get_Scale(double* sx, double* sy) {
-  if (sx) *sx = m_scaleX;
-  if (sy) *sy = m_scaleY;
+  if (sx) *sx = mScaleX;
+  if (sy) *sy = mScaleY;
 }
 
 void LRecordDC::put_Scale(double sx, double sy) {
-  if ((m_recorded & kScaleRecorded) && sx == m_scaleX && sy == m_scaleY) return;
-  m_scaleX = sx;
-  m_scaleY = sy;
-  m_recorded |= kScaleRecorded;
+  if ((mRecorded & kScaleRecorded) && sx == mScaleX && sy == mScaleY) return;
+  mScaleX = sx;
+  mScaleY = sy;
+  mRecorded |= kScaleRecorded;
   Command(L"/scale");
   Arg(FormatFixed6(sx));
   Arg(FormatFixed6(sy));
 }
 
 void LRecordDC::put_TextColor(LColor const& color) {
-  if ((m_recorded & kTextColorRecorded) && color == m_textColor) return;
-  m_textColor = color;
-  m_recorded |= kTextColorRecorded;
+  if ((mRecorded & kTextColorRecorded) && color == mTextColor) return;
+  mTextColor = color;
+  mRecorded |= kTextColorRecorded;
   Command(L"/textcolor");
   Arg(color.ToString());
 }
 
 void LRecordDC::SetKind(int kind) {
-  if (kind == m_kind) return;
-  m_kind = kind;
+  if (kind == mKind) return;
+  mKind = kind;
   Command(L"/kind");
   Arg(kind);
 }
 
 void LRecordDC::Clear() {
-  text = kHeader;
-  m_kind = 0;
-  m_objectCount = 0;
+  mText = kHeader;
+  mKind = 0;
+  mObjectCount = 0;
   // A reader of the new text knows none of the state written before.
-  m_recorded = 0;
+  mRecorded = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +166,7 @@ bool LRecordDC::DrawLabel(LString const& label, LRect const& box, int align, flo
   Arg(align);
   Arg(spacing == 1.0f ? std::wstring(L"1") : DoubleToWString(spacing));
   TextArg(label);
-  LSize size = MeasureMultiLineText(label, m_font, spacing);
+  LSize size = MeasureMultiLineText(label, mFont, spacing);
   return size.width <= box.width && size.height <= box.height;
 }
 
@@ -244,7 +244,7 @@ void LRecordDC::PushClip(int x, int y, int width, int height) { Rect4(L"/clip", 
 int LRecordDC::AddObject(int x, int y, int width, int height, LString const& caption) {
   Rect4(L"/object", x, y, width, height);
   TextArg(caption);
-  return ++m_objectCount;
+  return ++mObjectCount;
 }
 
 }  // namespace LT

@@ -12,7 +12,7 @@
 //
 //   LRecordDC dc;
 //   ... draw one page ...
-//   LString page = dc.text;      // UTF-32; pages are joined with "/newpage\n"
+//   LString page = dc.TakeText(); // UTF-32; pages are joined with "/newpage\n"
 #include "LT/I_LDC.h"
 #include "LT/LExport.h"
 #include "LT/LString.h"
@@ -31,22 +31,22 @@ public:
   LRecordDC& operator=(LRecordDC&&) = delete;
 
   // --- I_LDC ---
-  LBrush const& get_Brush() override { return m_brush; }
+  LBrush const& get_Brush() override { return mBrush; }
   void put_Brush(LBrush const& brush) override;
-  LFont const& get_Font() override { return m_font; }
+  LFont const& get_Font() override { return mFont; }
   // An unset font is ignored.
   void put_Font(LFont const& font) override;
-  LPoint const& get_Origin() override { return m_origin; }
+  LPoint const& get_Origin() override { return mOrigin; }
   void put_Origin(int x, int y) override;
-  LPen const& get_Pen() override { return m_pen; }
+  LPen const& get_Pen() override { return mPen; }
   void put_Pen(LPen const& pen) override;
   void get_Scale(double* sx, double* sy) override;
   // Keeps the factors as given (they are not multiplied).
   void put_Scale(double sx, double sy) override;
   // Stored, never recorded.
-  LSize get_Size() override { return m_size; }
-  void put_Size(LSize const& size) override { m_size = size; }
-  LColor const& get_TextColor() override { return m_textColor; }
+  LSize get_Size() override { return mSize; }
+  void put_Size(LSize const& size) override { mSize = size; }
+  LColor const& get_TextColor() override { return mTextColor; }
   void put_TextColor(LColor const& color) override;
   // Always (0, 0).
   LSize get_TextSize(LString const&) override { return LSize(); }
@@ -86,10 +86,10 @@ public:
   int AddObject(int x, int y, int width, int height, LString const& caption);
   // Tags what follows with a kind, recorded when it changes.
   void SetKind(int kind);
-  int get_Kind() const { return m_kind; }
-  int get_ObjectCount() const { return m_objectCount; }
+  int get_Kind() const { return mKind; }
+  int get_ObjectCount() const { return mObjectCount; }
 
-  LString const& get_Text() const { return text; }
+  LString const& get_Text() const { return mText; }
 
 private:
   enum RecordedState : unsigned {
@@ -108,21 +108,30 @@ private:
   void TextArg(std::wstring const& freeText);
   void Rect4(wchar_t const* name, int x, int y, int width, int height);
 
-  LBrush m_brush;
-  LFont m_font;
-  LPoint m_origin;
-  LPen m_pen;
-  double m_scaleX = 1.0;
-  double m_scaleY = 1.0;
-  LSize m_size;
-  LColor m_textColor;
-  int m_kind = 0;
-  int m_objectCount = 0;
-  unsigned m_recorded = 0;  // RecordedState bits written to the current text
+  LBrush mBrush;
+  LFont mFont;
+  LPoint mOrigin;
+  LPen mPen;
+  double mScaleX = 1.0;
+  double mScaleY = 1.0;
+  LSize mSize;
+  LColor mTextColor;
+  int mKind = 0;
+  int mObjectCount = 0;
+  unsigned mRecorded = 0;  // RecordedState bits written to the current text
+
+  // The recorded text.
+  LString mText;
 
 public:
-  // The recorded text; the caller takes it when done.
-  LString text;
+  // Hands the text over and starts an empty one.
+  LString TakeText() {
+    LString taken;
+    taken.swap(mText);
+    return taken;
+  }
+  void AppendText(LString const& more) { mText += more; }
+  void ClearText() { mText.clear(); }
 };
 
 }  // namespace LT

@@ -56,24 +56,24 @@ void RunSteps(bool const& flag) {
 
 LTest::LTest(std::function<void()> body, LString const& first, LString const& second,
              LString const& key, LString const& items)
-    : m_body(std::move(body)), m_key(key), m_first(first), m_second(second), m_title(second) {
+    : mBody(std::move(body)), mKey(key), mFirst(first), mSecond(second), mTitle(second) {
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = items.std::wstring::find(L',', start);
     if (comma == std::wstring::npos) {
-      if (start < items.size()) m_items.insert(LString(items.std::wstring::substr(start)));
+      if (start < items.size()) mItems.insert(LString(items.std::wstring::substr(start)));
       break;
     }
-    m_items.insert(LString(items.std::wstring::substr(start, comma - start)));
+    mItems.insert(LString(items.std::wstring::substr(start, comma - start)));
     start = comma + 1;
   }
   if (LRegisterTestFunction registerTest = LookUp(gRegisterTest, "LRegisterTest"))
-    registerTest(this, m_key);
+    registerTest(this, mKey);
 }
 
 LTest::LTest(std::function<void()> body, std::wstring const& functionName, std::wstring const& fileName)
-    : m_body(std::move(body)) {
-  m_first = FileStem(fileName) + L"::" + AfterFirstDoubleUnderscore(functionName);
+    : mBody(std::move(body)) {
+  mFirst = FileStem(fileName) + L"::" + AfterFirstDoubleUnderscore(functionName);
 }
 
 bool LTest::Run() {
@@ -83,9 +83,9 @@ bool LTest::Run() {
   gFinished = false;
   bool& flag = *GetTestResultFlag();
   flag = true;
-  if (m_body) {
+  if (mBody) {
     try {
-      m_body();
+      mBody();
     } catch (wchar_t const* message) {
       gTestErrors.push_back(LString(message));
       flag = false;

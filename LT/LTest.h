@@ -60,19 +60,19 @@ public:
   // throws: a thrown wide text becomes an entry of TestErrors().
   bool Run();
 
-  LString const& get_Key() const { return m_key; }
-  LString const& get_First() const { return m_first; }
-  LString const& get_Second() const { return m_second; }
-  LString const& get_Title() const { return m_title; }
-  std::set<LString> const& get_Items() const { return m_items; }
+  LString const& get_Key() const { return mKey; }
+  LString const& get_First() const { return mFirst; }
+  LString const& get_Second() const { return mSecond; }
+  LString const& get_Title() const { return mTitle; }
+  std::set<LString> const& get_Items() const { return mItems; }
 
 private:
-  std::function<void()> m_body;
-  LString m_key;
-  LString m_first;
-  LString m_second;
-  LString m_title;  // the second text again
-  std::set<LString> m_items;
+  std::function<void()> mBody;
+  LString mKey;
+  LString mFirst;
+  LString mSecond;
+  LString mTitle;  // the second text again
+  std::set<LString> mItems;
 };
 
 // The condition when it holds; otherwise throws the message as a std::wstring.

@@ -10,31 +10,30 @@
 #include <string>
 #include <vector>
 
-#include "LT/LExport.h"
 
 namespace LT {
 
 // The first occurrence of the needle's bytes, or null; null also when either
 // pointer is null, either length is 0 or the needle is longer than the haystack.
-LT_EXPORT void const* memmem(void const* haystack, unsigned long length, void const* needle,
-                             unsigned long needleLength);
+void const* memmem(void const* haystack, unsigned long length, void const* needle,
+                   unsigned long needleLength);
 
 // The XMP packet (UTF-8, every line ending in a line feed) holding one element
 // per entry in ascending key order. Keys that are not valid XML names without
 // a colon are skipped. Values are XML-escaped; tab, line feed and carriage
 // return become character references, other control bytes and bytes that are
 // not valid UTF-8 become U+FFFD.
-LT_EXPORT std::string BuildXmpPacket(std::map<std::string, std::string> const& values);
+std::string BuildXmpPacket(std::map<std::string, std::string> const& values);
 
 // The metadata object's body: the stream dictionary (with the packet's byte
 // length), the stream and "endstream".
-LT_EXPORT std::string BuildXmpMetadataBody(std::map<std::string, std::string> const& values);
+std::string BuildXmpMetadataBody(std::map<std::string, std::string> const& values);
 
 // Inserts an indirect object holding body right after the document information
 // object (before the cross-reference table when there is none), adds
 // "/Metadata N 0 R" to the catalogue and rewrites the cross-reference table and
 // trailer for the inserted bytes. Returns the new object's number, or 0 when
 // the document's structure could not be read: the document is then unchanged.
-LT_EXPORT int SpliceXmpMetadata(std::vector<char>& pdf, std::string const& body);
+int SpliceXmpMetadata(std::vector<char>& pdf, std::string const& body);
 
 }  // namespace LT

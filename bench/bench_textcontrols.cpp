@@ -8,17 +8,17 @@
 #include "LT/LDrawing.h"
 #include "LT/LRecordDC.h"
 #include "controls/ZControl_Text.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
+#include "report/ZDetachedReport.h"
 #include "report/ZRP_TextMacros.h"
 
 namespace {
 
-class NoReport final : public I_ZControlReport {
+class NoReport final : public ZDetachedReport {
  public:
   void Log(LT::ELLogFlags, std::wstring const&) override {}
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return nullptr; }
   int get_RecordIndex() const override { return -1; }
-  ZReport* get_ZReport() override { return nullptr; }
 };
 
 std::wstring const kText = L"Invoice total for the customer, with taxes and the delivery charges included";

@@ -1,13 +1,18 @@
 #pragma once
 
 // What a control asks of the report that owns it: the log, the data cursor
-// whose current record it shows, and that record's index. The report object
-// implements it; a control keeps a plain back pointer.
+// whose current record it shows and that record's index, the text macros,
+// the moments of the run and the layout scale. The report object implements
+// it; a control keeps a plain back pointer and never needs the report's
+// class.
 #include <string>
+#include <vector>
 
-#include "report/ELLogFlags.h"
-
-class ZReport;
+#include "LT/ELLogFlags.h"
+#include "LT/LString.h"
+#include "controls/ZPropertyField.h"
+#include "host/shared/hkrSmartPtr.h"
+#include "host/shared/hkrValue.h"
 
 namespace hkr {
 namespace zsql {
@@ -26,9 +31,17 @@ class I_ZControlReport {
   // The current record number: -1 before the first record, then as page
   // generation counts it.
   virtual int get_RecordIndex() const = 0;
-  // The report object itself, for the control kinds that need more of it;
-  // null for a stand-in report.
-  virtual ZReport* get_ZReport() = 0;
+  // A text with macros parsed once, its "$E(...)" expressions registered
+  // with the report; and the pieces substituted with the values of the
+  // moment.
+  virtual std::vector<ZPropertyField> ParseExpression(LT::LString text) = 0;
+  virtual LT::LString SubstiteProperties(std::vector<ZPropertyField> const& fields) = 0;
+  // The same moments for the whole report tree until the pages are rebuilt.
+  virtual hkr::smart_ptr<hkr::I_Value> get_Date() const = 0;
+  virtual hkr::smart_ptr<hkr::I_Value> get_DateTime() const = 0;
+  virtual hkr::smart_ptr<hkr::I_Value> get_Time() const = 0;
+  // Layout pixels per millimetre, horizontally.
+  virtual double get_ScaleX() const = 0;
 
  protected:
   ~I_ZControlReport() = default;

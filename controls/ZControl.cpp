@@ -1,6 +1,7 @@
 #include "controls/ZControl.h"
 
-#include "controls/zsControlProperties.h"
+#include "LT/LControlDefaults_p.h"
+#include "LT/zsControlProperties.h"
 #include "data/I_DataSource.h"
 #include "data/ZValueConvert.h"
 
@@ -47,14 +48,10 @@ LSceneProperty const* ZControl::get_PropertyValuePtr(std::wstring const& name) c
   return it == mProperties.end() ? nullptr : &it->second;
 }
 
-int ZControl::ReadInt(std::wstring const& name, int absent) const {
-  LSceneProperty const* p = get_PropertyValuePtr(name);
-  return p ? p->ToInt() : absent;
-}
+int ZControl::ReadInt(std::wstring const& name, int absent) const { return LT::detail::PropertyInt(*this, name, absent); }
 
 bool ZControl::ReadBool(std::wstring const& name, bool absent) const {
-  LSceneProperty const* p = get_PropertyValuePtr(name);
-  return p ? p->ToBool() : absent;
+  return LT::detail::PropertyBool(*this, name, absent);
 }
 
 unsigned int ZControl::get_Align() const {
@@ -75,7 +72,7 @@ LColor const& ZControl::get_BackgroundActual(LControlInstance const* instance) c
 }
 
 int ZControl::get_Border() const {
-  if (mBorder == -1) mBorder = ReadInt(LT::gProp_HBorder_Name, 0);
+  if (mBorder == -1) mBorder = LT::detail::ReadBorder(*this);
   return mBorder;
 }
 
@@ -85,31 +82,31 @@ LColor const& ZControl::get_BorderColor() const {
 }
 
 int ZControl::get_BorderRadius() const {
-  if (mBorderRadius == -1) mBorderRadius = ReadInt(LT::gProp_BorderRadius_Name, 0);
+  if (mBorderRadius == -1) mBorderRadius = LT::detail::ReadBorderRadius(*this);
   return mBorderRadius;
 }
 
 int ZControl::get_BorderSize() const {
-  if (mBorderSize == -1) mBorderSize = ReadInt(LT::gProp_BorderSize_Name, 0);
+  if (mBorderSize == -1) mBorderSize = LT::detail::ReadBorderSize(*this);
   return mBorderSize;
 }
 
 int ZControl::get_BorderStyle() const {
   if (!(mFlags & kReadBorderStyle)) {
-    mBorderStyle = ReadInt(LT::gProp_BorderStyle_Name, 0);
+    mBorderStyle = LT::detail::ReadBorderStyle(*this);
     mFlags |= kReadBorderStyle;
   }
   return mBorderStyle;
 }
 
 int ZControl::get_BottomIndent() const {
-  if (mBottomIndent == -1) mBottomIndent = ReadInt(LT::gProp_Indent_Bottom_Name, 0);
+  if (mBottomIndent == -1) mBottomIndent = LT::detail::ReadBottomIndent(*this);
   return mBottomIndent;
 }
 
 bool ZControl::get_CanGrow() const {
   if (!(mFlags & kReadCanGrow)) {
-    mCanGrow = ReadBool(LT::gProp_CanGrow_Name, false);
+    mCanGrow = LT::detail::ReadCanGrow(*this);
     mFlags |= kReadCanGrow;
   }
   return mCanGrow;
@@ -117,7 +114,7 @@ bool ZControl::get_CanGrow() const {
 
 LFont const& ZControl::get_FontActual(LControlInstance const* instance) const {
   if (mFont.get_Family().empty()) mFont.FromString(get_PropertyValue(LT::gProp_Font_Name).ToString());
-  if (!mFont.IsSet()) mFont = LFont(L"Arial", 11, false, false);
+  if (!mFont.IsSet()) mFont = LT::detail::DefaultFont();
   ZConditionalStyle const* style = GetCurrentStyle(instance);
   if (!style) return mFont;
   mStyledFont = mFont;
@@ -135,10 +132,7 @@ LColor const& ZControl::get_ForegroundActual(LControlInstance const* instance) c
 }
 
 double ZControl::get_Interval() const {
-  if (mInterval < 1.0) {
-    LSceneProperty const* p = get_PropertyValuePtr(LT::gProp_LineInterval_Name);
-    mInterval = LT::LineIntervalByIndex(p ? p->ToInt() : 1);
-  }
+  if (mInterval < 1.0) mInterval = LT::detail::ReadInterval(*this);
   return mInterval;
 }
 
@@ -151,12 +145,12 @@ LString const& ZControl::get_Label() const {
 }
 
 int ZControl::get_LeftIndent() const {
-  if (mLeftIndent == -1) mLeftIndent = ReadInt(LT::gProp_Indent_Left_Name, 2);
+  if (mLeftIndent == -1) mLeftIndent = LT::detail::ReadLeftIndent(*this);
   return mLeftIndent;
 }
 
 int ZControl::get_Level() const {
-  if (mLevel == -1) mLevel = ReadInt(LT::gProp_ZLevel_Name, 0);
+  if (mLevel == -1) mLevel = LT::detail::ReadLevel(*this);
   return mLevel;
 }
 
@@ -169,7 +163,7 @@ LPoint ZControl::get_Position() const {
 }
 
 int ZControl::get_RightIndent() const {
-  if (mRightIndent == -1) mRightIndent = ReadInt(LT::gProp_Indent_Right_Name, 2);
+  if (mRightIndent == -1) mRightIndent = LT::detail::ReadRightIndent(*this);
   return mRightIndent;
 }
 
@@ -191,14 +185,14 @@ LSize ZControl::get_SizeActual(LControlInstance const* instance) const {
 }
 
 int ZControl::get_TopIndent() const {
-  if (mTopIndent == -1) mTopIndent = ReadInt(LT::gProp_Indent_Top_Name, 0);
+  if (mTopIndent == -1) mTopIndent = LT::detail::ReadTopIndent(*this);
   return mTopIndent;
 }
 
 bool ZControl::get_Transparent(LControlInstance const* instance) const {
   if (ZConditionalStyle const* style = GetCurrentStyle(instance)) return style->mTransparent;
   if (!(mFlags & kReadTransparent)) {
-    mTransparent = ReadBool(LT::gProp_Transparent_Name, true);
+    mTransparent = LT::detail::ReadTransparent(*this);
     mFlags |= kReadTransparent;
   }
   return mTransparent;
@@ -208,7 +202,7 @@ LString ZControl::get_URL() const { return get_PropertyValue(LT::gProp_Link_Name
 
 bool ZControl::get_Wrap() const {
   if (!(mFlags & kReadWrap)) {
-    mWrap = ReadBool(LT::gProp_Wrap_Name, true);
+    mWrap = LT::detail::ReadWrap(*this);
     mFlags |= kReadWrap;
   }
   return mWrap;

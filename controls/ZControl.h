@@ -19,7 +19,7 @@
 #include "controls/ZConditionalStyle.h"
 #include "host/shared/hkrString.h"
 #include "host/shared/hkrValueFormater.h"
-#include "report/ZControlInstance.h"
+#include "controls/ZControlInstance.h"
 
 struct ZReportSummary;
 
@@ -113,7 +113,6 @@ class ZControl : public LT::I_LControl {
   void set_SummaryIndex(int index) { mSummaryIndex = index; }
 
   I_ZControlReport& get_Report() const { return *mReport; }
-  ZReport* get_ZReport() const { return mReport->get_ZReport(); }
   PropertyMap const& get_Properties() const { return mProperties; }
 
  protected:

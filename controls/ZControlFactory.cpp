@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "controls/ZControl_Base.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 

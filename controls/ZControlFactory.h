@@ -40,23 +40,23 @@ class ZControlFactory {
 
 // A static object of this type registers T for a code:
 //   static ZControlRegistration<ZControl_Label> gRegisterLabel(eZControl_Label);
-// T is constructed from (I_ZControlReport&, map&) or from (ZReport&, map&);
-// the latter needs the report object (not a stand-in), else the kind is
-// made as ZControl_Base.
+// T is constructed from (R&, map&). A kind that needs more of its report
+// than I_ZControlReport names a richer R (the report object); for a report
+// that is not an R, such as a stand-in, it is made as ZControl_Base.
 //
 // A test program that links the static library pulls a kind's object file
 // (and so its registration) in only when it names something defined there.
-template <class T>
+template <class T, class R = I_ZControlReport>
 class ZControlRegistration {
  public:
   explicit ZControlRegistration(unsigned long code) { ZControlFactory::Register(code, &Make); }
 
  private:
   static ZControl* Make(I_ZControlReport& report, ZControl::PropertyMap& properties) {
-    if constexpr (std::is_constructible_v<T, I_ZControlReport&, ZControl::PropertyMap&>) {
+    if constexpr (std::is_same_v<R, I_ZControlReport>) {
       return new T(report, properties);
     } else {
-      ZReport* owner = report.get_ZReport();
+      R* owner = dynamic_cast<R*>(&report);
       return owner ? new T(*owner, properties) : nullptr;
     }
   }

@@ -2,7 +2,7 @@
 
 #include "controls/ZControlFactory.h"
 #include "controls/ZControl_Text.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 using LT::LString;
 

@@ -7,8 +7,7 @@
 #include "controls/ZControlFactory.h"
 #include "data/ZValueConvert.h"
 #include "host/shared/hkrValue.h"
-#include "report/ZRP_ControlTypes.h"
-#include "report/ZReport.h"
+#include "controls/ZControlTypes.h"
 
 using LT::LString;
 
@@ -26,7 +25,7 @@ bool IsSqlLabel(LString const& label) { return !label.empty() && label[0] == L'=
 
 }  // namespace
 
-ZControl_Expression::ZControl_Expression(ZReport& report, PropertyMap& properties)
+ZControl_Expression::ZControl_Expression(I_ZControlReport& report, PropertyMap& properties)
     : ZControl_FieldBase<ZControl_TextBase>(report, properties) {
   LString const& label = get_Label();
   mSQL = IsSqlLabel(label);
@@ -42,8 +41,6 @@ ZControl_Expression::ZControl_Expression(ZReport& report, PropertyMap& propertie
 }
 
 unsigned long ZControl_Expression::get_Type() const { return eZControl_Expression; }
-
-ZReport& ZControl_Expression::Owner() const { return *get_ZReport(); }
 
 LString ZControl_Expression::get_Expression() const {
   LString const& label = get_Label();
@@ -80,12 +77,12 @@ LString const& ZControl_Expression::get_Value(ZControlInstance& instance) const 
 
 LString const& ZControl_Expression::get_StoredValue(ZControlInstance const& instance) const {
   if (mCacheable) return StoredText(instance.mValue);
-  mDrawnValue = Owner().SubstiteProperties(mMacros);
+  mDrawnValue = get_Report().SubstiteProperties(mMacros);
   return mDrawnValue;
 }
 
 LString const& ZControl_Expression::get_CacheableValue(ZControlInstance& instance) const {
-  instance.mValue = MakeStoredText(Owner().SubstiteProperties(mMacros));
+  instance.mValue = MakeStoredText(get_Report().SubstiteProperties(mMacros));
   hkr::String const& pattern = get_Pattern();
   hkr::EFormat const format = get_PatternKind();
   if (pattern.isEmpty() && format == hkr::kFormatNone) return StoredText(instance.mValue);
@@ -98,12 +95,12 @@ LString const& ZControl_Expression::get_CacheableValue(ZControlInstance& instanc
 }
 
 LString const& ZControl_Expression::get_NonCacheableValue(ZControlInstance& instance) const {
-  instance.mValue = MakeStoredText(Owner().SubstiteProperties(mMacros));
+  instance.mValue = MakeStoredText(get_Report().SubstiteProperties(mMacros));
   return StoredText(instance.mValue);
 }
 
 LString const& ZControl_Expression::get_DateTimeValue(ZControlInstance& instance) const {
-  ZReport const& report = Owner();
+  I_ZControlReport const& report = get_Report();
   hkr::smart_ptr<hkr::I_Value> value;
   LT::ELFieldType type;
   switch (mMacros.front().mKind) {

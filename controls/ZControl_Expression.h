@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "controls/ZControl_Field.h"
-#include "report/ZPropertyField.h"
-#include "report/ZReportPlacement.h"
-
-class ZReport;
+#include "controls/ZPropertyField.h"
+#include "controls/I_ZPlacementParts.h"
 
 class ZControl_Expression : public ZControl_FieldBase<ZControl_TextBase>, public I_ZColumnDependent {
  public:
   // Parses the label and decides how the value is made; a page-total text
   // that cannot be computed correctly is logged, never refused.
-  ZControl_Expression(ZReport& report, PropertyMap& properties);
+  ZControl_Expression(I_ZControlReport& report, PropertyMap& properties);
 
   unsigned long get_Type() const override;
   // The SQL of an "=" label of two characters or more; otherwise empty.
@@ -52,8 +50,6 @@ class ZControl_Expression : public ZControl_FieldBase<ZControl_TextBase>, public
   LT::LString const& get_NonCacheableValue(ZControlInstance& instance) const;
   // The report's one date, date-and-time or time moment of this build.
   LT::LString const& get_DateTimeValue(ZControlInstance& instance) const;
-
-  ZReport& Owner() const;
 
   std::vector<ZPropertyField> mMacros;
   bool mCacheable = true;

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "controls/ZControlFactory.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/I_DataSource.h"
 #include "data/ZValueConvert.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 using LT::LString;
 

@@ -2,8 +2,8 @@
 
 #include "controls/ZControlFactory.h"
 #include "controls/zsControlBase_Label.h"
-#include "controls/zsControlProperties.h"
-#include "report/ZRP_ControlTypes.h"
+#include "LT/zsControlProperties.h"
+#include "controls/ZControlTypes.h"
 
 using LT::LString;
 

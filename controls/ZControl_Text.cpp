@@ -6,9 +6,8 @@
 #include "LT/LDrawing.h"
 #include "controls/ZControlFactory.h"
 #include "controls/zsControlBase_Label.h"
-#include "controls/zsControlProperties.h"
-#include "report/ZRP_ControlTypes.h"
-#include "report/ZReport.h"
+#include "LT/zsControlProperties.h"
+#include "controls/ZControlTypes.h"
 
 using LT::LString;
 
@@ -31,8 +30,7 @@ int GetTextWidth(LT::I_LControl const& control) {
 
 int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, ZControlInstance& instance) {
   if (text.empty()) return 0;
-  ZReport const* report = control.get_ZReport();
-  double const factor = report ? report->get_ScaleX() : 4.0;
+  double const factor = control.get_Report().get_ScaleX();
   return LT::MeasureTextHeight(text, control.get_FontActual(&instance), control.get_Interval()) +
          static_cast<int>(factor);
 }

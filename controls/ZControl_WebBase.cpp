@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "LT/LHTML_DC.h"
-#include "controls/zsControlProperties.h"
-#include "report/ZRP_TextMacros.h"
-#include "report/ZReport.h"
+#include "LT/zsControlProperties.h"
 
 ZControl_WebBase::ZControl_WebBase(I_ZControlReport& report, PropertyMap& properties) : ZControl(report, properties) {
   LT::LString const& attributes = get_PropertyValue(gProp_HTML_Attr_Name).ToString();
@@ -19,10 +17,7 @@ ZControl_WebBase::ZControl_WebBase(I_ZControlReport& report, PropertyMap& proper
   mAttributes += attributes;
 
   LT::LString const& link = get_PropertyValue(LT::gProp_Link_Name).ToString();
-  if (ZReport* owner = report.get_ZReport())
-    mLinkMacros = owner->ParseExpression(link);
-  else
-    mLinkMacros = ParseTextMacros(link, nullptr);  // a stand-in report: literal text only
+  mLinkMacros = report.ParseExpression(link);
   for (ZPropertyField const& piece : mLinkMacros)
     if (piece.mKind == eZField_PageTotal) mLinkAtDrawing = true;
 }
@@ -30,11 +25,7 @@ ZControl_WebBase::ZControl_WebBase(I_ZControlReport& report, PropertyMap& proper
 LT::LString const& ZControl_WebBase::get_AttributesHTML() const { return mAttributes; }
 
 LT::LString ZControl_WebBase::get_URL() const {
-  if (ZReport* owner = get_Report().get_ZReport()) return owner->SubstiteProperties(mLinkMacros);
-  LT::LString url;
-  for (ZPropertyField const& piece : mLinkMacros)
-    if (piece.mKind == eZField_Text) url += piece.mText;
-  return url;
+  return get_Report().SubstiteProperties(mLinkMacros);
 }
 
 void ZControl_WebBase::OnPlaceOnPage(ZControlInstance& instance) const {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/ZControl.h"
-#include "report/ZPropertyField.h"
+#include "controls/ZPropertyField.h"
 
 class ZControl_WebBase : public ZControl {
  public:

@@ -9,7 +9,7 @@
 #include "LT/LFont.h"
 #include "LT/LUnicode.h"
 #include "barcodes/zsBarSymbology.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 
 using LT::LString;
 

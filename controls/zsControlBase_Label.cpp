@@ -6,7 +6,7 @@
 #include "LT/LBrush.h"
 #include "LT/LHTML_DC.h"
 #include "LT/LPen.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 
 using LT::I_LControl;
 using LT::I_LDC;

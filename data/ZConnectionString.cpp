@@ -7,8 +7,6 @@
 #include "data/ZDataSourceFactories.h"
 #include "host/client/zcClient.h"
 #include "host/shared/hkrException.h"
-#include "report/I_ZProjectEx.h"
-#include "report/ZReport.h"
 
 namespace hkr {
 namespace zsql {
@@ -359,13 +357,6 @@ smart_ptr<I_DataSourceCursor> OpenConnectionCursor(String const& connection, Str
                                                    smart_ptr<BindList> const& binds, bool serverMode) {
   smart_ptr<I_DataSource> const source = CreateDataSourceForConnection(connection, serverMode);
   return source->SqlSelect(query, ECursorLocation(1), ELockType(1), ECursorDirection(2), binds);
-}
-
-smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
-                                  String const& query, smart_ptr<BindList> const& binds,
-                                  LT::LString const& layout) {
-  smart_ptr<I_DataSourceCursor> const cursor = OpenConnectionCursor(connection, query, binds, serverMode);
-  return smart_ptr<I_ZReportEx>(new ZReport(project, cursor, layout, nullptr));
 }
 
 }  // namespace zsql

@@ -16,9 +16,6 @@
 namespace hkr {
 namespace zsql {
 
-class I_ZProjectEx;
-class I_ZReportEx;
-
 // Keys are lower case. A key the string lacks reads as the empty text
 // (ParamValue).
 using ZConnectionParams = std::map<std::wstring, String>;
@@ -83,14 +80,6 @@ LT_EXPORT smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& co
 // yet, so a query failure is thrown.
 LT_EXPORT smart_ptr<I_DataSourceCursor> OpenConnectionCursor(String const& connection, String const& query,
                                                              smart_ptr<BindList> const& binds, bool serverMode);
-
-// The project's report road for a connection string: opens the cursor as
-// above and builds the top report on the project, that cursor and the
-// layout. serverMode is the project's server-mode flag. The result holds
-// the caller's only reference.
-smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
-                                  String const& query, smart_ptr<BindList> const& binds,
-                                  LT::LString const& layout);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -36,11 +36,10 @@ LT_EXPORT LT::LString BindValueText(smart_ptr<I_Value> const& value);
 // never scanned again.
 // A second prefix, when given, names binds too ("@1" on SQL Server, whose
 // binds are named so); one doubled ("@@1") does not.
-LT_EXPORT void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style,
-                          wchar_t alsoPrefix = 0);
+void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style, wchar_t alsoPrefix = 0);
 
 // Text as a quoted SQL literal in the given style.
-LT_EXPORT LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);
+LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);
 
 // Writes the query (line breaks as 0x1F) and then, when there is a bind
 // list, "Binds: ( v1, v2 ... )" to the report's log as errors. Nothing

@@ -2,7 +2,6 @@
 
 // Stripping the tail of a query text (trailing blanks, semicolons and
 // comments), so that the report engine can append clauses to it.
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace hkr {
@@ -11,15 +10,15 @@ namespace zsql {
 // The query without trailing white space, ";" and trailing comments,
 // repeated until none is left. Quoted texts and identifiers ('…', "…",
 // `…`, […]) are never taken for comments. Never fails.
-LT_EXPORT LT::LString TrimQueryRight(LT::LString const& query);
+LT::LString TrimQueryRight(LT::LString const& query);
 
 // The steps of TrimQueryRight, each in place; true when it removed anything.
 // Trailing white space (iswspace) and ";".
-LT_EXPORT bool TrimSpace(LT::LString& text);
+bool TrimSpace(LT::LString& text);
 // A block comment that closes at the very end of the text.
-LT_EXPORT bool TrimCommentML(LT::LString& text);
+bool TrimCommentML(LT::LString& text);
 // A "--" comment on the last line.
-LT_EXPORT bool TrimCommentSL(LT::LString& text);
+bool TrimCommentSL(LT::LString& text);
 
 }  // namespace zsql
 }  // namespace hkr

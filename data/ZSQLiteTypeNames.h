@@ -6,7 +6,6 @@
 #include <map>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace hkr {
@@ -28,7 +27,7 @@ extern LT::LString const gStrText;
 // The field type code of a declared column type: one of the nine names
 // (any case), else by SQLite's affinity words ("int"; "char", "clob",
 // "text"; "blob" or nothing; "real", "floa", "doub"; anything else Numeric).
-LT_EXPORT uint32_t GetTypeByName(LT::LString const& declared);
+uint32_t GetTypeByName(LT::LString const& declared);
 
 }  // namespace zsql
 }  // namespace hkr

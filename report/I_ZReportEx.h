@@ -13,8 +13,8 @@
 #include "host/shared/hkrInterface.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
-#include "report/ELLogFlags.h"
-#include "report/ZPropertyField.h"
+#include "LT/ELLogFlags.h"
+#include "controls/ZPropertyField.h"
 
 namespace hkr {
 

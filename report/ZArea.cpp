@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
 namespace {
@@ -19,7 +19,6 @@ bool FlagOf(ZControl const& control, std::wstring const& name, bool absent) {
 }
 
 // Layout coordinates come from outside; arithmetic on them must not wrap.
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 std::int64_t TopOf(ZControl const& control) { return control.get_Position().y; }
 std::int64_t HeightOf(ZControl const& control) { return control.get_Size().height; }
@@ -32,7 +31,7 @@ ZAnchorPosition::ZAnchorPosition(ZPage& page)
 
 ZArea::ZArea(ZControl const& bandControl)
     : mBandControl(&bandControl),
-      mReport(bandControl.get_ZReport()),
+      mReport(dynamic_cast<ZReport*>(&bandControl.get_Report())),
       mAutoSize(FlagOf(bandControl, gProp_AutoSize_Name, false)),
       mKeepBodyTogether(FlagOf(bandControl, gProp_Together_Name, true)),
       mOnEachPage(FlagOf(bandControl, gProp_OnEach_Name, false)),
@@ -62,7 +61,7 @@ void ZArea::CalcMargins() {
   if (mAutoSize) return;
   std::int64_t const bandBottom = BottomOf(*mBandControl) + mContentHeight;
   mBottomGaps.reserve(mControls.size());
-  for (ZControl const* control : mControls) mBottomGaps.push_back(ClampToInt(bandBottom - BottomOf(*control)));
+  for (ZControl const* control : mControls) mBottomGaps.push_back(LT::SaturatedInt(bandBottom - BottomOf(*control)));
 }
 
 void ZArea::CalcWidth() {
@@ -77,7 +76,7 @@ void ZArea::CalcWidth() {
     left = std::min(left, x);
     right = std::max(right, x + control->get_Size().width - 1);
   }
-  mWidth = ClampToInt(std::max<std::int64_t>(right - left + 1, 0));
+  mWidth = LT::SaturatedInt(std::max<std::int64_t>(right - left + 1, 0));
 }
 
 void ZArea::ParseArea() {
@@ -145,17 +144,17 @@ ZAnchor ZArea::get_Anchor(ZAreaPart const& part, int index) const {
     // The band control or the page break that opened the section: for the
     // band control, the offset inside the band's content.
     anchor.mKind = ZAnchor::eFromTop;
-    anchor.mDistance = ClampToInt(top - section.mOpenerEnd);
+    anchor.mDistance = LT::SaturatedInt(top - section.mOpenerEnd);
     return anchor;
   }
   ZAreaPart const& above = mParts[anchor.mPartIndex];
   if (top < above.mBottom || part.mTopsOnly) {
     // Beside the anchor rather than below it.
     anchor.mKind = ZAnchor::eFromTop;
-    anchor.mDistance = ClampToInt(top - above.mTop);
+    anchor.mDistance = LT::SaturatedInt(top - above.mTop);
   } else {
     anchor.mKind = ZAnchor::eFromBottom;
-    anchor.mDistance = ClampToInt(top - above.mBottom);
+    anchor.mDistance = LT::SaturatedInt(top - above.mBottom);
   }
   return anchor;
 }

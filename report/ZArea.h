@@ -125,7 +125,17 @@ class ZArea {
   int get_Width() const { return mWidth; }
   std::vector<ZAreaPart>& get_Parts() { return mParts; }
   std::vector<ZAreaPart> const& get_Parts() const { return mParts; }
+  bool get_AutoSize() const { return mAutoSize; }
+  bool get_KeepBodyTogether() const { return mKeepBodyTogether; }
+  bool get_OnEachPage() const { return mOnEachPage; }
+  bool get_OnSeparatePage() const { return mOnSeparatePage; }
+  bool get_NewPage() const { return mNewPage; }
+  // Without auto_size: each control's gap below it to the band's bottom.
+  std::vector<int> const& get_BottomGaps() const { return mBottomGaps; }
+  int get_MarginBottom() const { return mMarginBottom; }
+  int get_MarginTop() const { return mMarginTop; }
 
+ private:
   std::vector<ZControl const*> mControls;
   ZControl const* mBandControl;
   ZReport* mReport;

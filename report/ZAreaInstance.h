@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ZControlInstance.h"
 #include "report/ZAnchorScan.h"
-#include "report/ZControlInstance.h"
 
 class ZArea;
 

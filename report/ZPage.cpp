@@ -8,17 +8,14 @@
 #include "LT/LBrush.h"
 #include "LT/LRecordDC.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportTransaction.h"
 
 namespace {
-
-// Heights and offsets come from layouts; sums of them must not wrap.
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 bool IsDataBand(unsigned long type) {
   return type == eZControl_GroupFooter || type == eZControl_GroupHeader || type == eZControl_ReportBody;
@@ -31,8 +28,6 @@ bool IsContentBand(unsigned long type) {
 
 bool IsPageBand(unsigned long type) { return type == eZControl_PageFooter || type == eZControl_PageHeader; }
 
-// Column indices are one byte per depth.
-constexpr int kMaxColumns = 255;
 
 }  // namespace
 
@@ -96,6 +91,11 @@ void ZPageData::RollBackTo(ZPageData&& record) {
   mInstances.swap(kept);
 }
 
+void ZPage::RollBackTo(ZPageData&& record) {
+  ZPageData::RollBackTo(std::move(record));
+  mInstancesSorted = false;
+}
+
 int ZPageData::ColumnKeyShift(std::size_t depth) { return static_cast<int>(7 - std::min<std::size_t>(depth, 7)) * 8; }
 
 int ZPageData::get_ColumnIndex(std::size_t depth) const {
@@ -122,7 +122,7 @@ ZPage::ZPage(ZReport& report) : ZPageData(*this), mTopReport(report.get_TopRepor
 }
 
 int ZPage::get_FreeSpace() const {
-  return ClampToInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom - mReservedBottom - mCurrentY);
+  return LT::SaturatedInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom - mReservedBottom - mCurrentY);
 }
 
 int ZPage::DepthOf(ZReport const& report) const {
@@ -136,24 +136,25 @@ void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZCont
   if (!control || !instance || !control->get_IsShown(*instance)) return;
   int const h = control->get_Height(*instance);
   instance->mHeight = h;
-  if (!(flags & 1) && h >= 1 && get_FreeSpace() < h) throw ZColumnFullException();
+  if (!(flags & ePlacement_Unchecked) && h >= 1 && get_FreeSpace() < h) throw ZColumnFullException();
 
-  ZReport& report = *area.mReport;
+  ZReport& report = *area.get_Report();
   std::int64_t x = std::int64_t(report.get_HorizontalOffset()) + control->get_Position().x +
                    GetColumnsHorizontalOffset(report);
   if (mTopReport->get_IsLabel()) x += mMarginLeft;
-  instance->mPosition = LT::LPoint(ClampToInt(x), ClampToInt(std::int64_t(mMarginTop) + mCurrentY));
-  mCurrentY = ClampToInt(std::int64_t(mCurrentY) + h);
+  instance->mPosition = LT::LPoint(LT::SaturatedInt(x), LT::SaturatedInt(std::int64_t(mMarginTop) + mCurrentY));
+  mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + h);
 
   UpdateHasDataFlag(area);
   mInstances.push_back(instance);
+  mInstancesSorted = false;
   // Page footer values wait until the page is complete (StopPrintingReport).
   if (area.get_Type() != eZControl_PageFooter) control->OnPlaceOnPage(*instance);
 }
 
 void ZPage::UpdateHasDataFlag(ZArea& area) {
   if (mHasData || !IsContentBand(area.get_Type())) return;
-  for (ZReport* r = area.mReport; r; r = r->get_Parent())
+  for (ZReport* r = area.get_Report(); r; r = r->get_Parent())
     if (IsPageBand(r->get_PrintingAreaType())) return;
   mHasData = true;
 }
@@ -164,9 +165,9 @@ void ZPage::Space(int height, LT::LColor const& color) {
     ZSpace space;
     space.mColor = color;
     space.mHeight = std::min(get_FreeSpace(), height);
-    space.mTop = ClampToInt(std::int64_t(mMarginTop) + mCurrentY);
+    space.mTop = LT::SaturatedInt(std::int64_t(mMarginTop) + mCurrentY);
     if (mReportStack.empty()) {
-      space.mWidth = ClampToInt(std::int64_t(mPageWidth) - mMarginLeft - mMarginRight);
+      space.mWidth = LT::SaturatedInt(std::int64_t(mPageWidth) - mMarginLeft - mMarginRight);
       space.mLeft = 0;
     } else {
       ZReport& inner = *mReportStack.back();
@@ -177,7 +178,7 @@ void ZPage::Space(int height, LT::LColor const& color) {
     // only paint upwards over what is already placed.
     if (space.mHeight > 0) mFillers.push_back(space);
   }
-  mCurrentY = ClampToInt(std::int64_t(mCurrentY) + height);
+  mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + height);
 }
 
 bool ZPage::StartPrintingReport(ZReport& report) {
@@ -191,7 +192,7 @@ bool ZPage::StartPrintingReport(ZReport& report) {
   ZReportData const& data = *report.get_ReportData();
   if (data.mColumnHeader) mPendingColumnHeaders.push_back(&report);
   bool const titlePage = mTopReport->get_Pages().size() < 2;
-  if (data.mPageHeader && !(titlePage && !report.get_PageHeaderOnTitle())) report.AddArea(*data.mPageHeader, 2);
+  if (data.mPageHeader && !(titlePage && !report.get_PageHeaderOnTitle())) report.AddArea(*data.mPageHeader, ePlacement_Trial);
   // The report's columns start below its page header.
   if (depth < mColumnStartY.size()) mColumnStartY[depth] = mCurrentY;
 
@@ -205,7 +206,7 @@ void ZPage::StopPrintingReport(ZReport& report) {
   if (d < 0) return;
   for (int k = static_cast<int>(mReportStack.size()) - 1; k >= d; --k) {
     if (static_cast<std::size_t>(k) >= mReportStack.size()) continue;
-    PasteColumnFooter(*mReportStack[k], 3);
+    PasteColumnFooter(*mReportStack[k], ePlacement_UncheckedTrial);
     if (get_ColumnIndex(k) != 0) mNestedColumns = true;
   }
   set_ColumnIndex(d, 0);
@@ -219,7 +220,7 @@ void ZPage::StopPrintingReport(ZReport& report) {
   ZArea const* footer = report.get_ReportData()->mPageFooter;
   if (d != 0 || !footer) return;
   // Page footer values are computed now that the page is complete.
-  std::vector<ZControl const*> const& controls = footer->mControls;
+  std::vector<ZControl const*> const& controls = footer->get_Controls();
   for (std::shared_ptr<ZControlInstance> const& instance : mInstances) {
     if (!instance || !instance->mControl) continue;
     if (std::find(controls.begin(), controls.end(), instance->mControl) != controls.end())
@@ -233,13 +234,13 @@ bool ZPage::AddPageFooter(ZArea& area) {
   int height;
   {
     // Measured by a trial that is always undone.
-    ZSnapshot trial(*area.mReport);
-    if (!area.mReport->AddArea(area, 2)) return false;
-    height = ClampToInt(std::int64_t(mCurrentY) - y0);
+    ZSnapshot trial(*area.get_Report());
+    if (!area.get_Report()->AddArea(area, ePlacement_Trial)) return false;
+    height = LT::SaturatedInt(std::int64_t(mCurrentY) - y0);
   }
-  mCurrentY = ClampToInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
-  area.mReport->AddArea(area, 3);
-  mReservedBottom = ClampToInt(std::int64_t(mReservedBottom) + height);
+  mCurrentY = LT::SaturatedInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
+  area.get_Report()->AddArea(area, ePlacement_UncheckedTrial);
+  mReservedBottom = LT::SaturatedInt(std::int64_t(mReservedBottom) + height);
   mPageFooters.insert(mPageFooters.begin(), &area);
   mCurrentY = y0;
   return true;
@@ -257,7 +258,7 @@ bool ZPage::PasteColumnHeader(ZReport& report) {
   pending.erase(std::remove(pending.begin(), pending.end(), &report), pending.end());
   ZArea* header = report.get_ReportData()->mColumnHeader;
   if (!header) return true;
-  if (report.AddArea(*header, 2)) {
+  if (report.AddArea(*header, ePlacement_Trial)) {
     mColumnHeaderPrinted = true;
     return true;
   }
@@ -299,7 +300,7 @@ bool ZPage::PasteAllColumnFooters() {
     std::vector<ZArea*> const& printing = report.get_PrintingAreas();
     if (std::any_of(printing.begin(), printing.end(), [](ZArea* a) { return a && IsPageBand(a->get_Type()); }))
       continue;
-    if (!PasteColumnFooter(report, 2)) return false;
+    if (!PasteColumnFooter(report, ePlacement_Trial)) return false;
   }
   return true;
 }
@@ -307,7 +308,7 @@ bool ZPage::PasteAllColumnFooters() {
 bool ZPage::CanFitColumnFootersAfter(ZArea& area) {
   unsigned long const type = area.get_Type();
   if (type == eZControl_ColumnFooter || type == eZControl_PageFooter) return true;
-  ZSnapshot trial(*area.mReport);
+  ZSnapshot trial(*area.get_Report());
   std::size_t const inner = mColumnFooterFlags.size();
   bool const remembered = inner ? mColumnFooterFlags[inner - 1] : false;
   if (inner && IsDataBand(type)) mColumnFooterFlags[inner - 1] = true;
@@ -319,9 +320,9 @@ bool ZPage::CanFitColumnFootersAfter(ZArea& area) {
 void ZPage::AddTopMarginsInProgress(ZReport& report) {
   std::int64_t sum = 0;
   for (ZArea* area : report.get_PrintingAreas())
-    if (area) sum += area->mMarginTop;
-  int const margins = ClampToInt(sum);
-  mCurrentY = ClampToInt(std::int64_t(mCurrentY) + margins);
+    if (area) sum += area->get_MarginTop();
+  int const margins = LT::SaturatedInt(sum);
+  mCurrentY = LT::SaturatedInt(std::int64_t(mCurrentY) + margins);
   if (margins != 0 && mTopReport->get_DebugInfo()) mDebugInfo.AddSpaceBack(report, margins, LT::eAlign_Top);
 }
 
@@ -344,7 +345,7 @@ bool ZPage::GoToNextColumn() {
   if (i < 0) return false;
 
   for (int k = static_cast<int>(mReportStack.size()) - 1; k >= i; --k)
-    if (static_cast<std::size_t>(k) < mReportStack.size() && !PasteColumnFooter(*mReportStack[k], 3))
+    if (static_cast<std::size_t>(k) < mReportStack.size() && !PasteColumnFooter(*mReportStack[k], ePlacement_UncheckedTrial))
       throw ZColumnFullException();
   if (i == 0) mNestedColumns = false;
 
@@ -375,20 +376,20 @@ int ZPage::GetColumnsHorizontalOffset(ZReport& report) {
     ZReport& r = *mReportStack[k];
     sum += std::int64_t(get_ColumnIndex(k)) * (std::int64_t(r.get_ColumnWidth()) + r.get_ColumnSpacing());
   }
-  return ClampToInt(sum);
+  return LT::SaturatedInt(sum);
 }
 
-void ZPage::RenderingOnDC(LT::I_LDC& dc) {
+void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
   ZReport& top = *mTopReport;
   bool const odd = (mPageIndex % 2) != 0;
   bool const gutterHere = top.get_GutterStartRight() ? !odd : odd;
   int const gutter = top.get_GutterWidth();
   int const g = gutterHere ? gutter : 0;
-  LT::LRect const printable(ClampToInt(std::int64_t(mMarginLeft) + g), mMarginTop,
-                            ClampToInt(std::int64_t(mPageWidth) - mMarginLeft - gutter - mMarginRight),
-                            ClampToInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom));
+  LT::LRect const printable(LT::SaturatedInt(std::int64_t(mMarginLeft) + g), mMarginTop,
+                            LT::SaturatedInt(std::int64_t(mPageWidth) - mMarginLeft - gutter - mMarginRight),
+                            LT::SaturatedInt(std::int64_t(mPageHeight) - mMarginTop - mMarginBottom));
 
-  LT::LRecordDC* recorder = top.get_DebugInfo() ? dynamic_cast<LT::LRecordDC*>(&dc) : nullptr;
+  LT::LRecordDC* recorder = top.get_DebugInfo() ? recorded : nullptr;
   // This drawing's elements go to a copy of what placement recorded, so
   // every drawing of the page shows the same overlay.
   ZDebugInfo overlay(*this);
@@ -413,12 +414,15 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
 
   for (ZSpace const& filler : mFillers) {
     dc.put_Brush(LT::LBrush(filler.mColor));
-    dc.FillRectangle(ClampToInt(std::int64_t(mMarginLeft) + g + filler.mLeft), filler.mTop, filler.mWidth,
+    dc.FillRectangle(LT::SaturatedInt(std::int64_t(mMarginLeft) + g + filler.mLeft), filler.mTop, filler.mWidth,
                      filler.mHeight);
   }
 
   // Stable, so instances that tie draw in placing order every time.
-  std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+  if (!mInstancesSorted) {
+    std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+    mInstancesSorted = true;
+  }
 
   for (std::shared_ptr<ZControlInstance> const& instance : mInstances) {
     if (!instance || !instance->mControl) continue;
@@ -434,7 +438,8 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc) {
   }
 
   // The overlay lies over everything else.
-  if (recorder && overlay.get_DC() && !overlay.get_DC()->text.empty()) recorder->text += overlay.get_DC()->text;
+  if (recorder && overlay.get_DC() && !overlay.get_DC()->get_Text().empty())
+    recorder->AppendText(overlay.get_DC()->get_Text());
 }
 
 bool SortByLevel(std::shared_ptr<ZControlInstance> const& a, std::shared_ptr<ZControlInstance> const& b) {

@@ -18,7 +18,7 @@
 
 #include "LT/LColor.h"
 #include "LT/LVector.h"
-#include "report/ZControlInstance.h"
+#include "controls/ZControlInstance.h"
 #include "report/ZRP_DebugInfo.h"
 
 class ZArea;
@@ -28,6 +28,7 @@ class ZReport;
 
 namespace LT {
 class I_LDC;
+class LRecordDC;
 }  // namespace LT
 
 // A filler rectangle painted behind the bands.
@@ -38,6 +39,20 @@ struct ZSpace {
   int mWidth = 0;
   int mLeft = 0;   // from the left edge of the printable area (left margin and gutter)
 };
+
+// How a band is placed; the modes combine.
+enum EZPlacement : int {
+  ePlacement_Normal = 0,
+  // Controls are placed whether they fit or not.
+  ePlacement_Unchecked = 1,
+  // A trial: a band that does not fit is refused (false) rather than moved.
+  ePlacement_Trial = 2,
+  ePlacement_UncheckedTrial = ePlacement_Unchecked | ePlacement_Trial,
+};
+
+// The most columns a report may have: column indices are one byte per
+// report depth.
+inline constexpr int kMaxColumns = 255;
 
 // A band does not fit in the current column.
 class ZColumnFullException : public std::exception {
@@ -125,8 +140,10 @@ class ZPage : public ZPageData {
   int get_FreeSpace() const;
 
   // Places one control instance at the current y (fit checks unless flags
-  // include 1); throws ZColumnFullException when it does not fit.
+  // include ePlacement_Unchecked); throws ZColumnFullException when it does not fit.
   void AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZControlInstance>& instance, int flags);
+  // As ZPageData's; the instances are then sorted again when drawn.
+  void RollBackTo(ZPageData&& record);
   void UpdateHasDataFlag(ZArea& area);
   // Advances the current y, painting the space when the colour shows.
   void Space(int height, LT::LColor const& color);
@@ -142,7 +159,9 @@ class ZPage : public ZPageData {
   bool GoToNextColumn();
   int GetColumnsHorizontalOffset(ZReport& report);
   // Background, fillers, then the instances from the highest level down.
-  void RenderingOnDC(LT::I_LDC& dc);
+  // With the debug overlay on, the overlay goes onto the recorded drawing
+  // that dc is, when the caller names it.
+  void RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded = nullptr);
 
   ZReport* get_TopReport() const { return mTopReport; }
   int get_PageIndex() const { return mPageIndex; }
@@ -168,6 +187,9 @@ class ZPage : public ZPageData {
   int mPageHeight;
   int mPageIndex;
   int mPageWidth;
+  // The instances are in drawing order: sorted by the first drawing after
+  // the last placement, not again by every print.
+  bool mInstancesSorted = false;
 };
 
 // The drawing order: the higher level first; within a level, the lower

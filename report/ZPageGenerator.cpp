@@ -16,7 +16,7 @@
 
 #include "LT/LTimeCounter.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
@@ -32,9 +32,7 @@ namespace {
 // group's next record prints its header.
 hkr::String const kEmptySentinel(u"@zreport_empty");
 
-constexpr int kMaxColumns = 255;
 
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 // The text of a group field in the cursor's current record.
 hkr::String GroupValue(hkr::zsql::I_DataSourceCursor& cursor, ZReportGroup const& group) {
@@ -58,9 +56,9 @@ void ZReport::GeneratePages(int horizontalOffset) {
   // What a generation leaves, however it ends.
   auto close = [&] {
     if (isTop) {
-      if (mPages.size() >= 2 && mPages.back() && !mPages.back()->mHasData) mPages.pop_back();
-      mCurrentPage.reset();
-      mCurrentPageIndex = -1;
+      if (mRun.mPages.size() >= 2 && mRun.mPages.back() && !mRun.mPages.back()->mHasData) mRun.mPages.pop_back();
+      mRun.mCurrentPage.reset();
+      mRun.mCurrentPageIndex = -1;
     }
     mPagesDirty = false;
   };
@@ -68,7 +66,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
   // sub-report leaves its master's page as it found it.
   auto stopPrinting = [&] {
     try {
-      if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
+      if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StopPrintingReport(*this);
     } catch (...) {
     }
   };
@@ -83,9 +81,9 @@ void ZReport::GeneratePages(int horizontalOffset) {
       // The page numbers of the new pages come from placement, not from
       // the page last printed.
       mLastPrintedPage = -1;
-      mPages.clear();
-      mCurrentPage.reset();
-      mCurrentPageIndex = -1;
+      mRun.mPages.clear();
+      mRun.mCurrentPage.reset();
+      mRun.mCurrentPageIndex = -1;
       // A new document: nothing accumulated before counts.
       for (ZReportSummary& summary : mSummaries) summary.Reset();
       CalcColumnCountForLabels();
@@ -93,28 +91,28 @@ void ZReport::GeneratePages(int horizontalOffset) {
     UserPreBuildStep();
 
     mRecordIndex = 1;
-    mSummariesDone = false;
-    mLastRecord = 0;
-    mLastBodyRecord = 0;
+    mRun.mSummariesDone = false;
+    mRun.mLastRecord = 0;
+    mRun.mLastBodyRecord = 0;
     if (mCursor) mCursor->FirstRecord();
-    mHorizontalOffset = horizontalOffset;
+    mRun.mHorizontalOffset = horizontalOffset;
 
-    if (!top.mCurrentPage) StartNewPage();
-    if (top.mCurrentPage && !top.mCurrentPage->StartPrintingReport(*this)) {
+    if (!top.mRun.mCurrentPage) StartNewPage();
+    if (top.mRun.mCurrentPage && !top.mRun.mCurrentPage->StartPrintingReport(*this)) {
       StartNewPage();
-      if (top.mCurrentPage) top.mCurrentPage->StartPrintingReport(*this);
+      if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StartPrintingReport(*this);
     }
 
-    if (data.mReportHeader) AddArea(*data.mReportHeader, 0);
+    if (data.mReportHeader) AddArea(*data.mReportHeader, ePlacement_Normal);
 
     if (data.mReportBody && mCursor) {
       std::int64_t n = mCursor->get_RecordCount();
       if (mRecordLimit > 0 && mRecordLimit <= n) n = mRecordLimit;
-      mLastRecord = ClampToInt(n);
-      for (int r = 1; r <= mLastRecord; ++r) {
+      mRun.mLastRecord = LT::SaturatedInt(n);
+      for (int r = 1; r <= mRun.mLastRecord; ++r) {
         mCursor->put_Position(static_cast<unsigned int>(r));
         mRecordIndex = r;
-        mSummariesDone = false;
+        mRun.mSummariesDone = false;
         AddGroupsFooters();
         ZAreaInstance body(*data.mReportBody);
         AddGroupsHeadersAndBody(body);
@@ -122,24 +120,24 @@ void ZReport::GeneratePages(int horizontalOffset) {
     }
 
     // The closing pass stands one past the last record.
-    mRecordIndex = ClampToInt(std::int64_t(mRecordIndex) + 1);
+    mRecordIndex = LT::SaturatedInt(std::int64_t(mRecordIndex) + 1);
     AddGroupsFooters();
 
     // The column key is reset when the report stops; a footer after records
     // that ended in a later column goes on a new page, not over the first.
-    bool const inLaterColumn = top.mCurrentPage && top.mCurrentPage->mColumnKey != 0;
-    if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
+    bool const inLaterColumn = top.mRun.mCurrentPage && top.mRun.mCurrentPage->mColumnKey != 0;
+    if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StopPrintingReport(*this);
     if (data.mReportFooter) {
       if (inLaterColumn) StartNewPage();
-      AddArea(*data.mReportFooter, 0);
+      AddArea(*data.mReportFooter, ePlacement_Normal);
       // A footer that had to start a page put the report back on it; its
       // page footer values and its place on that page's stack end here too.
-      if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(*this);
+      if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StopPrintingReport(*this);
     }
 
-    if (isTop && mCurrentPage && (mCurrentPage->mHasData || mPages.empty()) &&
-        std::find(mPages.begin(), mPages.end(), mCurrentPage) == mPages.end())
-      mPages.push_back(mCurrentPage);
+    if (isTop && mRun.mCurrentPage && (mRun.mCurrentPage->mHasData || mRun.mPages.empty()) &&
+        std::find(mRun.mPages.begin(), mRun.mPages.end(), mRun.mCurrentPage) == mRun.mPages.end())
+      mRun.mPages.push_back(mRun.mCurrentPage);
 
     UserPostBuildStep();
     if (isTop) Log(LT::eLogFlag_Progress, L"Preprocess all pages: " + counter.ToString() + L"\n");
@@ -149,7 +147,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
       close();
       throw;
     }
-    if (mPageLimit > 0 && mPages.size() > static_cast<std::size_t>(mPageLimit)) mPages.resize(mPageLimit);
+    if (mPageLimit > 0 && mRun.mPages.size() > static_cast<std::size_t>(mPageLimit)) mRun.mPages.resize(mPageLimit);
     LT::LString text;
     logStop(text.fromUtf8(limit.what()));
   } catch (hkr::xException const& e) {
@@ -167,11 +165,11 @@ void ZReport::GeneratePages(int horizontalOffset) {
 
 void ZReport::AddGroupsFooters() {
   ZArea* body = mData ? mData->mReportBody : nullptr;
-  if (!mCursor || !mTop->mCurrentPage || !body) return;
+  if (!mCursor || !mTop->mRun.mCurrentPage || !body) return;
   if (mCursor->get_Position() != static_cast<unsigned int>(mRecordIndex))
     mCursor->put_Position(static_cast<unsigned int>(mRecordIndex));
 
-  bool const closing = mRecordIndex > mLastRecord;
+  bool const closing = mRecordIndex > mRun.mLastRecord;
   if (!closing) {
     ZAreaInstance probe(*body);
     if (!body->get_IsShown(probe)) return;
@@ -181,15 +179,15 @@ void ZReport::AddGroupsFooters() {
   std::vector<hkr::String> values(count);
   for (std::size_t i = 0; i < count; ++i) values[i] = GroupValue(*mCursor, mGroups[i]);
 
-  int footerRecord = mLastBodyRecord;
+  int footerRecord = mRun.mLastBodyRecord;
   bool print;
-  if (mLastBodyRecord > 0) {
+  if (mRun.mLastBodyRecord > 0) {
     print = true;
   } else {
     // Nothing printed yet. An empty cursor still closes its groups once,
     // unless its body would not print.
     print = false;
-    if (closing && mLastRecord == 0) {
+    if (closing && mRun.mLastRecord == 0) {
       ZAreaInstance probe(*body);
       print = body->get_IsShown(probe);
       footerRecord = 1;
@@ -208,7 +206,7 @@ void ZReport::AddGroupsFooters() {
       mRecordIndex = footerRecord;
       mCursor->put_Position(static_cast<unsigned int>(footerRecord));
       try {
-        AddArea(*mGroups[k].mFooter, 0);
+        AddArea(*mGroups[k].mFooter, ePlacement_Normal);
       } catch (...) {
         mRecordIndex = current;
         mCursor->put_Position(static_cast<unsigned int>(current));
@@ -228,7 +226,7 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
   if (!body->get_IsShown(bodyInstance)) return;
   ZReport& top = *mTop;
   std::size_t const count = mGroups.size();
-  bool const first = mLastBodyRecord == 0;
+  bool const first = mRun.mLastBodyRecord == 0;
   bool mayStartPage = true;
   // Headers this call printed outside the unit: a new page does not print
   // them a second time.
@@ -260,14 +258,14 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
     for (std::size_t i = 0; i < count; ++i) {
       ZArea* header = mGroups[i].mHeader;
       if (!header) continue;
-      if (header->mKeepBodyTogether) {
+      if (header->get_KeepBodyTogether()) {
         unit = i;
         break;
       }
       hkr::String const s = groupValue(i);
       if (s == mGroups[i].mHeaderLastValue && !(first && !opened[i])) continue;
       forgetDeeper(i);
-      AddArea(*header, 0);
+      AddArea(*header, ePlacement_Normal);
       mGroups[i].mHeaderLastValue = s;
       opened[i] = true;
     }
@@ -275,11 +273,11 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
 
     bool newPage = false;
     for (;;) {
-      std::shared_ptr<ZPage> const page = top.mCurrentPage;
+      std::shared_ptr<ZPage> const page = top.mRun.mCurrentPage;
       auto transaction = std::make_shared<ZReportTransaction>(*this);
       try {
-        placeUnit(unit, 2, together ? 2 : 0);
-        mLastBodyRecord = mRecordIndex;
+        placeUnit(unit, ePlacement_Trial, together ? ePlacement_Trial : ePlacement_Normal);
+        mRun.mLastBodyRecord = mRecordIndex;
         return;
       } catch (ZColumnFullException const&) {
         transaction->Rollback();
@@ -293,7 +291,7 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
         nextColumn = false;
       }
       if (nextColumn) continue;
-      if (top.mCurrentPage && mayStartPage) {
+      if (top.mRun.mCurrentPage && mayStartPage) {
         StartNewPage();
         mayStartPage = false;
         newPage = true;
@@ -307,8 +305,8 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
       Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(*named) +
                                   (named == body ? L" kept with its column headers" : L" kept with its body") +
                                   L" too big to fit in page, printed apart");
-      placeUnit(unit, 0, 0);
-      mLastBodyRecord = mRecordIndex;
+      placeUnit(unit, ePlacement_Normal, ePlacement_Normal);
+      mRun.mLastBodyRecord = mRecordIndex;
       return;
     }
     if (!newPage) return;
@@ -319,26 +317,26 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
 
 void ZReport::StartNewPage() {
   ZReport& top = *mTop;
-  if (top.mStartingPage) return;
+  if (top.mRun.mStartingPage) return;
   auto const atLimit = [&top] {
-    return top.mPageLimit > 0 && top.mPages.size() >= static_cast<std::size_t>(top.mPageLimit);
+    return top.mPageLimit > 0 && top.mRun.mPages.size() >= static_cast<std::size_t>(top.mPageLimit);
   };
   if (atLimit()) throw ZPagesLimitEception();
 
   struct Guard {
     bool& flag;
     ~Guard() { flag = false; }
-  } guard{top.mStartingPage};
-  top.mStartingPage = true;
+  } guard{top.mRun.mStartingPage};
+  top.mRun.mStartingPage = true;
 
-  if (top.mCurrentPage && !top.mCurrentPage->mHasData) {
-    if (!top.mPages.empty() && top.mPages.back() == top.mCurrentPage) top.mPages.pop_back();
-    top.mCurrentPage.reset();
+  if (top.mRun.mCurrentPage && !top.mRun.mCurrentPage->mHasData) {
+    if (!top.mRun.mPages.empty() && top.mRun.mPages.back() == top.mRun.mCurrentPage) top.mRun.mPages.pop_back();
+    top.mRun.mCurrentPage.reset();
   }
 
-  if (top.mCurrentPage && top.mPages.size() >= 2) {
-    auto const at = std::find(top.mPages.begin(), top.mPages.end(), top.mCurrentPage);
-    if (at != top.mPages.end() && at + 1 != top.mPages.end()) {
+  if (top.mRun.mCurrentPage && top.mRun.mPages.size() >= 2) {
+    auto const at = std::find(top.mRun.mPages.begin(), top.mRun.mPages.end(), top.mRun.mCurrentPage);
+    if (at != top.mRun.mPages.end() && at + 1 != top.mRun.mPages.end()) {
       std::shared_ptr<ZPage> next = *(at + 1);
       SetCurrentPage(next);
       next->mCurrentY = next->mColumnStartY.empty() ? 0 : next->mColumnStartY.back();
@@ -347,14 +345,14 @@ void ZReport::StartNewPage() {
     }
   }
 
-  if (top.mCurrentPage) top.mCurrentPage->StopPrintingReport(top);
+  if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StopPrintingReport(top);
   if (atLimit()) throw ZPagesLimitEception();
   // The page left behind is kept until printing ends: without the room its
   // list grew into.
-  if (top.mCurrentPage) top.mCurrentPage->mInstances.shrink_to_fit();
+  if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->mInstances.shrink_to_fit();
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
-  top.mPages.push_back(page);
+  top.mRun.mPages.push_back(page);
   AddReportToNewPage(*this);
   page->GoToFirstColumn();
 }
@@ -366,7 +364,7 @@ void AddReportToNewPage(ZReport& report) {
     if (std::shared_ptr<ZPage> page = top.get_CurrentPage()) page->StartPrintingReport(*r);
     // Headers printed on each page count the next record as a change.
     for (ZReportGroup& group : r->get_Groups())
-      if (group.mHeader && group.mHeader->mOnEachPage) group.mHeaderLastValue = kEmptySentinel;
+      if (group.mHeader && group.mHeader->get_OnEachPage()) group.mHeaderLastValue = kEmptySentinel;
   }
 }
 

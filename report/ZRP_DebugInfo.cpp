@@ -148,7 +148,7 @@ void ZDebugInfo::Swap(ZDebugInfo& other) {
 void ZDebugInfo::InitDC() {
   if (mDC) return;
   mDC = new LT::LRecordDC();
-  mDC->text.clear();
+  mDC->ClearText();
 }
 
 ZDebugInfo::Band ZDebugInfo::BandOf(ZReport& report) const {

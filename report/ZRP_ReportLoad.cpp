@@ -12,9 +12,10 @@
 #include "LT/LContainer.h"
 #include "controls/ZControl.h"
 #include "controls/ZControlFactory.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
+#include "report/ZPage.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportSummary.h"
@@ -23,15 +24,6 @@ LT::LString const gStrExprPrefix(L"InternalReportField");
 
 namespace {
 
-// Layout numbers are the author's: keep every conversion inside int.
-int ClampToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
-}
-
-int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
-
-constexpr int kMaxColumns = 255;
 constexpr int kMaxPages = 32768;
 constexpr double kDefaultScale = 4.0;
 
@@ -63,9 +55,13 @@ bool IsAreaControlType(unsigned long type) {
 // ---- loading ----
 
 void ZReport::LoadFromXML(LT::LString const& xml) {
-  mPagesDirty = true;
   LT::LContainer layout;
   layout.LoadFromXML(xml);
+  LoadLayout(layout);
+}
+
+void ZReport::LoadLayout(LT::LContainer& layout) {
+  mPagesDirty = true;
   // The report goes on with what was read, but the host hears of it now
   // rather than as a missing page when it prints.
   if (!layout.get_ParseError().empty())
@@ -84,7 +80,6 @@ void ZReport::LoadFromXML(LT::LString const& xml) {
   mScaleY = scale(L"/PMY");
 
   ReadControls(layout, fieldNames);
-  GenerateMetaData();
   ReadReportOriginalProperties();
   ReadGroupingData();
   ReadSortingData();
@@ -94,11 +89,7 @@ void ZReport::LoadFromXML(LT::LString const& xml) {
   FillGroups();
 
   ZReportData& data = *mData;
-  for (ZArea* area : {data.mColumnFooter, data.mColumnHeader, data.mReportBody, data.mPageFooter,
-                      data.mPageHeader, data.mReportFooter, data.mReportHeader})
-    if (area) area->Init();
-  for (ZArea* area : data.mGroupFooters) area->Init();
-  for (ZArea* area : data.mGroupHeaders) area->Init();
+  data.ForEachArea([](ZArea* area) { area->Init(); });
   CheckFonts();
 
   auto onTitle = [](ZArea const* area) {
@@ -192,13 +183,13 @@ void ZReport::CreateAreas() {
       list->push_back(area.get());
     // What lies between this bar and the next belongs to the band above.
     if (current)
-      current->set_ContentHeight(ClampToInt(std::int64_t(control->get_Top()) - previousBand->get_Top() -
+      current->set_ContentHeight(LT::SaturatedInt(std::int64_t(control->get_Top()) - previousBand->get_Top() -
                                             control->get_Size().height));
     current = area.release();
     previousBand = control;
   }
   if (current && data.mReportControl)
-    current->set_ContentHeight(ClampToInt(std::int64_t(data.mReportControl->get_Size().height) -
+    current->set_ContentHeight(LT::SaturatedInt(std::int64_t(data.mReportControl->get_Size().height) -
                                           previousBand->get_Top() - previousBand->get_Size().height));
 }
 
@@ -210,7 +201,7 @@ void ZReport::ReadReportOriginalProperties() {
     return p ? p->ToInt() : absent;
   };
   // Every length of the report item is converted with the horizontal scale.
-  auto pixels = [&](std::wstring const& name) { return ClampToInt(read(name, 0) * mScaleX); };
+  auto pixels = [&](std::wstring const& name) { return LT::TruncatedInt(read(name, 0) * mScaleX); };
 
   mDesignWidth = report->get_Size().width;
 
@@ -236,7 +227,7 @@ void ZReport::ReadReportOriginalProperties() {
                                 std::to_wstring(kMaxColumns) + L" used");
     mColumnCount = kMaxColumns;
   }
-  mColumnSpacing = ClampToInt(read(gProp_ColSpace_Name, 5) * mScaleX);
+  mColumnSpacing = LT::SaturatedInt(read(gProp_ColSpace_Name, 5) * mScaleX);
 
   LT::LSceneProperty const* gutterRight = report->get_PropertyValuePtr(gProp_GStart_Name);
   mGutterStartRight = gutterRight ? gutterRight->ToBool() : false;

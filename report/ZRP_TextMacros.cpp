@@ -3,7 +3,7 @@
 #include "LT/LDate.h"
 #include "LT/LString.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZPage.h"
 #include "report/ZReport.h"
 
@@ -158,7 +158,7 @@ LT::LString ZReport::SubstiteProperties(std::vector<ZPropertyField> const& field
   for (ZPropertyField const& field : fields) {
     switch (field.mKind) {
       case eZField_Column:
-        if (ZPage const* page = mTop->mCurrentPage.get()) {
+        if (ZPage const* page = mTop->mRun.mCurrentPage.get()) {
           text += std::to_wstring(1 + page->get_ColumnIndex(page->mPendingColumnHeaders.size()));
         }
         break;
@@ -197,10 +197,10 @@ LT::LString ZReport::SubstiteProperties(std::vector<ZPropertyField> const& field
       case eZField_Page:
         // Read without building the pages: this runs while they are built.
         text += std::to_wstring(mLastPrintedPage >= 0 ? static_cast<long long>(mLastPrintedPage)
-                                                      : static_cast<long long>(mTop->mPages.size()));
+                                                      : static_cast<long long>(mTop->mRun.mPages.size()));
         break;
       case eZField_PageTotal:
-        text += std::to_wstring(mTop->mPages.size());
+        text += std::to_wstring(mTop->mRun.mPages.size());
         break;
       case eZField_Record:
         text += std::to_wstring(mCursor ? mCursor->get_Position() : 1u);

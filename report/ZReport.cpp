@@ -10,7 +10,7 @@
 #include "LT/LBase64.h"
 #include "LT/LFile.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/ZQueryTrim.h"
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrException.h"
@@ -39,7 +39,6 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   if (!layoutFile) Fail(kErrReportLocation, L"Please put not NULL location to constructor");
   BecomeParentOfDataSource();
   mQueryText = QueryTextOf(*mCursor);
-  Init();
 
   hkr::String path = layoutFile->get_FullPath();
   if (!layoutFile->get_Exists())
@@ -62,12 +61,21 @@ ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_D
   if (mCursor) mQueryText = QueryTextOf(*mCursor);
   // The top report alone owns the connectors' log entries.
   if (!parent) BecomeParentOfDataSource();
-  Init();
   if (!layoutXml.empty())
     LoadFromXML(layoutXml);
   else
     Log(LT::eLogFlag_Error,
         parent ? L"Internal error - no data for subreport" : L"Please put not NULL cursor to constructor");
+}
+
+ZReport::ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
+                 LT::LContainer& layout)
+    : mCursor(std::move(cursor)) {
+  Setup(project, nullptr);
+  if (!mCursor) Fail(kErrReportNoCursor, L"Please put not NULL cursor to constructor");
+  mQueryText = QueryTextOf(*mCursor);
+  BecomeParentOfDataSource();
+  LoadLayout(layout);
 }
 
 ZReport::~ZReport() {
@@ -84,6 +92,7 @@ void ZReport::Setup(hkr::zsql::I_ZProjectEx* project, ZReport* parent) {
   mTop = parent ? parent->mTop : this;
   if (parent) mIndent = LT::LString(kSubReportIndent) + parent->mIndent;
   mData = std::make_shared<ZReportData>();
+  Init();
 }
 
 void ZReport::BecomeParentOfDataSource() {
@@ -143,18 +152,10 @@ void ZReport::Init() {
 
 void ZReport::Clear() {
   mSummaries.clear();
-  mPages.clear();
+  mRun.mPages.clear();
 }
 
-// ---- reference counting and lookup ----
-
-long ZReport::AddRef() const { return hkr::threadsafe_increment(&mRefCount); }
-
-long ZReport::Release() const {
-  long count = hkr::threadsafe_decrement(&mRefCount);
-  if (count == 0) delete this;
-  return count;
-}
+// ---- lookup ----
 
 void* ZReport::QueryInterface(unsigned int id) const {
   hkr::INTERFACE_ITEM const table[] = {
@@ -214,7 +215,7 @@ void ZReport::ResetMoments() {
 
 unsigned int ZReport::get_PageCount() {
   GeneratePages(0);
-  return static_cast<unsigned int>(mTop->mPages.size());
+  return static_cast<unsigned int>(mTop->mRun.mPages.size());
 }
 
 // ParseExpression and SubstiteProperties are in ZRP_TextMacros.cpp.
@@ -263,14 +264,8 @@ int ZReport::get_ColumnWidth() const {
              report->get_PropertyValuePtr(gProp_Columns_Name)->ToInt() >= 2) {
     // Several columns: the widest band that carries columns.
     width = 0;
-    auto widen = [&width](ZArea const* area) {
-      if (area) width = std::max<std::int64_t>(width, area->get_Width());
-    };
-    widen(mData->mReportBody);
-    widen(mData->mColumnHeader);
-    widen(mData->mColumnFooter);
-    for (ZArea const* area : mData->mGroupFooters) widen(area);
-    for (ZArea const* area : mData->mGroupHeaders) widen(area);
+    mData->ForEachArea([&width](ZArea const* area) { width = std::max<std::int64_t>(width, area->get_Width()); },
+                       true);
   } else {
     width = std::int64_t(mPreviewWidth) - mMarginLeft - mMarginRight - mGutterWidth;
     if (mParent) width = std::min<std::int64_t>(width, mParent->get_ColumnWidth());

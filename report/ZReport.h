@@ -8,7 +8,9 @@
 // horizontal factor for widths and horizontal margins and the vertical
 // factor for heights and vertical margins (both 4.0 until a layout says
 // otherwise). A sub-report shares its top report's pages, log and moments.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,13 +28,15 @@
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrForeignPlugin.h"
 #include "host/shared/hkrImageConvert.h"
+#include "host/shared/hkrRefCounted.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrValue.h"
-#include "report/ELLogFlags.h"
+#include "LT/ELLogFlags.h"
 #include "report/ELPaperOrientation.h"
 #include "report/I_ZProjectEx.h"
 #include "report/I_ZReportEx.h"
 #include "report/ZReportGroup.h"
+#include "report/ZPageRun.h"
 #include "report/ZReportLog.h"
 #include "report/ZReportSummary.h"
 
@@ -40,6 +44,7 @@ class ZArea;
 class ZAreaInstance;
 class ZControl;
 class ZPage;
+class ZOutputDocument;
 class ZReportTransaction;
 struct ZAnchorPosition;
 struct ZAreaPart;
@@ -63,6 +68,9 @@ inline constexpr int kMaxPaperMM = 5000;
 // xOSFileError: an output file that cannot be opened or written.
 inline constexpr unsigned int kErrOutputFile = 0x59503;
 
+// Where a print's bytes go as they are made; false fails the print.
+using ZOutputStream = std::function<bool(char const* bytes, std::size_t count)>;
+
 // How a buffer handed to the host was allocated, and so how it is freed.
 enum EZAllocation : int {
   eAllocation_Malloc = 0,     // free
@@ -71,7 +79,7 @@ enum EZAllocation : int {
 };
 
 // The third base is what the controls it owns call back into.
-class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_imp, public I_ZControlReport {
+class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::ForeignPlugin_imp>, public I_ZControlReport {
  public:
   // A top report from a layout file. Throws xReportError 0x95000 for an
   // empty cursor, 0x95506 for an empty location or a missing file.
@@ -81,13 +89,15 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // come later), else a top report, which needs a cursor (0x95000).
   ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
           LT::LString const& layoutXml, ZReport* parent);
+  // A top report from the layout tree its project has read already; needs
+  // a cursor (0x95000).
+  ZReport(hkr::zsql::I_ZProjectEx* project, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor,
+          LT::LContainer& layout);
   ZReport(ZReport const&) = delete;
   ZReport& operator=(ZReport const&) = delete;
 
-  // Reference counting and lookup ({kIID_ZReport, kIID_ForeignPlugin}).
-  // A new report has count 0; the Release that reaches 0 deletes it.
-  long AddRef() const override;
-  long Release() const override;
+  // Lookup ({kIID_ZReport, kIID_ForeignPlugin}). A new report has count 0;
+  // the Release that reaches 0 deletes it.
   void* QueryInterface(unsigned int id) const override;
 
   // The host interface, in millimetres and preview pixels.
@@ -144,7 +154,7 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   int get_MarginRight() const { return mMarginRight; }
   int get_GutterWidth() const { return mGutterWidth; }
   bool get_GutterStartRight() const { return mGutterStartRight; }
-  double get_ScaleX() const { return mScaleX; }
+  double get_ScaleX() const override { return mScaleX; }
   double get_ScaleY() const { return mScaleY; }
   bool get_DebugInfo() const { return mDebugInfo; }
 
@@ -154,9 +164,9 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   LT::LBitmap* get_CheckEmptyImage() const;
   // The same moments for every report of the tree until the pages are
   // rebuilt.
-  hkr::smart_ptr<hkr::I_Value> get_Date() const;
-  hkr::smart_ptr<hkr::I_Value> get_DateTime() const;
-  hkr::smart_ptr<hkr::I_Value> get_Time() const;
+  hkr::smart_ptr<hkr::I_Value> get_Date() const override;
+  hkr::smart_ptr<hkr::I_Value> get_DateTime() const override;
+  hkr::smart_ptr<hkr::I_Value> get_Time() const override;
   unsigned long get_PrintingAreaType() const;
   // The data source behind the top report's cursor, or empty.
   hkr::smart_ptr<hkr::zsql::I_DataSource> get_Datasource() const;
@@ -169,21 +179,23 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   // The record being processed, from 1; -1 before the first.
   int get_RecordIndex() const override { return mRecordIndex; }
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return mCursor.get(); }
-  ZReport* get_ZReport() override { return this; }
   // The loaded layout's report control, or null.
   ZControl* get_ReportControl() const;
   std::shared_ptr<ZReportData> const& get_ReportData() const { return mData; }
   // The page the page printer is drawing, read by the page-number macros.
   void set_LastPrintedPage(int page) { mLastPrintedPage = page; }
-  // Layout-load checks of the print roads: every control font cairo
-  // refuses is logged; the XMP metadata that PDF output carries.
+  // Print-road checks: every control font cairo refuses is logged at load;
+  // the XMP metadata that PDF output carries, when the layout asks for it,
+  // is read by the first PDF print.
   void CheckFonts();
   void GenerateMetaData();
 
   // Builds the controls, bands, groups, sort keys and expressions of a
   // layout, and re-runs the query when the layout asks for it. Called once,
-  // by the constructor.
+  // by the constructor: on the text, or on the tree already read from it
+  // (whose parse error is logged here).
   void LoadFromXML(LT::LString const& xml);
+  void LoadLayout(LT::LContainer& layout);
   // ---- layout loading and expression gathering ----
   // Creates the items of "/Controls" in path order and gathers their
   // expressions; fieldNames are the cursor's column names.
@@ -249,17 +261,17 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
 
   // ---- areas, pages and trial placement ----
   // The x added to every control this report places.
-  int get_HorizontalOffset() const { return mHorizontalOffset; }
-  bool get_SummariesDone() const { return mSummariesDone; }
-  void set_SummariesDone(bool done) { mSummariesDone = done; }
+  int get_HorizontalOffset() const { return mRun.mHorizontalOffset; }
+  bool get_SummariesDone() const { return mRun.mSummariesDone; }
+  void set_SummariesDone(bool done) { mRun.mSummariesDone = done; }
   // The bands this report is printing, innermost last.
   std::vector<ZArea*>& get_PrintingAreas() { return mPrintingAreas; }
   std::vector<ZArea*> const& get_PrintingAreas() const { return mPrintingAreas; }
   // The page list, the current page and the live transactions; used in the
   // top report.
-  LT::LVector<std::shared_ptr<ZPage>>& get_Pages() { return mPages; }
-  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mCurrentPage; }
-  std::vector<ZReportTransaction*>& get_Transactions() { return mTransactions; }
+  LT::LVector<std::shared_ptr<ZPage>>& get_Pages() { return mRun.mPages; }
+  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mRun.mCurrentPage; }
+  std::vector<ZReportTransaction*>& get_Transactions() { return mRun.mTransactions; }
   // Makes the page the top report's current page; null changes nothing.
   void SetCurrentPage(std::shared_ptr<ZPage> page);
   // Where the part must start on the current page; page -1 when no anchor
@@ -274,8 +286,8 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   bool ProcessAreasFlags(ZArea& area, int flags);
   // Prints pending column headers before a data band.
   bool PasteColumnHeadersIfNeed(ZArea& area, int flags);
-  // Prints one band for the current record (flags: 1 no fit checks, 2
-  // trial); false when nothing could be placed or a trial did not fit.
+  // Prints one band for the current record (flags: EZPlacement modes);
+  // false when nothing could be placed or a trial did not fit.
   bool AddArea(ZArea& area, int flags);
   // Makes the next page current: the following one of the list, or a new
   // one. Throws ZPagesLimitEception at the page limit.
@@ -300,25 +312,36 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
  private:
   ~ZReport() override;
 
-  // Sets up what both constructors share, before anything can fail.
+  // Sets up what every constructor shares, Init included, before anything
+  // can fail.
   void Setup(hkr::zsql::I_ZProjectEx* project, ZReport* parent);
   // Points the cursor's data source at this report for its log entries.
   void BecomeParentOfDataSource();
   [[noreturn]] void Fail(unsigned int code, std::wstring const& entry, hkr::String const& text = hkr::String());
   void ReadCheckImages() const;
   // The page being built and its index, for the log (top report only).
-  int CurrentPageIndex() const { return mCurrentPage ? mCurrentPageIndex : -1; }
+  int CurrentPageIndex() const { return mRun.mCurrentPage ? mRun.mCurrentPageIndex : -1; }
   // The moments are taken afresh after this (page building calls it).
   void ResetMoments();
 
+  // The one output road: the document of a print type over the generated
+  // pages. On the file road the recorded-drawing text covers the range;
+  // the buffer road gives the first page only, and knows type 100.
+  // A stream, when given, takes PDF (without metadata) and PostScript
+  // bytes as the pages finish instead of the document.
+  ZOutputDocument MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
+                               ZOutputStream const& stream = {});
+
   // Print roads over the generated pages.
   LT::LString PrintToMetaFile(unsigned int page);
-  void PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last);
-  void PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last);
+  void PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last,
+                         ZOutputStream const& stream = {});
+  void PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last, ZOutputStream const& stream = {});
   LT::LString PrintToHTML(unsigned int first, unsigned int last);
   void PrintToSVG(std::vector<char>& out, unsigned int page);
   EZAllocation PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type);
   static void ReleaseBufferInternal(void* buffer, EZAllocation kind);
+  friend class ZOutputDocument;
 
   // Clears the data source's back pointer when this report goes, so a
   // source that outlives it never logs into a destroyed report.
@@ -335,23 +358,24 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
     hkr::zsql::I_ZReportEx* mReport = nullptr;
   };
 
-  mutable long volatile mRefCount = 0;
+  // Geometry and flags are given their values by Init, their one home,
+  // before anything reads them.
 
   // Page geometry, in pixels.
-  int mMarginBottom = 0;
-  bool mGutterStartRight = false;
-  int mGutterWidth = 0;
-  int mMarginLeft = 0;
-  int mPaperHeight = 0;
-  LT::ELPaperOrientation mOrientation = LT::ePaperOrientation_Portrait;
-  int mPaperWidth = 0;
+  int mMarginBottom;
+  bool mGutterStartRight;
+  int mGutterWidth;
+  int mMarginLeft;
+  int mPaperHeight;
+  LT::ELPaperOrientation mOrientation;
+  int mPaperWidth;
   int mPreviewHeight = 0;
   int mPreviewWidth = 0;
-  int mMarginRight = 0;
-  int mMarginTop = 0;
-  int mPreviewZoom = 100;
-  double mScaleX = 4.0;
-  double mScaleY = 4.0;
+  int mMarginRight;
+  int mMarginTop;
+  int mPreviewZoom;
+  double mScaleX;
+  double mScaleY;
 
   // Data.
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> mCursor;
@@ -359,18 +383,18 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   LT::LString mQueryText;
 
   // Flags and page building.
-  bool mPagesDirty = true;
-  bool mDebugInfo = false;
-  int mRecordIndex = -1;
-  int mAliasCounter = 0;
-  int mLastPrintedPage = -1;
+  bool mPagesDirty;
+  bool mDebugInfo;
+  int mRecordIndex;
+  int mAliasCounter;
+  int mLastPrintedPage;
 
   std::map<void*, EZAllocation> mBuffers;
 
   // Log (the text and last writer are used in the top report only).
   LT::LString mIndent;
   mutable ZReportLog mLog;
-  bool mLoggingOn = false;
+  bool mLoggingOn;
 
   std::vector<ZArea*> mPrintingAreas;
 
@@ -380,44 +404,31 @@ class ZReport final : public hkr::zsql::I_ZReportEx, public hkr::ForeignPlugin_i
   std::vector<ZReportGroup> mGroups;
   std::vector<ZReportSummary> mSummaries;
   mutable LT::LColor mBackground;
-  int mColumnCount = 1;
-  int mColumnSpacing = -1;
-  bool mIsLabel = false;
-  int mDesignWidth = 0;
-  int mPageLimit = 0;
-  int mRecordLimit = 0;
+  int mColumnCount;
+  int mColumnSpacing;
+  bool mIsLabel;
+  int mDesignWidth;
+  int mPageLimit;
+  int mRecordLimit;
   bool mPageFooterOnTitle = false;
   bool mPageHeaderOnTitle = false;
-  mutable int mColumnWidth = -1;
+  mutable int mColumnWidth;
 
   mutable hkr::smart_ptr<hkr::I_Value> mDate;
   mutable hkr::smart_ptr<hkr::I_Value> mDateTime;
   mutable hkr::smart_ptr<hkr::I_Value> mTime;
 
   std::map<std::string, std::string> mMetaData;
+  bool mMetaDataRead = false;
 
   hkr::zsql::I_ZProjectEx* mProject = nullptr;
   ZReport* mTop = this;
   ZReport* mParent = nullptr;
 
-  // Pages (top report only).
-  std::shared_ptr<ZPage> mCurrentPage;
-  int mCurrentPageIndex = -1;
-  LT::LVector<std::shared_ptr<ZPage>> mPages;
-  std::vector<ZReportTransaction*> mTransactions;
-  // Set while StartNewPage runs, so page starts it causes do nothing.
-  bool mStartingPage = false;
-  int mHorizontalOffset = 0;
-  bool mSummariesDone = false;
-  // The number of records the record loop processes; the closing pass of
-  // the group footers stands past it.
-  int mLastRecord = 0;
-  // The last record whose body was placed, 0 before the first: what group
-  // changes are measured from and where the cursor stands for the footers
-  // of the groups it ends.
-  int mLastBodyRecord = 0;
+  // This report's page generation (its pages in the top report only).
+  ZPageRun mRun;
 
-  mutable bool mCheckImagesRead = false;
+  mutable bool mCheckImagesRead;
   mutable LT::LBitmap* mCheckFalse = nullptr;
   mutable LT::LBitmap* mCheckTrue = nullptr;
 

@@ -9,36 +9,30 @@
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
-
-namespace {
-
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
-
-}  // namespace
 
 ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
                                              int collapsed, int firstOffset) {
   ZAnchorPosition result;
-  std::shared_ptr<ZPage> const page = mTop->mCurrentPage;
+  std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
   if (!page) return result;
   std::int64_t const shift = (firstOffset >= 0 ? -std::int64_t(firstOffset) : 0) - collapsed;
   ZArea& area = *instance.mArea;
-  std::vector<ZAreaPart> const& parts = area.mParts;
+  std::vector<ZAreaPart> const& parts = area.get_Parts();
 
   bool bandAnchorTaken = false;
   if (part.mAnchorCount > 0) {
     ZAnchor const opener = area.get_Anchor(part, 0);
     ZControlInstance* own = nullptr;
-    if (opener.mControl == area.mBandControl)
+    if (opener.mControl == &area.get_BandControl())
       own = &instance.mBandInstance;
     else if (opener.mControlIndex >= 0 && std::size_t(opener.mControlIndex) < instance.mInstances.size())
       own = instance.mInstances[opener.mControlIndex].get();
     // The band control, or the page break that opened this section.
     if (own && opener.mControl->get_IsShown(*own) && page->get_PageIndex() == bandStart.mPage) {
       result = bandStart;
-      result.mY = ClampToInt(std::int64_t(bandStart.mY) + shift + opener.mDistance);
+      result.mY = LT::SaturatedInt(std::int64_t(bandStart.mY) + shift + opener.mDistance);
       bandAnchorTaken = true;
     }
   }
@@ -53,18 +47,18 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
       int const anchorIndex = above.mAnchorCount;  // its place in the section's list
       ZAnchor const anchor = area.get_Anchor(part, anchorIndex);
       ZAnchorPosition candidate = anchor.mKind == ZAnchor::eFromBottom ? above.mEnd : above.mStart;
-      candidate.mY = ClampToInt(std::int64_t(candidate.mY) + anchor.mDistance - collapsed);
+      candidate.mY = LT::SaturatedInt(std::int64_t(candidate.mY) + anchor.mDistance - collapsed);
       result = GetBottomAnchor(result, candidate);
     }
   }
 
   if (mTop->mDebugInfo && part.mControl && result.mPage >= 0 && result.mY >= 0 && bandAnchorTaken) {
-    std::int64_t const columnX = std::int64_t(mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
-    LT::LPoint const from(ClampToInt(page->get_MarginLeft() + columnX),
-                          ClampToInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
+    std::int64_t const columnX = std::int64_t(mRun.mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
+    LT::LPoint const from(LT::SaturatedInt(page->get_MarginLeft() + columnX),
+                          LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
     LT::LPoint const to(
-        ClampToInt(part.mControl->get_Position().x + std::int64_t(part.mControl->get_Size().width) / 2 + columnX),
-        ClampToInt(std::int64_t(result.mY) + page->get_MarginTop()));
+        LT::SaturatedInt(part.mControl->get_Position().x + std::int64_t(part.mControl->get_Size().width) / 2 + columnX),
+        LT::SaturatedInt(std::int64_t(result.mY) + page->get_MarginTop()));
     page->mDebugInfo.AddArrow(from, to);
   }
   return result;
@@ -79,31 +73,31 @@ ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPositi
 }
 
 void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
-  std::shared_ptr<ZPage> const page = mTop->mCurrentPage;
+  std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
   if (!page || page->get_PageIndex() != bandStart.mPage || page->mColumnKey != bandStart.mColumnKey) return;
-  LT::LColor const& color = area.mBandControl->get_BackgroundActual(nullptr);
+  LT::LColor const& color = area.get_BandControl().get_BackgroundActual(nullptr);
   if (color == get_Background()) return;
   std::int64_t const height = std::int64_t(page->mCurrentY) - bandStart.mY + extra;
   if (height <= 0) return;
   ZSpace space;
   space.mColor = color;
-  space.mHeight = ClampToInt(height);
-  space.mTop = ClampToInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
+  space.mHeight = LT::SaturatedInt(height);
+  space.mTop = LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
   space.mWidth = get_ColumnWidth();
-  space.mLeft = ClampToInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mHorizontalOffset);
+  space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mRun.mHorizontalOffset);
   page->mFillers.push_back(space);
 }
 
 bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
-  bool const trial = (flags & 2) != 0;
-  if (area.mNewPage && mTop->mCurrentPage && mTop->mCurrentPage->mHasData) {
+  bool const trial = (flags & ePlacement_Trial) != 0;
+  if (area.get_NewPage() && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->mHasData) {
     if (trial && area.get_Type() != eZControl_GroupHeader) {
       Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
       return false;
     }
     StartNewPage();
   }
-  if (!mTop->mCurrentPage || !mTop->mCurrentPage->mHasData || !area.mOnSeparatePage) return true;
+  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->mHasData || !area.get_OnSeparatePage()) return true;
   if (!trial) {
     StartNewPage();
     return true;
@@ -115,20 +109,20 @@ bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
 bool ZReport::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
   unsigned long const type = area.get_Type();
   if (type != eZControl_GroupFooter && type != eZControl_GroupHeader && type != eZControl_ReportBody) return true;
-  if (!mTop->mCurrentPage) return true;
-  if (flags & 2) return mTop->mCurrentPage->PasteColumnHeaders();
-  while (mTop->mCurrentPage) {
-    if (mTop->mCurrentPage->PasteColumnHeaders()) return true;
-    if (!mTop->mCurrentPage->GoToNextColumn()) break;
+  if (!mTop->mRun.mCurrentPage) return true;
+  if (flags & ePlacement_Trial) return mTop->mRun.mCurrentPage->PasteColumnHeaders();
+  while (mTop->mRun.mCurrentPage) {
+    if (mTop->mRun.mCurrentPage->PasteColumnHeaders()) return true;
+    if (!mTop->mRun.mCurrentPage->GoToNextColumn()) break;
   }
   StartNewPage();
-  if (!mTop->mCurrentPage || !mTop->mCurrentPage->PasteColumnHeaders())
+  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->PasteColumnHeaders())
     Log(LT::eLogFlag_Error, L"Column header(s) too big to fit in page!");
   return true;
 }
 
 void ZReport::SetCurrentPage(std::shared_ptr<ZPage> page) {
   if (!page) return;
-  mTop->mCurrentPageIndex = page->get_PageIndex();
-  mTop->mCurrentPage = std::move(page);
+  mTop->mRun.mCurrentPageIndex = page->get_PageIndex();
+  mTop->mRun.mCurrentPage = std::move(page);
 }

@@ -4,6 +4,7 @@
 // control the layout made and the bands, which point into the controls (so
 // the bands go first when it is destroyed). A band's own band control stays
 // in the controls list.
+#include <initializer_list>
 #include <vector>
 
 class ZArea;
@@ -29,4 +30,18 @@ struct ZReportData {
   ZArea* mPageHeader = nullptr;
   ZArea* mReportFooter = nullptr;
   ZArea* mReportHeader = nullptr;
+
+  // Every band there is, in the order above the group lists first; with
+  // columnBandsOnly, only the bands that carry columns (body, column and
+  // group bands).
+  template <class F>
+  void ForEachArea(F&& f, bool columnBandsOnly = false) const {
+    for (ZArea* area : {mColumnFooter, mColumnHeader, mReportBody})
+      if (area) f(area);
+    if (!columnBandsOnly)
+      for (ZArea* area : {mPageFooter, mPageHeader, mReportFooter, mReportHeader})
+        if (area) f(area);
+    for (ZArea* area : mGroupFooters) f(area);
+    for (ZArea* area : mGroupHeaders) f(area);
+  }
 };

@@ -7,7 +7,7 @@
 
 #include "LT/LContainer.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/ZQueryBinds.h"
 #include "data/ZQueryTrim.h"
 #include "host/shared/hkrException.h"
@@ -100,27 +100,38 @@ void ZReport::UpdateGroupsFields() {
   for (ZReportGroup& group : mGroups) group.mFieldIndex = mCursor->get_ColumnIndex(group.mFieldName);
 }
 
-void ZReport::PostProcessCursor(hkr::smart_ptr<hkr::zsql::BindList> binds) {
-  LT::LString query;
-  if (mExpressions.empty() && mSortClause.empty()) {
-    query = mQueryText;
-  } else {
-    query = L"SELECT * ";
-    for (auto const& [alias, expression] : mExpressions) {
+namespace {
+
+// The report's query wrapped for the re-query: the extra columns (none for
+// the kernel's own expression road), then the order-by list.
+LT::LString WrappedQuery(LT::LString const& inner, std::map<std::wstring, std::wstring> const* expressions,
+                         LT::LString const& sortClause) {
+  LT::LString query = L"SELECT * ";
+  if (expressions) {
+    for (auto const& [alias, expression] : *expressions) {
       if (alias.empty() || expression.empty()) continue;
       query += L',';
       query += expression;
       query += L" AS ";
       query += alias;
     }
-    query += L" FROM ( ";
-    query += mQueryText;
-    query += L") as foo";
-    if (!mSortClause.empty()) {
-      query += L" ORDER BY ";
-      query += mSortClause;
-    }
   }
+  query += expressions ? L" FROM ( " : L"FROM ( ";
+  query += inner;
+  query += L") as foo";
+  if (!sortClause.empty()) {
+    query += L" ORDER BY ";
+    query += sortClause;
+  }
+  return query;
+}
+
+}  // namespace
+
+void ZReport::PostProcessCursor(hkr::smart_ptr<hkr::zsql::BindList> binds) {
+  LT::LString query = mExpressions.empty() && mSortClause.empty()
+                          ? mQueryText
+                          : WrappedQuery(mQueryText, &mExpressions, mSortClause);
   if (mCursor && mCursor->get_Query().toWString() == query) return;
   bool const hadCursor = static_cast<bool>(mCursor);
 
@@ -160,8 +171,7 @@ void ZReport::PostProcessCursor(hkr::smart_ptr<hkr::zsql::BindList> binds) {
     bool const kernelRoad =
         !mExpressions.empty() && !source->get_ExpressionEngineZelkor() && engine && engine->ToInt() == 1;
     if (kernelRoad) {
-      query = L"SELECT * FROM ( " + mQueryText + L") as foo";
-      if (!mSortClause.empty()) query += L" ORDER BY " + mSortClause;
+      query = WrappedQuery(mQueryText, nullptr, mSortClause);
     }
 
     mCursor = source->SqlSelect(hkr::String(query), location, lockType, direction, binds);

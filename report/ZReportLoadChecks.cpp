@@ -1,15 +1,14 @@
 // What the print roads check and prepare while a layout loads: that cairo
 // accepts every font the controls ask for, and the XMP metadata that PDF
 // output carries.
-#include <cairo.h>
-
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "LT/LCairoText.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/ZQueryBinds.h"
 #include "host/shared/hkrException.h"
 #include "report/ZReport.h"
@@ -40,17 +39,9 @@ std::string Utf8(LT::LString const& text) {
   return std::string(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1);
 }
 
-// Whether cairo can select the face; its own surface and context each time.
 bool CairoAcceptsFont(FontBase const& key) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(surface);
-  cairo_select_font_face(cr, Utf8(LT::LString(key.mName)).c_str(),
-                         (key.mFlags & FontBase::kItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         (key.mFlags & FontBase::kBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  bool const ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return ok;
+  return LT::CairoAcceptsFont(Utf8(LT::LString(key.mName)), (key.mFlags & FontBase::kBold) != 0,
+                              (key.mFlags & FontBase::kItalic) != 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "LT/LString.h"
-#include "report/ELLogFlags.h"
+#include "LT/ELLogFlags.h"
 
 class ZReportLog {
  public:

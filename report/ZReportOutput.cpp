@@ -1,7 +1,9 @@
 // What the host asks for output: previews, buffers and files, and the
-// buffers it hands back. Each road builds its own surface, binds a page
-// printer to it and renders the generated pages into memory; files are
-// written in one write afterwards, to a temporary file renamed into place.
+// buffers it hands back. One function makes a print type's document; each
+// road in it builds its own surface, binds a page printer to it and renders
+// the generated pages into memory. Buffers hand the document over; files
+// are written in one write afterwards, to a temporary file renamed into
+// place.
 #include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +29,9 @@
 #include "LT/LTimeCounter.h"
 #include "LT/LUnicode.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
+#include "report/ZOutputDocument_p.h"
 #include "report/ZReport.h"
 #include "report/ZReportPrint.h"
 
@@ -36,6 +39,8 @@ namespace {
 
 // Asks the image renderer for a kind it has no encoder for.
 constexpr hkr::PictType kPictNone = static_cast<hkr::PictType>(24);
+// The buffer road's print type that renders a page as kPictNone: no bytes.
+constexpr int kPrintPictNone = 100;
 
 // Readers outside take only sound UTF-8: surrogates and values past
 // U+10FFFF become U+FFFD, and so, in markup, do the control characters XML
@@ -101,13 +106,14 @@ PaperInPoints PaperOf(ZReport const& report) {
 
 // The pages on a document surface of the paper's size, finished into out.
 void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& paper, unsigned int first,
-                   unsigned int last, std::vector<char>& out) {
+                   unsigned int last, std::vector<char>& out, ZOutputStream const& stream) {
   if (dc.IsRefused()) {
     report.Log(LT::eLogFlag_Error, L"Paper of " + std::to_wstring(paper.width) + L" x " +
                                        std::to_wstring(paper.height) + L" points cannot be printed");
     throw hkr::xException(hkr::kErrInvalidArgument, hkr::String("paper size outside the document's range"));
   }
   if (paper.scale > 0) dc.put_Scale(paper.scale, paper.scale);
+  if (stream) dc.StreamTo(stream);
   PrintRange(report, dc, first, last);
   dc.Finish();
   out.clear();
@@ -144,15 +150,21 @@ class ReplacingFile {
     if (!mDone) unlink(mTemp.c_str());
   }
 
-  void Commit(std::vector<char> const& bytes) {
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-      ssize_t const n = write(mFd, bytes.data() + done, bytes.size() - done);
+  // Writes to the temporary file; after a failure nothing more is written
+  // and Commit fails.
+  bool Append(char const* bytes, std::size_t count) {
+    for (std::size_t done = 0; mWriteOk && done < count;) {
+      ssize_t const n = write(mFd, bytes + done, count - done);
       if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<std::size_t>(n);
+      mWriteOk = n > 0;
+      if (mWriteOk) done += static_cast<std::size_t>(n);
     }
-    ok = close(mFd) == 0 && ok;
+    return mWriteOk;
+  }
+
+  // Closes the temporary file and renames it over the target.
+  void Commit() {
+    bool const ok = close(mFd) == 0 && mWriteOk;
     mFd = -1;
     if (!ok || std::rename(mTemp.c_str(), mTarget.c_str()) != 0)
       FileFailure(mReport, mPath, L"Unable to write output file: ");
@@ -165,6 +177,7 @@ class ReplacingFile {
   std::string mTarget;
   std::string mTemp;
   int mFd = -1;
+  bool mWriteOk = true;
   bool mDone = false;
 };
 
@@ -221,6 +234,42 @@ hkr::Pict* ZReport::PreviewPage(unsigned int page) {
   return picture;
 }
 
+ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
+                                      ZOutputStream const& stream) {
+  std::vector<char> bytes;
+  hkr::PictType pict;
+  if (road == hkr::kPrintMetaFile && fileRoad) {
+    // Pages past the end would add nothing but page breaks, and a range
+    // up to the largest number would never end.
+    std::uint64_t const from = first == 0 ? 1 : first;
+    std::uint64_t const count = PageCount(*this);
+    std::uint64_t const end = last == 0 && first == 0 ? count : std::min<std::uint64_t>(last, count);
+    LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
+    for (std::uint64_t page = from + 1; page <= end; ++page) {
+      text += L"/newpage\n";
+      text += PrintToMetaFile(static_cast<unsigned int>(page));
+    }
+    bytes = Utf8Bytes(text);
+  } else if (road == hkr::kPrintMetaFile) {
+    bytes = Utf8Bytes(PrintToMetaFile(first));
+  } else if (road == hkr::kPrintPostscript) {
+    PrintToPostscript(bytes, first, last, stream);
+  } else if (road == hkr::kPrintPDF) {
+    PrintToPDF(bytes, first, last, stream);
+  } else if (road == hkr::kPrintHTML) {
+    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+  } else if (road == hkr::kPrintSVG) {
+    PrintToSVG(bytes, first);
+  } else if (PictTypeOf(road, pict) || (road == kPrintPictNone && !fileRoad)) {
+    if (road == kPrintPictNone) pict = kPictNone;
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    EZAllocation const kind = PrintToImage(first, data, size, pict);
+    return ZOutputDocument(data, size, kind);
+  }
+  return ZOutputDocument(std::move(bytes));
+}
+
 void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintType type, unsigned int first,
                             unsigned int last) {
   Guarded(*this, [&] {
@@ -228,40 +277,16 @@ void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintT
     buffer = nullptr;
     size = 0;
     LT::LTimeCounter counter;
-
-    std::vector<char> bytes;
-    unsigned char* data = nullptr;
-    unsigned int dataSize = 0;
+    ZOutputDocument document = MakeDocument(type, first, last, false);
+    // The host may keep what it gets past the call: the report records the
+    // buffer until the host releases it.
+    unsigned int const bytes = static_cast<unsigned int>(document.size());
     EZAllocation kind = eAllocation_NewArray;
-    hkr::PictType pict;
-    int const road = type;
-    if (road == hkr::kPrintMetaFile) {
-      bytes = Utf8Bytes(PrintToMetaFile(first));
-    } else if (road == hkr::kPrintPostscript) {
-      PrintToPostscript(bytes, first, last);
-    } else if (road == hkr::kPrintPDF) {
-      PrintToPDF(bytes, first, last);
-    } else if (road == hkr::kPrintHTML) {
-      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
-    } else if (road == hkr::kPrintSVG) {
-      PrintToSVG(bytes, first);
-    } else if (PictTypeOf(road, pict)) {
-      kind = PrintToImage(first, data, dataSize, pict);
-    } else if (road == 100) {
-      kind = PrintToImage(first, data, dataSize, kPictNone);
-    }
-    // The host may keep what it gets past the call: the roads' bytes are
-    // copied once into an array the report records.
-    if (!bytes.empty()) {
-      dataSize = static_cast<unsigned int>(bytes.size());
-      data = new unsigned char[dataSize];
-      std::memcpy(data, bytes.data(), dataSize);
-      kind = eAllocation_NewArray;
-    }
+    unsigned char* data = document.Release(kind);
     if (data) mBuffers[data] = kind;
     if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
     buffer = data;
-    size = data ? dataSize : 0;
+    size = data ? bytes : 0;
   });
 }
 
@@ -282,37 +307,11 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
     CheckPageRange(*this, first, last, onePage);
 
     ReplacingFile file(*this, path);
-    std::vector<char> bytes;
-    hkr::PictType pict;
-    if (road == hkr::kPrintMetaFile) {
-      // Pages past the end would add nothing but page breaks, and a range
-      // up to the largest number would never end.
-      std::uint64_t const from = first == 0 ? 1 : first;
-      std::uint64_t const count = PageCount(*this);
-      std::uint64_t const end = last == 0 && first == 0 ? count : std::min<std::uint64_t>(last, count);
-      LT::LString text = PrintToMetaFile(static_cast<unsigned int>(from));
-      for (std::uint64_t page = from + 1; page <= end; ++page) {
-        text += L"/newpage\n";
-        text += PrintToMetaFile(static_cast<unsigned int>(page));
-      }
-      bytes = Utf8Bytes(text);
-    } else if (road == hkr::kPrintPostscript || road == hkr::kPrintPDF) {
-      if (road == hkr::kPrintPDF)
-        PrintToPDF(bytes, first, last);
-      else
-        PrintToPostscript(bytes, first, last);
-    } else if (road == hkr::kPrintHTML) {
-      bytes = Utf8Bytes(PrintToHTML(first, 0), true);
-    } else if (road == hkr::kPrintSVG) {
-      PrintToSVG(bytes, first);
-    } else if (PictTypeOf(road, pict)) {
-      unsigned char* data = nullptr;
-      unsigned int size = 0;
-      EZAllocation kind = PrintToImage(first, data, size, pict);
-      if (data) bytes.assign(data, data + size);
-      ReleaseBufferInternal(data, kind);
-    }
-    file.Commit(bytes);
+    // PDF and PostScript go to the temporary file as cairo writes them.
+    ZOutputDocument const document = MakeDocument(
+        road, first, last, true, [&file](char const* bytes, std::size_t count) { return file.Append(bytes, count); });
+    file.Append(document.data(), document.size());
+    file.Commit();
   });
 }
 
@@ -342,23 +341,30 @@ LT::LString ZReport::PrintToMetaFile(unsigned int page) {
   ZReportPrint printer(*this, dc);
   printer.PrintPage(static_cast<int>(page));
   LT::LString text;
-  text.swap(dc.text);
+  text = dc.TakeText();
   return text;
 }
 
-void ZReport::PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last) {
+void ZReport::PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last,
+                                ZOutputStream const& stream) {
   Log(LT::eLogFlag_Progress, L"Print to Postscript");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPostscriptDC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
-  PrintDocument(*this, dc, paper, first, last, out);
+  PrintDocument(*this, dc, paper, first, last, out, stream);
 }
 
-void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last) {
+void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last, ZOutputStream const& stream) {
   Log(LT::eLogFlag_Progress, L"Print to PDF");
   PaperInPoints const paper = PaperOf(*this);
   LT::LPDF_DC dc(paper.width, paper.height, LT::kMeasureUnitPoint);
+  // The metadata query is asked once, by the first PDF print.
+  if (!mMetaDataRead) {
+    mMetaDataRead = true;
+    GenerateMetaData();
+  }
   dc.SetXMP(mMetaData);
-  PrintDocument(*this, dc, paper, first, last, out);
+  // The metadata is spliced into the finished document, so it is not streamed.
+  PrintDocument(*this, dc, paper, first, last, out, mMetaData.empty() ? stream : ZOutputStream());
 }
 
 LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
@@ -373,7 +379,7 @@ LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
   }
   PrintRange(*this, dc, first, last);
   LT::LString html;
-  html.swap(dc.html);
+  html = dc.TakeHTML();
   return html;
 }
 

@@ -10,18 +10,16 @@
 #include <memory>
 
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportTransaction.h"
 
 namespace {
-
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 std::int64_t BottomOf(ZControl const& c) { return std::int64_t(c.get_Top()) + c.get_Size().height - 1; }
 
@@ -43,14 +41,14 @@ std::shared_ptr<ZPage> PageOfList(ZReport& top, int index) {
 // the height given back with the gap above the line (up to the nearest
 // control above, or to the band's top), or -1 when the line stays.
 std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size_t index) {
-  ZControl const& c = *area.mControls[index];
+  ZControl const& c = *area.get_Controls()[index];
   std::int64_t const x = c.get_Position().x, y = c.get_Top(), h = c.get_Size().height;
-  ZControl const& band = *area.mBandControl;
+  ZControl const& band = area.get_BandControl();
   std::int64_t gap = std::max<std::int64_t>(y - (std::int64_t(band.get_Top()) + band.get_Size().height), 0);
   bool above = false;
-  for (std::size_t i = 0; i < area.mControls.size(); ++i) {
+  for (std::size_t i = 0; i < area.get_Controls().size(); ++i) {
     if (i == index) continue;
-    ZControl const& d = *area.mControls[i];
+    ZControl const& d = *area.get_Controls()[i];
     std::int64_t const top = d.get_Top(), bottom = BottomOf(d);
     if (bottom > y && top < y + h - 1) {
       bool const alike = d.get_Position().x > x && top == y && d.get_Size().height == h && d.get_RemoveLineIfEmpty() &&
@@ -67,8 +65,8 @@ std::int64_t CollapsedLine(ZArea const& area, ZAreaInstance& instance, std::size
 
 // Values that show the column number are computed again in the new column.
 void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
-  for (std::size_t i = 0; i < area.mControls.size() && i < instance.mInstances.size(); ++i) {
-    ZControl const* control = area.mControls[i];
+  for (std::size_t i = 0; i < area.get_Controls().size() && i < instance.mInstances.size(); ++i) {
+    ZControl const* control = area.get_Controls()[i];
     if (!control || !instance.mInstances[i] || control->get_Type() != eZControl_Expression) continue;
     auto const* dependent = dynamic_cast<I_ZColumnDependent const*>(control);
     if (dependent && dependent->get_UsesColumnMacro()) instance.mInstances[i]->Reset();
@@ -80,25 +78,25 @@ void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
 
 std::wstring GetAreaLogName(ZArea const& area) {
   return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
-         area.mBandControl->get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
+         area.get_BandControl().get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
 }
 
 bool ZReport::AddArea(ZArea& area, int flags) {
   ZReport& top = *mTop;
-  if (!top.mCurrentPage) return false;
+  if (!top.mRun.mCurrentPage) return false;
   AreaPrintingScope printing(mPrintingAreas, area);
   ZAreaInstance instance(area);
   if (!area.get_IsShown(instance)) return true;
   if (!ProcessAreasFlags(area, flags)) return false;
-  if (!top.mCurrentPage) return false;
+  if (!top.mRun.mCurrentPage) return false;
 
-  bool const unchecked = (flags & 1) != 0;
-  bool const trial = (flags & 2) != 0;
+  bool const unchecked = (flags & ePlacement_Unchecked) != 0;
+  bool const trial = (flags & ePlacement_Trial) != 0;
   unsigned long const type = area.get_Type();
-  bool mayStartPage = top.mCurrentPage->mHasData;
+  bool mayStartPage = top.mRun.mCurrentPage->mHasData;
   std::size_t firstPart = 0;
   std::shared_ptr<ZReportTransaction> transaction;
-  std::vector<ZAreaPart>& parts = area.mParts;
+  std::vector<ZAreaPart>& parts = area.get_Parts();
 
   for (;;) {
     std::shared_ptr<ZPage> attemptPage;
@@ -106,16 +104,16 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       transaction = std::make_shared<ZReportTransaction>(*this);
       // Once per record: a rollback of this attempt takes the flag back
       // with the summaries, so a body that moves is counted where it stays.
-      if (!mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
-      attemptPage = top.mCurrentPage;
+      if (!mRun.mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
+      attemptPage = top.mRun.mCurrentPage;
       bool const headers = PasteColumnHeadersIfNeed(area, flags);
       if (!unchecked && !headers) throw ZColumnFullException();
 
-      int bandStartPage = top.mCurrentPage->get_PageIndex();
-      top.mCurrentPage->mCurrentY = ClampToInt(std::int64_t(top.mCurrentPage->mCurrentY) + area.mMarginTop);
-      if (!unchecked && top.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
-      if (top.mDebugInfo) top.mCurrentPage->mDebugInfo.AddAreaFull(area);
-      ZAnchorPosition bandStart(*top.mCurrentPage);
+      int bandStartPage = top.mRun.mCurrentPage->get_PageIndex();
+      top.mRun.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mRun.mCurrentPage->mCurrentY) + area.get_MarginTop());
+      if (!unchecked && top.mRun.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
+      if (top.mDebugInfo) top.mRun.mCurrentPage->mDebugInfo.AddAreaFull(area);
+      ZAnchorPosition bandStart(*top.mRun.mCurrentPage);
       // What the parts of the current section are placed from: the band
       // start, or where a refused page break stood.
       ZAnchorPosition sectionStart = bandStart;
@@ -130,35 +128,35 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         bool const hasInstance = control && part.mControlIndex >= 0 && index < instance.mInstances.size();
         if (hasInstance) {
           if (control->get_IsShown(*instance.mInstances[index])) {
-            if (!area.mAutoSize) {
-              int const gap = index < area.mBottomGaps.size() ? area.mBottomGaps[index] : 0;
+            if (!area.get_AutoSize()) {
+              int const gap = index < area.get_BottomGaps().size() ? area.get_BottomGaps()[index] : 0;
               smallestGap = smallestGap >= 0 ? std::min(smallestGap, gap) : gap;
             } else if (firstShown < 0 && part.mAnchorCount > 0) {
               firstShown = area.get_Anchor(part, 0).mDistance;
             }
           } else {
-            if (area.mAutoSize && firstShown < 0) continue;
+            if (area.get_AutoSize() && firstShown < 0) continue;
             if (!control->get_RemoveLineIfEmpty()) continue;
             std::int64_t const back = CollapsedLine(area, instance, index);
-            if (back >= 0) collapsed = ClampToInt(std::int64_t(collapsed) + back);
+            if (back >= 0) collapsed = LT::SaturatedInt(std::int64_t(collapsed) + back);
             continue;
           }
         }
 
-        ZAnchorPosition const before(*top.mCurrentPage);
+        ZAnchorPosition const before(*top.mRun.mCurrentPage);
         ZAnchorPosition const target = GetAreaPartPosition(instance, sectionStart, part, collapsed, firstShown);
         if (target.mPage >= 0 && target.mPage >= bandStartPage) {
           SetCurrentPage(PageOfList(top, target.mPage));
-          top.mCurrentPage->mCurrentY = target.mY;
+          top.mRun.mCurrentPage->mCurrentY = target.mY;
         }
-        part.mStart = ZAnchorPosition(*top.mCurrentPage);
+        part.mStart = ZAnchorPosition(*top.mRun.mCurrentPage);
 
         if (part.mKind == ZAreaPart::eControl) {
-          if (hasInstance) top.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
+          if (hasInstance) top.mRun.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
         } else if (part.mKind == ZAreaPart::ePageBreak) {
           if (!trial) {
             StartNewPage();
-            bandStart = ZAnchorPosition(*top.mCurrentPage);
+            bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
             sectionStart = bandStart;
             bandStartPage = bandStart.mPage;
             firstPart = p + 1;
@@ -175,7 +173,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                         GetAreaLogName(area));
             // What follows the break is laid out from it: it goes on below
             // what the band placed so far rather than over it.
-            sectionStart = ZAnchorPosition(*top.mCurrentPage);
+            sectionStart = ZAnchorPosition(*top.mRun.mCurrentPage);
             collapsed = 0;
             firstShown = -1;
           }
@@ -184,12 +182,12 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                 ? dynamic_cast<I_ZSubReportPart const*>(control)
                                 : nullptr;
           if (sub) {
-            int const pageBefore = top.mCurrentPage->get_PageIndex();
-            std::uint64_t const keyBefore = top.mCurrentPage->mColumnKey;
+            int const pageBefore = top.mRun.mCurrentPage->get_PageIndex();
+            std::uint64_t const keyBefore = top.mRun.mCurrentPage->mColumnKey;
             sub->PasteForRecord(static_cast<unsigned long>(mRecordIndex));
-            if (!top.mCurrentPage) return false;
-            if (top.mCurrentPage->get_PageIndex() != pageBefore || top.mCurrentPage->mColumnKey != keyBefore) {
-              bandStart = ZAnchorPosition(*top.mCurrentPage);
+            if (!top.mRun.mCurrentPage) return false;
+            if (top.mRun.mCurrentPage->get_PageIndex() != pageBefore || top.mRun.mCurrentPage->mColumnKey != keyBefore) {
+              bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
               sectionStart = bandStart;
               bandStartPage = bandStart.mPage;
               collapsed = 0;
@@ -199,22 +197,22 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           firstPart = p + 1;
           mayStartPage = true;
           transaction = std::make_shared<ZReportTransaction>(*this);
-          if (top.mCurrentPage->mNestedColumns) throw ZColumnFullException();
+          if (top.mRun.mCurrentPage->mNestedColumns) throw ZColumnFullException();
         }
 
-        part.mEnd = ZAnchorPosition(*top.mCurrentPage);
-        part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) - 1);
+        part.mEnd = ZAnchorPosition(*top.mRun.mCurrentPage);
+        part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) - 1);
         // Anchors take the band's collapsed height off the positions they
         // read. A part placed after lines collapsed already stands that
         // much higher, so its positions are kept as if they had not.
-        part.mStart.mY = ClampToInt(std::int64_t(part.mStart.mY) + collapsed);
-        part.mEnd.mY = ClampToInt(std::int64_t(part.mEnd.mY) + collapsed);
-        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
+        part.mStart.mY = LT::SaturatedInt(std::int64_t(part.mStart.mY) + collapsed);
+        part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) + collapsed);
+        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mRun.mCurrentPage), before);
         SetCurrentPage(PageOfList(top, latest.mPage));
-        top.mCurrentPage->mCurrentY = latest.mY;
+        top.mRun.mCurrentPage->mCurrentY = latest.mY;
       }
 
-      ZPage& page = *top.mCurrentPage;
+      ZPage& page = *top.mRun.mCurrentPage;
       if (!unchecked && !IsPrintingArea(*this, eZControl_ColumnFooter) && !page.CanFitColumnFootersAfter(area))
         throw ZColumnFullException();
       if (!IsPrintingArea(*this, eZControl_ColumnHeader)) page.mColumnHeaderPrinted = false;
@@ -222,25 +220,25 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         page.mColumnFooterFlags.assign(page.mColumnFooterFlags.size(), true);
       int const gap = std::max(smallestGap, 0);
       FillAreaBack(area, bandStart, gap);
-      page.Space(ClampToInt(std::int64_t(area.mMarginBottom) + gap), LT::LColor::Transparent());
+      page.Space(LT::SaturatedInt(std::int64_t(area.get_MarginBottom()) + gap), LT::LColor::Transparent());
       if (page.get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo)
-        page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.mMarginBottom), LT::eAlign_Bottom);
-      if (area.mOnSeparatePage) StartNewPage();
+        page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.get_MarginBottom()), LT::eAlign_Bottom);
+      if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     } catch (ZColumnFullException const&) {
       if (transaction) transaction->Rollback();
       if (trial) return false;
       ResetColumnDependent(area, instance);
       if (attemptPage && attemptPage->GoToNextColumn()) continue;
-      if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mTransactions.size() >= 2) throw;
-      if (top.mCurrentPage && mayStartPage) {
+      if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mRun.mTransactions.size() >= 2) throw;
+      if (top.mRun.mCurrentPage && mayStartPage) {
         StartNewPage();
         mayStartPage = false;
         continue;
       }
       Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(area) + L" too big to fit in page");
-      if (area.mOnSeparatePage) StartNewPage();
+      if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     }
   }

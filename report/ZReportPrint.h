@@ -8,11 +8,14 @@ class ZReport;
 
 namespace LT {
 class I_LDC;
+class LRecordDC;
 }  // namespace LT
 
 class ZReportPrint {
  public:
   ZReportPrint(ZReport& report, LT::I_LDC& dc);
+  // On recorded drawing, which also takes the layout-debug overlay.
+  ZReportPrint(ZReport& report, LT::LRecordDC& dc);
   ZReportPrint(ZReportPrint const&) = delete;
   ZReportPrint& operator=(ZReportPrint const&) = delete;
 
@@ -22,5 +25,6 @@ class ZReportPrint {
 
  private:
   LT::I_LDC& mDC;
+  LT::LRecordDC* mRecorded = nullptr;
   ZReport& mReport;
 };

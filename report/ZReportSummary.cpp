@@ -177,5 +177,5 @@ void ZReport::ProcessSummaries() {
     }
     summary.Accumulate(ZSummaryValue::FromCell(mCursor->get_ColumnValue(static_cast<unsigned int>(index))));
   }
-  mSummariesDone = true;
+  mRun.mSummariesDone = true;
 }

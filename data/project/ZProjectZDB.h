@@ -16,6 +16,10 @@
 #include "host/shared/hkrRefCounted.h"
 #include "report/I_ZProjectEx.h"
 
+namespace LT {
+class LContainer;
+}  // namespace LT
+
 namespace hkr {
 namespace zsql {
 
@@ -109,7 +113,8 @@ class ZProjectZDB final : public RefCounted32<I_ZProjectEx, ForeignPlugin_imp> {
   smart_ptr<I_Cursor> GetCursorWithReports();
   unsigned int LocateReportWithName(smart_ptr<I_Cursor> const& cursor, String const& name);
   void LoadReportToString(smart_ptr<I_Cursor> const& cursor, LT::LString& layout);
-  void PrepareReportAndQuery(unsigned int number, String const& query, String& queryOut, LT::LString& layout);
+  // The layout of the report, read into the tree once, and its query.
+  void PrepareReportAndQuery(unsigned int number, String const& query, String& queryOut, LT::LContainer& layout);
 
   smart_ptr<I_Disk_Location> mLocation;
   smart_ptr<I_SqlDatabase> mSqlDatabase;

@@ -12,6 +12,7 @@
 #include "data/ZDataErrors.h"
 #include "data/project/ZProjectSql.h"
 #include "data/project/ZProjectZDB.h"
+#include "data/project/ZReportFactory_p.h"
 #include "host/kernel/zkKernel.h"
 #include "host/shared/hkrException.h"
 #include "report/ZRP_QueryDocument.h"
@@ -37,6 +38,19 @@ smart_ptr<I_DataSourceCursor> KernelCursor(smart_ptr<I_SqlDatabase> const& datab
 }
 
 }  // namespace
+
+smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
+                                  String const& query, smart_ptr<BindList> const& binds,
+                                  LT::LString const& layout) {
+  smart_ptr<I_DataSourceCursor> const cursor = OpenConnectionCursor(connection, query, binds, serverMode);
+  return smart_ptr<I_ZReportEx>(new ZReport(project, cursor, layout, nullptr));
+}
+
+smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
+                                  String const& query, smart_ptr<BindList> const& binds, LT::LContainer& layout) {
+  smart_ptr<I_DataSourceCursor> const cursor = OpenConnectionCursor(connection, query, binds, serverMode);
+  return smart_ptr<I_ZReportEx>(new ZReport(project, cursor, layout));
+}
 
 smart_ptr<I_ZProjectEx> CreateZProject(smart_ptr<I_Disk_Location> location) {
   return smart_ptr<I_ZProjectEx>(new ZProjectZDB(std::move(location)));
@@ -97,7 +111,7 @@ void ZProjectZDB::LoadReportToString(smart_ptr<I_Cursor> const& cursor, LT::LStr
 }
 
 void ZProjectZDB::PrepareReportAndQuery(unsigned int number, String const& query, String& queryOut,
-                                        LT::LString& layout) {
+                                        LT::LContainer& layout) {
   StEnableKernel kernel;
   if (!mOpen || !mDatabase || !mDatabase->get_IsOpen()) throw xOSFileError(kErrNotOpen, get_Name());
   smart_ptr<I_Cursor> reports = GetCursorWithReports();
@@ -105,14 +119,14 @@ void ZProjectZDB::PrepareReportAndQuery(unsigned int number, String const& query
   if (number == 0 || number > count)
     throw xReportError(kErrReportNumber, String(std::to_string(number).c_str()), get_Name());
   reports->put_Position(number);
-  LoadReportToString(reports, layout);
-  if (layout.empty()) throw xReportError(kErrEmptyLayout);
+  LT::LString xml;
+  LoadReportToString(reports, xml);
+  if (xml.empty()) throw xReportError(kErrEmptyLayout);
+  layout.LoadFromXML(xml);
 
   queryOut = query;
   if (!query.isEmpty()) return;
-  LT::LContainer tree;
-  tree.LoadFromXML(layout);
-  std::wstring const queryId = tree.Read(L"/queryID", L"");
+  std::wstring const queryId = layout.Read(L"/queryID", L"");
   if (queryId.empty()) return;
 
   LT::LString datasource, text, params;
@@ -125,12 +139,12 @@ smart_ptr<I_ZReportEx> ZProjectZDB::MakeNewReport(unsigned int number, smart_ptr
                                                   String const& query, ECursorLocation location, ELockType lockType,
                                                   ECursorDirection direction, smart_ptr<BindList> binds) {
   String queryOut;
-  LT::LString layout;
+  LT::LContainer layout;
   PrepareReportAndQuery(number, query, queryOut, layout);
   smart_ptr<I_Cursor> hostCursor;
   if (database && !queryOut.isEmpty()) hostCursor = database->SqlSelect(queryOut, location, lockType, direction, binds);
   smart_ptr<I_DataSourceCursor> cursor = KernelCursor(database, hostCursor, direction, location, lockType);
-  return smart_ptr<I_ZReportEx>(new ZReport(this, cursor, layout, nullptr));
+  return smart_ptr<I_ZReportEx>(new ZReport(this, cursor, layout));
 }
 
 smart_ptr<I_ZReportEx> ZProjectZDB::MakeNewReport(String const& name, smart_ptr<I_SqlDatabase> database,
@@ -148,7 +162,7 @@ smart_ptr<I_ZReportEx> ZProjectZDB::MakeNewReport(String const& name, smart_ptr<
 smart_ptr<I_ZReportEx> ZProjectZDB::MakeNewReport(unsigned int number, String const& connection, String const& query,
                                                   smart_ptr<BindList> binds) {
   String queryOut;
-  LT::LString layout;
+  LT::LContainer layout;
   PrepareReportAndQuery(number, query, queryOut, layout);
   return MakeReport(this, mServerMode, connection, queryOut, binds, layout);
 }

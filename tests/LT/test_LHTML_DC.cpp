@@ -30,7 +30,7 @@ struct Surface {
     dc.put_Font(LFont(L"Arial", 12));
   }
   // What the drawing added after the head.
-  std::wstring Body() const { return dc.html.substr(kHead.size()); }
+  std::wstring Body() const { return dc.get_HTML().substr(kHead.size()); }
 };
 
 std::wstring const kFont = L"font-family:Arial;font-size:12px;";
@@ -91,12 +91,12 @@ TEST(LHTML_DC, TextElementsGolden) {
 
 TEST(LHTML_DC, NewSurfaceAndClearHoldTheHeadOnly) {
   LHTML_DC dc;
-  EXPECT_EQ(dc.html, kHead);
+  EXPECT_EQ(dc.get_HTML(), kHead);
   dc.put_Size(LSize(100, 50));
   dc.AddPage();
   dc.DrawText(L"x", 0, 0);
   dc.Clear();
-  EXPECT_EQ(dc.html, kHead);
+  EXPECT_EQ(dc.get_HTML(), kHead);
   EXPECT_EQ(dc.get_PageOffset(), 70);  // Clear keeps the page offset
 }
 
@@ -247,8 +247,8 @@ TEST(LHTML_DC, TwoPageDocumentParsesAsHtml) {
     s.dc.FillEllipse(200, 200, 30, 30);
     s.dc.DrawPoint(1, 1);
   }
-  EXPECT_NE(s.dc.html.find(L"top:830px;"), std::wstring::npos);  // page 2 starts 800 + 20 down
-  std::vector<char> utf8 = ConvertStringToUTF8(s.dc.html);
+  EXPECT_NE(s.dc.get_HTML().find(L"top:830px;"), std::wstring::npos);  // page 2 starts 800 + 20 down
+  std::vector<char> utf8 = ConvertStringToUTF8(s.dc.get_HTML());
   std::string path = zrtest::TempDir() + "/doc.html";
   zrtest::WriteFile(path, std::string(utf8.data()));
   zrtest::CommandResult r = zrtest::Run("xmllint --html --noout '" + path + "' 2>&1");

@@ -14,13 +14,13 @@ namespace {
 
 std::wstring const kHeader = L"%LRecordDC\n";
 
-std::wstring Body(LRecordDC const& dc) { return dc.text.substr(kHeader.size()); }
+std::wstring Body(LRecordDC const& dc) { return dc.get_Text().substr(kHeader.size()); }
 
 }  // namespace
 
 TEST(LRecordDC, EveryCommandGolden) {
   LRecordDC dc;
-  EXPECT_EQ(dc.text, kHeader);
+  EXPECT_EQ(dc.get_Text(), kHeader);
 
   LBitmap dot(1, 1, true);
   LString png;
@@ -148,10 +148,10 @@ TEST(LRecordDC, ObjectsKindsAndClear) {
   EXPECT_EQ(dc.AddObject(0, 0, 1, 1, L"b"), 2);
   EXPECT_EQ(dc.AddObject(0, 0, 1, 1, L"c"), 3);
   dc.Clear();
-  EXPECT_EQ(dc.text, kHeader);
+  EXPECT_EQ(dc.get_Text(), kHeader);
   EXPECT_EQ(dc.get_Kind(), 0);
   dc.SetKind(0);
-  EXPECT_EQ(dc.text, kHeader);
+  EXPECT_EQ(dc.get_Text(), kHeader);
   EXPECT_EQ(dc.AddObject(0, 0, 1, 1, L"d"), 1);
 }
 
@@ -182,18 +182,18 @@ TEST(LRecordDC, CopyAndMoveContinueTheText) {
   dc.AddObject(0, 0, 1, 1, L"a");
 
   LRecordDC copy(dc);
-  EXPECT_EQ(copy.text, dc.text);
+  EXPECT_EQ(copy.get_Text(), dc.get_Text());
   EXPECT_EQ(copy.get_Kind(), 8);
   EXPECT_EQ(copy.get_ObjectCount(), 1);
   copy.put_Pen(LPen(LColor(1, 1, 1), 1, kPenSolid));  // the copy records its state anew
-  EXPECT_EQ(copy.text, dc.text + L"/pen\n0\n01010100\n1\n");
+  EXPECT_EQ(copy.get_Text(), dc.get_Text() + L"/pen\n0\n01010100\n1\n");
   double sx = 0;
   copy.get_Scale(&sx, nullptr);
   EXPECT_EQ(sx, 1.0);
 
-  std::wstring before = dc.text;
+  std::wstring before = dc.get_Text();
   LRecordDC moved(std::move(dc));
-  EXPECT_EQ(moved.text, before);
-  EXPECT_TRUE(dc.text.empty());  // the moved-from text is left empty by design
+  EXPECT_EQ(moved.get_Text(), before);
+  EXPECT_TRUE(dc.get_Text().empty());  // the moved-from text is left empty by design
   EXPECT_EQ(moved.AddObject(0, 0, 1, 1, L"b"), 2);
 }

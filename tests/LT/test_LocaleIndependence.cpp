@@ -46,8 +46,8 @@ TEST(LocaleIndependence, StoredNumberTexts) {
 
     LT::LRecordDC dc;
     dc.DrawLabel(L"x", LT::LRect(0, 0, 50, 10), 0, 1.25f);
-    EXPECT_NE(dc.text.find(L"\n1.25\n"), std::wstring::npos) << std::string(dc.text.begin(), dc.text.end());
-    EXPECT_EQ(dc.text.find(L"1,25"), std::wstring::npos);
+    EXPECT_NE(dc.get_Text().find(L"\n1.25\n"), std::wstring::npos) << std::string(dc.get_Text().begin(), dc.get_Text().end());
+    EXPECT_EQ(dc.get_Text().find(L"1,25"), std::wstring::npos);
   });
 }
 

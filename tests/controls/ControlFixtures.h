@@ -10,10 +10,11 @@
 
 #include "LT/LControl.h"
 #include "controls/I_ZControlReport.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "data/I_DataSource.h"
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
+#include "report/ZDetachedReport.h"
 
 namespace zrtest {
 
@@ -26,7 +27,7 @@ inline PropertyMap Props(std::vector<std::pair<std::wstring, std::wstring>> cons
   return m;
 }
 
-class StubReport final : public I_ZControlReport {
+class StubReport final : public ZDetachedReport {
  public:
   std::vector<std::pair<unsigned, std::wstring>> mEntries;
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> mCursor;
@@ -35,7 +36,6 @@ class StubReport final : public I_ZControlReport {
   void Log(LT::ELLogFlags flags, std::wstring const& text) override { mEntries.emplace_back(flags, text); }
   hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return mCursor.get(); }
   int get_RecordIndex() const override { return mRecordIndex; }
-  ZReport* get_ZReport() override { return nullptr; }
 };
 
 // The cursor of a query over a database the sqlite3 tool made from the

@@ -14,7 +14,7 @@
 #include "controls/ZControl_SimpleShapes.h"
 #include "controls/ZControl_Text.h"
 #include "controls/zsControlBase_Label.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "controls/ZControl_SimpleShapes.h"
 #include "controls/ZControl_Text.h"
 #include "controls/zsControlBase_Label.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using zrtest::StubReport;
 
 std::wstring const kHeader = L"%LRecordDC\n";
 
-std::wstring Recorded(LT::LRecordDC const& dc) { return dc.text.substr(kHeader.size()); }
+std::wstring Recorded(LT::LRecordDC const& dc) { return dc.get_Text().substr(kHeader.size()); }
 
 std::wstring Frect(int x, int y, int w, int h) {
   return L"/frect\n" + std::to_wstring(x) + L"\n" + std::to_wstring(y) + L"\n" + std::to_wstring(w) + L"\n" +
@@ -196,7 +196,7 @@ std::string XPath(std::string const& path, std::string const& expression) {
 }
 
 std::string SaveHTML(LT::LHTML_DC const& dc) {
-  std::vector<char> utf8 = LT::ConvertStringToUTF8(dc.html);
+  std::vector<char> utf8 = LT::ConvertStringToUTF8(dc.get_HTML());
   std::string path = zrtest::TempDir() + "/page.html";
   zrtest::WriteFile(path, std::string(utf8.data()));
   return path;

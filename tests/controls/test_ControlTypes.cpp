@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/ZControlFactory.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 

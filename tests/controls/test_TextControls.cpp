@@ -14,7 +14,7 @@
 #include "controls/ZControlFactory.h"
 #include "controls/ZControl_Field.h"
 #include "controls/ZControl_Text.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ TEST_F(TextControls, DrawingWrapsToTheRoomInsideTheIndents) {
   std::wstring wrapped = LT::WrapText(value, width - 5, font);
   for (wchar_t& c : wrapped)
     if (c == L'\n') c = L'\x1f';
-  EXPECT_NE(dc.text.find(L"\n" + wrapped + L"\n"), std::wstring::npos);
+  EXPECT_NE(dc.get_Text().find(L"\n" + wrapped + L"\n"), std::wstring::npos);
 }
 
 TEST_F(TextControls, LabelsWrapAndGrow) {
@@ -245,7 +245,7 @@ TEST_F(TextControls, RecordedLabelGolden) {
                                 L"/frect\n10\n30\n1\n20\n/frect\n11\n30\n78\n1\n/frect\n89\n30\n1\n20\n"
                                 L"/frect\n11\n49\n78\n1\n/textcolor\n0000FF00\n/font\n" +
                                 font + L"\n/label\n13\n31\n74\n18\n" + std::to_wstring(4 + 16) + L"\n1.05\nnut\n";
-  EXPECT_EQ(dc.text, expected);
+  EXPECT_EQ(dc.get_Text(), expected);
 }
 
 TEST_F(TextControls, PdfShowsLabelsAndFieldValues) {

@@ -5,6 +5,7 @@
 #include "controls/ControlFixtures.h"
 #include "controls/ZControlFactory.h"
 #include "controls/ZControl_Base.h"
+#include "report/ZReport.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(ZControlFactory, RegisteredKindsAreMadeByTheirClass) {
   EXPECT_FALSE(ZControlFactory::Register(8032, nullptr));
   {
     ZControlRegistration<RegisteredLabel> registration(8017);
-    ZControlRegistration<NeedsTheReportObject> other(8004);
+    ZControlRegistration<NeedsTheReportObject, ZReport> other(8004);
     ASSERT_NE(ZControlFactory::Find(8017), nullptr);
 
     zrtest::StubReport report;

@@ -10,6 +10,7 @@
 
 #include "data/SqliteFixture.h"
 #include "data/ZConnectionString.h"
+#include "data/project/ZReportFactory_p.h"
 #include "host/client/zcClient.h"
 #include "host/shared/hkrException.h"
 #include "report/ZReport.h"

@@ -15,7 +15,7 @@
 #include "controls/ZControlFactory.h"
 #include "controls/ZControl_Text.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 #include "report/ZReportSummary.h"
 
@@ -41,7 +41,7 @@ class SummaryStandIn final : public ZControl_TextBase {
   }
   LT::LString const& get_Value(ZControlInstance& instance) const override {
     if (!instance.mValue) {
-      ZReport* report = get_ZReport();
+      ZReport* report = dynamic_cast<ZReport*>(&get_Report());
       int const index = get_SummaryIndex();
       if (!report || index < 0) {
         instance.mValue = MakeStoredText(L"");
@@ -59,7 +59,7 @@ class SummaryStandIn final : public ZControl_TextBase {
   void OnPlaceOnPage(ZControlInstance& instance) const override {
     ZControl_TextBase::OnPlaceOnPage(instance);
     get_Value(instance);
-    ZReport* report = get_ZReport();
+    ZReport* report = dynamic_cast<ZReport*>(&get_Report());
     if (report && get_SummaryIndex() >= 0) report->get_Summaries()[get_SummaryIndex()].Reset();
   }
 

@@ -186,7 +186,7 @@ class SubReportStandIn final : public ZControl, public I_ZSubReportPart {
   unsigned long get_Type() const override { return eZControl_SubReport; }
   void PasteForRecord(unsigned long record) const override {
     records.push_back(record);
-    ZReport& report = *get_ZReport();
+    ZReport& report = dynamic_cast<ZReport&>(get_Report());
     ZReport& top = *report.get_TopReport();
     int const rows = get_PropertyValue(L"rows").ToInt();
     std::shared_ptr<ZPage> page = top.get_CurrentPage();

@@ -12,7 +12,7 @@
 #include "common/TestSupport.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
 namespace {

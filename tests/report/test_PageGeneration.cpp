@@ -501,7 +501,7 @@ class ChildReportStandIn final : public ZControl, public I_ZSubReportPart {
   ChildReportStandIn(I_ZControlReport& report, PropertyMap& properties) : ZControl(report, properties) {}
   unsigned long get_Type() const override { return eZControl_SubReport; }
   void PasteForRecord(unsigned long) const override {
-    ZReport& master = *get_ZReport();
+    ZReport& master = dynamic_cast<ZReport&>(get_Report());
     if (!mChild)
       mChild = hkr::smart_ptr<ZReport>(new ZReport(nullptr, hkr::smart_ptr<hkr::zsql::I_DataSourceCursor>(),
                                                    LT::LString(layout), &master));

@@ -8,7 +8,7 @@
 #include "ReportFixture.h"
 #include "controls/ZControl.h"
 #include "report/ZArea.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReportData.h"
 
 namespace {

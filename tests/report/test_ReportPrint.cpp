@@ -3,6 +3,9 @@
 // size, to files and to buffers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -307,12 +310,15 @@ TEST_F(ReportPrint, XmpMetadataWhenTheLayoutAsksForIt) {
     EXPECT_EQ(Tool("pdfinfo -meta " + pdf + " | grep -c xmpmeta || true"), "0\n");
   }
   hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout(Prop(L"xmp_data", L"1")));
+  // Only a PDF print asks for the metadata.
+  ToDisk(*report, hkr::kPrintPNG, 1, 1, Path("xmp.png"));
+  EXPECT_EQ(report->get_Logs().toUTF8().find("FOR XML AUTO"), std::string::npos);
+  std::string const pdf = Path("xmp.pdf");
+  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
   // SQLite has no XML form of a result: the source logs the refused query
   // and the query alone is carried.
   std::string const log = report->get_Logs().toUTF8();
   EXPECT_NE(log.find("!select id, cat, name, qty from items FOR XML AUTO"), std::string::npos) << log;
-  std::string const pdf = Path("xmp.pdf");
-  ToDisk(*report, hkr::kPrintPDF, 0, 0, pdf);
   Tool("qpdf --check " + pdf);
   std::string const meta = Tool("pdfinfo -meta " + pdf);
   EXPECT_NE(meta.find("select id, cat, name, qty from items"), std::string::npos) << meta;
@@ -447,6 +453,68 @@ TEST_F(ReportPrint, HtmlOfInvalidUtf8IsSoundUtf8) {
   // The HTML parser only warns of bad bytes: any message fails.
   EXPECT_EQ(Tool("xmllint --html --noout --encode UTF-8 " + html), "");
   EXPECT_NE(zrtest::ReadFile(html).find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The documents a file print streams as cairo writes them are the ones the
+// buffer road makes whole, but for their creation moments.
+TEST_F(ReportPrint, StreamedDocumentsMatchTheBufferedOnes) {
+  ZR_REQUIRE_TOOL("qpdf");
+  ZR_REQUIRE_TOOL("pdftotext");
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  for (int type : {int(hkr::kPrintPDF), int(hkr::kPrintPostscript)}) {
+    SCOPED_TRACE(type);
+    std::string const file = Path("streamed.doc");
+    ToDisk(*report, type, 0, 0, file);
+    void* buffer = nullptr;
+    unsigned int size = 0;
+    report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(type), 0, 0);
+    ASSERT_NE(buffer, nullptr);
+    std::string const buffered = Path("buffered.doc");
+    zrtest::WriteFile(buffered, std::string(static_cast<char const*>(buffer), size));
+    report->ReleaseBuffer(buffer);
+    if (type == hkr::kPrintPDF) {
+      Tool("qpdf --check " + file);
+      EXPECT_EQ(Tool("pdftotext " + file + " -"), Tool("pdftotext " + buffered + " -"));
+    } else {
+      std::string const dated = "grep -v '^%%CreationDate' ";
+      EXPECT_EQ(Tool(dated + file), Tool(dated + buffered));
+    }
+  }
+}
+
+// A write that fails while the document streams leaves the old file as it
+// was and no temporary file beside it.
+TEST_F(ReportPrint, AStreamThatCannotBeWrittenKeepsTheOldFile) {
+  hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
+  std::string const old = "old bytes\n";
+  for (int type : {int(hkr::kPrintPDF), int(hkr::kPrintPostscript)}) {
+    SCOPED_TRACE(type);
+    std::string const path = Path("kept.doc");
+    zrtest::WriteFile(path, old);
+    // Files of this process may not grow past 512 bytes: writes fail with
+    // EFBIG instead of raising the signal.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool thrown = false;
+    try {
+      ToDisk(*report, type, 0, 0, path);
+    } catch (hkr::xException const&) {
+      thrown = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(zrtest::ReadFile(path), old);
+    EXPECT_EQ(zrtest::Run("ls -a '" + mDir + "' | grep -c '^kept'").output, "1\n");
+  }
 }
 
 }  // namespace

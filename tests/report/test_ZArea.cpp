@@ -12,7 +12,7 @@
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 
@@ -46,12 +46,12 @@ TEST_F(Areas, PartsAnchorBesideToTopsAndBelowToBottoms) {
       {{-1, 0, 21}, {0, 1, 2}, {1, 1, 12}},
       {{-1, 0, 30}, {0, 0, 30}, {1, 0, 25}, {2, 0, 9}},
   };
-  ASSERT_EQ(body.mParts.size(), expected.size());
+  ASSERT_EQ(body.get_Parts().size(), expected.size());
   // One shared list: the band control, then one anchor per part.
   EXPECT_EQ(body.get_Section(0).size(), expected.size() + 1);
   for (std::size_t p = 0; p < expected.size(); ++p) {
     SCOPED_TRACE(p);
-    ZAreaPart const& part = body.mParts[p];
+    ZAreaPart const& part = body.get_Parts()[p];
     EXPECT_EQ(part.mKind, ZAreaPart::eControl);
     EXPECT_EQ(part.mControlIndex, static_cast<int>(p));
     std::vector<ZAnchor> const anchors = body.get_Anchors(part);
@@ -83,13 +83,13 @@ TEST_F(Areas, PageBreaksAreIgnoredInPageAndColumnBandsOnly) {
   ASSERT_EQ(data.mGroupHeaders.size(), 1u);
   EXPECT_EQ(report->get_Logs().toWString(), L"====== R ======\n!PageBreak was ignored into page header\n");
 
-  std::vector<ZAreaPart> const& header = data.mPageHeader->mParts;
+  std::vector<ZAreaPart> const& header = data.mPageHeader->get_Parts();
   ASSERT_EQ(header.size(), 1u);
   EXPECT_EQ(header[0].mKind, ZAreaPart::eControl);
 
   // After a break, parts are anchored to the break and what follows it.
   ZArea const& groupHeader = *data.mGroupHeaders[0];
-  std::vector<ZAreaPart> const& group = groupHeader.mParts;
+  std::vector<ZAreaPart> const& group = groupHeader.get_Parts();
   ASSERT_EQ(group.size(), 3u);
   EXPECT_EQ(group[1].mKind, ZAreaPart::ePageBreak);
   EXPECT_TRUE(groupHeader.get_Anchors(group[1]).empty());
@@ -195,10 +195,10 @@ TEST_F(Areas, ControlOfNoHeightNeverBreaksAColumn) {
   ZPage& page = *report->get_CurrentPage();
   page.mCurrentY = 360;
   ZAreaInstance instance(body);
-  EXPECT_NO_THROW(page.AddControl(body, body.mParts[0], instance.mInstances[0], 0));
+  EXPECT_NO_THROW(page.AddControl(body, body.get_Parts()[0], instance.mInstances[0], 0));
   EXPECT_EQ(page.mInstances.size(), 1u);
-  EXPECT_THROW(page.AddControl(body, body.mParts[1], instance.mInstances[1], 0), ZColumnFullException);
-  EXPECT_NO_THROW(page.AddControl(body, body.mParts[1], instance.mInstances[1], 1));
+  EXPECT_THROW(page.AddControl(body, body.get_Parts()[1], instance.mInstances[1], 0), ZColumnFullException);
+  EXPECT_NO_THROW(page.AddControl(body, body.get_Parts()[1], instance.mInstances[1], 1));
   EXPECT_EQ(page.mCurrentY, 370);
   EXPECT_STREQ(ZColumnFullException().what(), "Column is full");
   EXPECT_STREQ(ZPagesLimitEception().what(), "Pages limit reached");
@@ -269,7 +269,7 @@ TEST_F(Areas, PartPositionIsTheHighestAnchorCandidate) {
     ZAreaInstance instance(body);
     ZAnchorPosition bandStart(*report->get_CurrentPage());
     bandStart.mPage = 99;  // no page matches: only the parts above count
-    std::vector<ZAreaPart>& parts = body.mParts;
+    std::vector<ZAreaPart>& parts = body.get_Parts();
     for (std::size_t k = 0; k < parts.size(); ++k) {
       ZAnchorPosition expected;
       for (ZAnchor const& anchor : body.get_Anchors(parts[k])) {

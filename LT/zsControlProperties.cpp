@@ -1,4 +1,4 @@
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 
 namespace LT {
 

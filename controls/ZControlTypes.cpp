@@ -1,4 +1,4 @@
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 #include <map>
 

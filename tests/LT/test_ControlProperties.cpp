@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 
 namespace {
 

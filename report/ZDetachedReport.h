@@ -1,0 +1,27 @@
+#pragma once
+
+// What controls shown outside a report ask of one: macros stay literal
+// text, there are no moments of a run and the scale is the layout's
+// default. Log, cursor and record index are left to the user.
+#include <vector>
+
+#include "controls/I_ZControlReport.h"
+#include "report/ZRP_TextMacros.h"
+
+class ZDetachedReport : public I_ZControlReport {
+ public:
+  std::vector<ZPropertyField> ParseExpression(LT::LString text) override { return ParseTextMacros(text, nullptr); }
+  LT::LString SubstiteProperties(std::vector<ZPropertyField> const& fields) override {
+    LT::LString text;
+    for (ZPropertyField const& piece : fields)
+      if (piece.mKind == eZField_Text) text += piece.mText;
+    return text;
+  }
+  hkr::smart_ptr<hkr::I_Value> get_Date() const override { return {}; }
+  hkr::smart_ptr<hkr::I_Value> get_DateTime() const override { return {}; }
+  hkr::smart_ptr<hkr::I_Value> get_Time() const override { return {}; }
+  double get_ScaleX() const override { return 4.0; }
+
+ protected:
+  ~ZDetachedReport() = default;
+};
