@@ -2,7 +2,7 @@
 
 #include "controls/ZControlFactory.h"
 #include "controls/zsControlBase_Shape.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 

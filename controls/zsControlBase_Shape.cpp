@@ -7,7 +7,7 @@
 #include "LT/LUnicode.h"
 #include "controls/svg/LSVG_Renderer.h"
 #include "controls/zsControlBase_Label.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 
 using LT::LString;
 

@@ -134,6 +134,7 @@ class ZArea {
   std::vector<int> const& get_BottomGaps() const { return mBottomGaps; }
   int get_MarginBottom() const { return mMarginBottom; }
   int get_MarginTop() const { return mMarginTop; }
+  void set_MarginTop(int margin) { mMarginTop = margin; }
 
  private:
   std::vector<ZControl const*> mControls;

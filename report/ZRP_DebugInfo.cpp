@@ -17,10 +17,10 @@
 #include "LT/LRecordDC.h"
 #include "LT/LVector.h"
 #include "controls/ZControl.h"
-#include "controls/zsControlProperties.h"
+#include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "report/ZPage.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
 namespace {
@@ -205,7 +205,7 @@ void ZDebugInfo::AddAreaFull(ZArea& area) {
   Line(*mDC, band.x, band.bottom, band.x, std::int64_t(band.bottom) + 3);
   Line(*mDC, band.right, band.bottom, band.right, std::int64_t(band.bottom) + 3);
 
-  int const margin = area.mMarginTop;
+  int const margin = area.get_MarginTop();
   if (margin != 0) {
     Gradient(band, margin, true);
     AddMeasureDistAfter(LT::LPoint(band.right, C(std::int64_t(band.bottom) - margin)),

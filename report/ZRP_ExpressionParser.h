@@ -26,7 +26,7 @@
 #include "LT/LExport.h"
 #include "host/shared/hkrDataSource.h"
 #include "host/shared/hkrSmartPtr.h"
-#include "report/ZPropertyField.h"
+#include "controls/ZPropertyField.h"
 
 class LT_EXPORT ZRP_ExpressionParser {
  public:

@@ -12,8 +12,8 @@
 #include "controls/ZControlFactory.h"
 #include "controls/ZControl_Shape.h"
 #include "report/ReportFixture.h"
-#include "report/ZControlInstance.h"
-#include "report/ZRP_ControlTypes.h"
+#include "controls/ZControlInstance.h"
+#include "controls/ZControlTypes.h"
 
 namespace {
 

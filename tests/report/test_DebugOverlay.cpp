@@ -33,7 +33,7 @@ using zrtest::Layout;
 using zrtest::Prop;
 using zrtest::ReportItem;
 
-std::wstring TextOf(ZDebugInfo const& overlay) { return overlay.get_DC() ? std::wstring(overlay.get_DC()->text) : L""; }
+std::wstring TextOf(ZDebugInfo const& overlay) { return overlay.get_DC() ? std::wstring(overlay.get_DC()->get_Text()) : L""; }
 
 std::wstring N(int v) { return std::to_wstring(v) + L"\n"; }
 
@@ -194,7 +194,7 @@ TEST_F(DebugOverlay, ArrowBetweenTwoDots) {
 
 TEST_F(DebugOverlay, AreaCaptionsSwitchSidesWhenBandsAreClose) {
   ZDebugInfo overlay(*mPage);
-  ASSERT_EQ(mBody->mMarginTop, 0);
+  ASSERT_EQ(mBody->get_MarginTop(), 0);
   mPage->mCurrentY = 100;  // the band row is 120 with the 20-pixel top margin
   overlay.AddAreaFull(*mBody);
   EXPECT_EQ(TextOf(overlay), L"/kind\n2\n/font\nArial#000#09#0\n/textcolor\n00202567\n/label\n20\n105\n" + N(mWidth) +
@@ -304,7 +304,7 @@ TEST_F(DebugOverlay, WarningBadgeWithIconAndText) {
 // Every element is tagged with its kind before anything is drawn.
 TEST_F(DebugOverlay, EveryElementCarriesItsKind) {
   mPage->mReportStack.push_back(mReport.get());
-  mBody->mMarginTop = 8;
+  mBody->set_MarginTop(8);
   using Op = std::function<void(ZDebugInfo&)>;
   struct {
     char const* name;
