@@ -1,0 +1,60 @@
+#include "data/zsSSHManager.h"
+
+#include <libssh2.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+zsSSHManager::zsSSHManager() {
+  // OpenSSL 3 locks itself; no process-wide callbacks are installed.
+  libssh2_init(0);
+}
+
+zsSSHManager& zsSSHManager::Instance() {
+  static zsSSHManager manager;
+  return manager;
+}
+
+namespace {
+
+// The worker starts with every signal blocked, so the host's signals go to
+// the host's threads and a write to a closed socket inside libssh2 cannot
+// raise SIGPIPE in the process. Dispositions are not touched.
+std::thread StartWorker(std::shared_ptr<zsSSHThread> worker) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  // Faults stay deliverable: blocked, they would end the process unreported.
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&all, fault);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    std::thread thread([worker] { worker->Run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return thread;
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
+}
+
+}  // namespace
+
+unsigned int zsSSHManager::CreateSSHTunnel(LT::LConnectionParams const& settings,
+                                           zsSSHErrorCallback const& callback) {
+  auto startup = std::make_shared<zsSSHStartup>();
+  StartWorker(std::make_shared<zsSSHThread>(settings, callback, startup)).detach();
+
+  int const seconds = settings.mTimeoutSeconds > 0 ? settings.mTimeoutSeconds : 60;
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) + std::chrono::seconds(5);
+  std::unique_lock<std::mutex> lock(startup->mutex);
+  bool const told = startup->changed.wait_until(lock, deadline, [&] {
+    return startup->state.load(std::memory_order_acquire) != kSSHStarting;
+  });
+  if (told && startup->state.load(std::memory_order_acquire) == kSSHReady)
+    return startup->port.load(std::memory_order_acquire);
+  lock.unlock();
+  if (!told && callback) callback(L"The SSH tunnel did not start in time\n");
+  return 0;
+}
