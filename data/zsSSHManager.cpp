@@ -1,6 +1,7 @@
 #include "data/zsSSHManager.h"
 
 #include <libssh2.h>
+#include <openssl/crypto.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,7 +10,11 @@
 #include <thread>
 
 zsSSHManager::zsSSHManager() {
-  // OpenSSL 3 locks itself; no process-wide callbacks are installed.
+  // OpenSSL 3 locks itself; no process-wide callbacks are installed. Its
+  // clean-up at exit would pull the library from under tunnels that still
+  // run then; when we are the first to start it, it is told to leave that
+  // out (the memory goes with the process anyway).
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
   libssh2_init(0);
 }
 

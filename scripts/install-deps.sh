@@ -12,11 +12,14 @@ PACKAGES=(
   librapidxml-dev
   libsqlite3-dev sqlite3
   libcairo2-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev libtiff-dev
+  libssh2-1-dev libssl-dev
   # fonts pinned by tests/fixtures/fonts.conf, locales for locale-independence tests
   fontconfig fonts-dejavu-core fonts-liberation2 locales-all
   # independent checkers of our output
   libxml2-utils coreutils poppler-utils qpdf ghostscript librsvg2-bin
   imagemagick libtiff-tools zbar-tools
+  # the SSH server, keys and agent of the tunnel tests; ss to look at sockets
+  openssh-server openssh-client iproute2
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds Debug with ASan+UBSan,
-# and runs ctest in parallel. (No test needs a server yet.)
+# starts the services the tests need on 127.0.0.1 (stopped on exit), and
+# runs ctest in parallel.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -16,5 +17,9 @@ cmake --build "$BUILD" -j"$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+
+# sshd for the tunnel tests; after the database servers, whose ports it forwards to.
+source scripts/ssh-service.sh
+zr_ssh_service_start "$BUILD/ssh-service"
 
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600 </dev/null
