@@ -8,6 +8,9 @@ BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" -j"$(nproc)"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+# The tunnel benchmark's sshd and echo service (stopped on exit).
+source scripts/ssh-service.sh
+zr_ssh_service_start "$BUILD/ssh-service"
 for b in "$BUILD"/bench/bench_*; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -338,6 +339,25 @@ TEST_F(SSHTunnel, ATunnelNobodyUsesEndsAfterTheTimeout) {
   EXPECT_TRUE(Eventually([&] { return zrssh::CountEntries("/proc/self/task") <= threads; }));
   EXPECT_TRUE(Eventually([&] { return zrssh::CountEntries("/proc/self/fd") <= descriptors; }));
   EXPECT_LT(zrssh::ConnectLocal(o.port), 0);
+}
+
+TEST_F(SSHTunnel, AnIdleTunnelWaitsWithoutSpinning) {
+  ZR_REQUIRE_SSH_SERVICE();
+  Outcome const o = Tunnel(SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().key));
+  ASSERT_EQ(o.code, 0u) << o.message;
+  int const fd = zrssh::ConnectLocal(o.port);
+  ASSERT_TRUE(zrssh::EchoRoundTrip(fd, 1000));
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+  };
+  double const before = cpu();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // A pump that polled in short steps would burn most of that second.
+  EXPECT_LT(cpu() - before, 0.2);
+  EXPECT_TRUE(zrssh::EchoRoundTrip(fd, 1000));
+  close(fd);
 }
 
 TEST_F(SSHTunnel, TwoThreadsAtOnceLeaveSignalsAndOutputAlone) {
