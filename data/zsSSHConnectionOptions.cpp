@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "LT/LDownload.h"
 
@@ -18,6 +19,18 @@ void CloseSocket(int& socket) {
 }
 
 }  // namespace
+
+std::string SSH_Utf8(LT::LString const& text) {
+  std::vector<char> bytes;
+  text.toUtf8(bytes);
+  return std::string(bytes.data());
+}
+
+LT::LString SSH_Wide(char const* utf8) {
+  LT::LString out;
+  if (utf8) out.fromUtf8(utf8);
+  return out;
+}
 
 long SSH_RemainingMs(zsSSHConnectionOptions const& options) {
   auto const left =

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <string>
 
 #include "LT/LString.h"
 #include "data/LConnectionParams.h"
@@ -26,6 +27,10 @@ struct zsSSHConnectionOptions {
   // The start-up (connect, handshake, login) ends by this moment.
   std::chrono::steady_clock::time_point deadline{};
 };
+
+// Texts as libssh2 and the system take them, and back.
+std::string SSH_Utf8(LT::LString const& text);
+LT::LString SSH_Wide(char const* utf8);
 
 // Milliseconds left before the start-up deadline, at least 1 while any are
 // left, 0 after it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LT/LBase64.h"
+#include "data/zsSSHConnectionOptions.h"
 
 namespace {
 
@@ -60,17 +61,7 @@ bool ReadFile(std::string const& path, std::string& text) {
   return !in.bad();
 }
 
-LT::LString Wide(std::string const& utf8) {
-  LT::LString out;
-  out.fromUtf8(utf8.data(), utf8.size());
-  return out;
-}
-
-std::string Utf8(LT::LString const& text) {
-  std::vector<char> bytes;
-  text.toUtf8(bytes);
-  return std::string(bytes.data());
-}
+LT::LString Wide(std::string const& utf8) { return SSH_Wide(utf8.c_str()); }
 
 LT::LString HostText(std::string const& host, int port) {
   return Wide(port == 22 ? host : "[" + host + "]:" + std::to_string(port));
@@ -84,7 +75,7 @@ bool CheckFile(LIBSSH2_SESSION* session, std::string const& path, LT::LConnectio
     error += L"Can not read the known-hosts file " + Wide(path) + L"\n";
     return false;
   }
-  std::string const host = Utf8(settings.mSSHHost);
+  std::string const host = SSH_Utf8(settings.mSSHHost);
   LT::LString const where = HostText(host, settings.mSSHPort);
   switch (SSH_MatchKnownHosts(session, text, host, settings.mSSHPort, key, keyLength, keyType)) {
     case EKnownHost::Match:
@@ -127,7 +118,7 @@ EKnownHost SSH_MatchKnownHosts(LIBSSH2_SESSION* session, std::string const& text
   std::unique_ptr<LIBSSH2_KNOWNHOSTS, void (*)(LIBSSH2_KNOWNHOSTS*)> hosts(libssh2_knownhost_init(session),
                                                                           libssh2_knownhost_free);
   if (!hosts) return EKnownHost::NotFound;
-  std::string const blob = Utf8(LT::base64encode(key, static_cast<unsigned>(keyLength)));
+  std::string const blob = SSH_Utf8(LT::base64encode(key, static_cast<unsigned>(keyLength)));
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -159,19 +150,19 @@ bool SSH_CheckHostKey(LIBSSH2_SESSION* session, LT::LConnectionParams const& set
     return false;
   }
   if (!settings.mSSHHostKey.empty()) {
-    std::string const expected = TrimmedPadding(Utf8(settings.mSSHHostKey));
+    std::string const expected = TrimmedPadding(SSH_Utf8(settings.mSSHHostKey));
     if (expected.rfind("SHA256:", 0) != 0) {
       error += L"The host key fingerprint must be given as SHA256:... (ssh-keygen -l)\n";
       return false;
     }
     LT::LString const actual = SSH_HostKeyFingerprint(session);
-    if (Utf8(actual) != expected) {
+    if (SSH_Utf8(actual) != expected) {
       error += L"The host key of the SSH server (" + actual + L") does not match the fingerprint given\n";
       return false;
     }
     if (settings.mSSHKnownHosts.empty()) return true;
   }
-  std::string path = Utf8(settings.mSSHKnownHosts);
+  std::string path = SSH_Utf8(settings.mSSHKnownHosts);
   if (path.empty()) {
     std::string const home = HomeFolder();
     if (home.empty()) {

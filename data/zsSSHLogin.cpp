@@ -23,18 +23,6 @@ namespace {
 std::mutex gCurrentPasswordMutex;
 LT::LString gCurrentPassword;
 
-std::string Utf8(LT::LString const& text) {
-  std::vector<char> bytes;
-  text.toUtf8(bytes);
-  return std::string(bytes.data());
-}
-
-LT::LString Wide(char const* utf8) {
-  LT::LString out;
-  if (utf8) out.fromUtf8(utf8);
-  return out;
-}
-
 LT::LString Decimal(long value) {
   std::string const text = std::to_string(value);
   return LT::LString(text.begin(), text.end());
@@ -42,14 +30,14 @@ LT::LString Decimal(long value) {
 
 LT::LString SystemError(int code) {
   char buffer[256] = {};
-  return Wide(strerror_r(code, buffer, sizeof buffer));
+  return SSH_Wide(strerror_r(code, buffer, sizeof buffer));
 }
 
 // libssh2's own account of its last failure.
 LT::LString LastError(LIBSSH2_SESSION* session) {
   char* text = nullptr;
   libssh2_session_last_error(session, &text, nullptr, 0);
-  return Wide(text);
+  return SSH_Wide(text);
 }
 
 // Connects within the start-up deadline; the socket is blocking again on
@@ -98,7 +86,7 @@ LT::LString LoginByPassword(zsSSHConnectionOptions& options, std::string const& 
                             LT::LString const& password) {
   LIBSSH2_SESSION* const session = options.session;
   if (Contains(methods, "password")) {
-    std::string const secret = Utf8(password);
+    std::string const secret = SSH_Utf8(password);
     if (libssh2_userauth_password_ex(session, user.data(), static_cast<unsigned>(user.size()), secret.data(),
                                      static_cast<unsigned>(secret.size()), nullptr) != 0)
       return L"Authentication by password failed!";
@@ -129,8 +117,8 @@ LT::LString LoginByAgent(zsSSHConnectionOptions& options, std::string const& use
   if (got == 1) return L"Couldn't continue authentication with ssh agent\n";
   if (got < 0 || !identity) return L"Failure obtaining identity from ssh-agent support\n";
   if (libssh2_agent_userauth(options.agent, user.c_str(), identity) != 0)
-    return L"\tAuthentication with username " + Wide(user.c_str()) + L" and public key " +
-           Wide(identity->comment) + L" failed!\n";
+    return L"\tAuthentication with username " + SSH_Wide(user.c_str()) + L" and public key " +
+           SSH_Wide(identity->comment) + L" failed!\n";
   return LT::LString();
 }
 
@@ -139,8 +127,8 @@ LT::LString LoginByKey(zsSSHConnectionOptions& options, std::string const& metho
   if (!Contains(methods, "publickey")) return L"The authentication by public key is not supported by the server!";
   // A PuTTY key file stands for the agent that holds the key; it is never read.
   if (settings.mSSHKeyPath.find(L".ppk") >= 0) return LoginByAgent(options, user);
-  std::string const keyPath = Utf8(settings.mSSHKeyPath);
-  std::string const passphrase = Utf8(settings.mSSHPassphrase);
+  std::string const keyPath = SSH_Utf8(settings.mSSHKeyPath);
+  std::string const passphrase = SSH_Utf8(settings.mSSHPassphrase);
   if (libssh2_userauth_publickey_fromfile_ex(options.session, user.data(), static_cast<unsigned>(user.size()),
                                              nullptr, keyPath.c_str(), passphrase.c_str()) != 0)
     return L"Authentication by public key failed!";
@@ -158,7 +146,7 @@ LIBSSH2_USERAUTH_KBDINT_RESPONSE_FUNC(kbd_callback) {
   (void)abstract;
   if (num_prompts != 1) return;
   // Called inside the keyboard-interactive login, under gCurrentPasswordMutex.
-  std::string const answer = Utf8(gCurrentPassword);
+  std::string const answer = SSH_Utf8(gCurrentPassword);
   // libssh2 frees the answer with its default allocator.
   char* copy = static_cast<char*>(std::malloc(answer.size() + 1));
   if (!copy) return;
@@ -170,8 +158,8 @@ LIBSSH2_USERAUTH_KBDINT_RESPONSE_FUNC(kbd_callback) {
 bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnectionOptions& options,
                              LT::LString& error) {
   LT::LString const resolved = LT::ResolveIP(settings.mSSHHost);
-  std::string const host = Utf8(resolved.empty() ? settings.mSSHHost : resolved);
-  std::string const user = Utf8(settings.mSSHUser);
+  std::string const host = SSH_Utf8(resolved.empty() ? settings.mSSHHost : resolved);
+  std::string const user = SSH_Utf8(settings.mSSHUser);
 
   options.sshSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (options.sshSocket < 0) {

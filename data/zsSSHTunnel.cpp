@@ -15,18 +15,6 @@ namespace {
 
 constexpr size_t kBufferSize = 16384;
 
-std::string Utf8(LT::LString const& text) {
-  std::vector<char> bytes;
-  text.toUtf8(bytes);
-  return std::string(bytes.data());
-}
-
-LT::LString Wide(char const* utf8) {
-  LT::LString out;
-  if (utf8) out.fromUtf8(utf8);
-  return out;
-}
-
 int TimeoutMs(LT::LConnectionParams const& settings) {
   int const seconds = settings.mTimeoutSeconds > 0 ? settings.mTimeoutSeconds : 60;
   return seconds > 2000000 ? 2000000000 : seconds * 1000;
@@ -131,7 +119,7 @@ bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionO
 
   char origin[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &options.address.sin_addr, origin, sizeof origin);
-  std::string const remoteHost = Utf8(settings.mRemoteHost);
+  std::string const remoteHost = SSH_Utf8(settings.mRemoteHost);
   libssh2_session_set_timeout(options.session, TimeoutMs(settings));
   options.channel = libssh2_channel_direct_tcpip_ex(options.session, remoteHost.c_str(), settings.mRemotePort,
                                                     origin, ntohs(options.address.sin_port));
@@ -141,7 +129,7 @@ bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionO
     SSH_AbortExecution(options,
                        L"Could not open the direct-tcpip channel!\n(Note that this can be a problem at the server! "
                        L"Please review the server logs.)\n" +
-                           Wide(reason),
+                           SSH_Wide(reason),
                        error);
     return false;
   }
