@@ -15,7 +15,6 @@ namespace {
 
 ZCON_DataSource::Dialect const kDialect = {L":", L'"', true};
 unsigned int const kErrFileMissing = 0x59502;
-unsigned int const kErrNoDatabaseName = 0x82504;
 unsigned int const kErrServer = 0x8250D;
 
 smart_ptr<I_Database> BaseDatabase(smart_ptr<I_SqlDatabase> const& database) {

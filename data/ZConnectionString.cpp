@@ -356,10 +356,10 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
   if (ExtractParamsIf(rest, String("mysql://"))) {
     ZConnectionParams params = ParseURL(rest);
     PrepareSSHTunnelIfNeed(params, 3306);
-    // The connector takes host, user, password, dbname, the port (default
-    // 3306), socket and the time-out (default 60).
-    PortArg(params, L"port", 3306);
-    Unavailable("MySQL");
+    return Create_DataSource_MySQL(ParamValue(params, L"host"), ParamValue(params, L"user"),
+                                   ParamValue(params, L"password"), ParamValue(params, L"dbname"),
+                                   PortArg(params, L"port", 3306), ParamValue(params, L"socket"),
+                                   TimeoutArg(params, 60));
   }
   if (ExtractParamsIf(rest, String("odbc://"))) {
     ZConnectionParams const params = ParseURL(rest);
@@ -370,8 +370,7 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
     ZConnectionParams params = ParseURL(rest);
     PrepareSSHTunnelIfNeed(params, 5432);
     PreparePostgreParams(params);
-    // The connector takes the whole map.
-    Unavailable("PostgreSQL");
+    return Create_DataSource_Postgre(params);
   }
   if (ExtractParamsIf(rest, String("sqlite://"))) return Create_DataSource_SQLite(rest);
   if (ExtractParamsIf(rest, String("zelkor://"))) return Create_DataSource_Zelkor(rest);

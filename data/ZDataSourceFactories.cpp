@@ -1,5 +1,7 @@
 #include "data/ZDataSourceFactories.h"
 
+#include "data/ZCON_DataSource_MySQL.h"
+#include "data/ZCON_DataSource_Postgre.h"
 #include "data/ZCON_DataSource_SQLite.h"
 #include "data/ZCON_DataSource_ZSQLite.h"
 #include "data/ZCON_DataSource_Zelkor.h"
@@ -35,6 +37,16 @@ smart_ptr<I_DataSource> Create_DataSource_Zelkor(String const& host, String cons
                                                  char const* options, bool useSSL) {
   return smart_ptr<I_DataSource>(
       new ZCON_DataSource_Zelkor(host, user, password, name, port, timeout, options, useSSL));
+}
+
+smart_ptr<I_DataSource> Create_DataSource_Postgre(ZConnectionParams const& params) {
+  return smart_ptr<I_DataSource>(new ZCON_DataSource_Postgre(params));
+}
+
+smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, String const& user, String const& password,
+                                                String const& name, uint16_t port, String const& socket,
+                                                uint16_t timeout) {
+  return smart_ptr<I_DataSource>(new ZCON_DataSource_MySQL(host, user, password, name, port, socket, timeout));
 }
 
 }  // namespace zsql

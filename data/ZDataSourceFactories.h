@@ -7,6 +7,7 @@
 
 #include "LT/LExport.h"
 #include "data/I_DataSource.h"
+#include "data/ZConnectionString.h"
 #include "host/kernel/zkDatabase.h"
 
 namespace hkr {
@@ -36,6 +37,18 @@ LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_Zelkor(String const& host, S
                                                           String const& password, String const& name,
                                                           uint16_t port, uint16_t timeout, char const* options,
                                                           bool useSSL);
+
+// A PostgreSQL server: every key of the map is a libpq connection keyword
+// with its value as given. An empty "dbname" throws xException 0x82504, a
+// failed connection xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_Postgre(ZConnectionParams const& params);
+
+// A MySQL or MariaDB server, over the socket when one is given, else over
+// TCP. An empty database name throws xException 0x82504, a failed
+// connection xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, String const& user,
+                                                         String const& password, String const& name,
+                                                         uint16_t port, String const& socket, uint16_t timeout);
 
 }  // namespace zsql
 }  // namespace hkr

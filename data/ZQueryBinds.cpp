@@ -43,17 +43,7 @@ std::optional<LT::LString> MakeLiteral(smart_ptr<I_Value> const& value, ELiteral
   if (!value) return std::nullopt;
   if (value->get_IsNull()) return LT::LString(L"NULL");
   EValueCategory const category = value->get_Category();
-  LT::LString text;
-  if (category == kCategoryDate || category == kCategoryTime || category == kCategoryDateTime) {
-    LT::ELFieldType type = LT::eFieldType_Date;
-    char const* pattern = "YYYY-MM-dd";
-    if (category == kCategoryTime) type = LT::eFieldType_Time, pattern = "HH:mm:ss";
-    if (category == kCategoryDateTime) type = LT::eFieldType_DateTime, pattern = "YYYY-MM-dd HH:mm:ss";
-    std::unique_ptr<String> formatted(FormatValue(type, value, String(pattern), EFormat(14)));
-    if (formatted) text = formatted->toWString();
-  } else {
-    text = value->get_String(-1).toWString();
-  }
+  LT::LString const text = BindValueText(value);
   bool const plain = (category == kCategoryBoolean || category == kCategoryInteger || category == kCategoryReal) &&
                      IsPlainNumber(text);
   return plain ? text : QuoteLiteral(text, style);
@@ -64,10 +54,10 @@ std::optional<LT::LString> MakeLiteral(smart_ptr<I_Value> const& value, ELiteral
 size_t SkipQuotedOrComment(LT::LString const& q, size_t i, ELiteralStyle style) {
   size_t const n = q.size();
   wchar_t const c = q[i];
-  bool const backslash = style == eLiteral_Backslash;
-  if (c == L'\'' || c == L'"' || c == L'`' || (c == L'[' && !backslash)) {
+  bool const mysql = style != eLiteral_Standard;
+  if (c == L'\'' || c == L'"' || c == L'`' || (c == L'[' && !mysql)) {
     wchar_t const close = c == L'[' ? L']' : c;
-    bool const escapes = backslash && c != L'`';
+    bool const escapes = style == eLiteral_Backslash && c != L'`';
     size_t j = i + 1;
     while (j < n && q[j] != close) j += (escapes && q[j] == L'\\') ? 2 : 1;
     return j < n ? j + 1 : n;
@@ -75,8 +65,8 @@ size_t SkipQuotedOrComment(LT::LString const& q, size_t i, ELiteralStyle style) 
   bool lineComment = false;
   if (c == L'-' && i + 1 < n && q[i + 1] == L'-')
     // MySQL takes "--" for a comment only before white space.
-    lineComment = !backslash || i + 2 >= n || std::iswspace(static_cast<wint_t>(q[i + 2])) || q[i + 2] < 0x20;
-  if (c == L'#' && backslash) lineComment = true;
+    lineComment = !mysql || i + 2 >= n || std::iswspace(static_cast<wint_t>(q[i + 2])) || q[i + 2] < 0x20;
+  if (c == L'#' && mysql) lineComment = true;
   if (lineComment) {
     size_t j = i + 1;
     while (j < n && q[j] != L'\n' && q[j] != L'\r') ++j;
@@ -90,6 +80,18 @@ size_t SkipQuotedOrComment(LT::LString const& q, size_t i, ELiteralStyle style) 
 }
 
 }  // namespace
+
+LT::LString BindValueText(smart_ptr<I_Value> const& value) {
+  EValueCategory const category = value->get_Category();
+  if (category != kCategoryDate && category != kCategoryTime && category != kCategoryDateTime)
+    return value->get_String(-1).toWString();
+  LT::ELFieldType type = LT::eFieldType_Date;
+  char const* pattern = "YYYY-MM-dd";
+  if (category == kCategoryTime) type = LT::eFieldType_Time, pattern = "HH:mm:ss";
+  if (category == kCategoryDateTime) type = LT::eFieldType_DateTime, pattern = "YYYY-MM-dd HH:mm:ss";
+  std::unique_ptr<String> formatted(FormatValue(type, value, String(pattern), EFormat(14)));
+  return formatted ? LT::LString(formatted->toWString()) : LT::LString();
+}
 
 LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style) {
   LT::LString out;
@@ -109,9 +111,10 @@ LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style) {
       }
     } else if (c == L'\'') {
       out += L"''";
-    } else if (c != L'\0') {
+    } else if (c != L'\0' || style == eLiteral_MySQLNoBackslash) {
       // A zero character cannot stand in a standard literal and would cut
-      // the query text short at the driver; it is left out.
+      // the query text short at the driver; it is left out. MySQL reads
+      // its query by length and keeps it.
       out += c;
     }
   }

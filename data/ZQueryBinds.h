@@ -17,7 +17,15 @@ enum ELiteralStyle {
   eLiteral_Backslash = 0,
   // Single quotes, a quote inside doubled (ODBC, SQL Server).
   eLiteral_Standard = 1,
+  // MySQL while its sql_mode holds NO_BACKSLASH_ESCAPES: a quote inside
+  // doubled, a backslash is an ordinary character.
+  eLiteral_MySQLNoBackslash = 2,
 };
+
+// A bind value's text as it is sent to a server: dates as YYYY-MM-dd,
+// times as HH:mm:ss, dates and times as YYYY-MM-dd HH:mm:ss (empty when the
+// value cannot be formatted), anything else its own text.
+LT_EXPORT LT::LString BindValueText(smart_ptr<I_Value> const& value);
 
 // Replaces each placeholder "$n" of the query (n the whole digit run after
 // "$", counted from 1) by bind n as an SQL literal: NULL for a null value,

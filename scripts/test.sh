@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds Debug with ASan+UBSan,
-# starts the services the tests need on 127.0.0.1 (stopped on exit), and
-# runs ctest in parallel.
+# starts the database servers the connector tests use (scripts/services.sh)
+# and the sshd of the tunnel tests (scripts/ssh-service.sh), all on 127.0.0.1
+# and stopped on exit, and runs ctest in parallel.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -17,6 +18,10 @@ cmake --build "$BUILD" -j"$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+
+source scripts/services.sh
+trap zr_services_stop EXIT
+zr_services_start
 
 # sshd for the tunnel tests; after the database servers, whose ports it forwards to.
 source scripts/ssh-service.sh

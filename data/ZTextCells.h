@@ -1,0 +1,37 @@
+#pragma once
+
+// Cell values of a cached cursor made from a driver's text form of a cell,
+// shared by the connectors whose drivers answer in text (PostgreSQL,
+// MySQL): dates and times parsed, integers and reals as numbers, the rest
+// as text.
+#include <cstddef>
+#include <cstdint>
+
+#include "host/shared/hkrDateTime.h"
+#include "host/shared/hkrValue.h"
+
+namespace hkr {
+namespace zsql {
+
+class ZTextCells {
+ public:
+  ZTextCells();
+
+  // The value of a non-NULL cell of the given field type code: 16, 17, 18
+  // a date, time or date and time; 8 a 32-bit and 10 a 64-bit integer; 12,
+  // 13 and 15 a double; anything else a text value. The text is UTF-8 of
+  // `length` bytes (zero bytes inside are kept in texts) and must be
+  // followed by a zero byte.
+  smart_ptr<I_Value> Make(uint32_t type, char const* text, size_t length) const;
+
+  // The value every NULL cell of the cursor shares: an empty text that
+  // reports itself null, as the SQLite cursor's NULL cells do.
+  smart_ptr<I_Value> const& Null() const { return mNull; }
+
+ private:
+  DTFormat mFormat;
+  smart_ptr<I_Value> mNull;
+};
+
+}  // namespace zsql
+}  // namespace hkr

@@ -1,0 +1,324 @@
+// The MySQL source against the MariaDB server scripts/test.sh starts:
+// tables made by the mariadb client from SQL text, values checked against
+// what mariadb -N -B prints.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "data/RecordingReport.h"
+#include "data/ServerFixture.h"
+#include "data/SqliteFixture.h"
+#include "data/ZCON_DataSource_MySQL.h"
+#include "data/ZCON_DataSource_MySQLCursor.h"
+#include "data/ZConnectionString.h"
+#include "data/ZDataSourceFactories.h"
+#include "host/shared/hkrException.h"
+#include "host/shared/hkrValueDate.h"
+
+using hkr::smart_ptr;
+using hkr::String;
+using hkr::zsql::BindList;
+using hkr::zsql::I_DataSource;
+using hkr::zsql::I_DataSourceCursor;
+using zrtest::HexBytes;
+using zrtest::Select;
+using zrtest::TextOf;
+using zrtest::Utf8;
+
+namespace {
+
+struct Failure {
+  unsigned int code = 0;
+  std::string text;
+};
+
+template <class F>
+Failure FailureOf(F&& call) {
+  try {
+    call();
+  } catch (hkr::xException const& e) {
+    return {e.get_ErrorCode(), Utf8(e.get_ErrorText(0))};
+  }
+  return {};
+}
+
+std::vector<char> RawCell(smart_ptr<I_DataSourceCursor> const& cursor, uint32_t column) {
+  std::vector<char> bytes(cursor->get_ColumnDataSize(column));
+  if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+std::string Quoted(std::string const& value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+// The hexadecimal text of the 256 byte values in order.
+std::string EveryByteHex() {
+  std::vector<char> bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  return HexBytes(bytes);
+}
+
+class MySQLSource : public ::testing::Test {
+ protected:
+  smart_ptr<I_DataSource> Source(std::string const& database = "", std::string const& password = "",
+                                 int port = 0, uint16_t timeout = 60) const {
+    return hkr::zsql::Create_DataSource_MySQL(
+        String(my.host.c_str()), String(my.user.c_str()), String((password.empty() ? my.password : password).c_str()),
+        String((database.empty() ? my.db : database).c_str()),
+        static_cast<uint16_t>(port ? port : std::stoi(my.port)), String(), timeout);
+  }
+  std::string ConnectionString(std::string const& database) const {
+    return "mysql://host=" + my.host + " port=" + my.port + " user=" + Quoted(my.user) +
+           " password=" + Quoted(my.password) + " dbname=" + Quoted(database);
+  }
+
+  zrtest::MyServer my;
+};
+
+TEST_F(MySQLSource, EveryTypeMatchesTheClient) {
+  ZR_REQUIRE_TOOL("mariadb");
+  std::string const table = zrtest::Unique("every");
+  my.Exec("CREATE TABLE " + table +
+          " (id INT, ti TINYINT, si SMALLINT, mi MEDIUMINT, bi BIGINT, fl FLOAT, db DOUBLE, de DECIMAL(12,2),"
+          " d DATE, t TIME, dt DATETIME, ts TIMESTAMP NULL, vc VARCHAR(40), ch CHAR(5), tx TEXT, bl LONGBLOB,"
+          " en ENUM('a','b'), yr YEAR) CHARACTER SET utf8mb4;\n"
+          "INSERT INTO " + table +
+          " VALUES (1, -128, -32768, 8388607, 9007199254740993, 1.5, 2.5e300, 12.50, '2015-10-16', '12:30:00',"
+          " '2015-10-16 12:30:00', '2015-10-16 12:30:00', 'Zoë 🙂', 'ab', 'Zoë – 東京 🙂 a''b\\\\c', x'00FF10',"
+          " 'b', 2015);\n"
+          "INSERT INTO " + table + " (id) VALUES (2);\n"
+          "INSERT INTO " + table + " VALUES (3, 0, 0, 0, 0, 0, 0, 0, '1999-12-31', '23:59:59',"
+          " '1999-12-31 23:59:59', '1999-12-31 23:59:59', '', '', '', REPEAT(UNHEX('" + EveryByteHex() +
+          "'), 4300), 'a', 1999);\n"
+          "INSERT INTO " + table + " (id, bl) VALUES (4, '');\n");
+  auto const expected = my.Rows("SELECT id, ti, si, mi, bi, fl, db, de, d, t, dt, ts, vc, ch, tx, HEX(bl), en, yr FROM " +
+                                table + " ORDER BY id");
+  ASSERT_EQ(expected.size(), 4u);
+
+  smart_ptr<I_DataSource> source = Source();
+  smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT * FROM " + table + " ORDER BY id");
+  ASSERT_TRUE(cursor);
+  std::vector<uint32_t> const types = {8, 4, 4, 8, 10, 12, 13, 13, 16, 17, 18, 18, 19, 19, 20, 23, 19, 19};
+  ASSERT_EQ(cursor->get_ColumnCount(), types.size());
+  for (uint32_t c = 0; c < types.size(); ++c) EXPECT_EQ(cursor->get_ColumnType(c), types[c]) << c;
+  EXPECT_EQ(cursor->get_ColumnIndex(String("TX")), 14);
+  ASSERT_EQ(cursor->get_RecordCount(), 4u);
+
+  ASSERT_TRUE(cursor->FirstRecord());
+  for (size_t r = 0; r < expected.size(); ++r, cursor->NextRecord()) {
+    for (uint32_t c = 0; c < types.size(); ++c) {
+      std::string const& want = expected[r][c];
+      SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c));
+      if (types[c] == 23) {
+        EXPECT_EQ(HexBytes(RawCell(cursor, c)), want == "NULL" ? "" : want);
+        continue;
+      }
+      smart_ptr<hkr::I_Value> const value = cursor->get_ColumnValue(c);
+      if (want == "NULL") {
+        EXPECT_TRUE(value->get_IsNull());
+        continue;
+      }
+      EXPECT_FALSE(value->get_IsNull());
+      switch (types[c]) {
+        case 8:
+        case 10: EXPECT_EQ(value->get_LLong(), std::stoll(want)); break;
+        case 12:
+        case 13: EXPECT_EQ(value->get_Double(), std::strtod(want.c_str(), nullptr)); break;
+        default: EXPECT_EQ(TextOf(value), want);
+      }
+    }
+  }
+  ASSERT_TRUE(cursor->FirstRecord() && cursor->NextRecord() && cursor->NextRecord());
+  EXPECT_EQ(RawCell(cursor, 15).size(), 256u * 4300u);
+}
+
+TEST_F(MySQLSource, FieldTypesFollowTypeFlagsAndCharset) {
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(252, 0, 45), 20u);      // TEXT
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(252, 128, 45), 20u);    // binary flag, text charset
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(251, 128, 63), 23u);    // LONGBLOB
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(15, 0, 45), 20u);       // VARCHAR
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(246, 0, 63), 13u);      // NEWDECIMAL
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(6, 0, 63), 19u);        // NULL type
+  EXPECT_EQ(hkr::zsql::MySQLFieldType(14, 0, 63), 16u);       // NEWDATE
+}
+
+smart_ptr<hkr::I_Value> Moment(hkr::I_Value* value, char const* text) {
+  smart_ptr<hkr::I_Value> held(value);
+  held->put_String(String(text));
+  return held;
+}
+
+// Under both ways the server can read literals, no text can end its own.
+TEST_F(MySQLSource, BindsRoundTripUnderBothSqlModes) {
+  ZR_REQUIRE_TOOL("mariadb");
+  std::string const table = zrtest::Unique("binds");
+  my.Exec("CREATE TABLE " + table + " (mode VARCHAR(40), i INT, t TEXT, d DATE, dt DATETIME, n TEXT) CHARACTER SET utf8mb4");
+  std::string const tricky = std::string("it's a \\ back'slash\\'; $1 \"q\" ") + '\0' + "\n\r\x1a -- 🙂";
+  smart_ptr<I_DataSource> source = Source();
+  EXPECT_EQ(Utf8(String(source->GetBindName(2))), "$3");
+  for (char const* mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_FALSE(Select(source, std::string("SET SESSION sql_mode = '") + mode + "'"));
+    smart_ptr<BindList> binds(new BindList);
+    binds->AddItem(hkr::CreateValueString(String(mode)));
+    binds->AddItem(hkr::CreateValueLong(-42));
+    binds->AddItem(hkr::CreateValueString(String(tricky.data(), static_cast<long>(tricky.size()))));
+    binds->AddItem(Moment(new hkr::Value_date(), "2015-10-16"));
+    binds->AddItem(Moment(new hkr::Value_datetime(), "2015-10-16 12:30:05"));
+    smart_ptr<hkr::I_Value> null = hkr::CreateValueString(String("x"));
+    null->put_IsNull(true);
+    binds->AddItem(null);
+    Failure const f = FailureOf([&] {
+      EXPECT_FALSE(Select(source, "INSERT INTO " + table + " VALUES ($1, $2, $3, $4, $5, $6)", binds));
+    });
+    ASSERT_EQ(f.code, 0u) << f.text;
+    auto const rows = my.Rows("SELECT i, HEX(t), d, dt, n IS NULL FROM " + table + " WHERE mode = '" + mode + "'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"-42", HexBytes(std::vector<char>(tricky.begin(), tricky.end())),
+                                                 "2015-10-16", "2015-10-16 12:30:05", "1"}));
+
+    smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT $2 + 1, $3, $4, $5, $6, '$1'", binds);
+    ASSERT_TRUE(cursor && cursor->FirstRecord());
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "-41");
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(1)), tricky);
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(2)), "2015-10-16");
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(3)), "2015-10-16 12:30:05");
+    EXPECT_TRUE(cursor->get_ColumnValue(4)->get_IsNull());
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(5)), "$1");
+  }
+}
+
+TEST_F(MySQLSource, SpecialLoginsAndTheQuotedDatabaseConnect) {
+  for (std::string const& database : {my.db, my.quotedDb}) {
+    smart_ptr<I_DataSource> source =
+        hkr::zsql::CreateDataSourceForConnection(String(ConnectionString(database).c_str()), false);
+    EXPECT_EQ(Utf8(String(source->get_DatabaseName())), database);
+    EXPECT_EQ(source->get_QuoteChar(), L'`');
+    smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT CURRENT_USER(), DATABASE(), @@character_set_client");
+    ASSERT_TRUE(cursor && cursor->FirstRecord());
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), my.user + "@%");
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(1)), database);
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(2)), "utf8mb4");
+  }
+  // A socket path selects the socket.
+  std::string const bySocket = "mysql://socket=" + Quoted(my.socket) + " user=" + Quoted(my.user) +
+                               " password=" + Quoted(my.password) + " dbname=" + Quoted(my.db);
+  smart_ptr<I_DataSourceCursor> cursor = hkr::zsql::OpenConnectionCursor(
+      String(bySocket.c_str()), String("SELECT CURRENT_USER()"), smart_ptr<BindList>(), false);
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), my.user + "@localhost");
+}
+
+TEST_F(MySQLSource, FailedConnectionsThrowWithoutThePassword) {
+  Failure f = FailureOf([&] { Source("", "wrong pass'word\\"); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_NE(f.text.find("Error( 1045 ) 28000: \"Access denied"), std::string::npos) << f.text;
+  EXPECT_EQ(f.text.find("wrong pass"), std::string::npos) << f.text;
+
+  EXPECT_EQ(FailureOf([&] {
+              hkr::zsql::Create_DataSource_MySQL(String(my.host.c_str()), String(my.user.c_str()),
+                                                 String(my.password.c_str()), String(), 3306, String(), 60);
+            }).code,
+            0x82504u);
+
+  f = FailureOf([&] { Source("", "", zrtest::ClosedPort()); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_FALSE(f.text.empty());
+
+  zrtest::SilentListener silent;
+  auto const start = std::chrono::steady_clock::now();
+  f = FailureOf([&] { Source("", "", silent.port(), 2); });
+  double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_LT(seconds, 20.0);
+}
+
+TEST_F(MySQLSource, KilledConnectionReconnects) {
+  ZR_REQUIRE_TOOL("mariadb");
+  smart_ptr<I_DataSource> source = Source();
+  smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT CONNECTION_ID()");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  my.Exec("KILL " + TextOf(cursor->get_ColumnValue(0)));
+  // Never an empty cursor: the rows after a reconnect, or a failure.
+  std::string text;
+  Failure const f = FailureOf([&] {
+    smart_ptr<I_DataSourceCursor> again = Select(source, "SELECT 'back'");
+    ASSERT_TRUE(again && again->FirstRecord());
+    text = TextOf(again->get_ColumnValue(0));
+  });
+  if (f.code == 0) {
+    EXPECT_EQ(text, "back");
+  } else {
+    EXPECT_EQ(f.code, 0x95514u);
+    EXPECT_FALSE(f.text.empty());
+  }
+  smart_ptr<I_DataSourceCursor> last = Select(source, "SELECT 'again'");
+  ASSERT_TRUE(last && last->FirstRecord());
+  EXPECT_EQ(TextOf(last->get_ColumnValue(0)), "again");
+}
+
+TEST_F(MySQLSource, StatementListsGiveTheirFirstResult) {
+  std::string const table = zrtest::Unique("multi");
+  smart_ptr<I_DataSource> source = Source();
+  EXPECT_FALSE(Select(source, "CREATE TABLE " + table + " (a INT); INSERT INTO " + table + " VALUES (1), (2)"));
+  smart_ptr<I_DataSourceCursor> cursor =
+      Select(source, "UPDATE " + table + " SET a = a * 10; SELECT a FROM " + table + " ORDER BY a");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(cursor->get_RecordCount(), 2u);
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "10");
+
+  cursor = Select(source, "SELECT 'first' AS x; SELECT 'second' AS y");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(Utf8(cursor->get_ColumnName(0)), "x");
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "first");
+
+  Failure const f = FailureOf([&] { Select(source, "SELECT 1; SELECT nosuch FROM nowhere; SELECT 3"); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_NE(f.text.find("nowhere"), std::string::npos) << f.text;
+
+  cursor = Select(source, "SELECT 'next'");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "next");
+  EXPECT_FALSE(Select(source, "DO 1"));
+}
+
+TEST_F(MySQLSource, FailingQueryIsLoggedWithAParentElseThrown) {
+  smart_ptr<I_DataSource> source = Source();
+  smart_ptr<BindList> binds(new BindList);
+  binds->AddItem(hkr::CreateValueString(String("o'k")));
+  Failure const f = FailureOf([&] { Select(source, "SELECT nosuch FROM nowhere WHERE a = $1", binds); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_EQ(f.text.rfind("Error( 1146 ) 42S02: \"", 0), 0u) << f.text;
+
+  zrtest::RecordingReport report;
+  source->SetParentReport(&report);
+  EXPECT_FALSE(Select(source, "SELECT nosuch FROM nowhere WHERE a = $1", binds));
+  ASSERT_EQ(report.mEntries.size(), 3u);
+  // The query as the caller gave it, before its binds were written in.
+  EXPECT_EQ(report.mEntries[0], (std::pair<unsigned, std::wstring>{4u, L"SELECT nosuch FROM nowhere WHERE a = $1"}));
+  EXPECT_EQ(report.mEntries[1], (std::pair<unsigned, std::wstring>{4u, L"Binds: ( o'k )"}));
+  EXPECT_EQ(report.mEntries[2].first, 4u);
+  EXPECT_TRUE(Select(source, "SELECT 1"));
+}
+
+TEST_F(MySQLSource, TheHostsSigpipeDispositionStays) {
+  struct sigaction before = {};
+  sigaction(SIGPIPE, nullptr, &before);
+  ASSERT_EQ(before.sa_handler, SIG_DFL);
+  smart_ptr<I_DataSource> source = Source();
+  EXPECT_TRUE(Select(source, "SELECT 1"));
+  struct sigaction after = {};
+  sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+}  // namespace
