@@ -26,7 +26,12 @@ struct zsSSHConnectionOptions {
   LIBSSH2_SFTP_HANDLE* sftpHandle = nullptr;
   // The start-up (connect, handshake, login) ends by this moment.
   std::chrono::steady_clock::time_point deadline{};
+  // Readable once the process is exiting: every wait ends then.
+  int stopSocket = -1;
 };
+
+// True when the stop descriptor is set and readable.
+bool SSH_Stopping(zsSSHConnectionOptions const& options);
 
 // Texts as libssh2 and the system take them, and back.
 std::string SSH_Utf8(LT::LString const& text);

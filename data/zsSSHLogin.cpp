@@ -54,11 +54,13 @@ int ConnectWithin(int socket, sockaddr_in const& address, zsSSHConnectionOptions
         result = ETIMEDOUT;
         break;
       }
-      pollfd fd{socket, POLLOUT, 0};
-      int const n = poll(&fd, 1, static_cast<int>(left));
+      pollfd fds[2] = {{socket, POLLOUT, 0}, {options.stopSocket, POLLIN, 0}};
+      int const n = poll(fds, 2, static_cast<int>(left));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         result = errno;
+      } else if (n > 0 && fds[1].revents) {
+        result = ECANCELED;
       } else if (n > 0) {
         socklen_t length = sizeof result;
         if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &result, &length) != 0) result = errno;

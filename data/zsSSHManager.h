@@ -1,8 +1,12 @@
 #pragma once
 
 // The process's SSH tunnels: one detached worker thread per tunnel.
+#include <memory>
+
 #include "data/LConnectionParams.h"
 #include "data/zsSSHThread.h"
+
+struct zsSSHRegistry;
 
 class zsSSHManager {
  public:
@@ -16,6 +20,17 @@ class zsSSHManager {
   // worker is stuck. A thread that cannot be started throws.
   unsigned int CreateSSHTunnel(LT::LConnectionParams const& settings, zsSSHErrorCallback const& callback);
 
+  // At process exit: tells running tunnels to close and waits for them a
+  // little, so none still uses the crypto library when the process's exit
+  // handlers tear it down.
+  ~zsSSHManager();
+
  private:
   zsSSHManager();
+  zsSSHManager(zsSSHManager const&) = delete;
+  zsSSHManager& operator=(zsSSHManager const&) = delete;
+
+  // Shared with every worker thread, so a worker that outlives the manager
+  // still has it.
+  std::shared_ptr<zsSSHRegistry> mRegistry;
 };

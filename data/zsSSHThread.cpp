@@ -29,8 +29,9 @@ void zsSSHThread::Report(LT::LString const& error) const {
   }
 }
 
-void zsSSHThread::Run() {
+void zsSSHThread::Run(int stopSocket) {
   zsSSHConnectionOptions options;
+  options.stopSocket = stopSocket;
   LT::LString error;
   bool ready = false;
   try {

@@ -31,8 +31,9 @@ class zsSSHThread {
   zsSSHThread(LT::LConnectionParams const& settings, zsSSHErrorCallback callback,
               std::shared_ptr<zsSSHStartup> startup);
 
-  // The whole life of the tunnel; never throws.
-  void Run();
+  // The whole life of the tunnel; never throws. Every wait ends when the
+  // stop descriptor (or -1) becomes readable.
+  void Run(int stopSocket = -1);
 
  private:
   void Publish(ESSHState state, uint32_t port);

@@ -33,15 +33,20 @@ bool SendAll(int socket, char const* data, size_t size) {
   return true;
 }
 
+// Thrown out of a wait when the process is exiting.
+struct Stopped {};
+
 // Waits on the SSH socket for what libssh2 is blocked on, and on the client
 // socket for data when asked. No time-out: an idle tunnel costs nothing.
-int Wait(zsSSHConnectionOptions const& options, bool client, pollfd (&fds)[2]) {
+int Wait(zsSSHConnectionOptions const& options, bool client, pollfd (&fds)[3]) {
   int const directions = libssh2_session_block_directions(options.session);
   fds[0] = pollfd{options.sshSocket, POLLIN, 0};
   if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) fds[0].events |= POLLOUT;
   fds[1] = pollfd{client ? options.clientSocket : -1, POLLIN, 0};
+  fds[2] = pollfd{options.stopSocket, POLLIN, 0};
   for (;;) {
-    int const n = poll(fds, 2, -1);
+    int const n = poll(fds, 3, -1);
+    if (n > 0 && fds[2].revents) throw Stopped();
     if (n >= 0 || errno != EINTR) return n;
   }
 }
@@ -51,7 +56,7 @@ bool WriteChannel(zsSSHConnectionOptions& options, char const* data, size_t size
   while (size > 0) {
     ssize_t const written = libssh2_channel_write(options.channel, data, size);
     if (written == LIBSSH2_ERROR_EAGAIN) {
-      pollfd fds[2];
+      pollfd fds[3];
       if (Wait(options, false, fds) < 0) throw LT::LString(L"Can't select from the socket!");
       continue;
     }
@@ -97,10 +102,14 @@ bool SSH_PrepareSocketsForTunnel(LT::LConnectionParams& settings, zsSSHConnectio
 
 bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionOptions& options,
                          LT::LString& error) {
-  pollfd listener{options.listenSocket, POLLIN, 0};
+  pollfd waits[2] = {{options.listenSocket, POLLIN, 0}, {options.stopSocket, POLLIN, 0}};
   int ready = 0;
-  do ready = poll(&listener, 1, TimeoutMs(settings));
+  do ready = poll(waits, 2, TimeoutMs(settings));
   while (ready < 0 && errno == EINTR);
+  if (ready > 0 && waits[1].revents) {
+    SSH_AbortExecution(options, L"The process is exiting.", error);
+    return false;
+  }
   if (ready == 0) {
     SSH_AbortExecution(options, L"No connection came to the tunnel in time.", error);
     return false;
@@ -137,7 +146,9 @@ bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionO
   return true;
 }
 
-void SSH_ProccessDataInTunnel(zsSSHConnectionOptions& options) {
+namespace {
+
+void Pump(zsSSHConnectionOptions& options) {
   std::vector<char> buffer(kBufferSize);
   for (;;) {
     // Drain the channel first: libssh2 may hold data it read while writing.
@@ -148,7 +159,7 @@ void SSH_ProccessDataInTunnel(zsSSHConnectionOptions& options) {
       if (got > 0 && !SendAll(options.clientSocket, buffer.data(), static_cast<size_t>(got))) return;
       if (libssh2_channel_eof(options.channel)) return;
     }
-    pollfd fds[2];
+    pollfd fds[3];
     if (Wait(options, true, fds) < 0) throw LT::LString(L"Can't select from the socket!");
     if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     ssize_t received = 0;
@@ -157,5 +168,15 @@ void SSH_ProccessDataInTunnel(zsSSHConnectionOptions& options) {
     if (received < 0) throw LT::LString(L"Can't read data from the socket!");
     if (received == 0) return;
     if (!WriteChannel(options, buffer.data(), static_cast<size_t>(received))) return;
+  }
+}
+
+}  // namespace
+
+void SSH_ProccessDataInTunnel(zsSSHConnectionOptions& options) {
+  try {
+    Pump(options);
+  } catch (Stopped const&) {
+    // The process is exiting: the tunnel ends like one whose client left.
   }
 }

@@ -118,7 +118,10 @@ class Agent {
 // Each test waits for its tunnels' threads to end, so none outlives it.
 class SSHTunnel : public ::testing::Test {
  protected:
-  void SetUp() override { mThreads = zrssh::CountEntries("/proc/self/task"); }
+  void SetUp() override {
+    zsSSHManager::Instance();  // its one stop descriptor is no tunnel's
+    mThreads = zrssh::CountEntries("/proc/self/task");
+  }
   void TearDown() override {
     EXPECT_TRUE(Eventually([&] { return zrssh::CountEntries("/proc/self/task") <= mThreads; }));
   }
@@ -404,6 +407,21 @@ TEST_F(SSHTunnel, TwoThreadsAtOnceLeaveSignalsAndOutputAlone) {
     EXPECT_EQ(reinterpret_cast<void*>(now.sa_handler), reinterpret_cast<void*>(before[s].sa_handler)) << s;
     EXPECT_EQ(now.sa_flags, before[s].sa_flags) << s;
   }
+}
+
+// The crypto library's exit handlers must not run under a tunnel still in use.
+TEST_F(SSHTunnel, ExitingWithATunnelInUseIsClean) {
+  ZR_REQUIRE_SSH_SERVICE();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Outcome const o = Tunnel(SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().key));
+        int const fd = zrssh::ConnectLocal(o.port);
+        bool const echoed = fd >= 0 && zrssh::EchoRoundTrip(fd, 100000);
+        close(fd);  // the tunnel starts its goodbyes while the process exits
+        std::exit(echoed ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SSHTunnel, KeyboardInteractiveAnswersOnlyASinglePrompt) {
