@@ -8,7 +8,10 @@ BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" -j"$(nproc)"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
-# The tunnel benchmark's sshd and echo service (stopped on exit).
+# The servers the data-source and tunnel benchmarks read (stopped on exit).
+source scripts/services.sh
+trap zr_services_stop EXIT
+zr_services_start
 source scripts/ssh-service.sh
 zr_ssh_service_start "$BUILD/ssh-service"
 for b in "$BUILD"/bench/bench_*; do
