@@ -20,6 +20,7 @@
 
 #include "common/TestSupport.h"
 #include "data/SSHService.h"
+#include "data/ServerFixture.h"
 #include "data/ZConnectionString.h"
 #include "data/zsSSHConnectionOptions.h"
 #include "data/zsSSHManager.h"
@@ -209,15 +210,8 @@ TEST_F(SSHTunnel, RefusalsTellTheirReasonWithoutHanging) {
   zrtest::WriteFile(revoked, zrtest::ReadFile(Env().knownHosts) + "@revoked * " + hostKey);
 
   // A listener that accepts at the TCP level and never says a word.
-  int const silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(silent, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-  unsigned const silentPort = ntohs(address.sin_port);
+  zrtest::SilentListener const silent;
+  unsigned const silentPort = static_cast<unsigned>(silent.port());
 
   std::string const at = "ssh=true ssh_host=127.0.0.1 ssh_user=" + Env().user + " ssh_port=";
   std::string const port = std::to_string(Env().port);
@@ -241,7 +235,7 @@ TEST_F(SSHTunnel, RefusalsTellTheirReasonWithoutHanging) {
        "The authentication by public key is not supported by the server!"},
       {SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().protectedKey) + " ssh_passphrase=wrong",
        "Authentication by public key failed!"},
-      {SSHKeys(zrssh::ClosedPort()) + password, "Can not connect to remote SSH server: 127.0.0.1:"},
+      {SSHKeys(static_cast<unsigned>(zrtest::ClosedPort())) + password, "Can not connect to remote SSH server: 127.0.0.1:"},
       {SSHKeys(silentPort) + password + " timeout=2", "Error when starting up SSH session"},
   };
   for (Case const& c : cases) {
@@ -253,7 +247,6 @@ TEST_F(SSHTunnel, RefusalsTellTheirReasonWithoutHanging) {
     EXPECT_EQ(o.message.find(Env().passphrase), std::string::npos) << o.message;
     EXPECT_LT(o.seconds, 10.0) << c.keys;
   }
-  close(silent);
 }
 
 TEST_F(SSHTunnel, NoKnownHostsFileMeansTheUsersOwnAndNothingIsWritten) {
