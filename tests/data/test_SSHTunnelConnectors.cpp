@@ -185,3 +185,26 @@ TEST_F(TunnelledServers, AChannelTheServerRefusesLetsTheConnectorFailCleanly) {
   EXPECT_EQ(r.message.find(pg.password), std::string::npos) << r.message;
   EXPECT_LT(r.seconds, 10.0);
 }
+
+TEST_F(TunnelledServers, AServerThatEndsTheStreamEndsTheTunnel) {
+  ZR_REQUIRE_TOOL("psql");
+  int const threads = zrssh::CountEntries("/proc/self/task");
+  smart_ptr<hkr::zsql::I_DataSource> source = hkr::zsql::CreateDataSourceForConnection(
+      String((Postgres() + At(Env().port) + " ssh_key_path=" + Quote(Env().key)).c_str()), false);
+  smart_ptr<I_DataSourceCursor> cursor = zrtest::Select(source, "SELECT pg_backend_pid()");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  std::string const pid = zrtest::TextOf(cursor->get_ColumnValue(0));
+  cursor = smart_ptr<I_DataSourceCursor>();
+  EXPECT_GT(zrssh::CountEntries("/proc/self/task"), threads);
+  ASSERT_EQ(pg.Rows("SELECT pg_terminate_backend(" + pid + ")"), (Rows{{"t"}}));
+  // The tunnel's thread goes with the stream, while the source still lives.
+  auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (zrssh::CountEntries("/proc/self/task") > threads && std::chrono::steady_clock::now() < end) usleep(20000);
+  EXPECT_LE(zrssh::CountEntries("/proc/self/task"), threads);
+  try {
+    zrtest::Select(source, "SELECT 1");
+    ADD_FAILURE() << "a query on the lost connection gave no error";
+  } catch (hkr::xException const& e) {
+    EXPECT_EQ(e.get_ErrorCode(), 0x95514u);
+  }
+}
