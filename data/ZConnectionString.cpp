@@ -138,10 +138,6 @@ void PreparePostgreParams(ZConnectionParams& params) {
   if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
 }
 
-[[noreturn]] void Unavailable(char const* what) {
-  throw xFeatureError(0xA000, String(what) + String(" connections are not available in this build"));
-}
-
 // ------------------------------------------------------------ tunnels
 
 std::mutex gTunnelMutex;
@@ -348,10 +344,11 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
   if (ExtractParamsIf(rest, String("mssql://"))) {
     ZConnectionParams params = ParseURL(rest);
     PrepareSSHTunnelIfNeed(params, 1433);
-    // The connector takes host, user, password, dbname, the port as text
-    // (empty: its own default) and the time-out (default 60).
+    // The port goes on as text (empty: the connector's 1433), checked here.
     if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
-    Unavailable("SQL Server");
+    return Create_DataSource_MSSQL(ParamValue(params, L"host"), ParamValue(params, L"user"),
+                                   ParamValue(params, L"password"), ParamValue(params, L"dbname"),
+                                   ParamValue(params, L"port"), TimeoutArg(params, 60));
   }
   if (ExtractParamsIf(rest, String("mysql://"))) {
     ZConnectionParams params = ParseURL(rest);
@@ -363,8 +360,8 @@ smart_ptr<I_DataSource> CreateDataSourceForConnection(String const& connection, 
   }
   if (ExtractParamsIf(rest, String("odbc://"))) {
     ZConnectionParams const params = ParseURL(rest);
-    // The connector takes dsn, user and password.
-    Unavailable("ODBC");
+    return Create_DataSource_ODBC(ParamValue(params, L"dsn"), ParamValue(params, L"user"),
+                                  ParamValue(params, L"password"));
   }
   if (ExtractParamsIf(rest, String("postgresql://"))) {
     ZConnectionParams params = ParseURL(rest);

@@ -1,6 +1,8 @@
 #include "data/ZDataSourceFactories.h"
 
+#include "data/ZCON_DataSource_MSSQL.h"
 #include "data/ZCON_DataSource_MySQL.h"
+#include "data/ZCON_DataSource_ODBC.h"
 #include "data/ZCON_DataSource_Postgre.h"
 #include "data/ZCON_DataSource_SQLite.h"
 #include "data/ZCON_DataSource_ZSQLite.h"
@@ -47,6 +49,15 @@ smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, String const
                                                 String const& name, uint16_t port, String const& socket,
                                                 uint16_t timeout) {
   return smart_ptr<I_DataSource>(new ZCON_DataSource_MySQL(host, user, password, name, port, socket, timeout));
+}
+
+smart_ptr<I_DataSource> Create_DataSource_ODBC(String const& dsn, String const& user, String const& password) {
+  return smart_ptr<I_DataSource>(new ZCON_DataSource_ODBC(dsn, user, password));
+}
+
+smart_ptr<I_DataSource> Create_DataSource_MSSQL(String const& host, String const& user, String const& password,
+                                                String const& name, String const& port, uint16_t timeout) {
+  return smart_ptr<I_DataSource>(new ZCON_DataSource_MSSQL(host, user, password, name, port, timeout));
 }
 
 }  // namespace zsql

@@ -50,5 +50,16 @@ LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_MySQL(String const& host, St
                                                          String const& password, String const& name,
                                                          uint16_t port, String const& socket, uint16_t timeout);
 
+// An ODBC data source name with its login; a failed connection throws
+// xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_ODBC(String const& dsn, String const& user,
+                                                        String const& password);
+
+// A SQL Server database: host, login, database, the port as text (empty:
+// 1433) and the connect time-out. Every failure throws xReportError 0x95514.
+LT_EXPORT smart_ptr<I_DataSource> Create_DataSource_MSSQL(String const& host, String const& user,
+                                                         String const& password, String const& name,
+                                                         String const& port, uint16_t timeout);
+
 }  // namespace zsql
 }  // namespace hkr

@@ -122,7 +122,7 @@ LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style) {
   return out;
 }
 
-void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style) {
+void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style, wchar_t alsoPrefix) {
   if (!binds || binds->get_Count() < 1) return;
   unsigned long const count = binds->get_Count();
   std::vector<std::optional<LT::LString>> literals(count);
@@ -139,7 +139,9 @@ void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralSt
       i = skipped;
       continue;
     }
-    if (query[i] == L'$' && i + 1 < n && IsDigit(query[i + 1])) {
+    bool const prefix = query[i] == L'$' ||
+                        (alsoPrefix && query[i] == alsoPrefix && (i == 0 || query[i - 1] != alsoPrefix));
+    if (prefix && i + 1 < n && IsDigit(query[i + 1])) {
       size_t j = i + 1;
       unsigned long number = 0;
       bool tooLong = false;

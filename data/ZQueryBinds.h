@@ -34,7 +34,10 @@ LT_EXPORT LT::LString BindValueText(smart_ptr<I_Value> const& value);
 // Placeholders inside quoted texts, quoted identifiers and comments are
 // not replaced, nor those without a value in the list; inserted text is
 // never scanned again.
-LT_EXPORT void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style);
+// A second prefix, when given, names binds too ("@1" on SQL Server, whose
+// binds are named so); one doubled ("@@1") does not.
+LT_EXPORT void ApplyBinds(LT::LString& query, smart_ptr<BindList> const& binds, ELiteralStyle style,
+                          wchar_t alsoPrefix = 0);
 
 // Text as a quoted SQL literal in the given style.
 LT_EXPORT LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);

@@ -19,6 +19,23 @@ bool ReadNumber(char const* text, size_t length, T& out) {
   return ec == std::errc() && stop == end;
 }
 
+template <class T>
+smart_ptr<I_Value> NumberValue(char const* text, size_t length, smart_ptr<I_Value> (*make)(T)) {
+  T n = 0;
+  if (ReadNumber(text, length, n)) return make(n);
+  smart_ptr<I_Value> value = make(T());
+  value->put_String(String(text, static_cast<long>(length)));
+  return value;
+}
+
+template <class Moment>
+smart_ptr<I_Value> MomentValue(char const* text, DTFormat const& format,
+                               bool (*parse)(char const*, DTFormat const&, void*)) {
+  smart_ptr<I_Value> value(new Moment());
+  parse(text, format, value->get_RawData());
+  return value;
+}
+
 }  // namespace
 
 ZTextCells::ZTextCells() : mFormat(GetCurrentDateTimeFormat()), mNull(new Value_string(16)) {
@@ -29,44 +46,14 @@ ZTextCells::ZTextCells() : mFormat(GetCurrentDateTimeFormat()), mNull(new Value_
 
 smart_ptr<I_Value> ZTextCells::Make(uint32_t type, char const* text, size_t length) const {
   switch (type) {
-    case LT::eFieldType_Date: {
-      smart_ptr<I_Value> value(new Value_date());
-      Convert_str_date_aa_fast(text, mFormat, value->get_RawData());
-      return value;
-    }
-    case LT::eFieldType_Time: {
-      smart_ptr<I_Value> value(new Value_time());
-      Convert_str_time_aa_fast(text, mFormat, value->get_RawData());
-      return value;
-    }
-    case LT::eFieldType_DateTime: {
-      smart_ptr<I_Value> value(new Value_datetime());
-      Convert_str_datetime_aa_fast(text, mFormat, value->get_RawData());
-      return value;
-    }
-    case LT::eFieldType_Long: {
-      int32_t n = 0;
-      if (ReadNumber(text, length, n)) return CreateValueLong(n);
-      smart_ptr<I_Value> value = CreateValueLong();
-      value->put_String(String(text, static_cast<long>(length)));
-      return value;
-    }
-    case LT::eFieldType_LLong: {
-      int64_t n = 0;
-      if (ReadNumber(text, length, n)) return CreateValueLLong(n);
-      smart_ptr<I_Value> value = CreateValueLLong();
-      value->put_String(String(text, static_cast<long>(length)));
-      return value;
-    }
+    case LT::eFieldType_Date: return MomentValue<Value_date>(text, mFormat, &Convert_str_date_aa_fast);
+    case LT::eFieldType_Time: return MomentValue<Value_time>(text, mFormat, &Convert_str_time_aa_fast);
+    case LT::eFieldType_DateTime: return MomentValue<Value_datetime>(text, mFormat, &Convert_str_datetime_aa_fast);
+    case LT::eFieldType_Long: return NumberValue<int32_t>(text, length, &CreateValueLong);
+    case LT::eFieldType_LLong: return NumberValue<int64_t>(text, length, &CreateValueLLong);
     case LT::eFieldType_Float:
     case LT::eFieldType_Double:
-    case LT::eFieldType_Numeric: {
-      double n = 0;
-      if (ReadNumber(text, length, n)) return CreateValueDouble(n);
-      smart_ptr<I_Value> value = CreateValueDouble();
-      value->put_String(String(text, static_cast<long>(length)));
-      return value;
-    }
+    case LT::eFieldType_Numeric: return NumberValue<double>(text, length, &CreateValueDouble);
     default:
       return smart_ptr<I_Value>(new Value_string(String(text, static_cast<long>(length))));
   }

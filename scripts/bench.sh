@@ -8,9 +8,9 @@ BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" -j"$(nproc)"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
-# The servers the data-source and tunnel benchmarks read (stopped on exit).
+# The connector and tunnel benchmarks read from the same servers as the tests.
 source scripts/services.sh
-trap zr_services_stop EXIT
+zr_services_trap
 zr_services_start
 source scripts/ssh-service.sh
 zr_ssh_service_start "$BUILD/ssh-service"

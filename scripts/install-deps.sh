@@ -11,13 +11,14 @@ PACKAGES=(
   # libraries the engine links
   librapidxml-dev
   libsqlite3-dev sqlite3
-  libpq-dev libmariadb-dev
+  libpq-dev libmariadb-dev unixodbc-dev freetds-dev
   libcairo2-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev libtiff-dev
   libssh2-1-dev libssl-dev
   # fonts pinned by tests/fixtures/fonts.conf, locales for locale-independence tests
   fontconfig fonts-dejavu-core fonts-liberation2 locales-all
   # database servers and their command-line clients for the connector tests
   postgresql postgresql-client mariadb-server-core mariadb-client util-linux
+  unixodbc odbc-postgresql libsqliteodbc
   # independent checkers of our output
   libxml2-utils coreutils poppler-utils qpdf ghostscript librsvg2-bin
   imagemagick libtiff-tools zbar-tools

@@ -1,11 +1,13 @@
 # Database servers for the connector tests, sourced by test.sh:
 #   zr_services_start   starts PostgreSQL and MariaDB and exports ZR_PG_* / ZR_MY_*
 #   zr_services_stop    stops both by pid and removes their folders
+#   zr_services_trap    stops them when the calling shell exits or is killed
 # Each server runs from a throwaway folder made by mktemp -d, listens on
 # 127.0.0.1 at a free port and on a Unix socket in that folder. As root the
 # servers run as nobody (PostgreSQL refuses root; the build tree may be out
 # of nobody's reach, so nothing of theirs lives there).
 
+ZR_SVC_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZR_SVC_PIDS=()  # SIGNAL:PID of each server
 ZR_SVC_DIRS=()
 
@@ -126,6 +128,44 @@ GRANT ALL ON $qdb.* TO $user@'localhost';
 SQL
 }
 
+# ODBC: the driver manager's files in a folder of their own, with one data
+# source on an SQLite file the sqlite3 tool makes from the fixture and one
+# on the PostgreSQL server above, both UTF-8. Drivers stay loaded
+# (DontDLClose), so that the leak checker can name what they leak.
+zr_setup_odbc() {
+  local sqlite_driver pg_driver
+  sqlite_driver="$(dpkg -L libsqliteodbc | grep '/libsqlite3odbc\.so$' | head -n 1)"
+  pg_driver="$(dpkg -L odbc-postgresql | grep '/psqlodbca\.so$' | head -n 1)"
+  if [[ -z "$sqlite_driver" || -z "$pg_driver" ]]; then
+    echo "services: ODBC drivers not found (libsqliteodbc, odbc-postgresql)" >&2
+    return 1
+  fi
+  zr_server_dir
+  export ODBCSYSINI="$DIR" ODBCINI="$DIR/odbc.ini"
+  export ZR_ODBC_SQLITE_DSN=zr_sqlite ZR_ODBC_SQLITE_DB="$DIR/odbc.db" ZR_ODBC_PG_DSN=zr_pg
+  sqlite3 -batch "$ZR_ODBC_SQLITE_DB" <"$ZR_SVC_ROOT/tests/fixtures/odbc-sqlite.sql"
+  cat >"$DIR/odbcinst.ini" <<INI
+[SQLite3]
+Driver = $sqlite_driver
+DontDLClose = 1
+[PostgreSQL ANSI]
+Driver = $pg_driver
+DontDLClose = 1
+INI
+  cat >"$DIR/odbc.ini" <<INI
+[$ZR_ODBC_SQLITE_DSN]
+Driver = SQLite3
+Database = $ZR_ODBC_SQLITE_DB
+[$ZR_ODBC_PG_DSN]
+Driver = PostgreSQL ANSI
+Servername = $ZR_PG_HOST
+Port = $ZR_PG_PORT
+Database = $ZR_PG_DB
+ConnSettings = SET client_encoding TO 'UTF8'
+BoolsAsChar = 0
+INI
+}
+
 zr_services_start() {
   zr_services_names
   if [[ -z "$(zr_pg_bin)" || ! -x "$(zr_pg_bin)/postgres" ]]; then
@@ -156,6 +196,7 @@ zr_services_start() {
     { cat "$mydir/server.log" >&2; return 1; }
   zr_setup_postgres
   zr_setup_mariadb
+  zr_setup_odbc
 }
 
 zr_services_stop() {
@@ -172,4 +213,14 @@ zr_services_stop() {
   for dir in "${ZR_SVC_DIRS[@]}"; do rm -rf "$dir"; done
   ZR_SVC_PIDS=()
   ZR_SVC_DIRS=()
+}
+
+# A signal that ends the shell runs no EXIT trap of its own: turned into an
+# exit, so that the servers go in every case.
+zr_services_trap() {
+  trap zr_services_stop EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 141' PIPE
+  trap 'exit 143' TERM
 }

@@ -20,7 +20,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
 
 source scripts/services.sh
-trap zr_services_stop EXIT
+zr_services_trap
 zr_services_start
 
 # sshd for the tunnel tests; after the database servers, whose ports it forwards to.

@@ -55,6 +55,29 @@ inline bool HaveTool(std::string const& tool) {
 #define ZR_REQUIRE_TOOL(tool) \
   ASSERT_TRUE(::zrtest::HaveTool(tool)) << "checker tool missing from PATH: " << (tool)
 
+// Rows of cells from a tool's output with the given row and cell
+// separators.
+inline std::vector<std::vector<std::string>> SplitRows(std::string const& text, char rowSep, char cellSep) {
+  std::vector<std::vector<std::string>> rows;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(rowSep, start);
+    if (end == std::string::npos) end = text.size();
+    std::string const line = text.substr(start, end - start);
+    std::vector<std::string> cells;
+    size_t s = 0;
+    for (;;) {
+      size_t const e = line.find(cellSep, s);
+      cells.push_back(line.substr(s, e == std::string::npos ? std::string::npos : e - s));
+      if (e == std::string::npos) break;
+      s = e + 1;
+    }
+    rows.push_back(cells);
+    start = end + 1;
+  }
+  return rows;
+}
+
 inline std::string ReadFile(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "data/I_DataSource.h"
+#include "host/shared/hkrException.h"
 
 namespace zrtest {
 
@@ -63,27 +66,38 @@ inline CommandResult RunProgram(std::vector<std::string> const& argv, std::strin
   return result;
 }
 
-// Rows of cells the clients print with the separators below (no fixture
-// holds them).
-inline std::vector<std::vector<std::string>> SplitRows(std::string const& text, char rowSep, char cellSep) {
-  std::vector<std::vector<std::string>> rows;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(rowSep, start);
-    if (end == std::string::npos) end = text.size();
-    std::string const line = text.substr(start, end - start);
-    std::vector<std::string> cells;
-    size_t s = 0;
-    for (;;) {
-      size_t const e = line.find(cellSep, s);
-      cells.push_back(line.substr(s, e == std::string::npos ? std::string::npos : e - s));
-      if (e == std::string::npos) break;
-      s = e + 1;
-    }
-    rows.push_back(cells);
-    start = end + 1;
+// What a call threw as an xException: its code (0 for nothing) and first
+// text.
+struct Thrown {
+  unsigned int code = 0;
+  std::string text;
+};
+
+template <class F>
+Thrown ThrownBy(F&& call) {
+  try {
+    call();
+  } catch (hkr::xException const& e) {
+    return {e.get_ErrorCode(), e.get_ErrorText(0).toUTF8()};
   }
-  return rows;
+  return {};
+}
+
+// The current row's raw cell of a binary column.
+inline std::vector<char> RawCell(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> const& cursor, uint32_t column) {
+  std::vector<char> bytes(cursor->get_ColumnDataSize(column));
+  if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+// A connection-string value in single quotes, as the parser reads it back.
+inline std::string QuotedValue(std::string const& value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
 }
 
 // A table name of this test process, so that tests running side by side
@@ -117,6 +131,19 @@ struct PgServer {
     CommandResult const r = Psql(sql);
     ASSERT_EQ(r.status, 0) << r.output;
   }
+};
+
+// The ODBC data sources: one on an SQLite file made from
+// tests/fixtures/odbc-sqlite.sql, one on the PostgreSQL server.
+struct OdbcSources {
+  // The SQLite driver loads the manager's settings library for each
+  // connection and unloads it again, leaving that library's settings cache
+  // behind unreachable; held loaded here, the cache stays reachable.
+  OdbcSources() { dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE); }
+
+  std::string sqliteDsn = ServerEnv("ZR_ODBC_SQLITE_DSN");
+  std::string sqliteDb = ServerEnv("ZR_ODBC_SQLITE_DB");
+  std::string pgDsn = ServerEnv("ZR_ODBC_PG_DSN");
 };
 
 // The MariaDB server: fixtures made by its administrator over the socket,

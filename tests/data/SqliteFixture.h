@@ -32,24 +32,7 @@ inline std::vector<std::vector<std::string>> SqliteRows(std::string const& db, s
   WriteFile(sql, ".separator \"\\037\" \"\\036\"\n" + query + ";\n");
   CommandResult r = Run("sqlite3 -batch " + db + " < " + sql);
   EXPECT_EQ(r.status, 0) << r.output;
-  std::vector<std::vector<std::string>> rows;
-  size_t start = 0;
-  while (start < r.output.size()) {
-    size_t end = r.output.find('\036', start);
-    if (end == std::string::npos) end = r.output.size();
-    std::string const line = r.output.substr(start, end - start);
-    std::vector<std::string> cells;
-    size_t s = 0;
-    for (;;) {
-      size_t e = line.find('\037', s);
-      cells.push_back(line.substr(s, e == std::string::npos ? std::string::npos : e - s));
-      if (e == std::string::npos) break;
-      s = e + 1;
-    }
-    rows.push_back(cells);
-    start = end + 1;
-  }
-  return rows;
+  return SplitRows(r.output, '\036', '\037');
 }
 
 inline std::string Utf8(hkr::String const& s) { return s.toUTF8(); }

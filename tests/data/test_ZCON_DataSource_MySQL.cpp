@@ -30,36 +30,6 @@ using zrtest::Utf8;
 
 namespace {
 
-struct Failure {
-  unsigned int code = 0;
-  std::string text;
-};
-
-template <class F>
-Failure FailureOf(F&& call) {
-  try {
-    call();
-  } catch (hkr::xException const& e) {
-    return {e.get_ErrorCode(), Utf8(e.get_ErrorText(0))};
-  }
-  return {};
-}
-
-std::vector<char> RawCell(smart_ptr<I_DataSourceCursor> const& cursor, uint32_t column) {
-  std::vector<char> bytes(cursor->get_ColumnDataSize(column));
-  if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return bytes;
-}
-
-std::string Quoted(std::string const& value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\'' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "'";
-}
-
 // The hexadecimal text of the 256 byte values in order.
 std::string EveryByteHex() {
   std::vector<char> bytes;
@@ -77,8 +47,8 @@ class MySQLSource : public ::testing::Test {
         static_cast<uint16_t>(port ? port : std::stoi(my.port)), String(), timeout);
   }
   std::string ConnectionString(std::string const& database) const {
-    return "mysql://host=" + my.host + " port=" + my.port + " user=" + Quoted(my.user) +
-           " password=" + Quoted(my.password) + " dbname=" + Quoted(database);
+    return "mysql://host=" + my.host + " port=" + my.port + " user=" + zrtest::QuotedValue(my.user) +
+           " password=" + zrtest::QuotedValue(my.password) + " dbname=" + zrtest::QuotedValue(database);
   }
 
   zrtest::MyServer my;
@@ -119,7 +89,7 @@ TEST_F(MySQLSource, EveryTypeMatchesTheClient) {
       std::string const& want = expected[r][c];
       SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c));
       if (types[c] == 23) {
-        EXPECT_EQ(HexBytes(RawCell(cursor, c)), want == "NULL" ? "" : want);
+        EXPECT_EQ(HexBytes(zrtest::RawCell(cursor, c)), want == "NULL" ? "" : want);
         continue;
       }
       smart_ptr<hkr::I_Value> const value = cursor->get_ColumnValue(c);
@@ -138,7 +108,7 @@ TEST_F(MySQLSource, EveryTypeMatchesTheClient) {
     }
   }
   ASSERT_TRUE(cursor->FirstRecord() && cursor->NextRecord() && cursor->NextRecord());
-  EXPECT_EQ(RawCell(cursor, 15).size(), 256u * 4300u);
+  EXPECT_EQ(zrtest::RawCell(cursor, 15).size(), 256u * 4300u);
 }
 
 TEST_F(MySQLSource, FieldTypesFollowTypeFlagsAndCharset) {
@@ -177,7 +147,7 @@ TEST_F(MySQLSource, BindsRoundTripUnderBothSqlModes) {
     smart_ptr<hkr::I_Value> null = hkr::CreateValueString(String("x"));
     null->put_IsNull(true);
     binds->AddItem(null);
-    Failure const f = FailureOf([&] {
+    zrtest::Thrown const f = zrtest::ThrownBy([&] {
       EXPECT_FALSE(Select(source, "INSERT INTO " + table + " VALUES ($1, $2, $3, $4, $5, $6)", binds));
     });
     ASSERT_EQ(f.code, 0u) << f.text;
@@ -210,8 +180,8 @@ TEST_F(MySQLSource, SpecialLoginsAndTheQuotedDatabaseConnect) {
     EXPECT_EQ(TextOf(cursor->get_ColumnValue(2)), "utf8mb4");
   }
   // A socket path selects the socket.
-  std::string const bySocket = "mysql://socket=" + Quoted(my.socket) + " user=" + Quoted(my.user) +
-                               " password=" + Quoted(my.password) + " dbname=" + Quoted(my.db);
+  std::string const bySocket = "mysql://socket=" + zrtest::QuotedValue(my.socket) + " user=" + zrtest::QuotedValue(my.user) +
+                               " password=" + zrtest::QuotedValue(my.password) + " dbname=" + zrtest::QuotedValue(my.db);
   smart_ptr<I_DataSourceCursor> cursor = hkr::zsql::OpenConnectionCursor(
       String(bySocket.c_str()), String("SELECT CURRENT_USER()"), smart_ptr<BindList>(), false);
   ASSERT_TRUE(cursor && cursor->FirstRecord());
@@ -219,24 +189,24 @@ TEST_F(MySQLSource, SpecialLoginsAndTheQuotedDatabaseConnect) {
 }
 
 TEST_F(MySQLSource, FailedConnectionsThrowWithoutThePassword) {
-  Failure f = FailureOf([&] { Source("", "wrong pass'word\\"); });
+  zrtest::Thrown f = zrtest::ThrownBy([&] { Source("", "wrong pass'word\\"); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_NE(f.text.find("Error( 1045 ) 28000: \"Access denied"), std::string::npos) << f.text;
   EXPECT_EQ(f.text.find("wrong pass"), std::string::npos) << f.text;
 
-  EXPECT_EQ(FailureOf([&] {
+  EXPECT_EQ(zrtest::ThrownBy([&] {
               hkr::zsql::Create_DataSource_MySQL(String(my.host.c_str()), String(my.user.c_str()),
                                                  String(my.password.c_str()), String(), 3306, String(), 60);
             }).code,
             0x82504u);
 
-  f = FailureOf([&] { Source("", "", zrtest::ClosedPort()); });
+  f = zrtest::ThrownBy([&] { Source("", "", zrtest::ClosedPort()); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_FALSE(f.text.empty());
 
   zrtest::SilentListener silent;
   auto const start = std::chrono::steady_clock::now();
-  f = FailureOf([&] { Source("", "", silent.port(), 2); });
+  f = zrtest::ThrownBy([&] { Source("", "", silent.port(), 2); });
   double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_LT(seconds, 20.0);
@@ -250,7 +220,7 @@ TEST_F(MySQLSource, KilledConnectionReconnects) {
   my.Exec("KILL " + TextOf(cursor->get_ColumnValue(0)));
   // Never an empty cursor: the rows after a reconnect, or a failure.
   std::string text;
-  Failure const f = FailureOf([&] {
+  zrtest::Thrown const f = zrtest::ThrownBy([&] {
     smart_ptr<I_DataSourceCursor> again = Select(source, "SELECT 'back'");
     ASSERT_TRUE(again && again->FirstRecord());
     text = TextOf(again->get_ColumnValue(0));
@@ -281,7 +251,7 @@ TEST_F(MySQLSource, StatementListsGiveTheirFirstResult) {
   EXPECT_EQ(Utf8(cursor->get_ColumnName(0)), "x");
   EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "first");
 
-  Failure const f = FailureOf([&] { Select(source, "SELECT 1; SELECT nosuch FROM nowhere; SELECT 3"); });
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { Select(source, "SELECT 1; SELECT nosuch FROM nowhere; SELECT 3"); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_NE(f.text.find("nowhere"), std::string::npos) << f.text;
 
@@ -295,7 +265,7 @@ TEST_F(MySQLSource, FailingQueryIsLoggedWithAParentElseThrown) {
   smart_ptr<I_DataSource> source = Source();
   smart_ptr<BindList> binds(new BindList);
   binds->AddItem(hkr::CreateValueString(String("o'k")));
-  Failure const f = FailureOf([&] { Select(source, "SELECT nosuch FROM nowhere WHERE a = $1", binds); });
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { Select(source, "SELECT nosuch FROM nowhere WHERE a = $1", binds); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_EQ(f.text.rfind("Error( 1146 ) 42S02: \"", 0), 0u) << f.text;
 

@@ -30,42 +30,12 @@ using zrtest::Utf8;
 
 namespace {
 
-struct Failure {
-  unsigned int code = 0;
-  std::string text;
-};
-
-template <class F>
-Failure FailureOf(F&& call) {
-  try {
-    call();
-  } catch (hkr::xException const& e) {
-    return {e.get_ErrorCode(), Utf8(e.get_ErrorText(0))};
-  }
-  return {};
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-std::vector<char> RawCell(smart_ptr<I_DataSourceCursor> const& cursor, uint32_t column) {
-  std::vector<char> bytes(cursor->get_ColumnDataSize(column));
-  if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return bytes;
-}
-
 // A connection-string value in quotes, as ParseURL reads it back.
-std::string Quoted(std::string const& value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\'' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "'";
-}
-
 class PostgreSource : public ::testing::Test {
  protected:
   ZConnectionParams Params(std::string const& database = "") const {
@@ -81,8 +51,8 @@ class PostgreSource : public ::testing::Test {
     return hkr::zsql::Create_DataSource_Postgre(Params(database));
   }
   std::string ConnectionString(std::string const& database) const {
-    return "postgresql://host=" + pg.host + " port=" + pg.port + " user=" + Quoted(pg.user) +
-           " password=" + Quoted(pg.password) + " dbname=" + Quoted(database);
+    return "postgresql://host=" + pg.host + " port=" + pg.port + " user=" + zrtest::QuotedValue(pg.user) +
+           " password=" + zrtest::QuotedValue(pg.password) + " dbname=" + zrtest::QuotedValue(database);
   }
 
   zrtest::PgServer pg;
@@ -132,7 +102,7 @@ TEST_F(PostgreSource, EveryTypeMatchesPsql) {
       std::string const& want = expected[r][c];
       SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c));
       if (types[c] == 23) {
-        EXPECT_EQ(Lower(HexBytes(RawCell(cursor, c))), want);
+        EXPECT_EQ(Lower(HexBytes(zrtest::RawCell(cursor, c))), want);
         continue;
       }
       smart_ptr<hkr::I_Value> const value = cursor->get_ColumnValue(c);
@@ -153,7 +123,7 @@ TEST_F(PostgreSource, EveryTypeMatchesPsql) {
   }
   // The big one is whole: 1,100,001 bytes, 0, 1, ... 255, 0, ...
   ASSERT_TRUE(cursor->FirstRecord() && cursor->NextRecord() && cursor->NextRecord());
-  std::vector<char> const big = RawCell(cursor, 2);
+  std::vector<char> const big = zrtest::RawCell(cursor, 2);
   ASSERT_EQ(big.size(), 1100001u);
   for (size_t i = 0; i < big.size(); i += 4099) ASSERT_EQ(static_cast<unsigned char>(big[i]), i % 256) << i;
 }
@@ -199,7 +169,7 @@ TEST_F(PostgreSource, BindsRoundTrip) {
 
   smart_ptr<I_DataSource> source = Source();
   EXPECT_EQ(Utf8(String(source->GetBindName(0))), "$1");
-  Failure const f = FailureOf([&] { EXPECT_FALSE(Select(source, "INSERT INTO " + table + " VALUES ($1, $2, $3, $4, $5, $6, $7)", binds)); });
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { EXPECT_FALSE(Select(source, "INSERT INTO " + table + " VALUES ($1, $2, $3, $4, $5, $6, $7)", binds)); });
   ASSERT_EQ(f.code, 0u) << f.text;
   auto const rows = pg.Rows("SELECT i, t, d, ts, n IS NULL, encode(b, 'hex'), e IS NULL FROM " + table);
   ASSERT_EQ(rows.size(), 1u);
@@ -207,7 +177,7 @@ TEST_F(PostgreSource, BindsRoundTrip) {
                                                "00ff275c220a", "t"}));
 
   smart_ptr<I_DataSourceCursor> cursor;
-  Failure const g = FailureOf(
+  zrtest::Thrown const g = zrtest::ThrownBy(
       [&] { cursor = Select(source, "SELECT $1::int4 + 1, $2::text, $3::date, $4::timestamp, $5::text, $6::bytea, $7::text", binds); });
   ASSERT_EQ(g.code, 0u) << g.text;
   ASSERT_TRUE(cursor && cursor->FirstRecord());
@@ -216,7 +186,7 @@ TEST_F(PostgreSource, BindsRoundTrip) {
   EXPECT_EQ(TextOf(cursor->get_ColumnValue(2)), "2015-10-16");
   EXPECT_EQ(TextOf(cursor->get_ColumnValue(3)), "2015-10-16 12:30:05");
   EXPECT_TRUE(cursor->get_ColumnValue(4)->get_IsNull());
-  EXPECT_EQ(HexBytes(RawCell(cursor, 5)), "00FF275C220A");
+  EXPECT_EQ(HexBytes(zrtest::RawCell(cursor, 5)), "00FF275C220A");
   EXPECT_TRUE(cursor->get_ColumnValue(6)->get_IsNull());
 }
 
@@ -231,8 +201,8 @@ TEST_F(PostgreSource, SpecialLoginsAndTheQuotedDatabaseConnect) {
     EXPECT_EQ(TextOf(cursor->get_ColumnValue(1)), database);
   }
   // The socket folder stands in for the host.
-  std::string const bySocket = "postgresql://socket=" + Quoted(pg.socket) + " port=" + pg.port +
-                               " user=" + Quoted(pg.user) + " dbname=" + Quoted(pg.db) + " connect_timeout=5";
+  std::string const bySocket = "postgresql://socket=" + zrtest::QuotedValue(pg.socket) + " port=" + pg.port +
+                               " user=" + zrtest::QuotedValue(pg.user) + " dbname=" + zrtest::QuotedValue(pg.db) + " connect_timeout=5";
   smart_ptr<I_DataSourceCursor> cursor =
       hkr::zsql::OpenConnectionCursor(String(bySocket.c_str()), String("SELECT inet_server_addr() IS NULL"),
                                       smart_ptr<BindList>(), false);
@@ -245,29 +215,29 @@ TEST_F(PostgreSource, ValuesReachLibpqExactly) {
   // the server names it in its answer as it was given.
   ZConnectionParams params = Params();
   params[L"dbname"] = String("no\nsuch' db");
-  Failure const f = FailureOf([&] { hkr::zsql::Create_DataSource_Postgre(params); });
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_Postgre(params); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_NE(f.text.find("\"no\nsuch' db\" does not exist"), std::string::npos) << f.text;
   // A value is never read as a connection string of its own.
   params[L"dbname"] = String(("dbname=" + pg.db + " user=postgres").c_str());
-  EXPECT_EQ(FailureOf([&] { hkr::zsql::Create_DataSource_Postgre(params); }).code, 0x95514u);
+  EXPECT_EQ(zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_Postgre(params); }).code, 0x95514u);
 }
 
 TEST_F(PostgreSource, FailedConnectionsThrowWithoutThePassword) {
   ZConnectionParams params = Params();
   params[L"password"] = String("wrong pass'word\\");
-  Failure f = FailureOf([&] { hkr::zsql::Create_DataSource_Postgre(params); });
+  zrtest::Thrown f = zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_Postgre(params); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_NE(f.text.find("password authentication failed"), std::string::npos) << f.text;
   EXPECT_EQ(f.text.find("wrong pass"), std::string::npos) << f.text;
 
   params = Params();
   params[L"dbname"] = String();
-  EXPECT_EQ(FailureOf([&] { hkr::zsql::Create_DataSource_Postgre(params); }).code, 0x82504u);
+  EXPECT_EQ(zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_Postgre(params); }).code, 0x82504u);
 
   params = Params();
   params[L"port"] = String(std::to_string(zrtest::ClosedPort()).c_str());
-  f = FailureOf([&] { hkr::zsql::Create_DataSource_Postgre(params); });
+  f = zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_Postgre(params); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_FALSE(f.text.empty());
 
@@ -275,7 +245,7 @@ TEST_F(PostgreSource, FailedConnectionsThrowWithoutThePassword) {
   params[L"port"] = String(std::to_string(silent.port()).c_str());
   params[L"connect_timeout"] = String("2");
   auto const start = std::chrono::steady_clock::now();
-  f = FailureOf([&] { hkr::zsql::Create_DataSource_Postgre(params); });
+  f = zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_Postgre(params); });
   double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_LT(seconds, 20.0);
@@ -290,7 +260,7 @@ TEST_F(PostgreSource, LostConnectionFailsEveryQuery) {
   auto const killed = pg.Rows("SELECT pg_terminate_backend(" + pid + ")");
   ASSERT_EQ(killed, (std::vector<std::vector<std::string>>{{"t"}}));
   for (int i = 0; i < 2; ++i) {
-    Failure const f = FailureOf([&] { Select(source, "SELECT 1"); });
+    zrtest::Thrown const f = zrtest::ThrownBy([&] { Select(source, "SELECT 1"); });
     EXPECT_EQ(f.code, 0x95514u) << i;
     EXPECT_FALSE(f.text.empty()) << i;
   }
@@ -310,7 +280,7 @@ TEST_F(PostgreSource, StatusesOtherThanRowsOrCommandsFail) {
   for (char const* copy : {"COPY %s TO STDOUT", "COPY %s FROM STDIN"}) {
     std::string query(copy);
     query.replace(query.find("%s"), 2, table);
-    Failure const f = FailureOf([&] { Select(source, query); });
+    zrtest::Thrown const f = zrtest::ThrownBy([&] { Select(source, query); });
     EXPECT_EQ(f.code, 0x95514u) << query;
     // The connection is ready again.
     smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT 7");
@@ -323,7 +293,7 @@ TEST_F(PostgreSource, FailingQueryIsLoggedWithAParentElseThrown) {
   smart_ptr<I_DataSource> source = Source();
   smart_ptr<BindList> binds(new BindList);
   binds->AddItem(hkr::CreateValueLong(5));
-  Failure const f = FailureOf([&] { Select(source, "SELECT nosuch FROM nowhere WHERE a = $1", binds); });
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { Select(source, "SELECT nosuch FROM nowhere WHERE a = $1", binds); });
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_NE(f.text.find("nowhere"), std::string::npos) << f.text;
 

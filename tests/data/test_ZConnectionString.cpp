@@ -128,8 +128,6 @@ TEST(ConnectionString, UnknownSchemesAndConnectorsNotInThisBuild) {
       {"SQLITE:///tmp/x", "report", 0x95508, "SQLITE"},
       // Text before "://" that is no scheme name may hold a password.
       {"user=a password=s3cret;x://", "report", 0x95508, ""},
-      {"mssql://host=h password=s3cret", "feature", 0xA000, "SQL Server connections are not available in this build"},
-      {"odbc://dsn=d password=s3cret", "feature", 0xA000, "ODBC connections are not available in this build"},
   };
   for (auto const& c : cases) {
     Failure const f = FailureOf([&] { hkr::zsql::CreateDataSourceForConnection(String(c.text), false); });

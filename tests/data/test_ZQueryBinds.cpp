@@ -13,6 +13,7 @@ using hkr::String;
 using hkr::zsql::ApplyBinds;
 using hkr::zsql::BindList;
 using hkr::zsql::eLiteral_Backslash;
+using hkr::zsql::eLiteral_MySQLNoBackslash;
 using hkr::zsql::eLiteral_Standard;
 
 namespace {
@@ -53,41 +54,55 @@ struct BindCase {
   wchar_t const* query;
   wchar_t const* backslash;
   wchar_t const* standard;
+  // MySQL while its sql_mode holds NO_BACKSLASH_ESCAPES: MySQL's comments,
+  // the standard literals.
+  wchar_t const* noBackslash;
 };
 
-TEST(ApplyBinds, BothLiteralStyles) {
+TEST(ApplyBinds, EachLiteralStyle) {
   BindCase const cases[] = {
-      {L"SELECT $1, $2", L"SELECT 'ab\\'c', 5", L"SELECT 'ab''c', 5"},
-      {L"$3 $4", L"NULL $4", L"NULL $4"},
+      {L"SELECT $1, $2", L"SELECT 'ab\\'c', 5", L"SELECT 'ab''c', 5", L"SELECT 'ab''c', 5"},
+      {L"$3 $4", L"NULL $4", L"NULL $4", L"NULL $4"},
       {L"d=$5 dt=$10 t=$11", L"d='2015-10-16' dt='2015-10-16 12:30:00' t='12:30:05'",
+       L"d='2015-10-16' dt='2015-10-16 12:30:00' t='12:30:05'",
        L"d='2015-10-16' dt='2015-10-16 12:30:00' t='12:30:05'"},
       // Inserted text is not scanned again.
-      {L"$6,$1", L"'$1','ab\\'c'", L"'$1','ab''c'"},
-      {L"$8 $9 $12", L"2.5 1 'NaN'", L"2.5 1 'NaN'"},
+      {L"$6,$1", L"'$1','ab\\'c'", L"'$1','ab''c'", L"'$1','ab''c'"},
+      {L"$8 $9 $12", L"2.5 1 'NaN'", L"2.5 1 'NaN'", L"2.5 1 'NaN'"},
       // The whole digit run names the bind; numbers without a bind stay.
       {L"$12$120 $13 $0 $99999999999999999999999", L"'NaN'$120 $13 $0 $99999999999999999999999",
-       L"'NaN'$120 $13 $0 $99999999999999999999999"},
-      {L"$ $x $", L"$ $x $", L"$ $x $"},
+       L"'NaN'$120 $13 $0 $99999999999999999999999", L"'NaN'$120 $13 $0 $99999999999999999999999"},
+      {L"$ $x $", L"$ $x $", L"$ $x $", L"$ $x $"},
       // Placeholders inside quotes and comments belong to the text.
       {L"'$1' \"$1\" `$1` /* $1 */ $2 -- $1\n$2", L"'$1' \"$1\" `$1` /* $1 */ 5 -- $1\n5",
-       L"'$1' \"$1\" `$1` /* $1 */ 5 -- $1\n5"},
-      {L"'it''s $1' $2", L"'it''s $1' 5", L"'it''s $1' 5"},
+       L"'$1' \"$1\" `$1` /* $1 */ 5 -- $1\n5", L"'$1' \"$1\" `$1` /* $1 */ 5 -- $1\n5"},
+      {L"'it''s $1' $2", L"'it''s $1' 5", L"'it''s $1' 5", L"'it''s $1' 5"},
       // Backslash escapes exist only in the backslash style's literals.
-      {L"'it\\'s $1', $2", L"'it\\'s $1', 5", L"'it\\'s 'ab''c'', $2"},
-      // "#" comments and "--" needing a blank are the backslash style's.
-      {L"$2 # $2", L"5 # $2", L"5 # 5"},
-      {L"5--$2", L"5--5", L"5--$2"},
-      {L"[$2]", L"[5]", L"[$2]"},
-      {L"x=$7", L"x='a\\\\b\\\"c\\nd\\re\\0f\\Zg'", L"x='a\\b\"c\nd\ref\x1Ag'"},
+      {L"'it\\'s $1', $2", L"'it\\'s $1', 5", L"'it\\'s 'ab''c'', $2", L"'it\\'s 'ab''c'', $2"},
+      // "#" comments and "--" needing a blank are MySQL's.
+      {L"$2 # $2", L"5 # $2", L"5 # 5", L"5 # $2"},
+      {L"5--$2", L"5--5", L"5--$2", L"5--5"},
+      {L"[$2]", L"[5]", L"[$2]", L"[5]"},
   };
   smart_ptr<BindList> const binds = SampleBinds();
   for (BindCase const& c : cases) {
-    LT::LString backslash(c.query), standard(c.query);
+    LT::LString backslash(c.query), standard(c.query), noBackslash(c.query);
     ApplyBinds(backslash, binds, eLiteral_Backslash);
     ApplyBinds(standard, binds, eLiteral_Standard);
+    ApplyBinds(noBackslash, binds, eLiteral_MySQLNoBackslash);
     EXPECT_EQ(backslash, LT::LString(c.backslash)) << testing::PrintToString(std::wstring(c.query));
     EXPECT_EQ(standard, LT::LString(c.standard)) << testing::PrintToString(std::wstring(c.query));
+    EXPECT_EQ(noBackslash, LT::LString(c.noBackslash)) << testing::PrintToString(std::wstring(c.query));
   }
+  // Every character that needs escaping: the standard literal drops the
+  // zero character, MySQL reads its query by length and keeps it.
+  LT::LString backslash(L"x=$7"), standard(L"x=$7"), noBackslash(L"x=$7");
+  ApplyBinds(backslash, binds, eLiteral_Backslash);
+  ApplyBinds(standard, binds, eLiteral_Standard);
+  ApplyBinds(noBackslash, binds, eLiteral_MySQLNoBackslash);
+  EXPECT_EQ(backslash, LT::LString(L"x='a\\\\b\\\"c\\nd\\re\\0f\\Zg'"));
+  EXPECT_EQ(standard, LT::LString(L"x='a\\b\"c\nd\ref\x1Ag'"));
+  EXPECT_EQ(noBackslash, LT::LString(std::wstring(L"x='a\\b\"c\nd\re\0f\x1Ag'", 17)));
 }
 
 TEST(ApplyBinds, NoListOrEmptyListLeavesQuery) {

@@ -11,13 +11,10 @@ namespace {
 
 using namespace zrtest;
 
-std::string Quoted(std::string const& value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\'' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "'";
+// Names with a quote, amounts, a non-ASCII name.
+std::string ItemsSql(std::string const& table) {
+  return "CREATE TABLE " + table + " (id INT, name VARCHAR(40), qty INT);\n"
+         "INSERT INTO " + table + " VALUES (1, 'nut', 3), (2, 'O''Brien', 12), (3, 'Zoë', 7);\n";
 }
 
 class ServerReports : public ProjectTest {
@@ -29,9 +26,19 @@ class ServerReports : public ProjectTest {
     ASSERT_TRUE(mProject->put_Data(String(id.c_str()), String(LayoutXml(L"", {L"name", L"qty"}))));
   }
 
-  void PrintsAsTheClientReads(std::string const& connection, std::string const& query,
-                              std::vector<std::vector<std::string>> const& expected) {
-    ASSERT_FALSE(expected.empty());
+  // A table made by the server's client, printed through the scheme with
+  // the test login, against the client's rows.
+  template <class Server>
+  void PrintsAsTheClientReads(Server const& server, std::string const& scheme) {
+    ZR_REQUIRE_TOOL("pdftotext");
+    std::string const table = Unique("items");
+    server.Exec(ItemsSql(table));
+    std::string const connection = scheme + "host=" + server.host + " port=" + server.port +
+                                   " user=" + QuotedValue(server.user) + " password=" + QuotedValue(server.password) +
+                                   " dbname=" + QuotedValue(server.db);
+    std::string const query = "SELECT name, qty FROM " + table + " ORDER BY qty";
+    auto const expected = server.Rows(query);
+    ASSERT_EQ(expected.size(), 3u);
     smart_ptr<I_ZReportEx> report = mProject->MakeNewReport(String("Items"), String(connection.c_str()),
                                                             String(query.c_str()), smart_ptr<hkr::zsql::BindList>());
     ASSERT_TRUE(report);
@@ -43,34 +50,14 @@ class ServerReports : public ProjectTest {
   smart_ptr<I_ZProjectEx> mProject;
 };
 
-// Names with a quote, amounts, a non-ASCII name.
-std::string ItemsSql(std::string const& table) {
-  return "CREATE TABLE " + table + " (id INT, name VARCHAR(40), qty INT);\n"
-         "INSERT INTO " + table + " VALUES (1, 'nut', 3), (2, 'O''Brien', 12), (3, 'Zoë', 7);\n";
-}
-
 TEST_F(ServerReports, PostgresqlScheme) {
   ZR_REQUIRE_TOOL("psql");
-  ZR_REQUIRE_TOOL("pdftotext");
-  PgServer const pg;
-  std::string const table = Unique("items");
-  pg.Exec(ItemsSql(table));
-  std::string const connection = "postgresql://host=" + pg.host + " port=" + pg.port + " user=" + Quoted(pg.user) +
-                                 " password=" + Quoted(pg.password) + " dbname=" + Quoted(pg.db);
-  std::string const query = "SELECT name, qty FROM " + table + " ORDER BY qty";
-  PrintsAsTheClientReads(connection, query, pg.Rows(query));
+  PrintsAsTheClientReads(PgServer(), "postgresql://");
 }
 
 TEST_F(ServerReports, MysqlScheme) {
   ZR_REQUIRE_TOOL("mariadb");
-  ZR_REQUIRE_TOOL("pdftotext");
-  MyServer const my;
-  std::string const table = Unique("items");
-  my.Exec(ItemsSql(table));
-  std::string const connection = "mysql://host=" + my.host + " port=" + my.port + " user=" + Quoted(my.user) +
-                                 " password=" + Quoted(my.password) + " dbname=" + Quoted(my.db);
-  std::string const query = "SELECT name, qty FROM " + table + " ORDER BY qty";
-  PrintsAsTheClientReads(connection, query, my.Rows(query));
+  PrintsAsTheClientReads(MyServer(), "mysql://");
 }
 
 }  // namespace

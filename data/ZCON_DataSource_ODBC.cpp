@@ -1,0 +1,111 @@
+#include "data/ZCON_DataSource_ODBC.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+
+#include "data/ZCON_DataSource_ODBCCursor.h"
+#include "data/ZDataErrors.h"
+#include "data/ZQueryBinds.h"
+#include "host/shared/hkrException.h"
+
+namespace hkr {
+namespace zsql {
+
+namespace {
+
+ZCON_DataSource::Dialect const kDialect = {L"$", L'"', false};
+
+bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+SQLCHAR* Text(std::string const& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())); }
+
+LT::LString Trimmed(String const& query) {
+  std::wstring const text = query.toWString();
+  auto const blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v'; };
+  size_t start = 0, end = text.size();
+  while (start < end && blank(text[start])) ++start;
+  while (end > start && blank(text[end - 1])) --end;
+  return LT::LString(text.substr(start, end - start));
+}
+
+}  // namespace
+
+std::string ODBCMessage(short handleType, void* handle) {
+  SQLCHAR state[6] = {};
+  SQLINTEGER native = 0;
+  SQLCHAR message[1024] = {};
+  SQLSMALLINT length = 0;
+  SQLRETURN const rc = SQLGetDiagRec(handleType, handle, 1, state, &native, message, sizeof message, &length);
+  if (!Succeeded(rc)) return std::string();
+  return std::string(reinterpret_cast<char const*>(message));
+}
+
+ZCON_DataSource_ODBC::ZCON_DataSource_ODBC(String const& dsn, String const& user, String const& password)
+    : ZCON_DataSource(kDialect) {
+  SetDatabaseName(LT::LString(dsn.toWString()));
+  std::string const dsn8 = dsn.toUTF8(), user8 = user.toUTF8(), password8 = password.toUTF8();
+
+  // ODBC 3: dates and times report their ODBC 3 types.
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnvironment)))
+    throw xReportError(kErrConnector, String("Connection failed"));
+  SQLSetEnvAttr(mEnvironment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  std::string message;
+  if (Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, mEnvironment, &mConnection))) {
+    SQLRETURN const rc = SQLConnect(mConnection, Text(dsn8), SQL_NTS, Text(user8), SQL_NTS, Text(password8), SQL_NTS);
+    if (Succeeded(rc)) return;
+    message = ODBCMessage(SQL_HANDLE_DBC, mConnection);
+    SQLFreeHandle(SQL_HANDLE_DBC, mConnection);
+    mConnection = nullptr;
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, mEnvironment);
+  mEnvironment = nullptr;
+  throw xReportError(kErrConnector, String(message.empty() ? "Connection failed" : message.c_str()));
+}
+
+ZCON_DataSource_ODBC::~ZCON_DataSource_ODBC() {
+  if (mConnection) {
+    SQLDisconnect(mConnection);
+    SQLFreeHandle(SQL_HANDLE_DBC, mConnection);
+  }
+  if (mEnvironment) SQLFreeHandle(SQL_HANDLE_ENV, mEnvironment);
+}
+
+smart_ptr<I_DataSourceCursor> ZCON_DataSource_ODBC::SqlSelect(String const& query, ECursorLocation, ELockType,
+                                                              ECursorDirection, smart_ptr<BindList> binds) {
+  if (!mConnection) return smart_ptr<I_DataSourceCursor>();
+  LT::LString text = Trimmed(query);
+  ApplyBinds(text, binds, eLiteral_Standard);
+  String const sent(text);
+  std::string const utf8 = sent.toUTF8();
+
+  SQLHSTMT statement = nullptr;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, mConnection, &statement))) {
+    std::string const message = ODBCMessage(SQL_HANDLE_DBC, mConnection);
+    return FailQuery(query, binds, message.empty() ? "Query failed" : message);
+  }
+  // Every text runs the same way, whatever its first word: a result with
+  // columns gives a cursor, none gives null, a failure fails.
+  SQLRETURN const rc = SQLExecDirect(statement, Text(utf8), SQL_NTS);
+  SQLSMALLINT columns = 0;
+  if (rc == SQL_NO_DATA || (Succeeded(rc) && Succeeded(SQLNumResultCols(statement, &columns)) && columns == 0)) {
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return smart_ptr<I_DataSourceCursor>();
+  }
+  if (!Succeeded(rc)) {
+    std::string const message = ODBCMessage(SQL_HANDLE_STMT, statement);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return FailQuery(query, binds, message.empty() ? "Query failed" : message);
+  }
+  smart_ptr<ZCON_DataSource_ODBCCursor> cursor(new ZCON_DataSource_ODBCCursor(this, statement, sent));
+  if (!cursor->get_FetchError().empty()) {
+    std::string const message = cursor->get_FetchError();
+    cursor = nullptr;
+    return FailQuery(query, binds, message);
+  }
+  return cursor;
+}
+
+}  // namespace zsql
+}  // namespace hkr

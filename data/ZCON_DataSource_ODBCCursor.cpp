@@ -1,0 +1,141 @@
+#include "data/ZCON_DataSource_ODBCCursor.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "data/ELFieldType.h"
+#include "data/ZCON_DataSource_ODBC.h"
+#include "data/ZTextCells.h"
+
+namespace hkr {
+namespace zsql {
+
+namespace {
+
+bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+bool IsFloatingType(uint32_t type) {
+  return type == LT::eFieldType_Float || type == LT::eFieldType_Double || type == 14;
+}
+
+}  // namespace
+
+uint32_t ODBCFieldType(short sqlType) {
+  switch (sqlType) {
+    case SQL_GUID: return LT::eFieldType_GUID;
+    case SQL_BIT: return LT::eFieldType_Boolean;
+    case SQL_TINYINT: return LT::eFieldType_Byte;
+    case SQL_BIGINT: return LT::eFieldType_LLong;
+    case SQL_LONGVARBINARY: return LT::eFieldType_BLOB;
+    case SQL_VARBINARY: return LT::eFieldType_VarBinary;
+    case SQL_BINARY: return LT::eFieldType_Binary;
+    case SQL_LONGVARCHAR: return LT::eFieldType_Text;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_INTEGER: return LT::eFieldType_Long;
+    case SQL_SMALLINT: return LT::eFieldType_Short;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return LT::eFieldType_Double;
+    case SQL_REAL: return LT::eFieldType_Float;
+    case SQL_VARCHAR: return LT::eFieldType_VarChar;
+    case SQL_TYPE_DATE: return LT::eFieldType_Date;
+    case SQL_TYPE_TIME: return LT::eFieldType_Time;
+    case SQL_TYPE_TIMESTAMP: return LT::eFieldType_DateTime;
+    default: return LT::eFieldType_String;
+  }
+}
+
+ZCON_DataSource_ODBCCursor::ZCON_DataSource_ODBCCursor(smart_ptr<I_DataSource> dataSource, void* statement,
+                                                       String const& query)
+    : ZCON_DataSource_Cursor(std::move(dataSource), query), mStatement(statement) {
+  try {
+    CacheData();
+  } catch (...) {
+    SQLFreeHandle(SQL_HANDLE_STMT, mStatement);
+    throw;
+  }
+  // Every row is cached: the statement is not needed any more.
+  if (mStatement) SQLFreeHandle(SQL_HANDLE_STMT, mStatement);
+  mStatement = nullptr;
+}
+
+ZCON_DataSource_ODBCCursor::~ZCON_DataSource_ODBCCursor() = default;
+
+void ZCON_DataSource_ODBCCursor::CacheData() {
+  mRecordCount = 0;
+  if (!mStatement) return;
+  SQLSMALLINT count = 0;
+  if (!Succeeded(SQLNumResultCols(mStatement, &count)) || count <= 0) return;
+  mColumnCache.resize(static_cast<size_t>(count));
+  for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(count); ++c) {
+    std::vector<SQLCHAR> name(256);
+    SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLRETURN rc = SQLDescribeCol(mStatement, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength,
+                                  &sqlType, &size, &digits, &nullable);
+    if (Succeeded(rc) && nameLength >= static_cast<SQLSMALLINT>(name.size())) {
+      // A longer name than the buffer: asked again with room for all of it.
+      name.resize(static_cast<size_t>(nameLength) + 1);
+      rc = SQLDescribeCol(mStatement, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
+                          &size, &digits, &nullable);
+    }
+    if (!Succeeded(rc)) continue;  // left out
+    AddColumn(String(reinterpret_cast<char const*>(name.data()), nameLength), ODBCFieldType(sqlType));
+    mColumns.push_back(c);
+  }
+  mColumnCache.resize(mColumns.size());
+  CacheRecords();
+}
+
+bool ZCON_DataSource_ODBCCursor::ReadCell(unsigned short column, std::string& text) {
+  text.clear();
+  char buffer[8192];
+  for (;;) {
+    SQLLEN indicator = 0;
+    SQLRETURN const rc = SQLGetData(mStatement, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+    if (rc == SQL_NO_DATA) return true;  // the last piece was read before
+    if (!Succeeded(rc)) {
+      mFetchError = ODBCMessage(SQL_HANDLE_STMT, mStatement);
+      if (mFetchError.empty()) mFetchError = "Reading a cell failed";
+      return false;
+    }
+    if (indicator == SQL_NULL_DATA) return false;
+    // A piece that did not fit fills the buffer but for its terminator;
+    // the last piece is as long as what was left.
+    size_t const room = sizeof buffer - 1;
+    bool const more = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room;
+    text.append(buffer, more ? room : static_cast<size_t>(indicator));
+    if (!more) return true;
+  }
+}
+
+void ZCON_DataSource_ODBCCursor::CacheRecords() {
+  ZTextCells const cells;
+  std::string text;
+  for (;;) {
+    SQLRETURN const rc = SQLFetch(mStatement);
+    if (rc == SQL_NO_DATA) return;
+    if (!Succeeded(rc)) {
+      mFetchError = ODBCMessage(SQL_HANDLE_STMT, mStatement);
+      if (mFetchError.empty()) mFetchError = "Fetching a row failed";
+      return;
+    }
+    ++mRecordCount;
+    for (size_t j = 0; j < mColumns.size(); ++j) {
+      bool const value = ReadCell(mColumns[j], text);
+      if (!mFetchError.empty()) return;
+      if (!value) {
+        mColumnCache[j].mValues.push_back(cells.Null());
+        continue;
+      }
+      // Numbers are read in the C locale, whatever the driver's.
+      if (IsFloatingType(mColumnTypes[j]))
+        for (char& ch : text)
+          if (ch == ',') ch = '.';
+      mColumnCache[j].mValues.push_back(smart_ptr<I_Value>(new Value_string(String(text.data(), static_cast<long>(text.size())))));
+    }
+  }
+}
+
+}  // namespace zsql
+}  // namespace hkr
