@@ -1,6 +1,5 @@
 #include "data/zsSSHConnectionOptions.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,12 +30,6 @@ LT::LString SSH_Wide(char const* utf8) {
   LT::LString out;
   if (utf8) out.fromUtf8(utf8);
   return out;
-}
-
-bool SSH_Stopping(zsSSHConnectionOptions const& options) {
-  if (options.stopSocket < 0) return false;
-  pollfd fd{options.stopSocket, POLLIN, 0};
-  return poll(&fd, 1, 0) == 1;
 }
 
 long SSH_RemainingMs(zsSSHConnectionOptions const& options) {

@@ -30,9 +30,6 @@ struct zsSSHConnectionOptions {
   int stopSocket = -1;
 };
 
-// True when the stop descriptor is set and readable.
-bool SSH_Stopping(zsSSHConnectionOptions const& options);
-
 // Texts as libssh2 and the system take them, and back.
 std::string SSH_Utf8(LT::LString const& text);
 LT::LString SSH_Wide(char const* utf8);
