@@ -23,6 +23,7 @@
 #include "data/ServerFixture.h"
 #include "data/ZConnectionString.h"
 #include "data/zsSSHConnectionOptions.h"
+#include "data/zsSSHHostKey.h"
 #include "data/zsSSHManager.h"
 #include "host/shared/hkrException.h"
 
@@ -432,4 +433,41 @@ TEST_F(SSHTunnel, ClosingAStateWithNothingOpenIsHarmless) {
   SSH_AbortExecution(options, L"stop", error);
   EXPECT_EQ(error, L"stop\n");
   EXPECT_EQ(options.session, nullptr);
+}
+
+// Known-hosts text is outside input: lines that cannot be read are passed
+// over, never trusted, never a crash.
+TEST_F(SSHTunnel, MalformedKnownHostsLinesArePassedOver) {
+  zsSSHManager::Instance();  // libssh2 is initialised
+  LIBSSH2_SESSION* session = libssh2_session_init();
+  ASSERT_NE(session, nullptr);
+  std::string const key = std::string("\x00\x00\x00\x0bssh-ed25519\x00\x00\x00\x20", 19) + std::string(32, 'k');
+  std::string const blob = "AAAAC3NzaC1lZDI1NTE5AAAAIGtra2tra2tra2tra2tra2tra2tra2tra2tra2tra2tr";
+  std::string junk(5000, 'x');
+  junk[100] = '\0';
+  junk[200] = '\xff';
+  struct Case {
+    std::string text;
+    EKnownHost expected;
+  } const cases[] = {
+      {"", EKnownHost::NotFound},
+      {"\n\n# only comments\n   \n", EKnownHost::NotFound},
+      {junk, EKnownHost::NotFound},
+      {"@revoked\n@revoked *\n@cert-authority * ssh-ed25519 " + blob + "\n", EKnownHost::NotFound},
+      {"|1|bad|hash ssh-ed25519 " + blob + "\n|1|||\n", EKnownHost::NotFound},
+      // A broken key under the server's name is another key: refused.
+      {"[127.0.0.1]:2222 ssh-ed25519 !!!notbase64!!!\n", EKnownHost::Mismatch},
+      {"[127.0.0.1]:2222 ssh-ed25519\n[127.0.0.1]:2222\n", EKnownHost::NotFound},
+      {junk + "\n[127.0.0.1]:2222 ssh-ed25519 " + blob + " comment\r\n", EKnownHost::Match},
+      {"[127.0.0.1]:2222 ssh-ed25519 " + blob + "\n@revoked * ssh-ed25519 " + blob + "\n", EKnownHost::Revoked},
+      // libssh2 lets the plain host vouch for its other ports too.
+      {"127.0.0.1 ssh-ed25519 " + blob + "\n", EKnownHost::Match},
+      {"[127.0.0.1]:2223 ssh-ed25519 " + blob + "\n", EKnownHost::NotFound},
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(SSH_MatchKnownHosts(session, c.text, "127.0.0.1", 2222, key.data(), key.size(),
+                                  LIBSSH2_HOSTKEY_TYPE_ED25519),
+              c.expected)
+        << c.text.substr(0, 120);
+  libssh2_session_free(session);
 }
