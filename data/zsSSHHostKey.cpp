@@ -1,8 +1,11 @@
 #include "data/zsSSHHostKey.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -96,6 +99,29 @@ bool CheckFile(LIBSSH2_SESSION* session, std::string const& path, LT::LConnectio
   return false;
 }
 
+// A hashed host field ("|1|salt|hash") names host when the salted SHA-1
+// HMAC of one of its spellings is the hash: that spelling, else empty.
+// libssh2 1.10 leaks a context per hashed entry it checks, so it is given
+// the plain spelling instead.
+std::string UnhashedHost(std::string const& field, std::string const& host, int port) {
+  size_t const bar = field.find('|', 3);
+  if (field.rfind("|1|", 0) != 0 || bar == std::string::npos) return std::string();
+  std::vector<char> const salt = LT::base64decode(SSH_Wide(field.substr(3, bar - 3).c_str()));
+  std::vector<char> const hash = LT::base64decode(SSH_Wide(field.substr(bar + 1).c_str()));
+  std::vector<std::string> spellings = {host};
+  if (port != 22) spellings.insert(spellings.begin(), "[" + host + "]:" + std::to_string(port));
+  for (std::string const& spelling : spellings) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha1(), salt.data(), static_cast<int>(salt.size()),
+              reinterpret_cast<unsigned char const*>(spelling.data()), spelling.size(), digest, &length))
+      continue;
+    if (length == hash.size() && std::equal(hash.begin(), hash.end(), reinterpret_cast<char const*>(digest)))
+      return spelling;
+  }
+  return std::string();
+}
+
 std::string TrimmedPadding(std::string text) {
   while (!text.empty() && (text.back() == '=' || text.back() == ' ')) text.pop_back();
   size_t start = 0;
@@ -129,6 +155,11 @@ EKnownHost SSH_MatchKnownHosts(LIBSSH2_SESSION* session, std::string const& text
       if (words[0] == "@revoked" && words.size() >= 4 && TrimmedPadding(words[3]) == TrimmedPadding(blob))
         return EKnownHost::Revoked;
       continue;  // certificate authorities are not supported: their lines vouch for nothing here
+    }
+    if (words[0].rfind("|1|", 0) == 0) {
+      std::string const plain = UnhashedHost(words[0], host, port);
+      if (plain.empty()) continue;  // another host's entry
+      line = plain + line.substr(line.find(words[0]) + words[0].size());
     }
     libssh2_knownhost_readline(hosts.get(), line.data(), line.size(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
   }

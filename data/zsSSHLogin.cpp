@@ -71,6 +71,10 @@ int ConnectWithin(int socket, sockaddr_in const& address, zsSSHConnectionOptions
   return result;
 }
 
+// libssh2 counts the time spent in whole seconds, so a bound under a second
+// or two could run out at once; it gets one second more.
+long LibraryTimeout(zsSSHConnectionOptions const& options) { return SSH_RemainingMs(options) + 1000; }
+
 bool Contains(std::string const& list, char const* method) {
   // The list is comma-separated; a method matches only as a whole item.
   std::string const wanted(method);
@@ -186,7 +190,7 @@ bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnect
     SSH_AbortExecution(options, L"Could not initialize SSH session!\n", error);
     return false;
   }
-  libssh2_session_set_timeout(options.session, SSH_RemainingMs(options));
+  libssh2_session_set_timeout(options.session, LibraryTimeout(options));
   if (int const result = libssh2_session_handshake(options.session, options.sshSocket)) {
     SSH_AbortExecution(options,
                        L"Error when starting up SSH session: " + Decimal(result) + L" (" +
@@ -201,7 +205,7 @@ bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnect
     return false;
   }
 
-  libssh2_session_set_timeout(options.session, SSH_RemainingMs(options));
+  libssh2_session_set_timeout(options.session, LibraryTimeout(options));
   char const* list = libssh2_userauth_list(options.session, user.data(), static_cast<unsigned>(user.size()));
   if (!list) {
     // The server let the user in without any method ("none").
@@ -219,7 +223,7 @@ bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnect
                        error);
     return false;
   }
-  libssh2_session_set_timeout(options.session, SSH_RemainingMs(options));
+  libssh2_session_set_timeout(options.session, LibraryTimeout(options));
   LT::LString const failure = hasPassword ? LoginByPassword(options, methods, user, settings.mSSHPassword)
                                           : LoginByKey(options, methods, user, settings);
   if (!failure.empty()) {

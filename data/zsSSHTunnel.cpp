@@ -129,7 +129,7 @@ bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionO
   char origin[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &options.address.sin_addr, origin, sizeof origin);
   std::string const remoteHost = SSH_Utf8(settings.mRemoteHost);
-  libssh2_session_set_timeout(options.session, TimeoutMs(settings));
+  libssh2_session_set_timeout(options.session, TimeoutMs(settings) + 1000);  // whole seconds there too
   options.channel = libssh2_channel_direct_tcpip_ex(options.session, remoteHost.c_str(), settings.mRemotePort,
                                                     origin, ntohs(options.address.sin_port));
   if (!options.channel) {
