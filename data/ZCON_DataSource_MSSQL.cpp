@@ -30,18 +30,22 @@ thread_local std::string* tOpeningError = nullptr;
 
 [[noreturn]] void Fail(std::string const& text) { throw xReportError(kErrConnector, String(text.c_str())); }
 
+// While a connection opens, every report is kept (the server's reason
+// comes before db-lib's own); afterwards the latest replaces the last.
 void Record(DBPROCESS* connection, std::string const& text) {
   BYTE* data = connection ? dbgetuserdata(connection) : nullptr;
   if (data)
     reinterpret_cast<ZCON_DataSource_MSSQL*>(data)->RecordError(text);
   else if (tOpeningError)
-    *tOpeningError = text;
+    *tOpeningError += (tOpeningError->empty() ? "" : "\n") + text;
 }
 
 // Never INT_EXIT, which would have db-lib end the host process: a dead
 // connection records its reason like any error and the call is cancelled.
-int ErrorHandler(DBPROCESS* connection, int, int, int osError, char* dbError, char* osText) {
-  Record(connection, MSSQLErrorText(dbError, osError, osText));
+// "Check messages from the server" adds nothing to the server's message,
+// which the message handler has recorded already.
+int ErrorHandler(DBPROCESS* connection, int, int dbErrorNumber, int osError, char* dbError, char* osText) {
+  if (dbErrorNumber != SYBESMSG) Record(connection, MSSQLErrorText(dbError, osError, osText));
   return INT_CANCEL;
 }
 

@@ -41,26 +41,21 @@ std::string Converted(DBPROCESS* connection, int type, BYTE const* data, DBINT l
   return text;
 }
 
-// A date and time read from db-lib's own form, not from a text.
+// A date and time read from db-lib's own form (days since 1900-01-01 and
+// three-hundredths of a second since midnight), not from a text whose form
+// depends on db-lib's settings.
 smart_ptr<I_Value> Moment(DBPROCESS* connection, int type, BYTE const* data, DBINT length) {
   DBDATETIME full = {};
+  smart_ptr<I_Value> value(new Value_datetime());
   if (type == SYBDATETIME && length == static_cast<DBINT>(sizeof full))
     std::memcpy(&full, data, sizeof full);
   else if (dbconvert(connection, type, data, length, SYBDATETIME, reinterpret_cast<BYTE*>(&full), sizeof full) <= 0)
-    return smart_ptr<I_Value>(new Value_datetime());
-  DBDATEREC parts = {};
-  smart_ptr<I_Value> value(new Value_datetime());
-  if (dbdatecrack(connection, &parts, &full) == SUCCEED) {
-    DateTimeParts moment;
-    moment.year = parts.dateyear;
-    moment.month = parts.datemonth + 1;
-    moment.day = parts.datedmonth;
-    moment.hour = parts.datehour;
-    moment.minute = parts.dateminute;
-    moment.second = parts.datesecond;
-    moment.millisecond = parts.datemsecond;
-    *static_cast<uint64_t*>(value->get_RawData()) = PackDateTime(moment);
-  }
+    return value;
+  int64_t const kDaysFrom1900To1970 = 25567;
+  int64_t const ticks = full.dttime;
+  int64_t const seconds = (full.dtdays - kDaysFrom1900To1970) * 86400 + ticks / 300;
+  uint64_t const milliseconds = static_cast<uint64_t>((ticks % 300) * 10 / 3);
+  *static_cast<uint64_t*>(value->get_RawData()) = PackUnixTime(seconds) | milliseconds;
   return value;
 }
 

@@ -166,6 +166,22 @@ BoolsAsChar = 0
 INI
 }
 
+# SQL Server: Debian has none; a scripted TDS 7.4 peer stands in.
+zr_port_open() {
+  python3 -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1).close()' "$1"
+}
+
+zr_start_tds_peer() {
+  zr_server_dir
+  export ZR_TDS_HOST=127.0.0.1 ZR_TDS_PORT ZR_TDS_LOG="$DIR/batches.log"
+  export ZR_TDS_USER="zr ms'user" ZR_TDS_PASSWORD="pa ss'wo\\rd" ZR_TDS_DB="zr_ms"
+  ZR_TDS_PORT="$(zr_free_port)"
+  python3 "$ZR_SVC_ROOT/tests/fixtures/tds_peer.py" "$ZR_TDS_PORT" "$ZR_TDS_USER" "$ZR_TDS_PASSWORD" "$ZR_TDS_DB" \
+    "$ZR_TDS_LOG" </dev/null >"$DIR/peer.log" 2>&1 &
+  ZR_SVC_PIDS+=("TERM:$!")
+  zr_wait_for "TDS peer" "$!" zr_port_open "$ZR_TDS_PORT" || { cat "$DIR/peer.log" >&2; return 1; }
+}
+
 zr_services_start() {
   zr_services_names
   if [[ -z "$(zr_pg_bin)" || ! -x "$(zr_pg_bin)/postgres" ]]; then
@@ -197,6 +213,7 @@ zr_services_start() {
   zr_setup_postgres
   zr_setup_mariadb
   zr_setup_odbc
+  zr_start_tds_peer
 }
 
 zr_services_stop() {
@@ -204,10 +221,17 @@ zr_services_stop() {
   for entry in "${ZR_SVC_PIDS[@]}"; do
     kill -"${entry%%:*}" "${entry#*:}" 2>/dev/null || true
   done
+  # They are this shell's children: gone once they have exited (a zombie
+  # still answers kill -0) and been reaped by wait.
   for entry in "${ZR_SVC_PIDS[@]}"; do
     pid="${entry#*:}"
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 100); do
+      [[ "$(ps -o stat= -p "$pid" 2>/dev/null)" == Z* ]] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
     kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   local dir
   for dir in "${ZR_SVC_DIRS[@]}"; do rm -rf "$dir"; done

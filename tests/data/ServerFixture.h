@@ -19,6 +19,7 @@
 
 #include "common/TestSupport.h"
 #include "data/I_DataSource.h"
+#include "host/shared/hkrValue.h"
 #include "host/shared/hkrException.h"
 
 namespace zrtest {
@@ -90,6 +91,13 @@ inline std::vector<char> RawCell(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> c
   return bytes;
 }
 
+// A date, time or date-and-time value (made with new) set from its text.
+inline hkr::smart_ptr<hkr::I_Value> MomentValue(hkr::I_Value* value, char const* text) {
+  hkr::smart_ptr<hkr::I_Value> held(value);
+  held->put_String(hkr::String(text));
+  return held;
+}
+
 // A connection-string value in single quotes, as the parser reads it back.
 inline std::string QuotedValue(std::string const& value) {
   std::string out = "'";
@@ -144,6 +152,17 @@ struct OdbcSources {
   std::string sqliteDsn = ServerEnv("ZR_ODBC_SQLITE_DSN");
   std::string sqliteDb = ServerEnv("ZR_ODBC_SQLITE_DB");
   std::string pgDsn = ServerEnv("ZR_ODBC_PG_DSN");
+};
+
+// The scripted TDS peer standing in for SQL Server; it appends each batch
+// it is sent to its log, one line each.
+struct TdsPeer {
+  std::string host = ServerEnv("ZR_TDS_HOST");
+  std::string port = ServerEnv("ZR_TDS_PORT");
+  std::string user = ServerEnv("ZR_TDS_USER");
+  std::string password = ServerEnv("ZR_TDS_PASSWORD");
+  std::string db = ServerEnv("ZR_TDS_DB");
+  std::string log = ServerEnv("ZR_TDS_LOG");
 };
 
 // The MariaDB server: fixtures made by its administrator over the socket,
@@ -215,23 +234,24 @@ inline int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
-// Captures what is written to file descriptor 2 while it lives.
-class StderrCapture {
+// Captures what is written to a file descriptor (standard error by
+// default) while it lives.
+class OutputCapture {
  public:
-  StderrCapture() : mPath(TempDir() + "/stderr") {
-    fflush(stderr);
-    mSaved = dup(2);
-    int const fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    close(fd);
+  explicit OutputCapture(int fd = 2) : mFd(fd), mPath(TempDir() + "/fd" + std::to_string(fd)) {
+    fflush(fd == 1 ? stdout : stderr);
+    mSaved = dup(fd);
+    int const file = open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd);
+    close(file);
   }
-  ~StderrCapture() { Stop(); }
-  StderrCapture(StderrCapture const&) = delete;
-  StderrCapture& operator=(StderrCapture const&) = delete;
+  ~OutputCapture() { Stop(); }
+  OutputCapture(OutputCapture const&) = delete;
+  OutputCapture& operator=(OutputCapture const&) = delete;
   std::string Stop() {
     if (mSaved >= 0) {
-      fflush(stderr);
-      dup2(mSaved, 2);
+      fflush(mFd == 1 ? stdout : stderr);
+      dup2(mSaved, mFd);
       close(mSaved);
       mSaved = -1;
     }
@@ -239,6 +259,7 @@ class StderrCapture {
   }
 
  private:
+  int mFd;
   std::string mPath;
   int mSaved = -1;
 };

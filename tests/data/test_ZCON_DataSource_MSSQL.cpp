@@ -10,8 +10,10 @@
 #include <clocale>
 
 #include "data/ServerFixture.h"
+#include "data/SqliteFixture.h"
 #include "data/ZCON_DataSource_MSSQL.h"
 #include "data/ZCON_DataSource_MSSQLCursor.h"
+#include "data/ZConnectionString.h"
 #include "data/ZDataSourceFactories.h"
 #include "data/ZQueryBinds.h"
 
@@ -78,7 +80,8 @@ struct ProcessState {
 
 TEST(MSSQLSource, FailedConnectionsGiveTheReasonAndLeaveTheProcessAlone) {
   ProcessState const before;
-  zrtest::StderrCapture capture;
+  zrtest::OutputCapture capture;
+  zrtest::OutputCapture captureOut(1);
   int const closed = zrtest::ClosedPort();
   zrtest::Thrown f = zrtest::ThrownBy([&] {
     hkr::zsql::Create_DataSource_MSSQL(String("127.0.0.1"), String("sa"), String("pa ss'word"), String("shop"),
@@ -99,7 +102,141 @@ TEST(MSSQLSource, FailedConnectionsGiveTheReasonAndLeaveTheProcessAlone) {
   EXPECT_EQ(f.code, 0x95514u);
   EXPECT_LT(seconds, 30.0);
   EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(captureOut.Stop(), "");
   EXPECT_TRUE(ProcessState() == before);
+}
+
+}  // namespace
+
+namespace {
+
+using hkr::zsql::I_DataSource;
+using hkr::zsql::I_DataSourceCursor;
+using zrtest::Select;
+using zrtest::TextOf;
+
+class MSSQLPeer : public ::testing::Test {
+ protected:
+  smart_ptr<I_DataSource> Source(std::string const& password = "", std::string const& database = "") const {
+    return hkr::zsql::Create_DataSource_MSSQL(String(peer.host.c_str()), String(peer.user.c_str()),
+                                              String((password.empty() ? peer.password : password).c_str()),
+                                              String((database.empty() ? peer.db : database).c_str()),
+                                              String(peer.port.c_str()), 10);
+  }
+  zrtest::TdsPeer peer;
+};
+
+TEST_F(MSSQLPeer, TheLoginArrivesExactAndTheDatabaseIsUsed) {
+  smart_ptr<I_DataSource> source = Source();
+  smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT zr_current");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), peer.db);
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(1)), peer.user);
+
+  zrtest::Thrown f = zrtest::ThrownBy([&] { Source("wrong pass'word"); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_NE(f.text.find("Login failed for user"), std::string::npos) << f.text;
+  EXPECT_EQ(f.text.find("wrong pass"), std::string::npos) << f.text;
+
+  f = zrtest::ThrownBy([&] { Source("", "nosuch"); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_EQ(f.text.rfind("[FreeTDS] Unable to use the database: nosuch\n", 0), 0u) << f.text;
+  EXPECT_NE(f.text.find("Database 'nosuch' does not exist."), std::string::npos) << f.text;
+}
+
+TEST_F(MSSQLPeer, CellsFollowTheTypeTable) {
+  smart_ptr<I_DataSource> source = Source();
+  smart_ptr<I_DataSourceCursor> cursor;
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { cursor = Select(source, "SELECT * FROM zr_types"); });
+  ASSERT_EQ(f.code, 0u) << f.text;
+  ASSERT_TRUE(cursor);
+  std::vector<uint32_t> const types = {2, 3, 4, 8, 12, 13, 13, 18, 18, 25, 41, 41, 42, 24, 19, 21, 10, 19};
+  ASSERT_EQ(cursor->get_ColumnCount(), types.size());
+  for (uint32_t c = 0; c < types.size(); ++c) EXPECT_EQ(cursor->get_ColumnType(c), types[c]) << c;
+  ASSERT_EQ(cursor->get_RecordCount(), 2u);
+  ASSERT_TRUE(cursor->FirstRecord());
+  std::vector<std::string> const texts = {"1", "200", "-32768", "-2147483648", "2.5", "0.1", "12.50",
+                                          "2015-10-16 12:30:00", "2015-10-16 12:30:05", "", "123456.7891",
+                                          "-12.5000", "", "long text a'b\\c", "short", "\x01\x02", "9007199254740993",
+                                          "Zoë – 東京 🙂"};
+  for (uint32_t c = 0; c < types.size(); ++c) {
+    if (c == 9) continue;  // image: raw bytes below
+    SCOPED_TRACE(c);
+    smart_ptr<hkr::I_Value> const value = cursor->get_ColumnValue(c);
+    if (c == 12) {
+      EXPECT_EQ(TextOf(value).size(), 36u) << TextOf(value);  // a GUID's text
+      continue;
+    }
+    if (types[c] == 12 || types[c] == 13)
+      EXPECT_EQ(value->get_Double(), std::strtod(texts[c].c_str(), nullptr));
+    else if (c == 10 || c == 11)
+      EXPECT_EQ(std::strtod(TextOf(value).c_str(), nullptr), std::strtod(texts[c].c_str(), nullptr)) << TextOf(value);
+    else
+      EXPECT_EQ(TextOf(value), texts[c]);
+  }
+  std::vector<char> const image = zrtest::RawCell(cursor, 9);
+  ASSERT_EQ(image.size(), 256u * 40u);
+  for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(static_cast<unsigned char>(image[i]), i % 256) << i;
+  // The row of NULLs.
+  ASSERT_TRUE(cursor->NextRecord());
+  for (uint32_t c = 0; c < types.size(); ++c) {
+    if (c == 9) {
+      EXPECT_EQ(cursor->get_ColumnDataSize(c), 0u);
+      continue;
+    }
+    EXPECT_TRUE(cursor->get_ColumnValue(c)->get_IsNull()) << c;
+  }
+}
+
+TEST_F(MSSQLPeer, MessagesErrorsAndSeveralResults) {
+  smart_ptr<I_DataSource> source = Source();
+  // Severity 10 is only a message.
+  smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT zr_info");
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->get_RecordCount(), 2u);
+  // Severity 16 throws the server's text, and is cleared.
+  zrtest::Thrown const f = zrtest::ThrownBy([&] { Select(source, "SELECT zr_error"); });
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_EQ(f.text, "[FreeTDS][MSSQL Server] , Server zrpeer, Procedure zr_proc, Line 3\nInvalid object name 'nosuch'.");
+  cursor = Select(source, "SELECT zr_two");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(cursor->get_RecordCount(), 2u);
+  EXPECT_EQ(zrtest::Utf8(cursor->get_ColumnName(0)), "a");
+  cursor = Select(source, "SET NOCOUNT ON; SELECT zr_nocount");
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "7");
+  EXPECT_FALSE(Select(source, "UPDATE t SET a = 1"));
+}
+
+TEST_F(MSSQLPeer, BindsArriveAsLiterals) {
+  smart_ptr<I_DataSource> source = Source();
+  EXPECT_EQ(zrtest::Utf8(String(source->GetBindName(0))), "@1");
+  smart_ptr<hkr::zsql::BindList> binds(new hkr::zsql::BindList);
+  binds->AddItem(hkr::CreateValueString(String("it's")));
+  binds->AddItem(hkr::CreateValueLong(7));
+  smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT zr_echo, @1, $2, @@ROWCOUNT", binds);
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "SELECT zr_echo, 'it''s', 7, @@ROWCOUNT");
+  EXPECT_NE(zrtest::ReadFile(peer.log).find("SELECT zr_echo, 'it''s', 7, @@ROWCOUNT\n"), std::string::npos);
+}
+
+TEST_F(MSSQLPeer, ConnectionStringReachesThePeer) {
+  std::string const connection = "mssql://host=" + peer.host + " port=" + peer.port + " user=" +
+                                 zrtest::QuotedValue(peer.user) + " password=" + zrtest::QuotedValue(peer.password) +
+                                 " dbname=" + peer.db + " connect_timeout=5";
+  smart_ptr<I_DataSourceCursor> cursor = hkr::zsql::OpenConnectionCursor(
+      String(connection.c_str()), String("SELECT zr_current"), smart_ptr<hkr::zsql::BindList>(), false);
+  ASSERT_TRUE(cursor && cursor->FirstRecord());
+  EXPECT_EQ(TextOf(cursor->get_ColumnValue(1)), peer.user);
+}
+
+TEST_F(MSSQLPeer, ReleasingOneSourceLeavesTheOtherWorking) {
+  smart_ptr<I_DataSource> first = Source();
+  smart_ptr<I_DataSource> second = Source();
+  first = nullptr;
+  smart_ptr<I_DataSourceCursor> cursor = Select(second, "SELECT zr_info");
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->get_RecordCount(), 2u);
 }
 
 }  // namespace

@@ -121,12 +121,6 @@ TEST_F(MySQLSource, FieldTypesFollowTypeFlagsAndCharset) {
   EXPECT_EQ(hkr::zsql::MySQLFieldType(14, 0, 63), 16u);       // NEWDATE
 }
 
-smart_ptr<hkr::I_Value> Moment(hkr::I_Value* value, char const* text) {
-  smart_ptr<hkr::I_Value> held(value);
-  held->put_String(String(text));
-  return held;
-}
-
 // Under both ways the server can read literals, no text can end its own.
 TEST_F(MySQLSource, BindsRoundTripUnderBothSqlModes) {
   ZR_REQUIRE_TOOL("mariadb");
@@ -142,8 +136,8 @@ TEST_F(MySQLSource, BindsRoundTripUnderBothSqlModes) {
     binds->AddItem(hkr::CreateValueString(String(mode)));
     binds->AddItem(hkr::CreateValueLong(-42));
     binds->AddItem(hkr::CreateValueString(String(tricky.data(), static_cast<long>(tricky.size()))));
-    binds->AddItem(Moment(new hkr::Value_date(), "2015-10-16"));
-    binds->AddItem(Moment(new hkr::Value_datetime(), "2015-10-16 12:30:05"));
+    binds->AddItem(zrtest::MomentValue(new hkr::Value_date(), "2015-10-16"));
+    binds->AddItem(zrtest::MomentValue(new hkr::Value_datetime(), "2015-10-16 12:30:05"));
     smart_ptr<hkr::I_Value> null = hkr::CreateValueString(String("x"));
     null->put_IsNull(true);
     binds->AddItem(null);

@@ -167,10 +167,12 @@ TEST_F(OdbcSource, ConnectionStringLeavesTheProcessAlone) {
   std::string const before = std::setlocale(LC_ALL, nullptr);
   std::string const connection = "odbc://dsn=" + odbc.pgDsn + " user=" + zrtest::QuotedValue(pg.user) +
                                  " password=" + zrtest::QuotedValue(pg.password);
-  zrtest::StderrCapture capture;
+  zrtest::OutputCapture capture;
+  zrtest::OutputCapture captureOut(1);
   smart_ptr<I_DataSourceCursor> cursor = hkr::zsql::OpenConnectionCursor(
       String(connection.c_str()), String("SELECT current_user"), smart_ptr<BindList>(), false);
   EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(captureOut.Stop(), "");
   ASSERT_TRUE(cursor && cursor->FirstRecord());
   EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), pg.user);
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);

@@ -144,12 +144,6 @@ TEST_F(PostgreSource, RemoveTimezoneCutsTheOffset) {
   EXPECT_TRUE(hkr::zsql::RemoveTimezone(nullptr).empty());
 }
 
-smart_ptr<hkr::I_Value> Moment(hkr::I_Value* value, char const* text) {
-  smart_ptr<hkr::I_Value> held(value);
-  held->put_String(String(text));
-  return held;
-}
-
 TEST_F(PostgreSource, BindsRoundTrip) {
   ZR_REQUIRE_TOOL("psql");
   std::string const table = zrtest::Unique("binds");
@@ -159,8 +153,8 @@ TEST_F(PostgreSource, BindsRoundTrip) {
   smart_ptr<BindList> binds(new BindList);
   binds->AddItem(hkr::CreateValueLong(42));
   binds->AddItem(hkr::CreateValueString(String(tricky.c_str())));
-  binds->AddItem(Moment(new hkr::Value_date(), "2015-10-16"));
-  binds->AddItem(Moment(new hkr::Value_datetime(), "2015-10-16 12:30:05"));
+  binds->AddItem(zrtest::MomentValue(new hkr::Value_date(), "2015-10-16"));
+  binds->AddItem(zrtest::MomentValue(new hkr::Value_datetime(), "2015-10-16 12:30:05"));
   smart_ptr<hkr::I_Value> null = hkr::CreateValueString(String("ignored"));
   null->put_IsNull(true);
   binds->AddItem(null);
@@ -312,10 +306,12 @@ TEST_F(PostgreSource, FailingQueryIsLoggedWithAParentElseThrown) {
 
 TEST_F(PostgreSource, NoticesPrintNothing) {
   smart_ptr<I_DataSource> source = Source();
-  zrtest::StderrCapture capture;
+  zrtest::OutputCapture capture;
+  zrtest::OutputCapture captureOut(1);
   EXPECT_FALSE(Select(source, "DO $$BEGIN RAISE NOTICE 'a notice'; RAISE WARNING 'a warning'; END$$"));
   smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT 1");
   EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(captureOut.Stop(), "");
   EXPECT_TRUE(cursor);
 }
 
