@@ -36,10 +36,15 @@ zr_ssh_service_stop() {
   for pid in ${ZR_SSH_PIDS:-}; do kill "$pid" 2>/dev/null || true; done
   for pid in ${ZR_SSH_PIDS:-}; do wait "$pid" 2>/dev/null || true; done
   ZR_SSH_PIDS=""
+  # The account's password is good for this run only.
+  [[ -n ${ZR_SSH_USER:-} ]] && passwd -l "$ZR_SSH_USER" >/dev/null 2>&1 || true
 }
 
 zr_ssh_service_start() {
-  local dir="$1" sshd=/usr/sbin/sshd user=zrtunnel
+  local dir="$1" sshd=/usr/sbin/sshd user
+  # One account per service folder: runs from other build trees on the same
+  # machine keep their own passwords.
+  user="zrt-$(printf '%s' "$dir" | sha1sum | cut -c1-10)"
   [[ -x $sshd ]] || { echo "ssh-service: $sshd is missing (openssh-server)" >&2; return 1; }
   # 711: sshd reads authorized_keys as the account; the private keys are 600.
   rm -rf "$dir" && mkdir -p "$dir" && chmod 711 "$dir"
