@@ -2,8 +2,8 @@
 # the SSH tunnel tests, with a throwaway host key, client keys and account
 # password made fresh each run, and a small echo service as a forwarding
 # target. Call zr_ssh_service_start after the database servers are up: sshd
-# forwards only to the echo service and to ZR_PG_PORT / ZR_MY_PORT when
-# they are set. Everything stops by pid in the EXIT trap.
+# forwards only to the echo service and to ZR_PG_PORT / ZR_MY_PORT /
+# ZR_TDS_PORT when they are set. Everything stops by pid in the EXIT trap.
 
 zr_ssh_free_ports() {  # N free loopback ports, one per line
   python3 - "$1" <<'PY'
@@ -106,6 +106,7 @@ PY
   local open="127.0.0.1:$echo_port"
   [[ -n ${ZR_PG_PORT:-} ]] && open+=" 127.0.0.1:$ZR_PG_PORT"
   [[ -n ${ZR_MY_PORT:-} ]] && open+=" 127.0.0.1:$ZR_MY_PORT"
+  [[ -n ${ZR_TDS_PORT:-} ]] && open+=" 127.0.0.1:$ZR_TDS_PORT"
   cat >"$dir/sshd_config" <<CONF
 ListenAddress 127.0.0.1:$main
 ListenAddress 127.0.0.1:$kbd

@@ -153,6 +153,18 @@ TEST_F(TunnelledServers, MySQLRowsAreThoseOfTheDirectConnection) {
   }
 }
 
+TEST_F(TunnelledServers, SQLServerThroughTheTunnel) {
+  zrtest::TdsPeer const peer;
+  std::string const connection = "mssql://host=127.0.0.1 port=" + peer.port + " user=" + Quote(peer.user) +
+                                 " password=" + Quote(peer.password) + " dbname=" + peer.db + " connect_timeout=5";
+  Read const direct = ReadRows(connection, "SELECT zr_current");
+  ASSERT_EQ(direct.code, 0u) << direct.message;
+  ASSERT_FALSE(direct.rows.empty());
+  Read const tunnelled = ReadRows(connection + At(Env().port) + " ssh_key_path=" + Quote(Env().key), "SELECT zr_current");
+  ASSERT_EQ(tunnelled.code, 0u) << tunnelled.message;
+  EXPECT_EQ(tunnelled.rows, direct.rows);
+}
+
 TEST_F(TunnelledServers, RefusedTunnelsFailWithTheirReason) {
   std::string const empty = zrtest::TempDir() + "/known_hosts";
   zrtest::WriteFile(empty, "");
