@@ -42,7 +42,8 @@ Read ReadRows(std::string const& connection, std::string const& query) {
     if (cursor)
       for (bool more = cursor->FirstRecord(); more; more = cursor->NextRecord()) {
         std::vector<std::string> row;
-        for (uint32_t c = 0; c < cursor->get_ColumnCount(); ++c) row.push_back(zrtest::TextOf(cursor->get_ColumnValue(c)));
+        for (uint32_t c = 0; c < cursor->get_ColumnCount(); ++c)
+          row.push_back(zrtest::TextOf(cursor->get_ColumnValue(c)));
         out.rows.push_back(row);
       }
   } catch (hkr::xException const& e) {
@@ -106,7 +107,8 @@ class TunnelledServers : public ::testing::Test {
   zrtest::MyServer my;
 };
 
-char const kPgQuery[] = "SELECT x, 'row ' || x || ' ' || repeat('t', x % 50) FROM generate_series(1, 3000) x ORDER BY x";
+char const kPgQuery[] =
+    "SELECT x, 'row ' || x || ' ' || repeat('t', x % 50) FROM generate_series(1, 3000) x ORDER BY x";
 // MariaDB stops recursion at depth 1000 by default.
 char const kMyQuery[] =
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
@@ -160,7 +162,8 @@ TEST_F(TunnelledServers, SQLServerThroughTheTunnel) {
   Read const direct = ReadRows(connection, "SELECT zr_current");
   ASSERT_EQ(direct.code, 0u) << direct.message;
   ASSERT_FALSE(direct.rows.empty());
-  Read const tunnelled = ReadRows(connection + At(Env().port) + " ssh_key_path=" + Quote(Env().key), "SELECT zr_current");
+  Read const tunnelled =
+      ReadRows(connection + At(Env().port) + " ssh_key_path=" + Quote(Env().key), "SELECT zr_current");
   ASSERT_EQ(tunnelled.code, 0u) << tunnelled.message;
   EXPECT_EQ(tunnelled.rows, direct.rows);
 }

@@ -134,7 +134,6 @@ class SSHTunnel : public ::testing::Test {
 
 TEST_F(SSHTunnel, EveryLoginReachesTheTarget) {
   ZR_REQUIRE_SSH_SERVICE();
-  Env();
   struct Case {
     char const* what;
     std::string keys;
@@ -236,7 +235,8 @@ TEST_F(SSHTunnel, RefusalsTellTheirReasonWithoutHanging) {
        "The authentication by public key is not supported by the server!"},
       {SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().protectedKey) + " ssh_passphrase=wrong",
        "Authentication by public key failed!"},
-      {SSHKeys(static_cast<unsigned>(zrtest::ClosedPort())) + password, "Can not connect to remote SSH server: 127.0.0.1:"},
+      {SSHKeys(static_cast<unsigned>(zrtest::ClosedPort())) + password,
+       "Can not connect to remote SSH server: 127.0.0.1:"},
       {SSHKeys(silentPort) + password + " timeout=2", "Error when starting up SSH session"},
   };
   for (Case const& c : cases) {
