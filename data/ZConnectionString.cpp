@@ -1,10 +1,13 @@
 #include "data/ZConnectionString.h"
 
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <string>
 
 #include "data/ZDataErrors.h"
 #include "data/ZDataSourceFactories.h"
+#include "data/zsSSHManager.h"
 #include "host/client/zcClient.h"
 #include "host/shared/hkrException.h"
 
@@ -135,7 +138,8 @@ void PreparePostgreParams(ZConnectionParams& params) {
   rename(L"timeout", L"connect_timeout");
   rename(L"socket", L"host");
   for (wchar_t const* key :
-       {L"ssh", L"ssh_host", L"ssh_port", L"ssh_user", L"ssh_password", L"ssh_passphrase", L"ssh_key_path"})
+       {L"ssh", L"ssh_host", L"ssh_port", L"ssh_user", L"ssh_password", L"ssh_passphrase", L"ssh_key_path",
+        L"ssh_host_key", L"ssh_known_hosts"})
     params.erase(key);
   if (Has(params, L"port")) PortOf(ParamValue(params, L"port"));
 }
@@ -145,15 +149,41 @@ void PreparePostgreParams(ZConnectionParams& params) {
 std::mutex gTunnelMutex;
 ZSSHTunnelOpener gTunnelOpener;
 
-unsigned int OpenTunnel(ZSSHTunnelRequest const& request) {
+unsigned int OpenTunnel(LT::LConnectionParams const& settings, ZSSHErrorCallback const& onError) {
   ZSSHTunnelOpener opener;
   {
     std::lock_guard<std::mutex> lock(gTunnelMutex);
     opener = gTunnelOpener;
   }
-  if (!opener) throw xFeatureError(0xA000, String("SSH tunnels are not available in this build"));
-  return opener(request);
+  if (opener) return opener(settings, onError);
+  try {
+    return zsSSHManager::Instance().CreateSSHTunnel(settings, onError);
+  } catch (std::system_error const&) {
+    onError(L"The SSH tunnel's thread could not be started");
+    return 0;
+  }
 }
+
+LT::LString Wide(String const& text) { return LT::LString(text.toWString()); }
+
+// The tunnel's account of a failure, on one line. It may still be written
+// to from the tunnel's thread after the caller has read it.
+struct TunnelErrors {
+  std::mutex mutex;
+  LT::LString text;
+
+  String OneLine() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::wstring line;
+    for (wchar_t c : text) {
+      bool const blank = c == L'\n' || c == L'\r' || c == L'\t';
+      if (blank && (line.empty() || line.back() == L' ')) continue;
+      line += blank ? L' ' : c;
+    }
+    while (!line.empty() && line.back() == L' ') line.pop_back();
+    return String(line);
+  }
+};
 
 // ------------------------------------------------------------ server fallback
 
@@ -297,17 +327,27 @@ ZSSHTunnelOpener SetSSHTunnelOpener(ZSSHTunnelOpener opener) {
 
 void PrepareSSHTunnelIfNeed(ZConnectionParams& params, uint16_t defaultPort) {
   if (!IsTrue(ParamValue(params, L"ssh"))) return;
-  ZSSHTunnelRequest request;
-  request.remoteHost = ParamValue(params, L"host");
-  request.remotePort = PortArg(params, L"port", defaultPort);
-  request.sshHost = ParamValue(params, L"ssh_host");
-  request.sshPort = PortArg(params, L"ssh_port", 22);
-  request.sshUser = ParamValue(params, L"ssh_user");
-  request.sshPassphrase = ParamValue(params, L"ssh_passphrase");
-  request.sshPassword = ParamValue(params, L"ssh_password");
-  request.sshKeyPath = ParamValue(params, L"ssh_key_path");
-  unsigned int const localPort = OpenTunnel(request);
-  if (localPort == 0) throw xReportError(kErrTunnel, String("Connection failed"));
+  LT::LConnectionParams settings;
+  settings.mKind = 1;
+  settings.mEnabled = true;
+  settings.mRemotePort = PortArg(params, L"port", defaultPort);
+  settings.mRemoteHost = Wide(ParamValue(params, L"host"));
+  settings.mSSHHost = Wide(ParamValue(params, L"ssh_host"));
+  settings.mSSHPort = PortArg(params, L"ssh_port", 22);
+  settings.mSSHUser = Wide(ParamValue(params, L"ssh_user"));
+  settings.mSSHPassphrase = Wide(ParamValue(params, L"ssh_passphrase"));
+  settings.mSSHPassword = Wide(ParamValue(params, L"ssh_password"));
+  settings.mSSHKeyPath = Wide(ParamValue(params, L"ssh_key_path"));
+  settings.mKeepAlive = true;
+  settings.mSSHHostKey = Wide(ParamValue(params, L"ssh_host_key"));
+  settings.mSSHKnownHosts = Wide(ParamValue(params, L"ssh_known_hosts"));
+  settings.mTimeoutSeconds = TimeoutArg(params, 60);
+  auto const errors = std::make_shared<TunnelErrors>();
+  unsigned int const localPort = OpenTunnel(settings, [errors](LT::LString const& text) {
+    std::lock_guard<std::mutex> lock(errors->mutex);
+    errors->text += text;
+  });
+  if (localPort == 0) throw xReportError(kErrTunnel, String("Connection failed"), errors->OneLine());
   params[L"host"] = String("127.0.0.1");
   params[L"port"] = String(std::to_string(localPort).c_str());
 }

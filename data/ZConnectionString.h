@@ -12,6 +12,7 @@
 #include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/I_DataSource.h"
+#include "data/LConnectionParams.h"
 
 namespace hkr {
 namespace zsql {
@@ -35,33 +36,25 @@ LT_EXPORT ZConnectionParams ParseURL(String const& text);
 // The value of the key, or the empty text.
 LT_EXPORT String const& ParamValue(ZConnectionParams const& params, std::wstring const& key);
 
-// What a tunnel needs: the database server as the SSH server sees it, and
-// the SSH server with its login.
-struct ZSSHTunnelRequest {
-  String remoteHost;
-  uint16_t remotePort = 0;
-  String sshHost;
-  uint16_t sshPort = 22;
-  String sshUser;
-  String sshPassphrase;
-  String sshPassword;
-  String sshKeyPath;
-};
-
-// Opens a tunnel and returns its local port on 127.0.0.1, or 0 when it
-// failed. Blocks until the tunnel is ready or has failed.
-using ZSSHTunnelOpener = std::function<unsigned int(ZSSHTunnelRequest const&)>;
+// Opens a tunnel with the settings and returns its local port on
+// 127.0.0.1, or 0 when it failed; what went wrong goes to the callback
+// (which may also be called later, from the tunnel's own thread). Blocks
+// until the tunnel is ready or has failed.
+using ZSSHErrorCallback = std::function<void(LT::LString const&)>;
+using ZSSHTunnelOpener = std::function<unsigned int(LT::LConnectionParams const&, ZSSHErrorCallback const&)>;
 
 // Installs the process-wide tunnel opener and returns the previous one; an
-// empty opener restores the built-in one, which throws xFeatureError (this
-// build has no SSH tunnels).
+// empty opener restores the built-in one, the SSH tunnel of zsSSHManager.
 LT_EXPORT ZSSHTunnelOpener SetSSHTunnelOpener(ZSSHTunnelOpener opener);
 
 // When "ssh" is "true": opens a tunnel to "host" at "port" (defaultPort
 // when absent) through "ssh_host" ("ssh_port", default 22) and points the
-// map's "host" and "port" at the tunnel. A tunnel that fails throws
-// xReportError 0x95509 "Connection failed"; a port outside 1 to 65535
-// throws xReportError 0x95514.
+// map's "host" and "port" at the tunnel. The server's host key is checked
+// against "ssh_host_key" (a SHA256 fingerprint) and/or "ssh_known_hosts"
+// (a file), else the user's ~/.ssh/known_hosts; "timeout" (default 60)
+// bounds each start-up step. A tunnel that fails throws xReportError
+// 0x95509 "Connection failed" with the reason as second text; a port
+// outside 1 to 65535 throws xReportError 0x95514.
 LT_EXPORT void PrepareSSHTunnelIfNeed(ZConnectionParams& params, uint16_t defaultPort);
 
 // The data source a connection string names. Schemes are tried in this

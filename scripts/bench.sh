@@ -8,10 +8,12 @@ BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" -j"$(nproc)"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
-# The connector benchmarks read from the same servers as the tests.
+# The connector and tunnel benchmarks read from the same servers as the tests.
 source scripts/services.sh
 zr_services_trap
 zr_services_start
+source scripts/ssh-service.sh
+zr_ssh_service_start "$BUILD/ssh-service"
 for b in "$BUILD"/bench/bench_*; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"

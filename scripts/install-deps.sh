@@ -15,6 +15,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libpq-dev libmariadb-dev unixodbc-dev freetds-dev
   libcairo2-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev libtiff-dev
+  libssh2-1-dev libssl-dev
   # fonts pinned by tests/fixtures/fonts.conf, locales for locale-independence tests
   fontconfig fonts-dejavu-core fonts-liberation2 locales-all
   # database servers and their command-line clients for the connector tests
@@ -25,6 +26,8 @@ PACKAGES=(
   imagemagick libtiff-tools zbar-tools
   # barcode reader only; its writer is never run
   zxing-cpp-tools
+  # the SSH server, keys and agent of the tunnel tests; ss to look at sockets
+  openssh-server openssh-client iproute2
 )
 
 missing=()

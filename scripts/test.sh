@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds Debug with ASan+UBSan,
 # replays the fuzz corpora, starts the database servers the connector tests
-# use (scripts/services.sh) and runs ctest in parallel.
+# use (scripts/services.sh) and the sshd of the tunnel tests
+# (scripts/ssh-service.sh), all on 127.0.0.1 and stopped on exit, and runs
+# ctest in parallel.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -25,6 +27,10 @@ bash scripts/fuzz-replay.sh
 source scripts/services.sh
 zr_services_trap
 zr_services_start
+
+# sshd for the tunnel tests; after the database servers, whose ports it forwards to.
+source scripts/ssh-service.sh
+zr_ssh_service_start "$BUILD/ssh-service"
 
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600 </dev/null
 

@@ -29,7 +29,7 @@ Message const kMessages[] = {
     {0x95505, "The preview height{ %1} is outside 1 to 32768."},
     {0x95506, "The report layout file{ \"%1\"} was not found."},
     {0x95508, "Unknown connection string scheme \"%1\"."},
-    {0x95509, "The SSH tunnel was not established{: %1}."},
+    {0x95509, "The SSH tunnel was not established{: %1}{ (%2)}."},
     {0x95510, "The project's report list could not be read{: %1}."},
     {0x95511, "There is no report number %1{ in project \"%2\"}."},
     {0x95512, "The report's layout is empty."},

@@ -219,8 +219,8 @@ TEST_F(ServerStrings, DefaultPortsFollowTheSchemeAndSsl) {
 
 TEST_F(ServerStrings, TunnelCarriesTheServerAndPointsTheConnectorAtItsPort) {
   hkr::zclient::RegisterServer("127.0.0.1", 40123, folder, "ana", "pw");
-  std::vector<hkr::zsql::ZSSHTunnelRequest> requests;
-  hkr::zsql::SetSSHTunnelOpener([&](hkr::zsql::ZSSHTunnelRequest const& r) {
+  std::vector<LT::LConnectionParams> requests;
+  hkr::zsql::SetSSHTunnelOpener([&](LT::LConnectionParams const& r, hkr::zsql::ZSSHErrorCallback const&) {
     requests.push_back(r);
     return 40123u;
   });
@@ -229,23 +229,27 @@ TEST_F(ServerStrings, TunnelCarriesTheServerAndPointsTheConnectorAtItsPort) {
                         "SELECT item FROM Orders ORDER BY id")),
             (std::vector<std::string>{"tea", "milk"}));
   ASSERT_EQ(requests.size(), 1u);
-  hkr::zsql::ZSSHTunnelRequest const& r = requests[0];
-  EXPECT_EQ(Utf8(r.remoteHost), "db.internal");
-  EXPECT_EQ(r.remotePort, 15432);
-  EXPECT_EQ(Utf8(r.sshHost), "gw.test");
-  EXPECT_EQ(r.sshPort, 22);
-  EXPECT_EQ(Utf8(r.sshUser), "tunnel");
-  EXPECT_EQ(Utf8(r.sshPassword), "sp");
-  EXPECT_EQ(Utf8(r.sshPassphrase), "ph");
-  EXPECT_EQ(Utf8(r.sshKeyPath), "/k");
+  LT::LConnectionParams const& r = requests[0];
+  EXPECT_EQ(r.mRemoteHost, L"db.internal");
+  EXPECT_EQ(r.mRemotePort, 15432);
+  EXPECT_EQ(r.mSSHHost, L"gw.test");
+  EXPECT_EQ(r.mSSHPort, 22);
+  EXPECT_EQ(r.mSSHUser, L"tunnel");
+  EXPECT_EQ(r.mSSHPassword, L"sp");
+  EXPECT_EQ(r.mSSHPassphrase, L"ph");
+  EXPECT_EQ(r.mSSHKeyPath, L"/k");
+  EXPECT_EQ(r.mLocalPort, 0);
+  EXPECT_EQ(r.mTimeoutSeconds, 60);  // no "timeout"
+  EXPECT_TRUE(r.mSSHHostKey.empty());
+  EXPECT_TRUE(r.mSSHKnownHosts.empty());
 
   // The tunnel's remote port: the string's port, or the scheme's default.
   requests.clear();
   ZConnectionParams params = hkr::zsql::ParseURL(String("host=h port=5555 ssh=true ssh_port=2222"));
   hkr::zsql::PrepareSSHTunnelIfNeed(params, 3306);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].remotePort, 5555);
-  EXPECT_EQ(requests[0].sshPort, 2222);
+  EXPECT_EQ(requests[0].mRemotePort, 5555);
+  EXPECT_EQ(requests[0].mSSHPort, 2222);
   EXPECT_EQ(Utf8(params[L"host"]), "127.0.0.1");
   EXPECT_EQ(Utf8(params[L"port"]), "40123");
 
@@ -256,15 +260,36 @@ TEST_F(ServerStrings, TunnelCarriesTheServerAndPointsTheConnectorAtItsPort) {
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(Utf8(params[L"host"]), "h");
 
-  hkr::zsql::SetSSHTunnelOpener([](hkr::zsql::ZSSHTunnelRequest const&) { return 0u; });
+  // The host-key keys and the time-out ride along.
+  requests.clear();
+  params = hkr::zsql::ParseURL(
+      String("host=h ssh=true ssh_host_key=SHA256:abc+/x ssh_known_hosts='/k h' connect_timeout=7"));
+  hkr::zsql::PrepareSSHTunnelIfNeed(params, 3306);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].mSSHHostKey, L"SHA256:abc+/x");
+  EXPECT_EQ(requests[0].mSSHKnownHosts, L"/k h");
+  EXPECT_EQ(requests[0].mTimeoutSeconds, 7);
+
+  hkr::zsql::SetSSHTunnelOpener([](LT::LConnectionParams const&, hkr::zsql::ZSSHErrorCallback const& onError) {
+    onError(L"Authentication by password failed!\n");
+    return 0u;
+  });
   Failure const failed = FailureOf([] { Open("zserver://host=h dbname=sales ssh=true ssh_host=g", "SELECT 1"); });
   EXPECT_EQ(failed.kind, "report");
   EXPECT_EQ(failed.code, 0x95509u);
   EXPECT_EQ(failed.text, "Connection failed");
+  EXPECT_EQ(failed.message,
+            "The SSH tunnel was not established: Connection failed (Authentication by password failed!).");
 
+  // The built-in opener is the real tunnel: a host that is no address fails
+  // before anything is sent.
   hkr::zsql::SetSSHTunnelOpener(nullptr);
-  Failure const none = FailureOf([] { Open("zserver://host=h dbname=sales ssh=true ssh_host=g", "SELECT 1"); });
-  EXPECT_EQ(none.kind, "feature");
+  Failure const none = FailureOf([] {
+    Open("zserver://host=h dbname=sales ssh=true ssh_host=no.such.host.invalid ssh_password=x", "SELECT 1");
+  });
+  EXPECT_EQ(none.kind, "report");
+  EXPECT_EQ(none.code, 0x95509u);
+  EXPECT_NE(none.message.find("Invalid host: no.such.host.invalid"), std::string::npos) << none.message;
 }
 
 TEST_F(ServerStrings, ServerModeFallsBackToTheSessionDatabase) {
