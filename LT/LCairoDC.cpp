@@ -112,6 +112,7 @@ void LCairoDC::AttachCairo(cairo_surface_t* surface, cairo_t* context) {
 }
 
 void LCairoDC::ReleaseCairo() {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   if (mCairo.context) {
     if (!mOwnsSurface && mCairo.surface) cairo_surface_flush(mCairo.surface);
     cairo_destroy(mCairo.context);
@@ -194,6 +195,7 @@ void LCairoDC::ApplyPen() {
 }
 
 void LCairoDC::ApplyFont(LFont const& font) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = Cr();
   if (!cr || font.family.empty()) return;
   // Setting the same face and size again still makes cairo look the scaled
@@ -209,6 +211,7 @@ void LCairoDC::ApplyFont(LFont const& font) {
 // --- measuring ---
 
 LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   mTextSize = LSize();
   cairo_t* cr = Cr();
   if (!cr) return mTextSize;
@@ -234,6 +237,7 @@ LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font)
 LSize LCairoDC::get_TextSize(LString const& text) { return get_TextSize(text, nullptr); }
 
 int LCairoDC::get_TextExtents(LVector<char> const& utf8, LFont const* font) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = Cr();
   if (!cr) return 0;
   ApplyFont(font ? *font : mFont);
@@ -246,6 +250,7 @@ int LCairoDC::get_TextExtents(LVector<char> const& utf8, LFont const* font) {
 }
 
 void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   height = 0;
   gap = 0;
   cairo_t* cr = Cr();
@@ -472,11 +477,13 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
 // --- text ---
 
 void LCairoDC::ShowTextAt(char const* utf8, double x, double y) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_move_to(mCairo.context, x, y);
   cairo_show_text(mCairo.context, utf8);
 }
 
 void LCairoDC::DrawText(LString const& text, int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = Cr();
   if (!cr) return;
   ApplyFont(mFont);

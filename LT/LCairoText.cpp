@@ -118,7 +118,13 @@ cairo_font_face_t* MakeFace(LFont const& font) {
 
 }  // namespace
 
+std::recursive_mutex& CairoFontMutex() {
+  static auto* mutex = new std::recursive_mutex;  // never destroyed: threads may draw at exit
+  return *mutex;
+}
+
 void SelectCairoFace(cairo_t* cr, LFont const& font) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_font_face_t* face = MakeFace(font);
   if (!face) return;
   cairo_set_font_face(cr, face);
@@ -126,11 +132,13 @@ void SelectCairoFace(cairo_t* cr, LFont const& font) {
 }
 
 LCairoFaceCache::~LCairoFaceCache() {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   for (Entry const& e : mFaces)
     if (e.face) cairo_font_face_destroy(e.face);
 }
 
 bool LCairoFaceCache::Select(cairo_t* cr, LFont const& font) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   // A report uses a handful of faces: a short list searched from the front.
   Entry const* found = nullptr;
   for (Entry const& e : mFaces)
@@ -149,6 +157,7 @@ bool LCairoFaceCache::Select(cairo_t* cr, LFont const& font) {
 }  // namespace LT
 
 bool LT::CairoAcceptsFont(std::string const& family, bool bold, bool italic) {
+  std::lock_guard<std::recursive_mutex> lock(LT::CairoFontMutex());
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(surface);
   cairo_select_font_face(cr, family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,

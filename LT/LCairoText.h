@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 // cairo's text calls made safe. UTF-8 first: cairo refuses (and puts the context into a
 // permanent error state for) any text holding a surrogate, a value above
 // U+10FFFF, a noncharacter or a malformed sequence, all of which the engine's
@@ -32,6 +34,12 @@ std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n);
 // weight on the context; the face is tried on its own first, so a refused name
 // never puts the context into an error state. The size is left alone.
 void SelectCairoFace(cairo_t* cr, LFont const& font);
+
+// Held around cairo's font work (faces, scaled fonts, text extents, glyphs
+// and the contexts that hold them): the cairo shipped here can abort in its
+// scaled-font cache when threads share a scaled font. Recursive, and always
+// taken after gLineMeasureMutex, never before it.
+std::recursive_mutex& CairoFontMutex();
 
 // Whether cairo can select the family (UTF-8) with that slant and weight: a
 // surface and context of its own each time, so it may run on any thread.

@@ -186,6 +186,7 @@ class WrapMeasure {
     mCr = cairo_create(mSurface);
   }
   ~WrapMeasure() {
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
     cairo_destroy(mCr);
     cairo_surface_destroy(mSurface);
   }
@@ -194,6 +195,7 @@ class WrapMeasure {
 
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
     if (cairo_status(mCr) != CAIRO_STATUS_SUCCESS) return nullptr;
     // Setting the font again would have cairo look its scaled font up anew.
     if (mHasFont && mFont.size == font.size && mFont.bold == font.bold && mFont.italic == font.italic &&
@@ -217,6 +219,7 @@ class WrapMeasure {
 
 // Ink width of zero-terminated UTF-8, rounded as wrapping rounds it.
 long long InkWidth(cairo_t* cr, char const* utf8) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_text_extents_t te;
   cairo_text_extents(cr, utf8, &te);
   return Trunc(te.x_bearing + te.width + 0.5);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "LT/LCairoText.h"
 #include "LT/LXMLDepth.h"
 
 namespace LSVG {
@@ -332,6 +333,7 @@ void LSVG_Renderer::ParseRect(LNode* node) {
 }
 
 void LSVG_Renderer::ParseText(LNode* node) {
+  std::lock_guard<std::recursive_mutex> lock(LT::CairoFontMutex());
   PushAttrs();
   ParseAttrs(node);
   cairo_new_path(mCairo);
