@@ -187,7 +187,7 @@ void lf_save_line() {
 bool lf_pop() {
   lf_frame* const f = lf_head;
   if (!f) return false;
-  if (f->file && f->file != stdin) std::fclose(f->file);
+  if (f->file) std::fclose(f->file);  // loads open only regular files, never a standard stream
   FreeCallArgs(call_args);
   for (int i = 0; i < 10; ++i) call_args[i] = f->call_args[i];
   do_load_arg_substitution = f->do_load_arg_substitution;
