@@ -14,6 +14,8 @@
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrValue.h"
 
+struct ZReportSummary;
+
 namespace hkr {
 namespace zsql {
 class I_DataSourceCursor;
@@ -42,6 +44,12 @@ class I_ZControlReport {
   virtual hkr::smart_ptr<hkr::I_Value> get_Time() const = 0;
   // Layout pixels per millimetre, horizontally.
   virtual double get_ScaleX() const = 0;
+  // The record at the index of this report's own summary list; null
+  // outside it, and outside a report.
+  virtual ZReportSummary* get_SummaryRecord(int index) {
+    (void)index;
+    return nullptr;
+  }
 
  protected:
   ~I_ZControlReport() = default;

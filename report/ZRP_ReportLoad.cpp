@@ -16,6 +16,7 @@
 #include "report/ZArea.h"
 #include "controls/ZControlTypes.h"
 #include "report/ZPage.h"
+#include "report/ZCON_DataSource_ExpressionEngineCursor.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportSummary.h"
@@ -318,9 +319,5 @@ void ZReport::AddSummariesFromControl(ZControl* control, std::vector<std::wstrin
 }
 
 hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> ZReport::PrepareExpressionsCursor() {
-  // The expression cursor (hkr::zsql::CreateExpressionsCursor over the
-  // project and the report cursor with mExpressions) goes here once it is
-  // in. Until then the kernel road has no cursor to offer, the re-query
-  // logs that and keeps the plain cursor.
-  return hkr::smart_ptr<hkr::zsql::I_DataSourceCursor>();
+  return hkr::zsql::CreateExpressionsCursor(hkr::smart_ptr<hkr::zsql::I_ZProjectEx>(mProject), mCursor, mExpressions);
 }

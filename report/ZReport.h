@@ -223,6 +223,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   // Alias to expression, in alias-text order.
   std::map<std::wstring, std::wstring> const& get_Expressions() const { return mExpressions; }
   std::vector<ZReportSummary>& get_Summaries() { return mSummaries; }
+  ZReportSummary* get_SummaryRecord(int index) override;
 
   // ---- grouping, sorting and the data re-query ----
   // Append the grouping (sorting) fields of the report item to the

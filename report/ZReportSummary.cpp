@@ -166,6 +166,11 @@ void ZReportSummary::Reset() {
 
 // ---- accumulation ----
 
+ZReportSummary* ZReport::get_SummaryRecord(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= mSummaries.size()) return nullptr;
+  return &mSummaries[static_cast<std::size_t>(index)];
+}
+
 void ZReport::ProcessSummaries() {
   for (ZReportSummary& summary : mSummaries) {
     ++summary.mCount;
