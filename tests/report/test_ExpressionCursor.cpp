@@ -38,6 +38,7 @@ class FailingCursor final : public hkr::RefCounted<I_DataSourceCursor> {
  public:
   explicit FailingCursor(smart_ptr<I_DataSourceCursor> inner) : mInner(std::move(inner)) {}
   bool mFail = false;
+  bool mNoValues = false;
 
   void* QueryInterface(unsigned int) const override { return nullptr; }
   unsigned int get_ColumnCount() const override { return mInner->get_ColumnCount(); }
@@ -47,6 +48,7 @@ class FailingCursor final : public hkr::RefCounted<I_DataSourceCursor> {
   unsigned int get_ColumnType(unsigned int c) const override { return mInner->get_ColumnType(c); }
   smart_ptr<hkr::I_Value> get_ColumnValue(unsigned int c) const override {
     if (mFail) throw hkr::xException(0x1234);
+    if (mNoValues) return nullptr;
     return mInner->get_ColumnValue(c);
   }
   hkr::zsql::ECursorDirection get_CursorDirection() const override { return mInner->get_CursorDirection(); }
@@ -177,6 +179,19 @@ TEST_F(ExpressionCursor, RecordsReachTheKernelAsData) {
   hkr::StEnableKernel kernel;
   EXPECT_TRUE(mProject->get_SqlDatabase()->get_Database()->get_Table(String("t")));
   EXPECT_EQ(ToolRows(L"select count(*) from t"), (zrtest::Rows{{"4"}}));
+}
+
+TEST_F(ExpressionCursor, MissingValueLeavesTheFieldBlank) {
+  smart_ptr<FailingCursor> inner(new FailingCursor(Select(L"select id, name from t")));
+  smart_ptr<I_DataSourceCursor> c =
+      Over(smart_ptr<I_DataSourceCursor>(inner.get()), {{L"InternalReportField0", L"quote(id) || quote(name)"}});
+  ASSERT_TRUE(c);
+  inner->mNoValues = true;
+  ASSERT_TRUE(c->FirstRecord());
+  EXPECT_EQ(zrtest::TextOf(c->get_ColumnValue(2)), "NULLNULL");
+  inner->mNoValues = false;
+  ASSERT_TRUE(c->NextRecord());
+  EXPECT_EQ(zrtest::TextOf(c->get_ColumnValue(2)), "2NULL");
 }
 
 TEST_F(ExpressionCursor, LargeBlobIsCopiedWhole) {
