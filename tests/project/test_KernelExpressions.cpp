@@ -221,3 +221,26 @@ TEST_F(KernelExpressions, GroupFootersSummariseTheirOwnRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two reports of one project with their expression cursors alive at once:
+// each prints its own rows.
+TEST_F(KernelExpressions, TwoReportsAtOnceKeepTheirValues) {
+  smart_ptr<I_ZReportEx> groups = Report(GroupLayout(kKernel), "select * from items");
+  smart_ptr<I_ZReportEx> records = Report(RecordLayout(kKernel), "select * from items order by id desc");
+  Printed const byGroup = PrintPdf(*groups, mDir + "/a.pdf");
+  Printed const byRecord = PrintPdf(*records, mDir + "/b.pdf");
+  std::vector<std::string> totals;
+  for (std::string const& line : byGroup.lines)
+    if (line.rfind("TOTAL", 0) == 0) totals.push_back(line);
+  EXPECT_EQ(totals, Lines(ToolRows("select 'TOTAL', cat, printf('%.3f', total(qty * 10) / count(*)), count(*),"
+                                   " max(qty * 10), min(qty * 10), sum(qty * 10), printf('%.2f', sum(price * qty))"
+                                   " from items group by cat order by cat")));
+  EXPECT_EQ(byRecord.lines,
+            Lines(ToolRows("select id, length(pic), name || ' x' || qty,"
+                           " CASE WHEN price * qty IS NULL THEN '' ELSE printf('%.2f', price * qty) END,"
+                           " CASE WHEN qty > 2 THEN 'HIGH' ELSE '' END, 'MARK' from items order by id desc")));
+}
+
+}  // namespace
