@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "LT/LHTML_DC.h"
 #include "bench/BenchSupport.h"
 
 namespace {
@@ -32,23 +33,9 @@ Database& Db() {
   return db;
 }
 
-// Text put inside a double-quoted attribute value.
-std::wstring Nested(std::wstring const& xml) {
-  std::wstring out;
-  for (wchar_t c : xml) {
-    switch (c) {
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'&': out += L"&amp;"; break;
-      case L'"': out += L"&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
+// A property whose value may itself be XML (a layout, a property tree).
 std::wstring P(std::wstring const& name, std::wstring const& value) {
-  return L"<" + name + L" value=\"" + Nested(value) + L"\"/>";
+  return L"<" + name + L" value=\"" + LT::EscapeHTMLAttribute(value) + L"\"/>";
 }
 
 std::wstring Field(std::wstring const& key, int x, int y, int w, std::wstring const& column) {
@@ -73,7 +60,7 @@ std::wstring DetailBody(int y) {
 std::wstring SubReportLayout() {
   std::wstring const child = zrbench::Layout(DetailBody(0) + ReportItem(28, L"", L"0"));
   std::wstring const query = L"<q><query value=\"" +
-                             Nested(L"SELECT id, master_id, item, qty FROM details ORDER BY id") + L"\"/></q>";
+                             LT::EscapeHTMLAttribute(L"SELECT id, master_id, item, qty FROM details ORDER BY id") + L"\"/></q>";
   std::wstring const fields = L"<t><a><Main value=\"id\"/><Sub value=\"master_id\"/></a></t>";
   return zrbench::Layout(Item(L"a0", L"reportbody", 0, 0, 760, 4) + Field(L"a1", 0, 4, 300, L"name") +
                          Item(L"a2", L"subreport", 0, 28, 760, 20,
