@@ -93,6 +93,31 @@ TEST_F(SubReports, TwoPairsAndAParameterMakeTheBoundFilteredQuery) {
   EXPECT_EQ(ErrorsOf(report->get_Logs().toWString()), L"");
 }
 
+TEST_F(SubReports, AGroupedChildGroupsEachMastersRowsAfresh) {
+  SubReportSpec spec;
+  spec.child = Layout(Bar(L"groupheader", L"G", 0, P(L"^index", L"0")) + Field(L"creg", 0, 2, 200, 20, L"region") +
+                      Bar(L"reportbody", L"CB", 22) + Field(L"item", 0, 24, 200, 20, L"item") +
+                      ReportItem(L"C", 44, P(L"^groups", Levels({L"region"})) + P(L"^sort", Levels({L"id"}))));
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  ASSERT_GE(report->get_PageCount(), 1u);
+  std::vector<std::wstring> expected;
+  for (auto const& customer : ToolRows(L"select coalesce(id, 'NULL'), name from customers order by id")) {
+    expected.push_back(hkr::String(customer.at(1).c_str()).toWString());
+    std::string region;
+    for (auto const& row : ToolRows(L"select region, item from orders where customer_id = " +
+                                    hkr::String(customer.at(0).c_str()).toWString() + L" order by region, id")) {
+      if (row.at(0) != region) expected.push_back(hkr::String(row.at(0).c_str()).toWString());
+      region = row.at(0);
+      expected.push_back(hkr::String(row.at(1).c_str()).toWString());
+    }
+  }
+  std::vector<std::wstring> printed;
+  for (auto const& page : ShownOnPages(*report, {L"cname", L"creg", L"item"}))
+    for (Shown const& shown : page) printed.push_back(shown.text);
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(ErrorsOf(report->get_Logs().toWString()), L"");
+}
+
 struct ListCase {
   char const* what;
   Pairs fields;
