@@ -58,14 +58,15 @@ std::wstring DetailBody(int y) {
 }
 
 std::wstring SubReportLayout() {
-  std::wstring const child = zrbench::Layout(DetailBody(0) + ReportItem(28, L"", L"0"));
-  std::wstring const query = L"<q><query value=\"" +
-                             LT::EscapeHTMLAttribute(L"SELECT id, master_id, item, qty FROM details ORDER BY id") + L"\"/></q>";
+  std::wstring const child = zrbench::Layout(DetailBody(0) + ReportItem(24, L"", L"0"));
+  std::wstring const query =
+      L"<q><query value=\"" + LT::EscapeHTMLAttribute(L"SELECT id, master_id, item, qty FROM details ORDER BY id") +
+      L"\"/></q>";
   std::wstring const fields = L"<t><a><Main value=\"id\"/><Sub value=\"master_id\"/></a></t>";
   return zrbench::Layout(Item(L"a0", L"reportbody", 0, 0, 760, 4) + Field(L"a1", 0, 4, 300, L"name") +
-                         Item(L"a2", L"subreport", 0, 28, 760, 20,
+                         Item(L"a2", L"subreport", 0, 24, 760, 4,
                               P(L"^report_data", child) + P(L"^query_text", query) + P(L"map_fields", fields)) +
-                         ReportItem(52));
+                         ReportItem(28));
 }
 
 std::wstring GroupedLayout() {
