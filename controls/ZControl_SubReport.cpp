@@ -140,7 +140,9 @@ hkr::smart_ptr<hkr::I_Value> ZControl_SubReport::MasterValue(std::size_t k, unsi
 }
 
 void ZControl_SubReport::PasteForRecord(unsigned long record) const {
-  if (!mChild) return;
+  // A child without a layout prints nothing: its query need not run (and
+  // fail) once per master record.
+  if (!mChild || !mChild->get_ReportControl()) return;
   int const offset = LT::SaturatedInt(std::int64_t(get_Position().x) + mOwner.get_HorizontalOffset() -
                                       mChild->get_MarginLeft());
   hkr::smart_ptr<hkr::zsql::BindList> binds(new hkr::zsql::BindList());

@@ -337,6 +337,19 @@ TEST_F(SubReports, AFailingChildQueryIsLoggedByTheIndentedChild) {
   EXPECT_EQ(logs.find(L"!Page 0: no such table"), std::wstring::npos) << Utf8(logs);
 }
 
+TEST_F(SubReports, AChildWithoutLayoutIsLoggedOnceAndPrintsNothing) {
+  SubReportSpec spec;
+  spec.child = L"";
+  spec.query = L"";
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  ASSERT_GE(report->get_PageCount(), 1u);
+  std::vector<std::wstring> names;
+  for (auto const& row : ToolRows(L"select name from customers order by id"))
+    names.push_back(hkr::String(row.at(0).c_str()).toWString());
+  EXPECT_EQ(Printed(*report), names);
+  EXPECT_EQ(ErrorsOf(report->get_Logs().toWString()), L"!" + std::wstring(8, L' ') + L"Internal error - no data for subreport\n");
+}
+
 TEST_F(SubReports, AMasterCursorThatFailsBindsNullAndIsLoggedOnce) {
   hkr::smart_ptr<ScriptedSource> source(new ScriptedSource());
   auto* scripted = new ScriptedCursor(source.get(), hkr::String("select id, cat from t"), {L"id", L"cat"});
