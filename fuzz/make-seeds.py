@@ -42,6 +42,25 @@ FOOT = item("Foot", "reportfooter", 0, 90, 360, 10)
 LINE = item("Ln", "line", 20, 100, 100, 0, [("border_size", 2147483647)])
 PH = item("Ph", "pageheader", 0, 5, 360, 10)
 
+
+def nested(text):
+    """A layout or property tree put inside a double-quoted value."""
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+
+
+def subreport(depth):
+    """A sub-report over the items of the master's category, with a sub-report of its own `depth` - 1 times."""
+    items = item("CB", "reportbody", 0, 0, 360, 10) + item("CF", "field", 0, 12, 100, 20, [("field", "name")])
+    if depth > 1:
+        items += subreport(depth - 1)
+    child = layout(items + item("C", "report", 0, 0, 400, 60))
+    query = '<q><query value="SELECT * FROM items WHERE qty &lt;&gt; $P(n) -- tail"/></q>'
+    return item("Sub", "subreport", 20, 34, 300, 20,
+                [("^report_data", nested(child)), ("^query_text", nested(query)),
+                 ("map_fields", nested('<t><a><Main value="cat"/><Sub value="c&quot;at"/></a>'
+                                       '<b><Main value="id"/><Sub value="id"/></b></t>')),
+                 ("map_parameters", nested('<t><n value="qty"/><e value=""/></t>')), ("max_records", 2)])
+
 TEXT_SEEDS = {
     "fuzz_property_xml": {
         "plain.xml": '<?xml version="1.0"?><properties><a value="1"/><g><b value="x"/></g></properties>',
@@ -58,6 +77,8 @@ TEXT_SEEDS = {
         "empty.xml": "",
         "noreport.xml": layout(BODY + LABEL),
         "garbage.xml": "\x00\x01<<<>>>&#xZZ;",
+        "subreport.xml": layout(report() + BODY + FIELD + subreport(1)),
+        "subreport-deep.xml": layout(report() + BODY + FIELD + subreport(18)),
     },
     "fuzz_connection_string": {
         "server": "zserver://host=h port=5432 dbname=d user=u password='p\\'w'",

@@ -12,6 +12,7 @@
 #include "LT/LContainer.h"
 #include "controls/ZControl.h"
 #include "controls/ZControlFactory.h"
+#include "controls/ZControl_SubReport.h"
 #include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "controls/ZControlTypes.h"
@@ -302,12 +303,15 @@ void ZReport::AddExpressionFromControlPrintIf(ZControl* control, std::vector<std
 }
 
 void ZReport::AddExpressionsFromSubReport(ZControl* control, std::vector<std::wstring> const& fieldNames) {
-  // The sub-report control builds its child report and its parameter lists
-  // (CreateReportInstance) and takes an alias for each non-empty master
-  // expression (SetParamField) here once it is in; until then a sub-report
-  // item is a plain control with nothing to gather.
-  (void)control;
-  (void)fieldNames;
+  auto* sub = dynamic_cast<ZControl_SubReport*>(control);
+  if (!sub) return;
+  sub->CreateReportInstance();
+  std::vector<std::wstring> const& masters = sub->get_MasterExpressions();
+  std::size_t const count = sub->get_ParamNames().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::wstring const master = i < masters.size() ? masters[i] : std::wstring();
+    if (!master.empty()) sub->SetParamField(static_cast<unsigned long>(i), AddExpression(master, fieldNames));
+  }
 }
 
 void ZReport::AddSummariesFromControl(ZControl* control, std::vector<std::wstring> const& fieldNames) {

@@ -174,6 +174,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   // The report tree and its data.
   ZReport* get_Parent() const { return mParent; }
   ZReport* get_TopReport() const { return mTop; }
+  hkr::zsql::I_ZProjectEx* get_Project() const { return mProject; }
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> const& get_Cursor() const { return mCursor; }
   LT::LString const& get_QueryText() const { return mQueryText; }
   // The record being processed, from 1; -1 before the first.
@@ -254,6 +255,9 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   int get_DesignWidth() const { return mDesignWidth; }
   int get_PageLimit() const { return mPageLimit; }
   int get_RecordLimit() const { return mRecordLimit; }
+  // A sub-report's limits come from its control, not from its layout.
+  void set_PageLimit(int limit) { mPageLimit = limit; }
+  void set_RecordLimit(int limit) { mRecordLimit = limit; }
   bool get_PageFooterOnTitle() const { return mPageFooterOnTitle; }
   bool get_PageHeaderOnTitle() const { return mPageHeaderOnTitle; }
   // Builds the pages when they are out of date (always for a sub-report);

@@ -22,17 +22,6 @@ constexpr int kMaxLevels = 9;
 
 std::wstring LevelPath(wchar_t const* name, int level) { return std::wstring(name) + wchar_t(L'0' + level); }
 
-// Field names are the author's, but they become identifiers of the SQL text:
-// a quote character inside one is doubled, so it cannot end the identifier.
-void AppendQuoted(LT::LString& out, std::wstring const& name, wchar_t quote) {
-  out += quote;
-  for (wchar_t c : name) {
-    out += c;
-    if (c == quote) out += c;
-  }
-  out += quote;
-}
-
 void AppendOrderBy(LT::LString& list, ZControl const& report, std::wstring const& property, wchar_t quote) {
   LT::LContainer tree;
   tree.LoadFromXML(report.get_PropertyValue(property).ToString());
@@ -41,7 +30,7 @@ void AppendOrderBy(LT::LString& list, ZControl const& report, std::wstring const
     if (name.empty()) break;
     bool const desc = tree.ReadBool(LevelPath(L"/desc", level), false);
     if (!list.empty()) list += L',';
-    AppendQuoted(list, name, quote);
+    AppendQuotedIdentifier(list, name, quote);
     if (desc) list += L" DESC";
   }
 }
@@ -56,6 +45,17 @@ ZArea* BandOfLevel(std::vector<ZArea*> const& areas, int level) {
 }
 
 }  // namespace
+
+// Field names are the author's, but they become identifiers of the SQL text:
+// a quote character inside one is doubled, so it cannot end the identifier.
+void AppendQuotedIdentifier(LT::LString& out, std::wstring const& name, wchar_t quote) {
+  out += quote;
+  for (wchar_t c : name) {
+    out += c;
+    if (c == quote) out += c;
+  }
+  out += quote;
+}
 
 void ZReport::ReadGroupingData() {
   hkr::smart_ptr<hkr::zsql::I_DataSource> source = get_Datasource();

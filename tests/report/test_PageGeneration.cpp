@@ -527,10 +527,7 @@ class ChildReportStandIn final : public ZControl, public I_ZSubReportPart {
 // Masters: one sale of each region, ids 1, 31, 111, 151. Each lists the
 // first sales of its region (by a child report), then an end label.
 TEST_F(Generation, SubReportsBuildIntoTheMastersPages) {
-  ZControlFactory::Register(eZControl_SubReport, &ChildReportStandIn::Make);
-  struct Unregister {
-    ~Unregister() { ZControlFactory::Register(eZControl_SubReport, nullptr); }
-  } unregister;
+  zrtest::KindStandIn standIn(eZControl_SubReport, &ChildReportStandIn::Make);
   ChildReportStandIn::layout =
       zrtest::Layout(Bar(L"reportbody", L"CB", 0) + Field(L"child", 0, 2, 100, 10, L"id") +
                      Bar(L"reportfooter", L"CF", 12) + Label(L"cend", 0, 14, 100, 10, L"CE") + zrtest::Report(24));
