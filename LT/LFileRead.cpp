@@ -11,12 +11,6 @@ namespace LT {
 
 namespace {
 
-std::string ToUtf8(LString const& text) {
-  std::vector<char> bytes;
-  text.toUtf8(bytes);
-  return std::string(bytes.data());
-}
-
 class FdCloser {
  public:
   explicit FdCloser(int fd) : mFd(fd) {}
@@ -38,7 +32,9 @@ bool IsReadableSize(struct stat const& st, std::size_t maxBytes) {
 
 bool ReadWholeFile(LString const& name, std::vector<char>& out, std::size_t maxBytes) {
   out.clear();
-  std::string const path = ToUtf8(name);
+  std::vector<char> utf8;
+  name.toUtf8(utf8);
+  std::string const path(utf8.data());
   if (path.empty()) return false;
   // Looked at before opening, so a device is never even opened; the check on
   // the open descriptor below is the one that counts.

@@ -36,6 +36,10 @@ LString ReadFieldText(I_ZControlReport& report, hkr::String const& column) {
   }
 }
 
+bool IsPerInstance(ZControl_Picture::SourceKind kind) {
+  return kind == ZControl_Picture::kSourceField || kind == ZControl_Picture::kSourceURLField;
+}
+
 LBitmap const& HeldBitmap(LT::LControlInstance const* instance) {
   return instance && instance->mBitmap ? *instance->mBitmap : LBitmap::Empty();
 }
@@ -60,10 +64,34 @@ LBitmap ReadFieldPicture(I_ZControlReport& report, hkr::String const& column) {
   return bitmap;
 }
 
+// ---- ZControl_PictureBase ----
+
+ZControl_PictureBase::ZControl_PictureBase(I_ZControlReport& report, PropertyMap& properties)
+    : ZControl_WebBase(report, properties) {}
+
+void ZControl_PictureBase::OnPlaceOnPage(ZControlInstance& instance) const {
+  ZControl_WebBase::OnPlaceOnPage(instance);
+  get_BitmapInternal(instance);
+}
+
+bool ZControl_PictureBase::get_IsEmpty(ZControlInstance& instance) const {
+  return get_BitmapInternal(instance).IsEmpty();
+}
+
+LString const& ZControl_PictureBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
+                                                   ZControlInstance const& instance) const {
+  return DrawSelf(*this, dc, at, &instance);
+}
+
+LBitmap ZControl_PictureBase::get_Bitmap(LT::LControlInstance const* instance, unsigned int width,
+                                         unsigned int height, bool scale) const {
+  return ScaledPicture(*this, get_StoredBitmap(instance), width, height, scale);
+}
+
 // ---- ZControl_Picture ----
 
 ZControl_Picture::ZControl_Picture(I_ZControlReport& report, PropertyMap& properties)
-    : ZControl_WebBase(report, properties) {}
+    : ZControl_PictureBase(report, properties) {}
 
 unsigned long ZControl_Picture::get_Type() const { return eZControl_Picture; }
 
@@ -86,20 +114,6 @@ void ZControl_Picture::OnInit() {
   }
   mKind = kSourceInline;
   mSource.clear();
-}
-
-void ZControl_Picture::OnPlaceOnPage(ZControlInstance& instance) const {
-  ZControl_WebBase::OnPlaceOnPage(instance);
-  get_BitmapInternal(instance);
-}
-
-bool ZControl_Picture::get_IsEmpty(ZControlInstance& instance) const {
-  return get_BitmapInternal(instance).IsEmpty();
-}
-
-LString const& ZControl_Picture::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
-                                               ZControlInstance const& instance) const {
-  return DrawSelf(*this, dc, at, &instance);
 }
 
 LBitmap const& ZControl_Picture::ControlBitmap() const {
@@ -128,50 +142,25 @@ LBitmap const& ZControl_Picture::InstanceBitmap(ZControlInstance& instance) cons
 }
 
 LBitmap const& ZControl_Picture::get_BitmapInternal(ZControlInstance& instance) const {
-  switch (mKind) {
-    case kSourceField:
-    case kSourceURLField:
-      return InstanceBitmap(instance);
-    case kSourceFile:
-    case kSourceInline:
-      return ControlBitmap();
-  }
-  return LBitmap::Empty();
+  return IsPerInstance(mKind) ? InstanceBitmap(instance) : ControlBitmap();
 }
 
-LBitmap ZControl_Picture::get_Bitmap(LT::LControlInstance const* instance, unsigned int width, unsigned int height,
-                                     bool scale) const {
-  bool const perInstance = mKind == kSourceField || mKind == kSourceURLField;
-  return ScaledPicture(*this, perInstance ? HeldBitmap(instance) : ControlBitmap(), width, height, scale);
+LBitmap const& ZControl_Picture::get_StoredBitmap(LT::LControlInstance const* instance) const {
+  return IsPerInstance(mKind) ? HeldBitmap(instance) : ControlBitmap();
 }
 
 // ---- ZRP_Control_FieldPicture ----
 
 ZRP_Control_FieldPicture::ZRP_Control_FieldPicture(I_ZControlReport& report, PropertyMap& properties)
-    : ZControl_WebBase(report, properties), mFieldName(get_PropertyValue(gProp_Field_Name).ToString()) {}
+    : ZControl_PictureBase(report, properties), mFieldName(get_PropertyValue(gProp_Field_Name).ToString()) {}
 
 unsigned long ZRP_Control_FieldPicture::get_Type() const { return eZControl_FieldPicture; }
-
-void ZRP_Control_FieldPicture::OnPlaceOnPage(ZControlInstance& instance) const {
-  ZControl_WebBase::OnPlaceOnPage(instance);
-  get_BitmapInternal(instance);
-}
-
-bool ZRP_Control_FieldPicture::get_IsEmpty(ZControlInstance& instance) const {
-  return get_BitmapInternal(instance).IsEmpty();
-}
-
-LString const& ZRP_Control_FieldPicture::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
-                                                       ZControlInstance const& instance) const {
-  return DrawSelf(*this, dc, at, &instance);
-}
 
 LBitmap const& ZRP_Control_FieldPicture::get_BitmapInternal(ZControlInstance& instance) const {
   if (!instance.mBitmap) instance.mBitmap = std::make_shared<LBitmap>(ReadFieldPicture(get_Report(), mFieldName));
   return *instance.mBitmap;
 }
 
-LBitmap ZRP_Control_FieldPicture::get_Bitmap(LT::LControlInstance const* instance, unsigned int width,
-                                             unsigned int height, bool scale) const {
-  return ScaledPicture(*this, HeldBitmap(instance), width, height, scale);
+LBitmap const& ZRP_Control_FieldPicture::get_StoredBitmap(LT::LControlInstance const* instance) const {
+  return HeldBitmap(instance);
 }

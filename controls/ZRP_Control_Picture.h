@@ -19,7 +19,30 @@
 // or bytes that do not decode.
 LT::LBitmap ReadFieldPicture(I_ZControlReport& report, hkr::String const& column);
 
-class ZControl_Picture : public ZControl_WebBase, public zsControlBase_Picture {
+// What both picture kinds share: placement takes the instance's image
+// while its record is current, emptiness tests it, drawing scales a copy of
+// what is stored.
+class ZControl_PictureBase : public ZControl_WebBase, public zsControlBase_Picture {
+ public:
+  ZControl_PictureBase(I_ZControlReport& report, PropertyMap& properties);
+
+  // Link, then the instance's image.
+  void OnPlaceOnPage(ZControlInstance& instance) const override;
+  bool get_IsEmpty(ZControlInstance& instance) const override;
+  LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
+                                   ZControlInstance const& instance) const override;
+  LT::LBitmap get_Bitmap(LT::LControlInstance const* instance, unsigned int width, unsigned int height,
+                         bool scale) const override;
+
+  // The image for the instance, loading it on first need.
+  virtual LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const = 0;
+
+ protected:
+  // What drawing shows for the instance; reads nothing from the cursor.
+  virtual LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const = 0;
+};
+
+class ZControl_Picture : public ZControl_PictureBase {
  public:
   enum SourceKind : int { kSourceField = 0, kSourceFile = 1, kSourceURLField = 2, kSourceInline = 3 };
 
@@ -28,21 +51,13 @@ class ZControl_Picture : public ZControl_WebBase, public zsControlBase_Picture {
   unsigned long get_Type() const override;
   // Tells the source kind from the "picture" text's prefix.
   void OnInit() override;
-  // Link, then the instance's image.
-  void OnPlaceOnPage(ZControlInstance& instance) const override;
-  bool get_IsEmpty(ZControlInstance& instance) const override;
-  LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
-                                   ZControlInstance const& instance) const override;
-
-  // The image for the instance, loading it on first need.
-  LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const;
-  // Field kinds read what the instance holds; drawing loads nothing from
-  // the cursor.
-  LT::LBitmap get_Bitmap(LT::LControlInstance const* instance, unsigned int width, unsigned int height,
-                         bool scale) const override;
+  LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const override;
 
   SourceKind get_SourceKind() const { return mKind; }
   LT::LString const& get_SourceText() const { return mSource; }
+
+ protected:
+  LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;
 
  private:
   LT::LBitmap const& ControlBitmap() const;
@@ -54,20 +69,16 @@ class ZControl_Picture : public ZControl_WebBase, public zsControlBase_Picture {
   SourceKind mKind = kSourceInline;
 };
 
-class ZRP_Control_FieldPicture : public ZControl_WebBase, public zsControlBase_Picture {
+class ZRP_Control_FieldPicture : public ZControl_PictureBase {
  public:
   // The column name ("field") is read here.
   ZRP_Control_FieldPicture(I_ZControlReport& report, PropertyMap& properties);
 
   unsigned long get_Type() const override;
-  void OnPlaceOnPage(ZControlInstance& instance) const override;
-  bool get_IsEmpty(ZControlInstance& instance) const override;
-  LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
-                                   ZControlInstance const& instance) const override;
+  LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const override;
 
-  LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const;
-  LT::LBitmap get_Bitmap(LT::LControlInstance const* instance, unsigned int width, unsigned int height,
-                         bool scale) const override;
+ protected:
+  LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;
 
  private:
   hkr::String mFieldName;

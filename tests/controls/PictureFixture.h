@@ -21,6 +21,7 @@
 #include "common/TestSupport.h"
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
+#include "report/ReportFixture.h"
 #include "report/ZReport.h"
 
 extern char** environ;
@@ -105,22 +106,10 @@ inline std::vector<std::pair<int, int>> PdfImageSizes(std::string const& path) {
   return sizes;
 }
 
-inline std::wstring Wide(std::string const& s) { return std::wstring(s.begin(), s.end()); }
+using RGB = std::array<int, 3>;
+inline RGB const kWhite{255, 255, 255};
 
-// An XML attribute value.
-inline std::wstring Attr(std::wstring const& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'&': out += L"&amp;"; break;
-      case L'"': out += L"&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+inline std::wstring Wide(std::string const& s) { return std::wstring(s.begin(), s.end()); }
 
 // A layout whose body band holds the items. The band's bar is 10 pixels
 // high at the top of the layout and its section, below the bar, is the
@@ -145,7 +134,7 @@ inline std::wstring Item(std::wstring const& tag, std::wstring const& type, std:
 }
 
 inline std::wstring Prop(std::wstring const& name, std::wstring const& value) {
-  return L"<" + name + L" value=\"" + Attr(value) + L"\"/>";
+  return L"<" + name + L" value=\"" + Nested(value) + L"\"/>";
 }
 
 class PictureTest : public testing::Test {

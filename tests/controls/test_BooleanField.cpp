@@ -19,8 +19,8 @@ using zrtest::Item;
 using zrtest::PixelAt;
 using zrtest::Prop;
 
-using RGB = std::array<int, 3>;
-RGB const kWhite{255, 255, 255};
+using zrtest::RGB;
+using zrtest::kWhite;
 RGB const kFrame{112, 112, 112};
 RGB const kInk{32, 32, 32};
 RGB const kCyan{0, 255, 255};

@@ -19,8 +19,8 @@ using zrtest::PixelAt;
 using zrtest::Prop;
 using zrtest::Wide;
 
-using RGB = std::array<int, 3>;
-RGB const kWhite{255, 255, 255};
+using zrtest::RGB;
+using zrtest::kWhite;
 RGB const kRed{255, 0, 0};
 RGB const kBlue{0, 0, 255};
 RGB const kGreen{0, 255, 0};
