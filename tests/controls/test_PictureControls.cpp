@@ -152,10 +152,12 @@ TEST_F(Pictures, FileAndInlinePicturesLoadOncePerControl) {
   std::wstring const layout = zrtest::BodyLayout(
       Pic(L"web", L"%FILE=" + Wide(sServer->Url("wide.png")), 10, 10, 40, 40) +
       Pic(L"inline", Wide(base64), 100, 10, 40, 40) +
-      Pic(L"url", L"%URL_FIELD=address", 200, 10, 40, 40));
+      Pic(L"url", L"%URL_FIELD=address", 200, 10, 40, 40) + Pic(L"local", L"%URL_FIELD=path", 300, 10, 40, 40));
+  std::wstring const local = Wide(File("magenta.png"));  // a local name is read as a file
   std::wstring const query =
-      L"select 1 as id, '" + Wide(sServer->Url("small.png")) + L"' as address union all select 2, '" +
-      Wide(sServer->Url("small.png")) + L"' union all select 3, '" + Wide(sServer->Url("tall.png")) + L"'";
+      L"select 1 as id, '" + Wide(sServer->Url("small.png")) + L"' as address, '" + local +
+      L"' as path union all select 2, '" + Wide(sServer->Url("small.png")) + L"', '" + local +
+      L"' union all select 3, '" + Wide(sServer->Url("tall.png")) + L"', ''";
   hkr::smart_ptr<ZReport> report = Report(layout, query);
   ASSERT_TRUE(report);
   std::string const png = Print(*report, hkr::kPrintPNG, "once.png");
@@ -164,6 +166,7 @@ TEST_F(Pictures, FileAndInlinePicturesLoadOncePerControl) {
     EXPECT_EQ(PixelAt(png, 10, y), kRed) << record;
     EXPECT_EQ(PixelAt(png, 100, y + 20), kMagenta) << record;
     EXPECT_EQ(PixelAt(png, 200, y + 15), record < 2 ? kBlue : kGreen) << record;
+    EXPECT_EQ(PixelAt(png, 302, y + 20), record < 2 ? kMagenta : kWhite) << record;  // the last: None
   }
   EXPECT_EQ(sServer->Requests("wide.png"), 1) << "three instances, one download";
   EXPECT_EQ(sServer->Requests("small.png"), 1) << "one download per distinct URL";
