@@ -1,5 +1,6 @@
 #include "controls/zsControlBase_Picture.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "LT/LBrush.h"
@@ -59,8 +60,19 @@ LBitmap ScaledPicture(LT::I_LControl const& control, LBitmap const& stored, unsi
                       bool scale) {
   LBitmap copy(stored);
   if (!scale || copy.IsEmpty()) return copy;
-  if (!ReadBool(control, LT::gProp_Proportional_Name, true)) copy.ScaleSelf(width, height, false);
-  else ScaleProportional(copy, width, height, true);
+  if (!ReadBool(control, LT::gProp_Proportional_Name, true)) {
+    copy.ScaleSelf(width, height, false);
+    return copy;
+  }
+  ScaleProportional(copy, width, height, true);
+  if (copy.IsEmpty() && width > 0 && height > 0) {
+    // A sliver whose short side rounds to nothing keeps one pixel: it is a
+    // picture, not the "None" box.
+    double const sw = stored.get_Width(), sh = stored.get_Height();
+    double const f = std::min(width / sw, height / sh);
+    auto side = [f](double s) { return static_cast<unsigned>(std::clamp(s * f + 0.5, 1.0, 32767.0)); };
+    copy = stored.Scale(side(sw), side(sh), true);
+  }
   return copy;
 }
 

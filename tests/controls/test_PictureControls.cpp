@@ -314,4 +314,24 @@ TEST(PictureDrawing, BoxesWithoutRoomDrawNoPicture) {
   }
 }
 
+TEST(PictureDrawing, ASliverFittedIntoItsBoxKeepsOnePixel) {
+  ZR_REQUIRE_TOOL("convert");
+  std::string const path = zrtest::TempDir() + "/sliver.png";
+  ASSERT_EQ(zrtest::Run("convert -size 200x1 xc:red " + path).status, 0);
+  zrtest::StubReport report;
+  zrtest::PropertyMap props =
+      zrtest::Props({{L"size", L"20;20"}, {L"scale", L"1"}, {L"left", L"0"}, {L"top", L"0"}, {L"right", L"0"},
+                     {L"bottom", L"0"}, {L"picture", L"%FILE=" + zrtest::Wide(path)}});
+  ZControl_Picture picture(report, props);
+  picture.OnInit();
+  ZControlInstance instance(&picture);
+  LT::LBitmap const fitted = picture.get_Bitmap(&instance, 20, 20, true);
+  EXPECT_EQ(fitted.get_Width(), 20u);
+  EXPECT_EQ(fitted.get_Height(), 1u);  // 200 x 1 at a tenth
+  LT::LRecordDC dc;
+  picture.RenderingOnDC(dc, LT::LPoint(0, 0), instance);
+  EXPECT_NE(dc.get_Text().find(L"/image"), std::wstring::npos);
+  EXPECT_EQ(dc.get_Text().find(L"None"), std::wstring::npos);
+}
+
 }  // namespace
