@@ -3,6 +3,7 @@
 Texts are written here; images are made by ImageMagick's convert and then
 edited (a header that claims a huge size). Run again after changing it;
 crash inputs found by fuzzing are kept beside these, under their own names."""
+import base64
 import os
 import struct
 import subprocess
@@ -199,6 +200,18 @@ with tempfile.TemporaryDirectory() as tmp:
     ihdr = b"IHDR" + struct.pack(">II", 20000, 20000) + png[24:29]
     put("fuzz_bitmap", "bomb.png", png[:12] + ihdr + struct.pack(">I", zlib.crc32(ihdr)) + png[33:])
     put("fuzz_bitmap", "tiny.bmp", convert(["-size", "2x2", "xc:green", "-type", "TrueColor"], "t.bmp"))
+
+    # pictures: option bytes (scale, proportional, align h and v, width, height, indents, border), then the text
+    wide = base64.b64encode(convert(["-size", "10x5", "xc:red"], "w.png"))
+    jpeg = base64.b64encode(rgb)
+    for name, options, text in [("fitted", b"\x01\x01\x01\x01\x28\x28\x00\x00", wide),
+                                ("stretched", b"\x01\x00\x00\x02\x28\x14\x02\x1f", wide),
+                                ("natural", b"\x00\x02\x02\x01\x04\x03\x00\x0f", jpeg),
+                                ("noroom", b"\x01\x01\x00\x00\x03\x03\x0f\xff", wide),
+                                ("field", b"\x00\x00\x00\x00\x20\x20\x01\x00", b"%FIELD=img"),
+                                ("empty", b"\x02\x02\x03\x03\x20\x20\x00\x05", b""),
+                                ("junk", b"\x01\x01\x01\x01\x20\x20\x00\x00", b"not base64 at all!")]:
+        put("fuzz_picture", name, options + text)
 
 # barcodes: symbology, option, variant, drawing settings, then the data
 BARCODE_DATA = {

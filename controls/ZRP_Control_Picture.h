@@ -1,0 +1,85 @@
+#pragma once
+
+// The picture control, which shows an image from a field of the data
+// cursor, from a file name or URL (held in the layout or in a field) or
+// inline as base64 text, and the picture field, which shows the image bytes
+// of one column. Both draw through zsControlBase_Picture.
+//
+// Images from a file or inline text are loaded once per control and shared
+// by its instances. Images from a field are taken once per placed instance,
+// from the record current at placement, and live with the instance: a
+// failure is kept as an empty image, so drawing never reads the cursor.
+#include "LT/LBitmap.h"
+#include "controls/ZControl_WebBase.h"
+#include "controls/zsControlBase_Picture.h"
+#include "host/shared/hkrString.h"
+
+// The image bytes in the current record's column, decoded (PNG or JPEG); an
+// empty bitmap for no cursor, no such column, an empty value, a short read
+// or bytes that do not decode.
+LT::LBitmap ReadFieldPicture(I_ZControlReport& report, hkr::String const& column);
+
+// What both picture kinds share: placement takes the instance's image
+// while its record is current, emptiness tests it, drawing scales a copy of
+// what is stored.
+class ZControl_PictureBase : public ZControl_WebBase, public zsControlBase_Picture {
+ public:
+  ZControl_PictureBase(I_ZControlReport& report, PropertyMap& properties);
+
+  // Link, then the instance's image.
+  void OnPlaceOnPage(ZControlInstance& instance) const override;
+  bool get_IsEmpty(ZControlInstance& instance) const override;
+  LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
+                                   ZControlInstance const& instance) const override;
+  LT::LBitmap get_Bitmap(LT::LControlInstance const* instance, unsigned int width, unsigned int height,
+                         bool scale) const override;
+
+  // The image for the instance, loading it on first need.
+  virtual LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const = 0;
+
+ protected:
+  // What drawing shows for the instance; reads nothing from the cursor.
+  virtual LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const = 0;
+};
+
+class ZControl_Picture : public ZControl_PictureBase {
+ public:
+  enum SourceKind : int { kSourceField = 0, kSourceFile = 1, kSourceURLField = 2, kSourceInline = 3 };
+
+  ZControl_Picture(I_ZControlReport& report, PropertyMap& properties);
+
+  unsigned long get_Type() const override;
+  // Tells the source kind from the "picture" text's prefix.
+  void OnInit() override;
+  LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const override;
+
+  SourceKind get_SourceKind() const { return mKind; }
+  LT::LString const& get_SourceText() const { return mSource; }
+
+ protected:
+  LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;
+
+ private:
+  LT::LBitmap const& ControlBitmap() const;
+  LT::LBitmap const& InstanceBitmap(ZControlInstance& instance) const;
+
+  mutable bool mLoaded = false;
+  mutable LT::LBitmap mBitmap;
+  LT::LString mSource;
+  SourceKind mKind = kSourceInline;
+};
+
+class ZRP_Control_FieldPicture : public ZControl_PictureBase {
+ public:
+  // The column name ("field") is read here.
+  ZRP_Control_FieldPicture(I_ZControlReport& report, PropertyMap& properties);
+
+  unsigned long get_Type() const override;
+  LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const override;
+
+ protected:
+  LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;
+
+ private:
+  hkr::String mFieldName;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// The drawing of the picture kinds: the image clipped to the control's
+// inner box, scaled into the box or placed at natural size by the
+// alignment, and a grey "None" box when there is no image. On the HTML
+// surface the image (or the box) lies inside the control's link.
+#include "LT/I_LControl.h"
+#include "LT/I_LDC.h"
+#include "LT/LBitmap.h"
+#include "LT/LControlInstance.h"
+#include "LT/LGeometry.h"
+#include "LT/LString.h"
+
+class zsControlBase_Picture {
+ public:
+  virtual ~zsControlBase_Picture() = default;
+
+  // The instance's image (or the control's), scaled to fit width x height
+  // when scale is set; the stored image is never changed.
+  virtual LT::LBitmap get_Bitmap(LT::LControlInstance const* instance, unsigned int width, unsigned int height,
+                                 bool scale) const = 0;
+
+  // Always succeeds.
+  LT::LString const& DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at,
+                              LT::LControlInstance const* instance) const;
+};
+
+// The copy a picture kind draws: unchanged without scale; with scale fitted
+// into width x height keeping its aspect, or stretched to exactly that when
+// "proportional" is present and false.
+LT::LBitmap ScaledPicture(LT::I_LControl const& control, LT::LBitmap const& stored, unsigned int width,
+                          unsigned int height, bool scale);
