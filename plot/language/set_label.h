@@ -30,6 +30,7 @@ struct text_label {
     offset.scalex = offset.scaley = offset.scalez = character;
     lp_properties.p_type = 1;
   }
+  friend bool operator==(text_label const&, text_label const&) = default;
 };
 
 LT_HIDDEN extern text_label* first_label;

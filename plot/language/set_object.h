@@ -24,6 +24,7 @@ struct t_object {
   double orientation = 0;
   int vertices = 0;
   position* vertex = nullptr;  // owned
+  friend bool operator==(t_object const&, t_object const&) = default;
 };
 
 LT_HIDDEN extern t_object* first_object;
