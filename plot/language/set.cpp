@@ -34,20 +34,24 @@ bool boxwidth_is_absolute = true;
 int draw_border = 31;
 int user_border = 31;
 int border_layer = 1;
-lp_style_type const default_border_lp = [] {
+namespace {
+
+// The lines of the border, the grid and the zero axes differ by line type.
+lp_style_type PlainLine(int type) {
   lp_style_type lp;
-  lp.l_type = -2;
-  lp.l_width = 1.0;
+  lp.l_type = type;
+  lp.p_interval = 1;
+  lp.p_size = 0;
   return lp;
-}();
+}
+
+}  // namespace
+
+lp_style_type const default_border_lp = PlainLine(-2);
 lp_style_type border_lp = default_border_lp;
-lp_style_type grid_lp = [] {
-  lp_style_type lp;
-  lp.l_type = -1;
-  lp.l_width = 0.5;
-  return lp;
-}();
-lp_style_type mgrid_lp = grid_lp;
+lp_style_type const default_grid_lp = PlainLine(-1);
+lp_style_type grid_lp = default_grid_lp;
+lp_style_type mgrid_lp = default_grid_lp;
 int grid_layer = -1;
 double polar_grid_angle = 0.0;
 int data_style = POINTSTYLE;

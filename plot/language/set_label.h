@@ -41,6 +41,8 @@ LT_HIDDEN extern bool timelabel_bottom;
 // The axis labels, by axis index.
 LT_HIDDEN text_label& axis_label(int axis);
 
+// The title, time stamp and axis labels as they start: centred, tag -2.
+LT_HIDDEN text_label default_axis_label();
 // An owned label of that tag with the defaults (release with free_label).
 LT_HIDDEN text_label* new_text_label(int tag);
 LT_HIDDEN void free_label(text_label* label);

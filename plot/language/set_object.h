@@ -30,6 +30,8 @@ struct t_object {
 LT_HIDDEN extern t_object* first_object;
 // The rectangle style that new rectangles follow.
 LT_HIDDEN extern t_object default_rectangle;
+// The rectangle and circle styles back to their defaults.
+LT_HIDDEN void reset_object_styles();
 
 LT_HIDDEN void set_object();
 // Edits object `tag` of `type`; -1 makes a new one, -2 the rectangle style.

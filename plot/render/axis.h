@@ -71,6 +71,8 @@ struct axis {
   bool gridminor = false;
   axis() {
     zeroaxis.l_type = LT_NODRAW;
+    zeroaxis.p_interval = 1;
+    zeroaxis.p_size = 0;
     ticdef_.offset.scalex = ticdef_.offset.scaley = ticdef_.offset.scalez = character;
   }
   friend bool operator==(axis const&, axis const&) = default;
