@@ -1,0 +1,63 @@
+// Putting the engine back between charts: "reset" plus the fresh engine
+// state after a typical chart's settings, against one "set samples 100"
+// statement, in the same program.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "plot/language/command.h"
+#include "plot/language/reset.h"
+#include "plot/language/run_scope.h"
+
+namespace {
+
+// What a chart script leaves behind: its prologue, texts, key, ranges,
+// formats, a few styles, labels and a palette.
+std::vector<std::string> const kChartSettings = {
+    "set samples 200, 200;",
+    "set isosamples 20, 20;",
+    "set grid;",
+    "set boxwidth 0.8 relative;",
+    "set style fill transparent solid 0.50 border;",
+    "set border 3 front linetype -1 linewidth 1.000;",
+    "set title 'Sales by region' font 'Sans,12';",
+    "set key outside right top vertical box;",
+    "set xrange [0:12];",
+    "set yrange [*:1000];",
+    "set format y '%.0f';",
+    "set xtics ('Jan' 1, 'Feb' 2, 'Mar' 3, 'Apr' 4);",
+    "set style line 1 lt 1 lw 2 pt 7;",
+    "set style line 2 lt 2 lw 2 pt 5;",
+    "set label 1 'peak' at 6, 900;",
+    "set palette defined (0 'blue', 1 'red');",
+};
+
+void BM_ResetAndFreshState(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      zplot::run_scope scope;
+      scope.Run([] {
+        for (std::string const& line : kChartSettings) zplot::do_string(line.c_str());
+      });
+    }
+    state.ResumeTiming();
+    {
+      zplot::run_scope scope;
+      scope.Run([] { zplot::do_string("reset;"); });
+    }
+    benchmark::DoNotOptimize(zplot::fresh_engine_state());
+  }
+}
+BENCHMARK(BM_ResetAndFreshState)->Unit(benchmark::kMicrosecond);
+
+void BM_OneSetSamples(benchmark::State& state) {
+  for (auto _ : state) {
+    zplot::run_scope scope;
+    scope.Run([] { zplot::do_string("set samples 100;"); });
+  }
+}
+BENCHMARK(BM_OneSetSamples)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
