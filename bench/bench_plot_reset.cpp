@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlotPrologue.h"
 #include "plot/language/command.h"
 #include "plot/language/reset.h"
 #include "plot/language/run_scope.h"
@@ -14,24 +15,18 @@ namespace {
 
 // What a chart script leaves behind: its prologue, texts, key, ranges,
 // formats, a few styles, labels and a palette.
-std::vector<std::string> const kChartSettings = {
-    "set samples 200, 200;",
-    "set isosamples 20, 20;",
-    "set grid;",
-    "set boxwidth 0.8 relative;",
-    "set style fill transparent solid 0.50 border;",
-    "set border 3 front linetype -1 linewidth 1.000;",
-    "set title 'Sales by region' font 'Sans,12';",
-    "set key outside right top vertical box;",
-    "set xrange [0:12];",
-    "set yrange [*:1000];",
-    "set format y '%.0f';",
+std::vector<std::string> const kChartSettings = [] {
+  std::vector<std::string> lines = zrbench::kPlotPrologue;
+  lines.insert(lines.end(), {
+                                "set format y '%.0f';",
     "set xtics ('Jan' 1, 'Feb' 2, 'Mar' 3, 'Apr' 4);",
     "set style line 1 lt 1 lw 2 pt 7;",
     "set style line 2 lt 2 lw 2 pt 5;",
     "set label 1 'peak' at 6, 900;",
     "set palette defined (0 'blue', 1 'red');",
-};
+  });
+  return lines;
+}();
 
 void BM_ResetAndFreshState(benchmark::State& state) {
   for (auto _ : state) {

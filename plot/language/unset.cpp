@@ -19,6 +19,7 @@
 #include "plot/language/paths.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
+#include "plot/language/set_axes.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
@@ -170,19 +171,9 @@ void UnsetLogscale() {
     return;
   }
   bool marked[AXIS_ARRAY_SIZE] = {};
-  std::string const word(gp_input_line + token[c_token].start_index, static_cast<std::size_t>(token_len(c_token)));
-  for (std::size_t i = 0; i < word.size();) {
-    int const row = lookup_table_nth_reverse(axisname_tbl, AXIS_ARRAY_SIZE, word.c_str() + i);
-    if (row < 0) {
-      token[c_token].start_index += static_cast<int>(i);
-      int_error(c_token, "unknown axis");
-    }
-    marked[axisname_tbl[row].value] = true;
-    i += std::strlen(axisname_tbl[row].key);
-  }
+  read_axis_names(marked);
   for (int i = 0; i < AXIS_ARRAY_SIZE; ++i)
     if (marked[i]) axis_array[i].log = false;
-  ++c_token;
 }
 
 void UnsetOutput() {
