@@ -270,6 +270,9 @@ bool ClearUserVariables() {
       v->~udv_entry();
       std::free(v);
     }
+    gpfree_string(&udv_pi.udv_value);
+    Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
+    udv_pi.udv_undef = false;
     update_gpval_variables(3);
   });
 }
