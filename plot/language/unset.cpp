@@ -356,10 +356,7 @@ void UnsetRow(int row) {
     case 70: unset_polar(); break;
     case 71: print_set_output(nullptr, false); break;
     case 72: UnsetObject(); break;
-    case 73:
-      samples_1 = samples_2 = 100;
-      iso_samples_1 = iso_samples_2 = 10;
-      break;
+    case 73: samples_1 = samples_2 = 100; break;
     case 74: xsize = ysize = 1; break;
     case 75: UnsetStyle(); break;
     case 76: draw_surface = false; break;
