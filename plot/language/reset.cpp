@@ -47,13 +47,7 @@ void ResetLabels() {
   }
   timelabel_rotate = false;
   timelabel_bottom = true;
-  for (int ax = 0; ax < AXIS_ARRAY_SIZE; ++ax) {
-    text_label& l = axis_label(ax);
-    std::free(l.text);
-    std::free(l.font);
-    l = default_axis_label();
-    if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
-  }
+  for (int ax = 0; ax < AXIS_ARRAY_SIZE; ++ax) reset_axis_label(ax);
 }
 
 // Every axis record but its time input format, which unset_timefmt owns.

@@ -253,14 +253,6 @@ void UnsetTicscale() {
   }
 }
 
-void UnsetAxisLabel(int ax) {
-  text_label& l = axis_label(ax);
-  std::free(l.text);
-  std::free(l.font);
-  l = default_axis_label();
-  if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
-}
-
 void UnsetTimedata(int ax) {
   axis_array[ax].is_time = false;
   if (ax == FIRST_X_AXIS) axis_array[T_AXIS].is_time = axis_array[U_AXIS].is_time = false;
@@ -269,7 +261,7 @@ void UnsetTimedata(int ax) {
 
 void UnsetRow(int row) {
   if (row >= 90 && row <= 95) return UnsetTimedata(kDataAxes[row - 90]);
-  if (row >= 96 && row <= 101) return UnsetAxisLabel(kDataAxes[row - 96]);
+  if (row >= 96 && row <= 101) return reset_axis_label(kDataAxes[row - 96]);
   if (row >= 138 && row <= 147) {
     axis_array[kRangeAxes[row - 138]].range_flags = 0;
     return;
@@ -387,6 +379,14 @@ void UnsetRow(int row) {
 }
 
 }  // namespace
+
+void reset_axis_label(int ax) {
+  text_label& l = axis_label(ax);
+  std::free(l.text);
+  std::free(l.font);
+  l = default_axis_label();
+  if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
+}
 
 void unset_parametric() {
   if (!parametric) return;
