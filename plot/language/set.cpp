@@ -99,17 +99,14 @@ enum set_row {
 
 [[noreturn]] void Unrecognized() { int_error(c_token, "Unrecognized option.  See 'help set'."); }
 
-// |n| without overflow: the lowest int saturates.
-int Magnitude(int n) { return n == INT_MIN ? INT_MAX : n < 0 ? -n : n; }
-
 void ReadSampling(int* first, int* second) {
   ++c_token;
-  int const n = Magnitude(int_expression());
+  int const n = saturating_abs(int_expression());
   int m = n;
   if (!END_OF_COMMAND()) {
     if (!equals(c_token, ",")) int_error(c_token, "',' expected");
     ++c_token;
-    m = Magnitude(int_expression());
+    m = saturating_abs(int_expression());
   }
   if (n < 2 || m < 2) int_error(c_token, "sampling rate must be > 1; sampling unchanged");
   // The plot lists that depend on the sampling come with the plot commands;
