@@ -11,6 +11,7 @@
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_geometry.h"
 #include "plot/language/style.h"
 #include "plot/language/tables.h"
 #include "plot/language/util.h"
@@ -40,8 +41,31 @@ std::string QuotedText() {
 
 }  // namespace
 
+namespace {
+
+// Ranges are read unflipped: a map view in force is left while the command
+// runs and entered again afterwards, also when the command fails. A map view
+// only chosen, not yet entered by a plot, is left alone.
+class map_view_pause {
+ public:
+  map_view_pause() : mActive(splot_map != 0 && splot_map_is_active()) {
+    if (mActive) splot_map_deactivate();
+  }
+  ~map_view_pause() {
+    if (mActive) splot_map_activate();
+  }
+  map_view_pause(map_view_pause const&) = delete;
+  map_view_pause& operator=(map_view_pause const&) = delete;
+
+ private:
+  bool mActive;
+};
+
+}  // namespace
+
 void set_range(int ax) {
   ++c_token;
+  map_view_pause const pause;
   axis& a = axis_array[ax];
   if (almost_equals(c_token, "re$store")) {
     ++c_token;
@@ -115,17 +139,7 @@ void set_autoscale() {
   int_error(c_token, "Invalid range");
 }
 
-void set_logscale() {
-  ++c_token;
-  bool marked[AXIS_ARRAY_SIZE] = {};
-  if (END_OF_COMMAND()) {
-    for (axis& a : axis_array) {
-      a.log = true;
-      a.base = 10.0;
-    }
-    refresh_ok = 0;
-    return;
-  }
+void read_axis_names(bool marked[]) {
   std::string const word(gp_input_line + token[c_token].start_index, static_cast<std::size_t>(token_len(c_token)));
   for (std::size_t i = 0; i < word.size();) {
     int const row = lookup_table_nth_reverse(axisname_tbl, AXIS_ARRAY_SIZE, word.c_str() + i);
@@ -137,6 +151,20 @@ void set_logscale() {
     i += std::strlen(axisname_tbl[row].key);
   }
   ++c_token;
+}
+
+void set_logscale() {
+  ++c_token;
+  bool marked[AXIS_ARRAY_SIZE] = {};
+  if (END_OF_COMMAND()) {
+    for (axis& a : axis_array) {
+      a.log = true;
+      a.base = 10.0;
+    }
+    refresh_ok = 0;
+    return;
+  }
+  read_axis_names(marked);
   double base = 10.0;
   if (!END_OF_COMMAND()) {
     base = real_expression();
