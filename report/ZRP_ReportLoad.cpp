@@ -12,7 +12,7 @@
 #include "LT/LContainer.h"
 #include "controls/ZControl.h"
 #include "controls/ZControlFactory.h"
-#include "controls/ZControl_SubReport.h"
+#include "report/ZControl_SubReport.h"
 #include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "controls/ZControlTypes.h"

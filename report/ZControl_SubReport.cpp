@@ -1,4 +1,4 @@
-#include "controls/ZControl_SubReport.h"
+#include "report/ZControl_SubReport.h"
 
 #include <cstdint>
 #include <exception>

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/ZControl_SubReport.h"
+#include "report/ZControl_SubReport.h"
 #include "report/GenerationFixture.h"
 #include "report/ZReportData.h"
 
