@@ -1,0 +1,26 @@
+#pragma once
+
+// Draws a control's HTML text inside its border and indents with the
+// HTML-subset renderer, in the control's font and text colour.
+#include "LT/I_LControl.h"
+#include "LT/I_LDC.h"
+#include "LT/LBitmap.h"
+#include "LT/LControlInstance.h"
+#include "LT/LGeometry.h"
+#include "LT/LString.h"
+
+class zsControlBase_HTML {
+ public:
+  // Always succeeds (the empty text).
+  static LT::LString const& DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at,
+                                     LT::LString const& html, LT::LBitmapCache* cache,
+                                     LT::LControlInstance const* instance);
+};
+
+// The width the text is laid out to: the control's width less the left and
+// right border sides and indents.
+int GetHTMLLayoutWidth(LT::I_LControl const& control);
+
+// The control's "font", "Arial" 11 when it gives none: the font the text is
+// drawn and measured in.
+LT::LFont GetHTMLFont(LT::I_LControl const& control);
