@@ -10,6 +10,7 @@
 #include "LT/LCairoDC.h"
 #include "LT/LDownload.h"
 #include "LT/LFile.h"
+#include "LT/LFileRead.h"
 #include "LT/LImageCodec.h"
 
 namespace LT {
@@ -311,13 +312,9 @@ bool LBitmap::LoadString(LString const& base64) {
 
 bool LBitmap::LoadFile(LString const& name) {
   OnChange();
-  LFile file(name, LString(L"rb"));
-  if (file.IsOpened()) {
-    std::vector<char> bytes = file.Read(LFile::kReadAll);
-    return LoadData(bytes.data(), static_cast<unsigned>(bytes.size()));
-  }
-  // Only an explicit web address is fetched; any other unreadable name just fails.
   std::vector<char> bytes;
+  if (ReadWholeFile(name, bytes)) return LoadData(bytes.data(), static_cast<unsigned>(bytes.size()));
+  // Only an explicit web address is fetched; any other unreadable name just fails.
   if (HasHttpScheme(name) &&
       DownloadFile(bytes, name, LString(), LString(), LString()) && !bytes.empty())
     return LoadData(bytes.data(), static_cast<unsigned>(bytes.size()));

@@ -2,7 +2,8 @@
 
 // What a control asks of the report that owns it: the log, the data cursor
 // whose current record it shows and that record's index, the text macros,
-// the moments of the run and the layout scale. The report object implements
+// the moments of the run, the layout scale, the check-box images and the
+// bitmaps loaded by name. The report object implements
 // it; a control keeps a plain back pointer and never needs the report's
 // class.
 #include <string>
@@ -19,6 +20,11 @@ namespace zsql {
 class I_DataSourceCursor;
 }  // namespace zsql
 }  // namespace hkr
+
+namespace LT {
+class LBitmap;
+class LBitmapCache;
+}  // namespace LT
 
 class I_ZControlReport {
  public:
@@ -42,6 +48,14 @@ class I_ZControlReport {
   virtual hkr::smart_ptr<hkr::I_Value> get_Time() const = 0;
   // Layout pixels per millimetre, horizontally.
   virtual double get_ScaleX() const = 0;
+  // The layout's own check-box images ("checkmark", "checkmark_empty"), or
+  // null when it has none; the report keeps them.
+  virtual LT::LBitmap* get_CheckImage() const = 0;
+  virtual LT::LBitmap* get_CheckEmptyImage() const = 0;
+  // Pictures by file name or URL, each loaded at most once and kept for the
+  // life of the report tree: one cache per top report, which sub-reports
+  // share.
+  virtual LT::LBitmapCache& get_BitmapCache() const = 0;
 
  protected:
   ~I_ZControlReport() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
 // What controls shown outside a report ask of one: macros stay literal
-// text, there are no moments of a run and the scale is the layout's
-// default. Log, cursor and record index are left to the user.
+// text, there are no moments of a run or check-box images of a layout, the
+// scale is the layout's default and pictures are cached per object. Log,
+// cursor and record index are left to the user.
 #include <vector>
 
+#include "LT/LBitmap.h"
 #include "controls/I_ZControlReport.h"
 #include "report/ZRP_TextMacros.h"
 
@@ -21,7 +23,13 @@ class ZDetachedReport : public I_ZControlReport {
   hkr::smart_ptr<hkr::I_Value> get_DateTime() const override { return {}; }
   hkr::smart_ptr<hkr::I_Value> get_Time() const override { return {}; }
   double get_ScaleX() const override { return 4.0; }
+  LT::LBitmap* get_CheckImage() const override { return nullptr; }
+  LT::LBitmap* get_CheckEmptyImage() const override { return nullptr; }
+  LT::LBitmapCache& get_BitmapCache() const override { return mBitmapCache; }
 
  protected:
   ~ZDetachedReport() = default;
+
+ private:
+  mutable LT::LBitmapCache mBitmapCache;
 };

@@ -160,8 +160,10 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
 
   // What controls and pages read of the report.
   LT::LColor const& get_Background() const;
-  LT::LBitmap* get_CheckImage() const;
-  LT::LBitmap* get_CheckEmptyImage() const;
+  LT::LBitmap* get_CheckImage() const override;
+  LT::LBitmap* get_CheckEmptyImage() const override;
+  // The top report's cache, for the whole tree.
+  LT::LBitmapCache& get_BitmapCache() const override { return mTop->mBitmapCache; }
   // The same moments for every report of the tree until the pages are
   // rebuilt.
   hkr::smart_ptr<hkr::I_Value> get_Date() const override;
@@ -431,6 +433,8 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   mutable bool mCheckImagesRead;
   mutable LT::LBitmap* mCheckFalse = nullptr;
   mutable LT::LBitmap* mCheckTrue = nullptr;
+  // Used in the top report only.
+  mutable LT::LBitmapCache mBitmapCache;
 
   DataSourceLink mDataSourceLink;
 };

@@ -2,6 +2,7 @@
 // through its interface, released.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -409,6 +410,27 @@ TEST_F(ReportOverSQLite, NamedReportsWriteAHeaderAtEachChangeOfWriter) {
             L"====== Invoice ======\n!a\n!b\n"
             L"        ====== Lines ======\n        c\n"
             L"====== Invoice ======\n!?d\n");
+}
+
+TEST_F(ReportOverSQLite, SubReportsShareTheTopReportsBitmapCache) {
+  ZR_REQUIRE_TOOL("convert");
+  std::string const path = zrtest::TempDir() + "/cache-shared.png";
+  ASSERT_EQ(zrtest::Run("convert -size 4x3 xc:blue " + path).status, 0);
+  smart_ptr<ZReport> top(new ZReport(nullptr, mCursor, L"<root/>", nullptr));
+  smart_ptr<ZReport> sub(new ZReport(nullptr, nullptr, L"<root/>", top.get()));
+  smart_ptr<ZReport> other(new ZReport(nullptr, mCursor, L"<root/>", nullptr));
+  I_ZControlReport& seenBySub = *sub;
+  EXPECT_EQ(&seenBySub.get_BitmapCache(), &top->get_BitmapCache());
+  EXPECT_NE(&other->get_BitmapCache(), &top->get_BitmapCache()) << "one cache per top report";
+
+  LT::LString name(std::wstring(path.begin(), path.end()));
+  LT::LBitmap const& first = sub->get_BitmapCache().get_Bitmap(name);
+  EXPECT_EQ(first.get_Width(), 4u);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  LT::LBitmap const& again = top->get_BitmapCache().get_Bitmap(name);
+  EXPECT_EQ(&again, &first) << "loaded once for the tree; the file is gone now";
+  EXPECT_EQ(again.get_Height(), 3u);
+  EXPECT_TRUE(other->get_BitmapCache().get_Bitmap(name).IsEmpty());
 }
 
 TEST_F(ReportOverSQLite, ReportItemGivesCheckImagesAndLabelWidth) {
