@@ -6,8 +6,9 @@
 
 #include "LT/LCairoDC.h"
 #include "LT/LDownload.h"
-#include "LT/LFile.h"
+#include "LT/LFileRead.h"
 #include "LT/zsControlProperties.h"
+#include "controls/ZContentSource.h"
 #include "controls/ZControlFactory.h"
 #include "controls/ZControlInstance.h"
 #include "controls/ZControlTypes.h"
@@ -18,10 +19,6 @@
 
 using LT::LString;
 
-LT::LString const gStrField(L"%FIELD=");
-LT::LString const gStrFieldURL(L"%URL_FIELD=");
-LT::LString const gStrFile(L"%FILE=");
-
 namespace {
 
 ZControlRegistration<ZRP_Control_HTML> const gRegisterHTML(eZControl_HTML);
@@ -29,14 +26,6 @@ ZControlRegistration<ZRP_Control_HTML> const gRegisterHTML(eZControl_HTML);
 LString const gDefaultHTML(L"<B>HTML</B>");
 
 enum : int { kTop = 2, kBottom = 8 };
-
-// The whole of a local file, or false when it does not open.
-bool ReadLocalFile(LString const& name, std::vector<char>& bytes) {
-  LT::LFile file(name, L"rb");
-  if (!file.IsOpened()) return false;
-  bytes = file.Read(LT::LFile::kReadAll);
-  return true;
-}
 
 LString FromUtf8(std::vector<char> const& bytes) {
   LString text;
@@ -55,15 +44,15 @@ unsigned long ZRP_Control_HTML::get_Type() const { return eZControl_HTML; }
 void ZRP_Control_HTML::OnInit() {
   LString const data = get_PropertyValueDef<LString>(gProp_HTML_Control_DataSource_Name, gDefaultHTML);
   mParsed.clear();
-  if (LT::StartsWith(data, gStrFile)) {
+  if (LT::StartsWith(data, gSourcePrefix_File)) {
     mSourceKind = kSourceFile;
-    mFileName = data.substr(gStrFile.size());
-  } else if (LT::StartsWith(data, gStrField)) {
+    mFileName = data.substr(gSourcePrefix_File.size());
+  } else if (LT::StartsWith(data, gSourcePrefix_Field)) {
     mSourceKind = kSourceText;
-    mParsed = get_Report().ParseExpression(L"$F(" + data.substr(gStrField.size()) + L")");
-  } else if (LT::StartsWith(data, gStrFieldURL)) {
+    mParsed = get_Report().ParseExpression(L"$F(" + data.substr(gSourcePrefix_Field.size()) + L")");
+  } else if (LT::StartsWith(data, gSourcePrefix_URLField)) {
     mSourceKind = kSourceFieldFile;
-    mParsed = get_Report().ParseExpression(L"$F(" + data.substr(gStrFieldURL.size()) + L")");
+    mParsed = get_Report().ParseExpression(L"$F(" + data.substr(gSourcePrefix_URLField.size()) + L")");
   } else {
     mSourceKind = kSourceText;
     // Substituted raw: fields may carry HTML on purpose.
@@ -75,7 +64,7 @@ LString const& ZRP_Control_HTML::get_FileValue() const {
   if (mLoaded) return mFileText;
   mLoaded = true;
   std::vector<char> bytes;
-  if (ReadLocalFile(mFileName, bytes)) {
+  if (LT::ReadWholeFile(mFileName, bytes)) {
     mFileText = FromUtf8(bytes);
   } else if (LT::DownloadFile(bytes, mFileName, LString(), LString(), LString())) {
     bytes.push_back('\0');
@@ -91,7 +80,7 @@ LString const& ZRP_Control_HTML::get_Value(ZControlInstance& instance) const {
   if (mSourceKind == kSourceFieldFile) {
     // The field names a local file; nothing is downloaded for this source.
     std::vector<char> bytes;
-    text = ReadLocalFile(text, bytes) ? FromUtf8(bytes) : LString();
+    text = LT::ReadWholeFile(text, bytes) ? FromUtf8(bytes) : LString();
   }
   instance.mValue = MakeStoredText(std::move(text));
   return StoredText(instance.mValue);
@@ -116,7 +105,7 @@ int ZRP_Control_HTML::get_Height(ZControlInstance& instance) const {
     // the clip lets through.
     LT::LCairoDC scratch(1, 1);
     // The font is the one the drawing uses, so the text wraps alike.
-    LT::LHTML_Renderer renderer(&scratch, GetHTMLLayoutWidth(*this), height);
+    LT::LHTML_Renderer renderer(&scratch, GetTextWidth(*this), height);
     renderer.mBaseFont = GetHTMLFont(*this);
     renderer.mBitmapCache = BitmapCache();
     renderer.put_HTML(get_Value(instance));
@@ -139,4 +128,4 @@ LString const& ZRP_Control_HTML::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& 
   return zsControlBase_HTML::DrawSelf(*this, dc, at, html, BitmapCache(), &instance);
 }
 
-LT::LBitmapCache* ZRP_Control_HTML::BitmapCache() const { return &mOwnCache; }
+LT::LBitmapCache* ZRP_Control_HTML::BitmapCache() const { return &get_Report().get_BitmapCache(); }

@@ -11,11 +11,6 @@
 #include "controls/ZControl.h"
 #include "controls/ZPropertyField.h"
 
-// The source prefixes of "data" (also read by the picture control).
-extern LT::LString const gStrField;     // "%FIELD="
-extern LT::LString const gStrFieldURL;  // "%URL_FIELD="
-extern LT::LString const gStrFile;      // "%FILE="
-
 class ZRP_Control_HTML : public ZControl {
  public:
   enum ESource : int { kSourceFile = 0, kSourceFieldFile = 1, kSourceText = 2 };
@@ -47,5 +42,4 @@ class ZRP_Control_HTML : public ZControl {
   LT::LString mFileName;
   ESource mSourceKind = kSourceText;
   std::vector<ZPropertyField> mParsed;
-  mutable LT::LBitmapCache mOwnCache;
 };

@@ -8,11 +8,6 @@
 #include "controls/html/LHTML_Renderer.h"
 #include "controls/zsControlBase_Label.h"
 
-int GetHTMLLayoutWidth(LT::I_LControl const& control) {
-  std::int64_t const inside = InsideBorder(control, LT::LRect(0, 0, control.get_Size().width, 0)).width;
-  return LT::SaturatedInt(inside - control.get_LeftIndent() - control.get_RightIndent());
-}
-
 LT::LString const& zsControlBase_HTML::DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at,
                                                 LT::LString const& html, LT::LBitmapCache* cache,
                                                 LT::LControlInstance const* instance) {

@@ -17,9 +17,6 @@ class zsControlBase_HTML {
                                      LT::LControlInstance const* instance);
 };
 
-// The width the text is laid out to: the control's width less the left and
-// right border sides and indents.
-int GetHTMLLayoutWidth(LT::I_LControl const& control);
 
 // The control's "font", "Arial" 11 when it gives none: the font the text is
 // drawn and measured in.

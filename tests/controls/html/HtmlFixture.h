@@ -18,13 +18,14 @@ struct DrawnText {
   int y = 0;  // top, as the surface is given it
   LT::LFont font;
   LT::LColor color;
+  LT::LPoint origin;
 };
 
 class RecordingDC : public LT::LCairoDC {
  public:
   RecordingDC(int width, int height) : LT::LCairoDC(width, height) {}
   void DrawText(LT::LString const& text, int x, int y) override {
-    mTexts.push_back({text, x, y, get_Font(), get_TextColor()});
+    mTexts.push_back({text, x, y, get_Font(), get_TextColor(), get_Origin()});
     LT::LCairoDC::DrawText(text, x, y);
   }
   void FillEllipse(int x, int y, int width, int height) override {

@@ -10,6 +10,7 @@
 #include "controls/ZControlFactory.h"
 #include "controls/ZControlInstance.h"
 #include "controls/ZControlTypes.h"
+#include "controls/ZControl_Text.h"
 #include "controls/ZRP_Control_HTML.h"
 #include "controls/html/HtmlFixture.h"
 #include "controls/zsControlBase_HTML.h"
@@ -46,7 +47,7 @@ TEST(HtmlControl, WithoutDataABoldWord) {
   EXPECT_TRUE(dc.mTexts[0].font.bold);
   EXPECT_EQ(dc.mTexts[0].font.family, L"Arial");
   EXPECT_EQ(dc.mTexts[0].font.size, 11);
-  EXPECT_EQ(dc.mTexts[0].x, 10 + 2);  // the default left indent
+  EXPECT_EQ(dc.mTexts[0].origin.x + dc.mTexts[0].x, 10 + 2);  // the default left indent
   // The origin is put back.
   EXPECT_EQ(dc.get_Origin(), LT::LPoint(0, 0));
 }
@@ -112,15 +113,15 @@ TEST(HtmlControl, LeftAndRightBorderOfSizeTwoNarrowTheLayoutBySix) {
   auto plain = Make(Props({{L"size", L"200;40"}, {L"left", L"0"}, {L"right", L"0"}}));
   auto bordered = Make(Props({{L"size", L"200;40"}, {L"left", L"0"}, {L"right", L"0"}, {L"^border", L"5"},
                               {L"border_size", L"2"}, {L"data", L"<P ALIGN=RIGHT>end</P>"}}));
-  EXPECT_EQ(GetHTMLLayoutWidth(*plain->control), 200);
-  EXPECT_EQ(GetHTMLLayoutWidth(*bordered->control), 194);
+  EXPECT_EQ(GetTextWidth(*plain->control), 200);
+  EXPECT_EQ(GetTextWidth(*bordered->control), 194);
   zrtest::RecordingDC dc(240, 80);
   ZControlInstance instance(bordered->control.get());
   bordered->html->OnPlaceOnPage(instance);
   bordered->html->RenderingOnDC(dc, LT::LPoint(10, 10), instance);
   ASSERT_EQ(dc.mTexts.size(), 1u);
   LT::LFont const arial(L"Arial", 11, false, false);
-  EXPECT_EQ(dc.mTexts[0].x + zrtest::Width(L"end", arial), 10 + 200 - 3);
+  EXPECT_EQ(dc.mTexts[0].origin.x + dc.mTexts[0].x + zrtest::Width(L"end", arial), 10 + 200 - 3);
   EXPECT_EQ(dc.mTexts[0].font, arial);
 }
 

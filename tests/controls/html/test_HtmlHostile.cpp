@@ -89,7 +89,7 @@ TEST(HtmlHostile, AFullWidthTableInsideAListSettles) {
 }
 
 TEST(HtmlHostile, UnbalancedAndBrokenMarkup) {
-  for (std::wstring const text :
+  for (std::wstring const& text :
        {std::wstring(L"</B></FONT></TD></TR></TABLE></UL></PRE></H1>x"), std::wstring(L"<"), std::wstring(L"<!--"),
         std::wstring(L"<P ALIGN=\"never closed"), std::wstring(L"<TD>outside<TR>a"), std::wstring(L"&#"),
         std::wstring(L"<TABLE><TABLE><TR><TD>a<TABLE><TR><TD>b"), Repeat(L"<TR><TD>", 2000),

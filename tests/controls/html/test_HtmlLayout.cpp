@@ -48,7 +48,9 @@ TEST(HtmlLayout, AlignmentSetsTheLineStart) {
     // The painting draws from that start: the line ends at the right edge.
     auto const* world = Find(r, L"world");
     ASSERT_NE(world, nullptr);
-    if (std::wstring(c.align) == L"RIGHT") EXPECT_EQ(world->x + Width(L"world"), 300);
+    if (std::wstring(c.align) == L"RIGHT") {
+      EXPECT_EQ(world->x + Width(L"world"), 300);
+    }
   }
 }
 
@@ -256,7 +258,9 @@ TEST(HtmlLayout, AttributeValues) {
     std::wstring const tag = c.tag;
     auto const v = LHTML_Renderer::ReadAttr(tag.c_str(), tag.c_str() + tag.size(), c.name);
     EXPECT_EQ(bool(v), c.found) << tag.size();
-    if (v) EXPECT_EQ(*v, c.value);
+    if (v) {
+      EXPECT_EQ(*v, c.value);
+    }
   }
   std::wstring const longValue = L" a=" + std::wstring(2000, L'x') + L">";
   EXPECT_EQ(LHTML_Renderer::ReadAttr(longValue.c_str(), longValue.c_str() + longValue.size(), L"a")->size(), 1023u);

@@ -41,9 +41,9 @@ TEST(HtmlPaint, NoTextPaintsNothing) {
 TEST(HtmlPaint, OneWordExtent) {
   auto const r = Render(L"Hello");
   EXPECT_EQ(r.extent, LT::LSize(Width(L"Hello"), 12 + 2 + 3));
-  EXPECT_EQ(r.r->get_BestSize(), r.extent);
   ASSERT_EQ(r.dc->mTexts.size(), 1u);
   EXPECT_EQ(r.dc->mTexts[0].y, 2);  // top one size above the baseline
+  EXPECT_EQ(r.r->get_BestSize(), r.extent);
 }
 
 TEST(HtmlPaint, ALinkIsUnderlinedAcrossItsWordsInTheLinkColour) {

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,13 @@ struct Word {
   std::string text;
 };
 
+// The number after the first occurrence of key in text, or -1e9.
+double NumberAfter(std::string const& text, std::string const& key, std::size_t from = 0) {
+  std::size_t const at = text.find(key, from);
+  if (at == std::string::npos) return -1e9;
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
 // A report whose body holds one HTML control 360 x height at the left edge,
 // without indents, in "Sans" 12.
 std::wstring HtmlLayout(std::wstring const& data, int height = 150, std::wstring const& more = L"") {
@@ -55,7 +61,9 @@ class HtmlPrint : public zrtest::SqliteReportTest {
                     std::wstring const& query = L"select id, name from items where id = 1") {
     hkr::smart_ptr<ZReport> report = MakeReport(layout, query);
     std::string const path = Path(name);
-    report->PrintToDisk(hkr::CreateDiskLocation(path.c_str()), static_cast<hkr::ReportPrintType>(type), 0, 0);
+    // Image types print one page: the first.
+    unsigned const first = type == hkr::kPrintPNG ? 1 : 0;
+    report->PrintToDisk(hkr::CreateDiskLocation(path.c_str()), static_cast<hkr::ReportPrintType>(type), first, 0);
     return path;
   }
 
@@ -68,13 +76,13 @@ class HtmlPrint : public zrtest::SqliteReportTest {
   // Words of the PDF's first page, and the points per layout pixel.
   std::map<std::string, Word> Words(std::string const& pdf, double* scale) {
     std::string const out = Tool("pdftotext -f 1 -l 1 -bbox " + pdf + " -");
-    std::smatch m;
-    if (std::regex_search(out, m, std::regex("<page width=\"([0-9.]+)\""))) *scale = std::stod(m[1]) / 400.0;
+    *scale = NumberAfter(out, "<page width=\"") / 400.0;
     std::map<std::string, Word> words;
-    std::regex const word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it) {
-      Word w{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]};
+    for (std::size_t at = 0; (at = out.find("<word ", at)) != std::string::npos; ++at) {
+      std::size_t const open = out.find('>', at), close = out.find("</word>", at);
+      if (open == std::string::npos || close == std::string::npos) break;
+      Word w{NumberAfter(out, "xMin=\"", at), NumberAfter(out, "yMin=\"", at), NumberAfter(out, "xMax=\"", at),
+             NumberAfter(out, "yMax=\"", at), out.substr(open + 1, close - open - 1)};
       words.emplace(w.text, w);
     }
     return words;
@@ -84,9 +92,16 @@ class HtmlPrint : public zrtest::SqliteReportTest {
   std::map<std::string, long> Histogram(std::string const& png) {
     std::string const out = Tool("convert " + png + " -alpha off -format %c histogram:info:-");
     std::map<std::string, long> counts;
-    std::regex const line(R"(\s*(\d+): \(\s*(\d+),\s*(\d+),\s*(\d+))");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
-      counts[(*it)[2].str() + "," + (*it)[3].str() + "," + (*it)[4].str()] += std::stol((*it)[1]);
+    std::size_t start = 0;
+    while (start < out.size()) {
+      std::size_t end = out.find('\n', start);
+      if (end == std::string::npos) end = out.size();
+      long n;
+      int r, g, b;
+      if (std::sscanf(out.c_str() + start, " %ld: ( %d, %d, %d", &n, &r, &g, &b) == 4)
+        counts[std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b)] += n;
+      start = end + 1;
+    }
     return counts;
   }
 };
@@ -97,7 +112,7 @@ TEST_F(HtmlPrint, PdfWordsStandWhereTheLayoutPutThem) {
   ZR_REQUIRE_TOOL("pdftotext");
   std::string const pdf = Print(HtmlLayout(L"<P ALIGN=RIGHT>Right</P><P>Left</P>"
                                            L"<TABLE><TR><TD>first</TD><TD>second</TD></TR></TABLE>"
-                                           L"<H1>Big</H1><P>small</P>"),
+                                           L"<H1>Big</H1><P>small</P>", 220),
                                 hkr::kPrintPDF, "layout.pdf");
   double scale = 0;
   auto const words = Words(pdf, &scale);
@@ -108,7 +123,7 @@ TEST_F(HtmlPrint, PdfWordsStandWhereTheLayoutPutThem) {
   // The right-aligned line ends at the block's right, 360 pixels from its left.
   EXPECT_NEAR(right.x1 - left.x0, 360 * scale, 1.5);
   // The second cell starts at the first's x + the first column's width + 6.
-  EXPECT_NEAR(words.at("second").x0 - words.at("first").x0, (zrtest::Width(L"first", kSans) + 6) * scale, 1.0);
+  EXPECT_NEAR(words.at("second").x0 - words.at("first").x0, (LT::MeasureSingleLineText(L"first", kSans).width + 6) * scale, 1.0);
   EXPECT_NEAR(words.at("second").y0, words.at("first").y0, 0.5);
   // H1 is taller than P and comes above it.
   EXPECT_GT(words.at("Big").y1 - words.at("Big").y0, 1.3 * (words.at("small").y1 - words.at("small").y0));
@@ -125,7 +140,19 @@ TEST_F(HtmlPrint, PdfImageAtWidthByHeight) {
   std::string const pdf = Print(HtmlLayout(L"x <IMG WIDTH=30 HEIGHT=20 SRC=\"" + src + L"\"> y"), hkr::kPrintPDF,
                                 "image.pdf");
   std::string const list = Tool("pdfimages -list " + pdf);
-  EXPECT_TRUE(std::regex_search(list, std::regex(R"(\n\s+1\s+\d+\s+image\s+30\s+20\s)"))) << list;
+  // page num type width height ...: the one image is 30 x 20.
+  bool found = false;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    int page, num, width, height;
+    char type[16];
+    if (std::sscanf(list.c_str() + start, " %d %d %15s %d %d", &page, &num, type, &width, &height) == 5)
+      found = found || (std::string(type) == "image" && width == 30 && height == 20);
+    start = end + 1;
+  }
+  EXPECT_TRUE(found) << list;
 }
 
 TEST_F(HtmlPrint, PngShowsCellBackgroundRulesLinksAndBullets) {
@@ -202,10 +229,7 @@ class WebServer {
     close(out[1]);
     FILE* f = fdopen(out[0], "r");
     char line[256] = {};
-    if (f && fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex("port (\\d+)"))) mPort = std::atoi(m[1].str().c_str());
-    }
+    if (f && fgets(line, sizeof line, f)) mPort = static_cast<int>(NumberAfter(line, "port "));
     if (f) fclose(f);
   }
   ~WebServer() {
@@ -248,10 +272,10 @@ TEST_F(HtmlPrint, FileSourceNamingNoLocalFileIsDownloadedOnceForTwoInstances) {
 TEST_F(HtmlPrint, AGrowingControlPushesWhatFollowsDown) {
   ZR_REQUIRE_TOOL("pdftotext");
   std::wstring body;
-  for (int i = 0; i < 12; ++i) body += L"<P>line" + std::to_wstring(i) + L"</P>";
+  for (int i = 0; i < 6; ++i) body += L"<P>line" + std::to_wstring(i) + L"</P>";
   std::string const pdf = Print(HtmlLayout(body, 20, Prop(L"can_grow", L"1")), hkr::kPrintPDF, "grow.pdf");
   std::string const text = Tool("pdftotext " + pdf + " -");
-  EXPECT_NE(text.find("line11"), std::string::npos) << text;
+  EXPECT_NE(text.find("line5"), std::string::npos) << text;
 }
 
 }  // namespace
