@@ -22,7 +22,7 @@ std::wstring Word(int i) { return kWords[(i * 7 + i / 5) % 12]; }
 std::wstring RichText() {
   std::wstring html = L"<H1>Quarterly summary</H1>";
   int n = 0;
-  while (html.size() < 3600) {
+  while (html.size() < 4000) {
     html += L"<P ALIGN=JUSTIFY>";
     for (int i = 0; i < 18; ++i, ++n) {
       if (i == 4) html += L"<B>" + Word(n) + L"</B> ";
@@ -62,7 +62,7 @@ void HtmlLayoutAndPaint(benchmark::State& state) {
 }
 
 void DrawLabelSameWords(benchmark::State& state) {
-  std::wstring const text = LT::WrapText(PlainText(RichText()), kW, LT::LFont(L"Sans", 12, false, false));
+  std::wstring const text = PlainText(RichText());
   LT::LCairoDC dc(kW, kH);
   dc.put_Font(LT::LFont(L"Sans", 12, false, false));
   for (auto _ : state) {

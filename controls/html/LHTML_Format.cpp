@@ -118,6 +118,10 @@ std::int64_t LHTML_Layout::Run() {
     if (kind == LHTML_Scanner::kWord) Word(s.mWord);
     else if (kind == LHTML_Scanner::kSpace) Space(s.mSpace);
     else Tag(s);
+    if (R.mBlocks.size() >= LHTML_Renderer::kMaxBlocks) {
+      CloseBlock(s.Position());
+      break;
+    }
   }
   return mNeed;
 }

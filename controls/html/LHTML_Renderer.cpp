@@ -75,7 +75,7 @@ void LHTML_Renderer::ResetFont() {
 }
 
 void LHTML_Renderer::PushFont(LFont const& font) {
-  mFontStack.push_back(font);
+  if (mFontStack.size() < kMaxFontDepth) mFontStack.push_back(font);
   if (mDC) mDC->put_Font(font);
 }
 

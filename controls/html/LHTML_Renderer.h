@@ -53,6 +53,11 @@ class LT_EXPORT LHTML_Renderer {
  public:
   static constexpr int kMaxColumns = 128;
   static constexpr int kMaxWord = 1023;
+  // Bounds on what a hostile text can make: the layout ends at the last
+  // block, and fonts past the depth change the current font without being
+  // kept.
+  static constexpr std::size_t kMaxBlocks = std::size_t(1) << 19;
+  static constexpr std::size_t kMaxFontDepth = std::size_t(1) << 18;
 
   LHTML_Renderer();
   LHTML_Renderer(I_LDC* dc, int width, int height);

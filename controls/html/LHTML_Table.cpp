@@ -20,7 +20,7 @@ class FontStack {
   explicit FontStack(LFont const& current) : mCurrent(current) {}
   LFont const& Current() const { return mCurrent; }
   void Push(LFont const& font) {
-    mStack.push_back(font);
+    if (mStack.size() < LHTML_Renderer::kMaxFontDepth) mStack.push_back(font);
     mCurrent = font;
   }
   void Pop(LFont const& base) {

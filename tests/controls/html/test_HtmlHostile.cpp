@@ -80,6 +80,13 @@ TEST(HtmlHostile, DeeplyNestedLists) {
   for (auto const& b : r.r->mBlocks) EXPECT_GE(b.height, 0);
 }
 
+TEST(HtmlHostile, BlocksAndFontsAreBounded) {
+  auto const r = Render(Repeat(L"<P>", 600000) + L"x", 300, 200, false);
+  EXPECT_EQ(r.r->mBlocks.size(), LT::LHTML_Renderer::kMaxBlocks);
+  auto const fonts = Render(Repeat(L"<B>", 300000) + L"x", 300, 200, false);
+  EXPECT_LE(fonts.r->mFontStack.size(), LT::LHTML_Renderer::kMaxFontDepth);
+}
+
 TEST(HtmlHostile, AFullWidthTableInsideAListSettles) {
   auto const r = Render(L"<UL><LI><TABLE WIDTH=100%><TR><TD>x</TD></TR></TABLE></UL>", 300, 200);
   // One widening: the list's indent plus the table (percentages are of the
