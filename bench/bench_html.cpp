@@ -30,9 +30,10 @@ std::wstring RichText() {
       else if (i == 13) html += L"<A HREF=x>" + Word(n) + L"</A> ";
       else html += Word(n) + L" ";
     }
-    html += L"</P><UL><LI>" + Word(n++) + L" " + Word(n++) + L"<LI>" + Word(n++) + L"</UL>";
-    html += L"<TABLE BORDER=1><TR><TD>" + Word(n++) + L"</TD><TD>" + Word(n++) + L" &amp; " + Word(n++) +
+    html += L"</P><UL><LI>" + Word(n) + L" " + Word(n + 1) + L"<LI>" + Word(n + 2) + L"</UL>";
+    html += L"<TABLE BORDER=1><TR><TD>" + Word(n + 3) + L"</TD><TD>" + Word(n + 4) + L" &amp; " + Word(n + 5) +
             L"</TD></TR></TABLE>";
+    n += 6;
   }
   return html;
 }
@@ -72,7 +73,17 @@ void DrawLabelSameWords(benchmark::State& state) {
   state.counters["texts/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// Drawing alone: the words wrapped once beforehand.
+void DrawLabelPrewrapped(benchmark::State& state) {
+  std::wstring const wrapped = LT::WrapText(PlainText(RichText()), kW, LT::LFont(L"Sans", 12, false, false));
+  LT::LCairoDC dc(kW, kH);
+  dc.put_Font(LT::LFont(L"Sans", 12, false, false));
+  for (auto _ : state) benchmark::DoNotOptimize(LT::DrawLabel(&dc, wrapped, LT::LRect(0, 0, kW, kH), 0, 1.0));
+  state.counters["texts/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(HtmlLayoutAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawLabelSameWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawLabelPrewrapped)->Unit(benchmark::kMillisecond);
 
 }  // namespace
