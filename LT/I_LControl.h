@@ -55,6 +55,13 @@ class LT_EXPORT I_LControl {
   virtual bool get_Transparent(LControlInstance const* instance) const = 0;
   virtual LString get_URL() const = 0;
   virtual bool get_Wrap() const = 0;
+
+  // The property's text form when it is present, else the default.
+  template <class T>
+  T get_PropertyValueDef(std::wstring const& name, T const& fallback) const {
+    if (LSceneProperty const* p = get_PropertyValuePtr(name)) return T(p->ToString());
+    return fallback;
+  }
 };
 
 // The line spacing factor of a "lines_interval" index: 0 to 7 index the

@@ -120,6 +120,22 @@ TEXT_SEEDS = {
         "hostile.svg": '<g transform="translate(1,2,3) rotate( matrix(1 2) scale(0) scale(1e308) skewX(4)">'
                        '<circle r="1e999" fill="Red"/><path d="M 1 1 A 0 0 0 0 0 1 1"/></g><svg:rect width="1"/>',
     },
+    "fuzz_html": {
+        "paragraphs.html": '<HEAD>t</HEAD><BODY BGCOLOR=#abc TEXT=navy LINK=red><H1 ALIGN=CENTER>Title</H1>'
+                           '<P ALIGN=RIGHT>right &amp; &lt;left&gt; &#65;&#x42; a&nbsp;b</P><CENTER>c</CENTER>'
+                           '<BR><HR><PRE>\tab\n  x\ty</PRE><!-- note --><B>b</B><I>i</I><U>u</U><A HREF=x>l</A>',
+        "lists.html": '<UL><LI>one<LI>two<OL><LI>in</OL></UL><DL><DT>term<DD>def</DL>'
+                      '<FONT FACE=Courier SIZE=+2 COLOR=#ff8000>f</FONT><FONT SIZE=5>g</FONT>'
+                      '<CODE>c</CODE><TT>t</TT><KBD>k</KBD><VAR>v</VAR><STRONG>s</STRONG><EM>e</EM>',
+        "table.html": '<TABLE BORDER=1 WIDTH=50% BGCOLOR=silver ALIGN=RIGHT><TR BGCOLOR=#eee><TH>h</TH>'
+                      '<TH COLSPAN=2>wide</TH></TR><TR><TD WIDTH=40>a b c</TD><TD BGCOLOR=red><IMG WIDTH=9 '
+                      'HEIGHT=9 SRC=x.png></TD><TD><P>p</P></TD></TR></TABLE>after',
+        "image.html": '<IMG SRC="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4'
+                      '2mP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC" WIDTH=5 HEIGHT=3><IMG ALT=x><IMG WIDTH=99999999 '
+                      'HEIGHT=99999999>',
+        "hostile.html": '<TABLE><TR><TD COLSPAN=2147483647>x<TD COLSPAN=-3>y</TABLE><FONT SIZE=99999>z</FONT>'
+                        '&#0;&#xD800;&#99999999999;&&&<UL><UL><UL><TABLE WIDTH=100%><TR><TD>q</UL><!-- open',
+    },
     "fuzz_plot_scanner": {
         "plot": "plot [0:1] sin(x)*{1.5,-2} w lp lt 3 title \"a\\tb\" # note",
         "numbers": "0x10 017 09 3000000000 1e308 .5e-3 1.e 'it''s' `cmd` @m",
