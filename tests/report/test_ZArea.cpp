@@ -281,7 +281,9 @@ TEST_F(Areas, PartPositionIsTheHighestAnchorCandidate) {
       }
       ZAnchorPosition const found = report->GetAreaPartPosition(instance, bandStart, parts[k], 3, -1);
       EXPECT_EQ(found.mPage < 0 ? -1 : found.mPage, expected.mPage < 0 ? -1 : expected.mPage) << "part " << k;
-      if (expected.mPage >= 0) EXPECT_EQ(found, expected) << "part " << k;
+      if (expected.mPage >= 0) {
+        EXPECT_EQ(found, expected) << "part " << k;
+      }
       // Placed: somewhere on one of three pages and two columns.
       parts[k].mStart = ZAnchorPosition(random() % 2, int(random() % 3), int(random() % 500));
       parts[k].mEnd = parts[k].mStart;
