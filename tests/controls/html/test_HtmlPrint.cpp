@@ -17,6 +17,7 @@
 
 #include "LT/LBitmap.h"
 #include "LT/LDrawing.h"
+#include "common/HttpFolderServer.h"
 #include "common/TestSupport.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "report/PageFixture.h"
@@ -208,65 +209,21 @@ TEST_F(HtmlPrint, FieldSourcesOverRecords) {
   EXPECT_NE(Tool("pdftotext " + inlined + " -").find("name: nut"), std::string::npos);
 }
 
-// python3's own HTTP server on a free port of 127.0.0.1, its request log
-// in a file; stopped at the end.
-class WebServer {
- public:
-  explicit WebServer(std::string const& dir) : mLog(dir + "/requests.log") {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-u"), const_cast<char*>("-m"),
-                    const_cast<char*>("http.server"), const_cast<char*>("0"), const_cast<char*>("--bind"),
-                    const_cast<char*>("127.0.0.1"), const_cast<char*>("--directory"),
-                    const_cast<char*>(dir.c_str()), nullptr};
-    if (posix_spawnp(&mPid, "python3", &actions, nullptr, argv, environ) != 0) mPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (f && fgets(line, sizeof line, f)) mPort = static_cast<int>(NumberAfter(line, "port "));
-    if (f) fclose(f);
-  }
-  ~WebServer() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      waitpid(mPid, nullptr, 0);
-    }
-  }
-  int Port() const { return mPort; }
-  int Requests(std::string const& path) const {
-    std::string const log = zrtest::ReadFile(mLog);
-    int n = 0;
-    for (std::size_t at = 0; (at = log.find("\"GET " + path + " ", at)) != std::string::npos; ++at) ++n;
-    return n;
-  }
-
- private:
-  std::string mLog;
-  pid_t mPid = -1;
-  int mPort = 0;
-};
-
 TEST_F(HtmlPrint, FileSourceNamingNoLocalFileIsDownloadedOnceForTwoInstances) {
   ZR_REQUIRE_TOOL("python3");
   ZR_REQUIRE_TOOL("pdftotext");
   std::string const site = zrtest::TempDir();
   zrtest::WriteFile(site + "/page.html", "<P>downloaded words</P>");
-  WebServer server(site);
-  ASSERT_GT(server.Port(), 0);
-  std::wstring const url = L"http://127.0.0.1:" + std::to_wstring(server.Port()) + L"/page.html";
+  zrtest::HttpFolderServer server(site);
+  ASSERT_GT(server.get_Port(), 0);
+  std::wstring const url = L"http://127.0.0.1:" + std::to_wstring(server.get_Port()) + L"/page.html";
   std::string const pdf = Print(HtmlLayout(L"%FILE=" + url, 40), hkr::kPrintPDF, "download.pdf",
                                 L"select id, name from items where id <= 2");
   std::string const text = Tool("pdftotext " + pdf + " -");
   std::size_t const first = text.find("downloaded words");
   ASSERT_NE(first, std::string::npos) << text;
   EXPECT_NE(text.find("downloaded words", first + 1), std::string::npos);  // both instances
-  EXPECT_EQ(server.Requests("/page.html"), 1);
+  EXPECT_EQ(server.Requests("page.html"), 1);
 }
 
 TEST_F(HtmlPrint, AGrowingControlPushesWhatFollowsDown) {
