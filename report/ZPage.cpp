@@ -435,11 +435,17 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
       overlay.AddObject(rect, name);
       if (!error.empty()) overlay.AddWarning(rect, error);
     }
+    instance->ReleaseWideTexts();
   }
 
   // The overlay lies over everything else.
   if (recorder && overlay.get_DC() && !overlay.get_DC()->get_Text().empty())
     recorder->AppendText(overlay.get_DC()->get_Text());
+}
+
+void ZPage::ReleaseWideTexts() {
+  for (std::shared_ptr<ZControlInstance> const& instance : mInstances)
+    if (instance) instance->ReleaseWideTexts();
 }
 
 bool SortByLevel(std::shared_ptr<ZControlInstance> const& a, std::shared_ptr<ZControlInstance> const& b) {

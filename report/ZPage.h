@@ -162,6 +162,9 @@ class ZPage : public ZPageData {
   // With the debug overlay on, the overlay goes onto the recorded drawing
   // that dc is, when the caller names it.
   void RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded = nullptr);
+  // Lets go of the wide copies of the instances' texts (a page left behind
+  // keeps only their compact form until it is drawn).
+  void ReleaseWideTexts();
 
   ZReport* get_TopReport() const { return mTopReport; }
   int get_PageIndex() const { return mPageIndex; }

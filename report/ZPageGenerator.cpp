@@ -349,7 +349,10 @@ void ZReport::StartNewPage() {
   if (atLimit()) throw ZPagesLimitEception();
   // The page left behind is kept until printing ends: without the room its
   // list grew into.
-  if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->mInstances.shrink_to_fit();
+  if (top.mRun.mCurrentPage) {
+    top.mRun.mCurrentPage->mInstances.shrink_to_fit();
+    top.mRun.mCurrentPage->ReleaseWideTexts();
+  }
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
   top.mRun.mPages.push_back(page);
