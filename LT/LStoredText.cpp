@@ -102,6 +102,25 @@ void DecodeStoredText(char const* bytes, std::size_t size, std::wstring& out) {
 
 LStoredText::LStoredText(std::wstring text) : mBlock(MakeBlock(std::move(text))) {}
 
+bool LStoredText::GetStored(std::string_view& bytes) const noexcept {
+  if (!mBlock || mBlock->bytes == kWideOnly) return false;
+  bytes = std::string_view(mBlock->Data(), mBlock->bytes);
+  return true;
+}
+
+LStoredText LStoredText::FromStored(std::string_view bytes) {
+  LStoredText text;
+  if (bytes.size() >= kWideOnly) {
+    std::wstring wide;
+    DecodeStoredText(bytes.data(), bytes.size(), wide);
+    return LStoredText(std::move(wide));
+  }
+  void* memory = ::operator new(sizeof(Block) + bytes.size());
+  text.mBlock = new (memory) Block{{1}, static_cast<std::uint32_t>(bytes.size()), nullptr};
+  if (!bytes.empty()) std::memcpy(text.mBlock->Data(), bytes.data(), bytes.size());
+  return text;
+}
+
 LStoredText::LStoredText(std::shared_ptr<std::wstring> const& text)
     : mBlock(text ? MakeBlock(std::wstring(*text)) : nullptr) {}
 

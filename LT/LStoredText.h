@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "LT/LExport.h"
 #include "LT/LString.h"
@@ -43,6 +44,11 @@ class LT_EXPORT LStoredText {
   LString const& View(LString& scratch) const;
   // Drops the kept wide text; the UTF-8 stays.
   void ReleaseWide() const noexcept;
+
+  // The stored form (EncodeStoredText's), false for none or a text too long
+  // to keep so; FromStored makes a text from such bytes.
+  bool GetStored(std::string_view& bytes) const noexcept;
+  static LStoredText FromStored(std::string_view bytes);
 
   // Shared: the same block, as shared pointers compared.
   friend bool operator==(LStoredText const& a, LStoredText const& b) noexcept { return a.mBlock == b.mBlock; }

@@ -63,6 +63,7 @@ class ZControl_Label : public ZControl_WebBase {
   void OnPlaceOnPage(ZControlInstance& instance) const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  bool get_DrawsFromRecord() const override { return true; }
 
   // The label as drawn, wrapped in the instance's font when wrapping
   // applies. One text for all instances: the last placement wins.

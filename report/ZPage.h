@@ -19,6 +19,7 @@
 #include "LT/LColor.h"
 #include "LT/LVector.h"
 #include "controls/ZControlInstance.h"
+#include "report/ZFrozenPage.h"
 #include "report/ZRP_DebugInfo.h"
 
 class ZArea;
@@ -165,6 +166,12 @@ class ZPage : public ZPageData {
   // Lets go of the wide copies of the instances' texts (a page left behind
   // keeps only their compact form until it is drawn).
   void ReleaseWideTexts();
+  // A page left far behind keeps its instances as compact records (the
+  // list is then empty); Thaw gives the list back, and every change to the
+  // page calls it first.
+  void Freeze();
+  void Thaw();
+  bool get_IsFrozen() const { return !mFrozen.IsEmpty(); }
 
   ZReport* get_TopReport() const { return mTopReport; }
   int get_PageIndex() const { return mPageIndex; }
@@ -193,6 +200,7 @@ class ZPage : public ZPageData {
   // The instances are in drawing order: sorted by the first drawing after
   // the last placement, not again by every print.
   bool mInstancesSorted = false;
+  ZFrozenPage mFrozen;
 };
 
 // The drawing order: the higher level first; within a level, the lower
