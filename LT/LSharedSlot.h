@@ -22,6 +22,10 @@ class LSharedSlot {
     return *this;
   }
   LSharedSlot& operator=(LSharedSlot&&) noexcept = default;
+  LSharedSlot& operator=(std::nullptr_t) noexcept {
+    reset();
+    return *this;
+  }
   LSharedSlot& operator=(std::shared_ptr<T> value) {
     set(std::move(value));
     return *this;
