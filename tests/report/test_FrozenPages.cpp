@@ -37,14 +37,7 @@ class FrozenPages : public zrtest::SqliteReportTest {
     return MakeReport(zrtest::Layout(items + zrtest::Report(100)), L"select id, name, note from rows order by id");
   }
 
-  static std::string Recorded(ZReport& report, unsigned page) {
-    void* buffer = nullptr;
-    unsigned int size = 0;
-    report.PrintToBuffer(buffer, size, hkr::kPrintMetaFile, page, page);
-    std::string text(static_cast<char const*>(buffer), size);
-    report.ReleaseBuffer(buffer);
-    return text;
-  }
+  static std::string Recorded(ZReport& report, unsigned page) { return zrtest::RecordedPages(report, page, page); }
 };
 
 TEST_F(FrozenPages, DrawAsTheirInstancesDidAndThawBack) {
