@@ -20,17 +20,54 @@ namespace {
 
 constexpr std::uint32_t kWideOnly = std::numeric_limits<std::uint32_t>::max();
 
+std::size_t EncodedSize(std::wstring const& text) {
+  std::size_t size = 0;
+  for (wchar_t const ch : text) {
+    auto const c = static_cast<std::uint32_t>(ch);
+    size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c < 0x200000 ? 4 : 5;
+  }
+  return size;
+}
+
+// Writes EncodeStoredText's form of the text to out, which has room for it.
+void EncodeInto(std::wstring const& text, char* out) {
+  for (wchar_t const ch : text) {
+    auto const c = static_cast<std::uint32_t>(ch);
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x200000) {
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      // Outside Unicode (a wide unit may hold anything): a marker and the
+      // four bytes as they are.
+      *out++ = static_cast<char>(0xFF);
+      for (int i = 0; i < 4; ++i) *out++ = static_cast<char>((c >> (8 * i)) & 0xFF);
+    }
+  }
+}
+
 LStoredText::Block* MakeBlock(std::wstring&& text) {
-  std::string bytes;
-  EncodeStoredText(text, bytes);
-  bool const wideOnly = bytes.size() >= kWideOnly;
-  std::size_t const size = wideOnly ? 0 : bytes.size();
+  std::size_t const encoded = EncodedSize(text);
+  bool const wideOnly = encoded >= kWideOnly;
+  std::size_t const size = wideOnly ? 0 : encoded;
   void* memory = ::operator new(sizeof(LStoredText::Block) + size);
   auto* block = new (memory) LStoredText::Block{{1}, wideOnly ? kWideOnly : static_cast<std::uint32_t>(size), nullptr};
-  if (size) std::memcpy(block->Data(), bytes.data(), size);
+  if (size) EncodeInto(text, block->Data());
   try {
     block->wide = new LString(std::move(text));
   } catch (...) {
+    // Without its wide form the text is decoded when asked for, unless
+    // there is nothing else to decode it from.
     if (wideOnly) {
       block->~Block();
       ::operator delete(memory);
@@ -43,31 +80,8 @@ LStoredText::Block* MakeBlock(std::wstring&& text) {
 }  // namespace
 
 void EncodeStoredText(std::wstring const& text, std::string& out) {
-  out.clear();
-  out.reserve(text.size());
-  for (wchar_t const ch : text) {
-    auto const c = static_cast<std::uint32_t>(ch);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x200000) {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      // Outside Unicode (a wide unit may hold anything): a marker and the
-      // four bytes as they are.
-      out.push_back(static_cast<char>(0xFF));
-      for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((c >> (8 * i)) & 0xFF));
-    }
-  }
+  out.assign(EncodedSize(text), '\0');
+  if (!out.empty()) EncodeInto(text, out.data());
 }
 
 void DecodeStoredText(char const* bytes, std::size_t size, std::wstring& out) {

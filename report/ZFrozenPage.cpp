@@ -45,6 +45,8 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       record.mTextEnd = static_cast<std::uint32_t>(mText.size());
     } else {
       record.mX = static_cast<std::int32_t>(mKept.size());
+      // Kept whole, but its texts' wide copies are made again when drawn.
+      if (instance) instance->ReleaseWideTexts();
       mKept.push_back(std::move(instance));
     }
     mRecords.push_back(record);

@@ -469,11 +469,6 @@ void ZPage::Thaw() {
   mInstancesSorted = false;
 }
 
-void ZPage::ReleaseWideTexts() {
-  for (std::shared_ptr<ZControlInstance> const& instance : mInstances)
-    if (instance) instance->ReleaseWideTexts();
-}
-
 bool SortByLevel(std::shared_ptr<ZControlInstance> const& a, std::shared_ptr<ZControlInstance> const& b) {
   int const la = a && a->mControl ? a->mControl->get_Level() : 0;
   int const lb = b && b->mControl ? b->mControl->get_Level() : 0;

@@ -163,9 +163,6 @@ class ZPage : public ZPageData {
   // With the debug overlay on, the overlay goes onto the recorded drawing
   // that dc is, when the caller names it.
   void RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded = nullptr);
-  // Lets go of the wide copies of the instances' texts (a page left behind
-  // keeps only their compact form until it is drawn).
-  void ReleaseWideTexts();
   // A page left far behind keeps its instances as compact records (the
   // list is then empty); Thaw gives the list back, and every change to the
   // page calls it first.

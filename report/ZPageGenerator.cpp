@@ -366,10 +366,7 @@ void ZReport::StartNewPage() {
   if (atLimit()) throw ZPagesLimitEception();
   // The page left behind is kept until printing ends: without the room its
   // list grew into.
-  if (top.mRun.mCurrentPage) {
-    top.mRun.mCurrentPage->mInstances.shrink_to_fit();
-    top.mRun.mCurrentPage->ReleaseWideTexts();
-  }
+  if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->mInstances.shrink_to_fit();
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
   top.mRun.mPages.push_back(page);
