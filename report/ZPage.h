@@ -2,11 +2,12 @@
 
 // One output page of a report. Page building places the bands on the
 // current page; every placed control becomes a ZControlInstance in the
-// page's list with its position fixed in page pixels. The page also carries
-// the column machinery of multi-column and nested reports, the page headers
-// and footers of every report printing on it, the filler rectangles that
-// paint band backgrounds, and the layout-debug overlay. RenderingOnDC draws
-// it all on any surface.
+// page's list with its position fixed in page pixels; a page left far
+// behind keeps them as compact records instead (ZFrozenPage). The page
+// also carries the column machinery of multi-column and nested reports,
+// the page headers and footers of every report printing on it, the filler
+// rectangles that paint band backgrounds, and the layout-debug overlay.
+// RenderingOnDC draws it all on any surface.
 //
 // ZPageData is the undoable content of a page: keep-together transactions
 // save and restore whole copies of it. All lengths are integer page pixels;
