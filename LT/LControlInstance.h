@@ -10,6 +10,8 @@
 
 #include "LT/LExport.h"
 #include "LT/LGeometry.h"
+#include "LT/LSharedSlot.h"
+#include "LT/LStoredText.h"
 
 struct ZConditionalStyle;
 
@@ -32,13 +34,20 @@ class LT_EXPORT LControlInstance {
   // fill it. (The flag sits here, in the gap before the pointers: a long
   // report keeps millions of instances.)
   mutable bool mStyleResolved = false;
-  std::shared_ptr<LBitmap> mBitmap;  // picture controls
   mutable ZConditionalStyle const* mStyle = nullptr;
-  std::shared_ptr<std::wstring> mValue;        // the value text, or a chart's script
-  std::shared_ptr<std::wstring> mWrappedText;  // the value wrapped to the control's width
+  LStoredText mValue;        // the value text, or a chart's script
+  LStoredText mWrappedText;  // the value wrapped to the control's width
   // The link substituted for the record the instance was placed for; null
   // when the control computes it at drawing (or has none).
-  std::shared_ptr<std::wstring> mURL;
+  LStoredText mURL;
+  LSharedSlot<LBitmap> mBitmap;  // picture controls
+
+  // Drops the wide copies of the texts; they are made again when read.
+  void ReleaseWideTexts() const noexcept {
+    mValue.ReleaseWide();
+    mWrappedText.ReleaseWide();
+    mURL.ReleaseWide();
+  }
 };
 
 }  // namespace LT

@@ -84,6 +84,10 @@ class ZControl : public LT::I_LControl {
   // Empty for success, else an error text for the page to log.
   virtual LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                            ZControlInstance const& instance) const;
+  // True for kinds whose drawing reads nothing of an instance but its
+  // position, height, style, value and wrapped text: a page left far behind
+  // keeps such instances as compact records (ZFrozenPage).
+  virtual bool get_DrawsFromRecord() const { return false; }
 
   // Whether the page engine places this instance: "print", "print_if_empty"
   // against get_IsEmpty, then the print condition for the current record.

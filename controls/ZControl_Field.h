@@ -58,4 +58,5 @@ class ZRP_Control_FieldLabel : public ZControl_FieldBase<ZControl_TextBase> {
   unsigned long get_Type() const override;
   void OnPlaceOnPage(ZControlInstance& instance) const override;
   LT::LString const& get_Value(ZControlInstance& instance) const override;
+  bool get_DrawsFromRecord() const override { return true; }
 };

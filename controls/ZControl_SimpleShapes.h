@@ -13,6 +13,7 @@ class ZControl_Circle : public ZControl {
   unsigned long get_Type() const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  bool get_DrawsFromRecord() const override { return true; }
 };
 
 // A horizontal line, or vertical with a non-zero "orientation"; its box is
@@ -25,6 +26,7 @@ class ZControl_Line : public ZControl {
   LT::LSize get_Size() const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  bool get_DrawsFromRecord() const override { return true; }
 };
 
 // May carry a link and HTML attributes.
@@ -35,4 +37,5 @@ class ZControl_Rect : public ZControl_WebBase {
   unsigned long get_Type() const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  bool get_DrawsFromRecord() const override { return true; }
 };

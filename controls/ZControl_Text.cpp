@@ -17,11 +17,9 @@ ZControlRegistration<ZControl_Label> const gRegisterLabel(eZControl_Label);
 
 }  // namespace
 
-std::shared_ptr<std::wstring> MakeStoredText(std::wstring text) { return std::make_shared<LString>(std::move(text)); }
+LT::LStoredText MakeStoredText(std::wstring text) { return LT::LStoredText(std::move(text)); }
 
-LString const& StoredText(std::shared_ptr<std::wstring> const& value) {
-  return value ? static_cast<LString const&>(*value) : LString::Empty();
-}
+LString const& StoredText(LT::LStoredText const& value) { return value.Wide(); }
 
 int GetTextWidth(LT::I_LControl const& control) {
   std::int64_t const inside = InsideBorder(control, LT::LRect(0, 0, control.get_Size().width, 0)).width;
@@ -82,8 +80,11 @@ void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
 LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                                 ZControlInstance const& instance) const {
   if (get_Size().width > 0 && get_Wrap()) {
-    if (get_IsCacheable() && instance.mWrappedText)
-      return zsControlBase_Label::DrawSelf(*this, dc, at, *instance.mWrappedText, &instance);
+    if (get_IsCacheable() && instance.mWrappedText) {
+      // Read without keeping a wide copy: the page has let go of those.
+      thread_local LString scratch;
+      return zsControlBase_Label::DrawSelf(*this, dc, at, instance.mWrappedText.View(scratch), &instance);
+    }
     // Wrapped to the width it was measured with, which is what fits inside
     // the indents and borders.
     LString const& value = get_StoredValue(instance);

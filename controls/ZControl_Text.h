@@ -13,11 +13,11 @@
 
 #include "controls/ZControl_WebBase.h"
 
-// Values are kept in the instances as LT::LString objects so that a
-// reference to the stored text can be handed out.
-std::shared_ptr<std::wstring> MakeStoredText(std::wstring text);
+// Values are kept in the instances as LT::LStoredText, whose wide form is
+// an LT::LString so that a reference to the stored text can be handed out.
+LT::LStoredText MakeStoredText(std::wstring text);
 // The stored text, or the shared empty text when there is none.
-LT::LString const& StoredText(std::shared_ptr<std::wstring> const& value);
+LT::LString const& StoredText(LT::LStoredText const& value);
 
 // Width left for text: the size's width less the indents and the left and
 // right border sides (border size + 1 each).
@@ -63,6 +63,7 @@ class ZControl_Label : public ZControl_WebBase {
   void OnPlaceOnPage(ZControlInstance& instance) const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  bool get_DrawsFromRecord() const override { return true; }
 
   // The label as drawn, wrapped in the instance's font when wrapping
   // applies. One text for all instances: the last placement wins.

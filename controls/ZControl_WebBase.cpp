@@ -33,5 +33,5 @@ void ZControl_WebBase::OnPlaceOnPage(ZControlInstance& instance) const {
   // A repeated placement replaces what an earlier one kept.
   instance.mURL.reset();
   if (mLinkMacros.empty() || mLinkAtDrawing) return;
-  instance.mURL = std::make_shared<std::wstring>(get_URL());
+  instance.mURL = LT::LStoredText(get_URL());
 }

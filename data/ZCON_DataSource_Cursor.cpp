@@ -16,6 +16,14 @@ void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
   mEnds.push_back(mUnits.size());
 }
 
+void ZColumnCache::ShrinkToFit() {
+  mRaw.shrink_to_fit();
+  mValues.shrink_to_fit();
+  mKinds.shrink_to_fit();
+  mUnits.shrink_to_fit();
+  mEnds.shrink_to_fit();
+}
+
 void ZColumnCache::AppendNull() {
   mKinds.push_back(kNull);
   mEnds.push_back(mUnits.size());

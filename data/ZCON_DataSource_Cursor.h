@@ -28,6 +28,8 @@ struct ZColumnCache {
   void AppendNull();
   void AppendDateTime(std::uint64_t packed);
   std::size_t CellCount() const { return mKinds.size(); }
+  // Gives back the room the lists grew into: called once all rows are in.
+  void ShrinkToFit();
   // The value of a compact cell (row < CellCount()), made when first asked
   // for and shared while the same row is asked for again.
   smart_ptr<I_Value> Value(std::size_t row) const;

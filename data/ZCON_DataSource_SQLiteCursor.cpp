@@ -95,6 +95,7 @@ void ZCON_DataSource_SQLiteCursor::CacheRecords() {
       cache.AppendText(units, static_cast<std::size_t>(bytes / 2));
     }
   }
+  for (ZColumnCache& cache : mColumnCache) cache.ShrinkToFit();
   if (rc != SQLITE_DONE) {
     char const* message = sqlite3_errmsg(sqlite3_db_handle(mStatement));
     mStepError = message && *message ? message : sqlite3_errstr(rc);

@@ -92,6 +92,7 @@ void ZPageData::RollBackTo(ZPageData&& record) {
 }
 
 void ZPage::RollBackTo(ZPageData&& record) {
+  Thaw();
   ZPageData::RollBackTo(std::move(record));
   mInstancesSorted = false;
 }
@@ -134,6 +135,7 @@ int ZPage::DepthOf(ZReport const& report) const {
 void ZPage::AddControl(ZArea& area, ZAreaPart const& part, std::shared_ptr<ZControlInstance>& instance, int flags) {
   ZControl const* control = part.mControl;
   if (!control || !instance || !control->get_IsShown(*instance)) return;
+  Thaw();
   int const h = control->get_Height(*instance);
   instance->mHeight = h;
   if (!(flags & ePlacement_Unchecked) && h >= 1 && get_FreeSpace() < h) throw ZColumnFullException();
@@ -204,6 +206,7 @@ bool ZPage::StartPrintingReport(ZReport& report) {
 void ZPage::StopPrintingReport(ZReport& report) {
   int const d = DepthOf(report);
   if (d < 0) return;
+  Thaw();
   for (int k = static_cast<int>(mReportStack.size()) - 1; k >= d; --k) {
     if (static_cast<std::size_t>(k) >= mReportStack.size()) continue;
     PasteColumnFooter(*mReportStack[k], ePlacement_UncheckedTrial);
@@ -418,28 +421,52 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
                      filler.mHeight);
   }
 
+  if (get_IsFrozen() && !mInstances.empty()) Thaw();
   // Stable, so instances that tie draw in placing order every time.
   if (!mInstancesSorted) {
     std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
     mInstancesSorted = true;
   }
 
-  for (std::shared_ptr<ZControlInstance> const& instance : mInstances) {
-    if (!instance || !instance->mControl) continue;
-    ZControl const& control = *instance->mControl;
-    LT::LRect const rect(instance->mPosition, control.get_SizeActual(instance.get()));
-    LT::LString const& error = control.RenderingOnDC(dc, instance->mPosition, *instance);
+  auto const draw = [&](ZControlInstance const& instance) {
+    if (!instance.mControl) return;
+    ZControl const& control = *instance.mControl;
+    LT::LRect const rect(instance.mPosition, control.get_SizeActual(&instance));
+    LT::LString const& error = control.RenderingOnDC(dc, instance.mPosition, instance);
     LT::LString const& name = control.get_PropertyValue(LT::gProp_Name_Name).ToString();
     if (!error.empty()) top.Log(LT::eLogFlag_Error, name + L": " + error);
     if (recorder) {
       overlay.AddObject(rect, name);
       if (!error.empty()) overlay.AddWarning(rect, error);
     }
+    instance.ReleaseWideTexts();
+  };
+  if (get_IsFrozen()) {
+    mFrozen.ForEach(draw);
+  } else {
+    for (std::shared_ptr<ZControlInstance> const& instance : mInstances)
+      if (instance) draw(*instance);
   }
 
   // The overlay lies over everything else.
   if (recorder && overlay.get_DC() && !overlay.get_DC()->get_Text().empty())
     recorder->AppendText(overlay.get_DC()->get_Text());
+}
+
+void ZPage::Freeze() {
+  if (get_IsFrozen() || mInstances.empty()) return;
+  if (!mInstancesSorted) std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+  mInstancesSorted = true;
+  mFrozen.Freeze(mInstances);
+}
+
+void ZPage::Thaw() {
+  if (!get_IsFrozen()) return;
+  LT::LVector<std::shared_ptr<ZControlInstance>> thawed;
+  mFrozen.Thaw(thawed);
+  thawed.insert(thawed.end(), mInstances.begin(), mInstances.end());
+  mInstances.swap(thawed);
+  mInstancesSorted = false;
 }
 
 bool SortByLevel(std::shared_ptr<ZControlInstance> const& a, std::shared_ptr<ZControlInstance> const& b) {

@@ -2,11 +2,12 @@
 
 // One output page of a report. Page building places the bands on the
 // current page; every placed control becomes a ZControlInstance in the
-// page's list with its position fixed in page pixels. The page also carries
-// the column machinery of multi-column and nested reports, the page headers
-// and footers of every report printing on it, the filler rectangles that
-// paint band backgrounds, and the layout-debug overlay. RenderingOnDC draws
-// it all on any surface.
+// page's list with its position fixed in page pixels; a page left far
+// behind keeps them as compact records instead (ZFrozenPage). The page
+// also carries the column machinery of multi-column and nested reports,
+// the page headers and footers of every report printing on it, the filler
+// rectangles that paint band backgrounds, and the layout-debug overlay.
+// RenderingOnDC draws it all on any surface.
 //
 // ZPageData is the undoable content of a page: keep-together transactions
 // save and restore whole copies of it. All lengths are integer page pixels;
@@ -19,6 +20,7 @@
 #include "LT/LColor.h"
 #include "LT/LVector.h"
 #include "controls/ZControlInstance.h"
+#include "report/ZFrozenPage.h"
 #include "report/ZRP_DebugInfo.h"
 
 class ZArea;
@@ -162,6 +164,12 @@ class ZPage : public ZPageData {
   // With the debug overlay on, the overlay goes onto the recorded drawing
   // that dc is, when the caller names it.
   void RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded = nullptr);
+  // A page left far behind keeps its instances as compact records (the
+  // list is then empty); Thaw gives the list back, and every change to the
+  // page calls it first.
+  void Freeze();
+  void Thaw();
+  bool get_IsFrozen() const { return !mFrozen.IsEmpty(); }
 
   ZReport* get_TopReport() const { return mTopReport; }
   int get_PageIndex() const { return mPageIndex; }
@@ -190,6 +198,7 @@ class ZPage : public ZPageData {
   // The instances are in drawing order: sorted by the first drawing after
   // the last placement, not again by every print.
   bool mInstancesSorted = false;
+  ZFrozenPage mFrozen;
 };
 
 // The drawing order: the higher level first; within a level, the lower

@@ -315,6 +315,23 @@ void ZReport::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
 
 // ---- pages ----
 
+namespace {
+
+void FreezeOldPage(ZPageRun& run) {
+  // Page building may go back a few pages (a band spanning pages, a column
+  // change), never this far; a page it returns to is thawed anyway.
+  constexpr std::size_t kLivePages = 16;
+  auto const& pages = run.mPages;
+  if (pages.size() <= kLivePages) return;
+  std::shared_ptr<ZPage> const& old = pages[pages.size() - 1 - kLivePages];
+  if (!old || old == run.mCurrentPage) return;
+  for (ZReportTransaction const* transaction : run.mTransactions)
+    if (transaction && transaction->Holds(old.get())) return;
+  old->Freeze();
+}
+
+}  // namespace
+
 void ZReport::StartNewPage() {
   ZReport& top = *mTop;
   if (top.mRun.mStartingPage) return;
@@ -353,6 +370,7 @@ void ZReport::StartNewPage() {
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
   top.mRun.mPages.push_back(page);
+  FreezeOldPage(top.mRun);
   AddReportToNewPage(*this);
   page->GoToFirstColumn();
 }

@@ -123,6 +123,7 @@ bool ZReport::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
 
 void ZReport::SetCurrentPage(std::shared_ptr<ZPage> page) {
   if (!page) return;
+  page->Thaw();
   mTop->mRun.mCurrentPageIndex = page->get_PageIndex();
   mTop->mRun.mCurrentPage = std::move(page);
 }

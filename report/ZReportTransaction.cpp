@@ -22,9 +22,17 @@ ZReportTransaction::~ZReportTransaction() {
 
 void ZReportTransaction::AddPage(std::shared_ptr<ZPage> page) {
   if (!page || std::find(mPages.begin(), mPages.end(), page) != mPages.end()) return;
+  // The list is recorded by its length: it must hold every instance.
+  page->Thaw();
   // Placement only appends instances: the list is undone by its length.
   mPageContents.emplace_back(static_cast<ZPageData const&>(*page), ZPageData::WithoutInstances{});
   mPages.push_back(std::move(page));
+}
+
+bool ZReportTransaction::Holds(ZPage const* page) const {
+  for (std::shared_ptr<ZPage> const& held : mPages)
+    if (held.get() == page) return true;
+  return false;
 }
 
 void ZReportTransaction::Rollback() {

@@ -29,6 +29,8 @@ class ZReportTransaction {
 
   // Records a page once; a null page is ignored.
   void AddPage(std::shared_ptr<ZPage> page);
+  // Whether the page's content is recorded here.
+  bool Holds(ZPage const* page) const;
   // Puts the recorded state back; only the first call does anything.
   void Rollback();
 

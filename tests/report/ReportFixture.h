@@ -69,6 +69,16 @@ inline std::wstring Layout(std::wstring const& items, std::wstring const& head =
          L"</Controls></properties>\n";
 }
 
+// The recorded drawing of the pages, as the report's buffer gives it.
+inline std::string RecordedPages(ZReport& report, unsigned first, unsigned last) {
+  void* buffer = nullptr;
+  unsigned int size = 0;
+  report.PrintToBuffer(buffer, size, hkr::kPrintMetaFile, first, last);
+  std::string text(static_cast<char const*>(buffer), size);
+  report.ReleaseBuffer(buffer);
+  return text;
+}
+
 // A database made by the sqlite3 tool from a script (the items table when
 // none is given), and a data source over it.
 class SqliteReportTest : public testing::Test {

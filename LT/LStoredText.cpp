@@ -1,0 +1,193 @@
+#include "LT/LStoredText.h"
+
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace LT {
+
+struct LStoredText::Block {
+  std::atomic<std::uint32_t> refs;
+  // kWideOnly: a text too long for the count; only its wide form is kept.
+  std::uint32_t bytes;
+  mutable LString* wide;
+  char* Data() { return reinterpret_cast<char*>(this + 1); }
+};
+
+namespace {
+
+constexpr std::uint32_t kWideOnly = std::numeric_limits<std::uint32_t>::max();
+
+std::size_t EncodedSize(std::wstring const& text) {
+  std::size_t size = 0;
+  for (wchar_t const ch : text) {
+    auto const c = static_cast<std::uint32_t>(ch);
+    size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c < 0x200000 ? 4 : 5;
+  }
+  return size;
+}
+
+// Writes EncodeStoredText's form of the text to out, which has room for it.
+void EncodeInto(std::wstring const& text, char* out) {
+  for (wchar_t const ch : text) {
+    auto const c = static_cast<std::uint32_t>(ch);
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x200000) {
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      // Outside Unicode (a wide unit may hold anything): a marker and the
+      // four bytes as they are.
+      *out++ = static_cast<char>(0xFF);
+      for (int i = 0; i < 4; ++i) *out++ = static_cast<char>((c >> (8 * i)) & 0xFF);
+    }
+  }
+}
+
+LStoredText::Block* MakeBlock(std::wstring&& text) {
+  std::size_t const encoded = EncodedSize(text);
+  bool const wideOnly = encoded >= kWideOnly;
+  std::size_t const size = wideOnly ? 0 : encoded;
+  void* memory = ::operator new(sizeof(LStoredText::Block) + size);
+  auto* block = new (memory) LStoredText::Block{{1}, wideOnly ? kWideOnly : static_cast<std::uint32_t>(size), nullptr};
+  if (size) EncodeInto(text, block->Data());
+  try {
+    block->wide = new LString(std::move(text));
+  } catch (...) {
+    // Without its wide form the text is decoded when asked for, unless
+    // there is nothing else to decode it from.
+    if (wideOnly) {
+      block->~Block();
+      ::operator delete(memory);
+      throw;
+    }
+  }
+  return block;
+}
+
+}  // namespace
+
+void EncodeStoredText(std::wstring const& text, std::string& out) {
+  out.assign(EncodedSize(text), '\0');
+  if (!out.empty()) EncodeInto(text, out.data());
+}
+
+void DecodeStoredText(char const* bytes, std::size_t size, std::wstring& out) {
+  auto const* b = reinterpret_cast<unsigned char const*>(bytes);
+  std::size_t i = 0;
+  while (i < size && b[i] < 0x80) ++i;
+  out.assign(b, b + i);  // the common all-ASCII text in one step
+  while (i < size) {
+    unsigned const lead = b[i];
+    std::uint32_t c;
+    // The encoder wrote every form: the lengths below never run past the end.
+    if (lead < 0x80) {
+      c = lead;
+      i += 1;
+    } else if (lead == 0xFF) {
+      c = 0;
+      for (int k = 0; k < 4; ++k) c |= std::uint32_t(b[i + 1 + k]) << (8 * k);
+      i += 5;
+    } else if ((lead & 0xE0) == 0xC0) {
+      c = ((lead & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);
+      i += 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+      c = ((lead & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+      i += 3;
+    } else {
+      c = ((lead & 0x07u) << 18) | ((b[i + 1] & 0x3Fu) << 12) | ((b[i + 2] & 0x3Fu) << 6) | (b[i + 3] & 0x3Fu);
+      i += 4;
+    }
+    out.push_back(static_cast<wchar_t>(c));
+  }
+}
+
+LStoredText::LStoredText(std::wstring text) : mBlock(MakeBlock(std::move(text))) {}
+
+bool LStoredText::GetStored(std::string_view& bytes) const noexcept {
+  if (!mBlock || mBlock->bytes == kWideOnly) return false;
+  bytes = std::string_view(mBlock->Data(), mBlock->bytes);
+  return true;
+}
+
+LStoredText LStoredText::FromStored(std::string_view bytes) {
+  LStoredText text;
+  if (bytes.size() >= kWideOnly) {
+    std::wstring wide;
+    DecodeStoredText(bytes.data(), bytes.size(), wide);
+    return LStoredText(std::move(wide));
+  }
+  void* memory = ::operator new(sizeof(Block) + bytes.size());
+  text.mBlock = new (memory) Block{{1}, static_cast<std::uint32_t>(bytes.size()), nullptr};
+  if (!bytes.empty()) std::memcpy(text.mBlock->Data(), bytes.data(), bytes.size());
+  return text;
+}
+
+LStoredText::LStoredText(std::shared_ptr<std::wstring> const& text)
+    : mBlock(text ? MakeBlock(std::wstring(*text)) : nullptr) {}
+
+LStoredText::LStoredText(LStoredText const& other) noexcept : mBlock(other.mBlock) {
+  if (mBlock) mBlock->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+LStoredText& LStoredText::operator=(LStoredText const& other) noexcept {
+  if (other.mBlock) other.mBlock->refs.fetch_add(1, std::memory_order_relaxed);
+  reset();
+  mBlock = other.mBlock;
+  return *this;
+}
+
+LStoredText& LStoredText::operator=(LStoredText&& other) noexcept {
+  if (this != &other) {
+    reset();
+    mBlock = other.mBlock;
+    other.mBlock = nullptr;
+  }
+  return *this;
+}
+
+void LStoredText::reset() noexcept {
+  Block* const block = mBlock;
+  mBlock = nullptr;
+  if (!block || block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  delete block->wide;
+  block->~Block();
+  ::operator delete(block);
+}
+
+LString const& LStoredText::Wide() const {
+  if (!mBlock) return LString::Empty();
+  if (!mBlock->wide) {
+    auto wide = std::make_unique<LString>();
+    DecodeStoredText(mBlock->Data(), mBlock->bytes, *wide);
+    mBlock->wide = wide.release();
+  }
+  return *mBlock->wide;
+}
+
+LString const& LStoredText::View(LString& scratch) const {
+  if (!mBlock) return LString::Empty();
+  if (mBlock->wide) return *mBlock->wide;
+  DecodeStoredText(mBlock->Data(), mBlock->bytes, scratch);
+  return scratch;
+}
+
+void LStoredText::ReleaseWide() const noexcept {
+  if (!mBlock || !mBlock->wide || mBlock->bytes == kWideOnly) return;
+  delete mBlock->wide;
+  mBlock->wide = nullptr;
+}
+
+}  // namespace LT

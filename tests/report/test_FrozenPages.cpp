@@ -1,0 +1,99 @@
+// A long report's pages left far behind keep compact records instead of
+// their instances: they draw exactly as before, still log and clip a text
+// that does not fit, keep what a record cannot hold as it is, and give
+// their instances back when thawed.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "GenerationFixture.h"
+#include "report/ZPage.h"
+#include "report/ZReport.h"
+
+namespace {
+
+// Ninety rows; a note long enough to wrap in a narrow can-grow field.
+constexpr char kRowsScript[] =
+    "CREATE TABLE rows(id INTEGER, name TEXT, note TEXT);\n"
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90)\n"
+    "INSERT INTO rows SELECT x, 'n\xC3\xA9' || x || ' \xE2\x82\xAC \xF0\x9F\x98\x80',\n"
+    "  CASE WHEN x % 7 = 0 THEN 'a note of several words that wraps' ELSE 'short' END FROM c;\n";
+
+class FrozenPages : public zrtest::SqliteReportTest {
+ protected:
+  FrozenPages() : SqliteReportTest("rows.db", kRowsScript) {}
+
+  // Three rows a page (two where a note grows): a value, a text, a label,
+  // a field too narrow for its text, a growing note and a rule.
+  hkr::smart_ptr<ZReport> Make() {
+    std::wstring const items =
+        zrtest::Bar(L"reportbody", L"BODY", 0) + zrtest::Field(L"id", 0, 4, 40, 12, L"id") +
+        zrtest::Field(L"name", 50, 4, 120, 12, L"name") + zrtest::Label(L"caption", 180, 4, 60, 12, L"row") +
+        zrtest::Field(L"tight", 250, 4, 8, 12, L"name") +
+        zrtest::Field(L"note", 270, 4, 60, 12, L"note", zrtest::P(L"can_grow", L"1")) +
+        zrtest::At(L"line", L"rule", 0, 90, 360, 1);
+    return MakeReport(zrtest::Layout(items + zrtest::Report(100)), L"select id, name, note from rows order by id");
+  }
+
+  static std::string Recorded(ZReport& report, unsigned page) { return zrtest::RecordedPages(report, page, page); }
+};
+
+TEST_F(FrozenPages, DrawAsTheirInstancesDidAndThawBack) {
+  hkr::smart_ptr<ZReport> report = Make();
+  unsigned const pages = report->get_PageCount();
+  ASSERT_GT(pages, 20u);
+  auto const& list = report->get_Pages();
+  ASSERT_TRUE(list[0]->get_IsFrozen());
+  EXPECT_TRUE(list[0]->mInstances.empty());
+  EXPECT_FALSE(list.back()->get_IsFrozen()) << "the recent pages stay as they are";
+
+  std::vector<std::string> frozen;
+  for (unsigned page = 1; page <= pages; ++page) frozen.push_back(Recorded(*report, page));
+  std::wstring const frozenLogs = report->get_Logs().toWString();
+  EXPECT_NE(frozenLogs.find(L"tight: text too big"), std::wstring::npos);
+  // Drawing twice changes nothing.
+  EXPECT_EQ(Recorded(*report, 1), frozen[0]);
+
+  std::size_t thawedCount = 0;
+  for (auto const& page : list) {
+    page->Thaw();
+    EXPECT_FALSE(page->get_IsFrozen());
+    thawedCount += page->mInstances.size();
+  }
+  EXPECT_EQ(thawedCount, 90u * 6u) << "every placed instance, a record or kept";
+  // The first page's values in their places, read from the thawed list.
+  std::vector<zrtest::Shown> const shown = zrtest::ShownOn(*list[0], {L"id", L"name", L"note"});
+  ASSERT_EQ(shown.size(), 9u);
+  EXPECT_EQ(shown[0].text, L"1");
+  EXPECT_EQ(shown[1].text, L"n\u00e91 \u20ac \U0001F600");
+  EXPECT_EQ(shown[2].text, L"short");
+
+  for (unsigned page = 1; page <= pages; ++page)
+    EXPECT_EQ(Recorded(*report, page), frozen[page - 1]) << "page " << page;
+}
+
+// The growing note pushes the band below it down, and its lines are all
+// drawn from the page far behind.
+TEST_F(FrozenPages, GrowingFieldsStillPushAndTheirLinesSurvive) {
+  hkr::smart_ptr<ZReport> report = Make();
+  ASSERT_GT(report->get_PageCount(), 20u);
+  auto const& list = report->get_Pages();
+  ASSERT_TRUE(list[2]->get_IsFrozen());
+  // Row 7, the first on page 3, has the note that wraps.
+  std::string const page3 = Recorded(*report, 3);
+  for (char const* word : {"several", "wraps"}) EXPECT_NE(page3.find(word), std::string::npos) << word;
+
+  auto notes = [&](std::size_t page) {
+    list[page]->Thaw();
+    return zrtest::ShownOn(*list[page], {L"note"});
+  };
+  std::vector<zrtest::Shown> const grown = notes(2), regular = notes(0);
+  ASSERT_EQ(grown.size(), 2u);
+  ASSERT_EQ(regular.size(), 3u);
+  EXPECT_EQ(grown[0].text, L"a note of several words that wraps");
+  EXPECT_GT(grown[1].y - grown[0].y, regular[1].y - regular[0].y) << "the grown band pushed the next one down";
+}
+
+}  // namespace
