@@ -92,7 +92,7 @@ void save_terminal_lines(FILE* f, bool as_comment) {
   else
     std::fprintf(f, "%sset terminal unknown\n", lead);
   if (outstr)
-    std::fprintf(f, "# set output '%s'\n", CommentText(outstr).c_str());
+    std::fprintf(f, "# set output '%s'\n", conv_text(outstr));
   else
     std::fputs("# set output\n", f);
 }
