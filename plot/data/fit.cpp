@@ -4,6 +4,9 @@
 
 namespace zplot {
 
+char* fitlogfile = nullptr;
+bool fit_errorvariables = false;
+
 namespace {
 
 std::string gLastFit;

@@ -1,13 +1,18 @@
 #pragma once
 
-// What the language core needs of the fitting code: the last fit command,
-// which save writes as a comment.
+// What the language core needs of the fitting code: its settings and the
+// last fit command, which save writes as a comment.
 #include <cstddef>
 #include <cstdio>
 
 #include "LT/LExport.h"
 
 namespace zplot {
+
+// The fit log's name; owned, null for the default name.
+LT_HIDDEN extern char* fitlogfile;
+// Fit results also go into variables named after the parameters.
+LT_HIDDEN extern bool fit_errorvariables;
 
 // Writes the last fit command to `stream` (nothing with a null stream) and
 // returns its length; 0 when no fit has run.

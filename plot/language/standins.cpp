@@ -16,9 +16,7 @@ void clear_command() { not_available("clear"); }
 void fit_command() { not_available("fit"); }
 void refresh_command() { not_available("refresh"); }
 void replot_command() { not_available("replot"); }
-void reset_command() { not_available("reset"); }
 void test_command() { not_available("test"); }
-void unset_command() { not_available("unset"); }
 
 void plot_command() {
   plot_token = c_token++;
