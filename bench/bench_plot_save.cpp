@@ -54,6 +54,24 @@ void BM_SaveAndLoadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAndLoadBack)->Unit(benchmark::kMicrosecond);
 
+// The writing half alone.
+void BM_SaveOnly(benchmark::State& state) {
+  zplot::run_scope scope;
+  bool const ok = scope.Run([&] {
+    Prepare();
+    for (auto _ : state) {
+      char* data = nullptr;
+      std::size_t size = 0;
+      FILE* out = open_memstream(&data, &size);
+      zplot::save_all(out);
+      std::fclose(out);
+      std::free(data);
+    }
+  });
+  if (!ok) state.SkipWithError("the engine failed");
+}
+BENCHMARK(BM_SaveOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_Reset(benchmark::State& state) {
   zplot::run_scope scope;
   bool const ok = scope.Run([&] {
