@@ -94,6 +94,18 @@ void save_terminal_lines(FILE* f, bool as_comment) {
     std::fputs("# set output\n", f);
 }
 
+char const* compile_options() {
+  static std::string const text = [] {
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "%s%s\n%s%s\n%s%s\n%s%s%s%s%s%s\n%s\n", "-READLINE  ",
+                  "-LIBREADLINE  -HISTORY  ", "+BACKWARDS_COMPATIBILITY  ", "+BINARY_DATA  ", "-LIBGD  ", "",
+                  "-NOCWDRC  ", "+X11_POLYGON  ", "", "", "", "+HIDDEN3D_QUADTREE  ",
+                  "+DATASTRINGS  +HISTOGRAMS  +OBJECTS  +STRINGVARS  +MACROS  +IMAGE  ");
+    return std::string(buffer);
+  }();
+  return text.c_str();
+}
+
 void show_version(FILE* f, writer_form form) {
   if (!f) return;
   char const* const p = form == writer_form::show ? "" : "#    ";
@@ -112,6 +124,13 @@ void show_version(FILE* f, writer_form form) {
   std::fprintf(f, "%s\tfaq, bugs, etc:   type \"help seeking-assistance\"\n", p);
   std::fprintf(f, "%s\timmediate help:   type \"help\"\n", p);
   std::fprintf(f, "%s\tplot window:      hit 'h'\n", p);
+  // "show version long"; a save command never reads a word after its name.
+  if (form == writer_form::show && almost_equals(c_token, "l$ong")) {
+    ++c_token;
+    diag_printf("Compile options:\n%s\n", compile_options());
+    char const* const help = std::getenv("ZPLOTHELP");
+    diag_printf("HELPFILE           = \"%s\"\n", help ? help : "docs/zplot.gih");
+  }
 }
 
 void save_functions(FILE* f) {

@@ -172,6 +172,33 @@ TEST(Save, SettingLines) {
   RunScript({"reset"});
 }
 
+TEST(Save, TheBannerTakesItsFormFromTheCaller) {
+  unsetenv("ZPLOTHELP");
+  auto const r = RunScript({"show version long", "print GPVAL_COMPILE_OPTIONS"});
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::string const options =
+      "-READLINE  -LIBREADLINE  -HISTORY  \n+BACKWARDS_COMPATIBILITY  +BINARY_DATA  \n-LIBGD  \n"
+      "-NOCWDRC  +X11_POLYGON  +HIDDEN3D_QUADTREE  \n+DATASTRINGS  +HISTOGRAMS  +OBJECTS  +STRINGVARS  +MACROS  +IMAGE  \n";
+  EXPECT_EQ(r.diagnostics.substr(0, 12), "\n\tZ P L O T\n");
+  EXPECT_NE(r.diagnostics.find("\n\tSystem:  \n"), std::string::npos) << r.diagnostics;
+  EXPECT_NE(r.diagnostics.find("\tplot window:      hit 'h'\nCompile options:\n" + options +
+                               "\nHELPFILE           = \"docs/zplot.gih\"\n" + options + "\n"),
+            std::string::npos)
+      << r.diagnostics;
+  // Diagnostics routed to a file of the host still get the show form.
+  char* data = nullptr;
+  std::size_t size = 0;
+  FILE* routed = open_memstream(&data, &size);
+  zplot::run_options o;
+  o.diagnostics = routed;
+  auto const shown = RunScript({"show version", "save functions '-'"}, o);
+  std::fclose(routed);
+  std::string const text(data, size);
+  std::free(data);
+  EXPECT_EQ(text.substr(0, 12), "\n\tZ P L O T\n");
+  EXPECT_EQ(shown.output.substr(0, kBanner.size()), kBanner);
+}
+
 TEST(Save, NoFileNameAndClosedGate) {
   auto const none = RunScript({"save set"});
   EXPECT_FALSE(none.ok);
