@@ -31,6 +31,15 @@ void Prepare() {
   for (std::string const& line : kChartExtras) zplot::do_string((line + ";").c_str());
 }
 
+// The whole state as a saved file in memory; the caller frees the bytes.
+std::size_t SaveToMemory(char** data) {
+  std::size_t size = 0;
+  FILE* out = open_memstream(data, &size);
+  zplot::save_all(out);
+  std::fclose(out);
+  return size;
+}
+
 void BM_SaveAndLoadBack(benchmark::State& state) {
   zplot::run_scope scope;
   std::size_t bytes = 0;
@@ -38,12 +47,8 @@ void BM_SaveAndLoadBack(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
       char* data = nullptr;
-      std::size_t size = 0;
-      FILE* out = open_memstream(&data, &size);
-      zplot::save_all(out);
-      std::fclose(out);
-      bytes = size;
-      FILE* in = fmemopen(data, size, "r");
+      bytes = SaveToMemory(&data);
+      FILE* in = fmemopen(data, bytes, "r");
       zplot::load_file(in, zplot::gp_strdup("saved state"), false);
       std::free(data);
     }
@@ -60,10 +65,7 @@ void BM_SaveOnly(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
       char* data = nullptr;
-      std::size_t size = 0;
-      FILE* out = open_memstream(&data, &size);
-      zplot::save_all(out);
-      std::fclose(out);
+      benchmark::DoNotOptimize(SaveToMemory(&data));
       std::free(data);
     }
   });
