@@ -227,7 +227,7 @@ t_object* new_object(int tag, int type, t_object* old) {
   *o = Template(type);
   o->tag = tag;
   if (type == OBJ_RECTANGLE) {
-    o->lp_properties.l_type = -7;
+    o->lp_properties.l_type = LT_DEFAULT;
     o->fillstyle.fillstyle = FS_DEFAULT;
   }
   return o;
@@ -261,13 +261,20 @@ void set_obj(int tag, int type) {
       ++c_token;
     } else if (almost_equals(c_token, "def$ault")) {
       if (tag == -2) int_error(c_token, "Invalid command - did you mean 'unset style rectangle'?");
-      o->lp_properties.l_type = -7;
+      o->lp_properties.l_type = LT_DEFAULT;
       o->fillstyle.fillstyle = FS_DEFAULT;
       set_fill = set_color = true;
       ++c_token;
     } else if (equals(c_token, "fs") || almost_equals(c_token, "fill$style")) {
       if (set_fill) Unrecognized();
       set_fill = true;
+      // "fillstyle default" is the fill alone; "default" by itself also
+      // takes the colour, so a saved object with its own colour reads back.
+      if (almost_equals(c_token + 1, "def$ault")) {
+        o->fillstyle.fillstyle = FS_DEFAULT;
+        c_token += 2;
+        continue;
+      }
       fill_style_type const& start =
           !made ? o->fillstyle : type == OBJ_RECTANGLE ? default_rectangle.fillstyle : default_fillstyle;
       fill_style_type const from = start;
@@ -278,7 +285,7 @@ void set_obj(int tag, int type) {
       o->lp_properties.use_palette = true;
       o->lp_properties.l_type = -2;
       parse_colorspec(&o->lp_properties.pm3d_color, TC_FRAC);
-      if (o->lp_properties.pm3d_color.type == TC_DEFAULT) o->lp_properties.l_type = -7;
+      if (o->lp_properties.pm3d_color.type == TC_DEFAULT) o->lp_properties.l_type = LT_DEFAULT;
     } else if (equals(c_token, "lw") || almost_equals(c_token, "linew$idth")) {
       if (set_lw) Unrecognized();
       set_lw = true;

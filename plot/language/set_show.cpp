@@ -112,7 +112,7 @@ void ShowLocale() { ShowPath(locale_handler); }
 
 void ShowVersion() {
   ++c_token;
-  show_version(engine_diagnostics());
+  show_version(engine_diagnostics(), writer_form::show);
 }
 
 void ShowOther() { not_available("this show option"); }

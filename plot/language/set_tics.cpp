@@ -1,6 +1,5 @@
 #include "plot/language/set_tics.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,6 @@ namespace {
 
 using owned_text = std::unique_ptr<char, decltype(&std::free)>;
 
-constexpr double kOpenEnd = DBL_MAX / 2;
 
 owned_text Font() {
   if (!isstring(c_token) && type_udv(c_token) != STRING) int_error(c_token, "expected font");
@@ -100,7 +98,7 @@ void UserList(int ax) {
 
 void Series(int ax) {
   ticdef& def = axis_array[ax].ticdef_;
-  double start = -kOpenEnd, incr = TicValue(ax), end = kOpenEnd;
+  double start = -TIC_OPEN_END, incr = TicValue(ax), end = TIC_OPEN_END;
   if (equals(c_token, ",")) {
     ++c_token;
     start = incr;

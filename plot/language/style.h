@@ -19,6 +19,8 @@ enum PLOT_STYLE {
 };
 
 // Special line types (0-based line types are the script's number minus one).
+// An object's fill colour taken from its style.
+inline constexpr int LT_DEFAULT = -7;
 inline constexpr int LT_COLORFROMCOLUMN = -6;
 inline constexpr int LT_BACKGROUND = -4;
 inline constexpr int LT_NODRAW = -3;

@@ -8,6 +8,7 @@
 #include "plot/data/datafile.h"
 #include "plot/language/alloc.h"
 #include "plot/language/scanner.h"
+#include "plot/language/value_text.h"
 #include "plot/render/startup.h"
 
 namespace zplot {
@@ -60,10 +61,7 @@ void MCopy(char** text, int from, int to) {
 
 }  // namespace
 
-double c_locale_strtod(char const* text, char** end) {
-  static locale_t const c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtod_l(text, end, c);
-}
+double c_locale_strtod(char const* text, char** end) { return strtod_l(text, end, c_locale()); }
 
 bool END_OF_COMMAND() { return c_token >= num_tokens || equals(c_token, ";"); }
 

@@ -1,6 +1,5 @@
 #include "plot/language/value_text.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +18,12 @@ std::size_t gConvSize = 0;
 char gNumBuffers[4][25];
 int gNextNum = 0;
 
-locale_t CLocale() {
+}  // namespace
+
+locale_t c_locale() {
   static locale_t const c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }
-
-}  // namespace
 
 char const* conv_text(char const* text) {
   if (!text) return nullptr;
@@ -46,7 +45,9 @@ char const* conv_text(char const* text) {
       case '"': *out++ = '\\'; *out++ = '"'; break;
       case '\\': *out++ = '\\'; *out++ = '\\'; break;
       default:
-        if (std::isprint(c)) {
+        // Printable in the C locale: any byte from 0x80 is escaped, so the
+        // text reads back the same whatever locale a later load runs in.
+        if (c >= 0x20 && c < 0x7f) {
           *out++ = static_cast<char>(c);
         } else {
           *out++ = '\\';
@@ -63,7 +64,7 @@ char const* conv_text(char const* text) {
 char const* num_to_str(double x) {
   char* const s = gNumBuffers[gNextNum];
   gNextNum = (gNextNum + 1) % 4;
-  locale_t const previous = uselocale(CLocale());
+  locale_t const previous = uselocale(c_locale());
   std::snprintf(s, sizeof gNumBuffers[0], "%.15g", x);
   uselocale(previous);
   if (!std::strpbrk(s, ".eE")) std::strncat(s, ".0", sizeof gNumBuffers[0] - std::strlen(s) - 1);

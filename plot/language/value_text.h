@@ -2,12 +2,15 @@
 
 // Values as text for print, show and save.
 #include <cstdio>
+#include <locale.h>
 
 #include "LT/LExport.h"
 #include "plot/language/eval.h"
 
 namespace zplot {
 
+// The C locale object (never freed), for numbers that must read back anywhere.
+LT_HIDDEN locale_t c_locale();
 // The text escaped for use between double quotes in a script; null for null.
 // The result lives in one buffer reused by the next call.
 LT_HIDDEN char const* conv_text(char const* text);

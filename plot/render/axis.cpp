@@ -61,8 +61,8 @@ void reset_axes() {
     std::free(axis_array[i].ticdef_.font);
     axis_array[i] = axis();
     axis_array[i].ticmode = axis_defaults[i].ticmode;
-    axis_array[i].set_min = axis_array[i].writeback_min = axis_defaults[i].min;
-    axis_array[i].set_max = axis_array[i].writeback_max = axis_defaults[i].max;
+    axis_array[i].set_min = axis_array[i].writeback_min = axis_array[i].min = axis_defaults[i].min;
+    axis_array[i].set_max = axis_array[i].writeback_max = axis_array[i].max = axis_defaults[i].max;
   }
 }
 

@@ -24,6 +24,8 @@ struct axis_defaults_row {
 };
 
 enum { TICS_ON_BORDER = 1, TICS_ON_AXIS = 2, TICS_MIRROR = 4 };
+// The open ends of a tic series ("set xtics 2" has neither).
+inline constexpr double TIC_OPEN_END = 0.5 * 1.7976931348623157e308;
 enum { TIC_COMPUTED = 1, TIC_SERIES = 2, TIC_USER = 3, TIC_MONTH = 4, TIC_DAY = 5 };
 enum { MINI_OFF = 0, MINI_DEFAULT = 1, MINI_USER = 2, MINI_AUTO = 3 };
 
@@ -53,6 +55,8 @@ struct axis {
   int range_flags = 0;
   double set_min = -10, set_max = 10;
   double writeback_min = -10, writeback_max = 10;
+  // The range of the last plot, shown beside an autoscaled range.
+  double min = -10, max = 10;
   bool log = false;
   double base = 10;
   bool is_time = false;
