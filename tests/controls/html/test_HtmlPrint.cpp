@@ -4,9 +4,6 @@
 // server (python3 -m http.server on 127.0.0.1).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +20,6 @@
 #include "report/PageFixture.h"
 #include "report/ReportFixture.h"
 
-extern char** environ;
 
 namespace {
 
