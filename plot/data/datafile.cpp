@@ -1,8 +1,15 @@
 #include "plot/data/datafile.h"
 
+#include "plot/language/error.h"
+#include "plot/language/util.h"
+
 namespace zplot {
 
 char df_separator = '\0';
+char* df_commentschars = gp_strdup("#");
+bool df_fortran_constants = false;
+bool df_nofpe_trap = false;
+char* missing_val = nullptr;
 
 // The reader is not built yet: no data line is ever current, and there is no
 // reader state to put back. These two run inside error reporting, so they
@@ -10,5 +17,10 @@ char df_separator = '\0';
 void df_showdata() {}
 
 void df_reset_after_error() {}
+
+void df_set_datafile_binary() { not_available("set datafile binary"); }
+
+// No binary-file option can be set yet, so there is nothing to put back.
+void df_unset_datafile_binary() {}
 
 }  // namespace zplot

@@ -360,6 +360,11 @@ void reset_random_seeds() {
   gSeeded = true;
 }
 
+void unset_random_seeds() {
+  gSeed1 = gSeed2 = 0;
+  gSeeded = false;
+}
+
 void f_rand(argument*) {
   gp_value v;
   pop_or_convert_from_string(&v);

@@ -56,5 +56,7 @@ LT_HIDDEN char* gp_word(char const* text, int n);
 
 // The random generator's seeds back to their start (rand(-1)).
 LT_HIDDEN void reset_random_seeds();
+// The seeds as at start-up: not yet seeded.
+LT_HIDDEN void unset_random_seeds();
 
 }  // namespace zplot

@@ -111,6 +111,15 @@ bool next_iteration() {
   return Due(iteration_current);
 }
 
+void end_iteration() {
+  iteration_udv = nullptr;
+  std::free(iteration_string);
+  iteration_string = nullptr;
+  iteration_start = iteration_end = iteration_current = 0;
+  iteration_increment = 1;
+  iteration = 0;
+}
+
 bool empty_iteration() { return iteration_udv && !Due(iteration_start); }
 
 }  // namespace zplot

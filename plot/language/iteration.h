@@ -19,5 +19,7 @@ LT_HIDDEN void check_for_iteration();
 // bits: a pass whose value would leave the 32-bit range ends the clause.
 LT_HIDDEN bool next_iteration();
 LT_HIDDEN bool empty_iteration();
+// No clause active.
+LT_HIDDEN void end_iteration();
 
 }  // namespace zplot

@@ -282,6 +282,13 @@ void push_terminal(bool report) {
   }
 }
 
+void clear_pushed_terminal() {
+  std::free(gPushTermName);
+  std::free(gPushTermOpts);
+  gPushTermName = nullptr;
+  gPushTermOpts = nullptr;
+}
+
 void pop_terminal() {
   if (!gPushTermName) {
     diag_puts("No terminal has been pushed yet\n");

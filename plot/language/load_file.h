@@ -43,5 +43,7 @@ LT_HIDDEN FILE* loadpath_fopen(char const* name, char const* mode);
 // Remembers the current terminal and its options; pop_terminal selects it again.
 LT_HIDDEN void push_terminal(bool report);
 LT_HIDDEN void pop_terminal();
+// Forgets the pushed terminal.
+LT_HIDDEN void clear_pushed_terminal();
 
 }  // namespace zplot

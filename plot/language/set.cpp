@@ -13,6 +13,9 @@
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set_axes.h"
+#include "plot/language/set_geometry.h"
+#include "plot/language/set_output.h"
+#include "plot/language/set_palette.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
@@ -31,20 +34,24 @@ bool boxwidth_is_absolute = true;
 int draw_border = 31;
 int user_border = 31;
 int border_layer = 1;
-lp_style_type const default_border_lp = [] {
+namespace {
+
+// The lines of the border, the grid and the zero axes differ by line type.
+lp_style_type PlainLine(int type) {
   lp_style_type lp;
-  lp.l_type = -2;
-  lp.l_width = 1.0;
+  lp.l_type = type;
+  lp.p_interval = 1;
+  lp.p_size = 0;
   return lp;
-}();
+}
+
+}  // namespace
+
+lp_style_type const default_border_lp = PlainLine(-2);
 lp_style_type border_lp = default_border_lp;
-lp_style_type grid_lp = [] {
-  lp_style_type lp;
-  lp.l_type = -1;
-  lp.l_width = 0.5;
-  return lp;
-}();
-lp_style_type mgrid_lp = grid_lp;
+lp_style_type const default_grid_lp = PlainLine(-1);
+lp_style_type grid_lp = default_grid_lp;
+lp_style_type mgrid_lp = default_grid_lp;
 int grid_layer = -1;
 double polar_grid_angle = 0.0;
 int data_style = POINTSTYLE;
@@ -307,6 +314,42 @@ void RunRow(int row) {
       set_zeroaxis(FIRST_X_AXIS);
       axis_array[FIRST_Y_AXIS].zeroaxis = axis_array[FIRST_X_AXIS].zeroaxis;
       break;
+    case 4: set_angles(); break;
+    case 11: set_clabel(); break;
+    case 12: set_clip(); break;
+    case 13: set_cntrparam(); break;
+    case 14: set_contour(); break;
+    case 16: set_datafile(); break;
+    case 17: set_dgrid3d(); break;
+    case 18: set_dummy(); break;
+    case 19: set_encoding(); break;
+    case 20: set_decimalsign(); break;
+    case 21: set_fit(); break;
+    case 27: set_hidden3d(); break;
+    case 28: set_historysize(); break;
+    case 39:
+    case 40: set_mapping(); break;
+    case 42: set_margin(&lmargin); break;
+    case 43: set_margin(&rmargin); break;
+    case 44: set_margin(&tmargin); break;
+    case 45: set_margin(&bmargin); break;
+    case 46: set_multiplot(); break;
+    case 59: set_offsets(); break;
+    case 60: set_origin(); break;
+    case 61: set_output(); break;
+    case 62: set_parametric(); break;
+    case 63: set_pm3d(); break;
+    case 64: set_palette(); break;
+    case 65: set_colorbox(); break;
+    case 70: set_polar(); break;
+    case 74: set_size(); break;
+    case 76: set_surface(); break;
+    case 78: set_terminal(); break;
+    case 79: set_termoptions(); break;
+    case 82: set_ticslevel(); break;
+    case 88: set_view(); break;
+    case 89: set_xyplane(); break;
+    case 154: set_zero(); break;
     case S_KEYTITLE: set_keytitle(); break;
     case S_TIMESTAMP: set_timestamp(); break;
     case S_TITLE: set_xyzlabel(&title); break;
@@ -345,7 +388,7 @@ void set_command() {
     --c_token;
     unset_command();
   } else if (almost_equals(c_token, "miss$ing")) {
-    not_available("set missing");
+    set_missing();
   } else {
     check_for_iteration();
     int const start = c_token;

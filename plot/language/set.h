@@ -20,6 +20,7 @@ LT_HIDDEN extern int user_border;
 LT_HIDDEN extern int border_layer;
 LT_HIDDEN extern lp_style_type border_lp;
 LT_HIDDEN extern lp_style_type const default_border_lp;
+LT_HIDDEN extern lp_style_type const default_grid_lp;
 LT_HIDDEN extern lp_style_type grid_lp;
 LT_HIDDEN extern lp_style_type mgrid_lp;
 // 1 front, 0 back, -1 the layer's default.

@@ -11,6 +11,7 @@
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_geometry.h"
 #include "plot/language/style.h"
 #include "plot/language/tables.h"
 #include "plot/language/util.h"
@@ -40,8 +41,31 @@ std::string QuotedText() {
 
 }  // namespace
 
+namespace {
+
+// Ranges are read unflipped: a map view in force is left while the command
+// runs and entered again afterwards, also when the command fails. A map view
+// only chosen, not yet entered by a plot, is left alone.
+class map_view_pause {
+ public:
+  map_view_pause() : mActive(splot_map != 0 && splot_map_is_active()) {
+    if (mActive) splot_map_deactivate();
+  }
+  ~map_view_pause() {
+    if (mActive) splot_map_activate();
+  }
+  map_view_pause(map_view_pause const&) = delete;
+  map_view_pause& operator=(map_view_pause const&) = delete;
+
+ private:
+  bool mActive;
+};
+
+}  // namespace
+
 void set_range(int ax) {
   ++c_token;
+  map_view_pause const pause;
   axis& a = axis_array[ax];
   if (almost_equals(c_token, "re$store")) {
     ++c_token;

@@ -27,6 +27,7 @@ struct legend_key {
   char* font = nullptr;  // owned
   colorspec textcolor;
   legend_key();
+  friend bool operator==(legend_key const&, legend_key const&) = default;
 };
 
 LT_HIDDEN extern legend_key keyT;

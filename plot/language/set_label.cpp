@@ -88,6 +88,8 @@ text_label timelabel = AxisStyleLabel();
 bool timelabel_rotate = false;
 bool timelabel_bottom = true;
 
+text_label default_axis_label() { return AxisStyleLabel(); }
+
 text_label& axis_label(int axis) { return gAxisLabels[axis]; }
 
 text_label* new_text_label(int tag) {

@@ -30,6 +30,7 @@ struct text_label {
     offset.scalex = offset.scaley = offset.scalez = character;
     lp_properties.p_type = 1;
   }
+  friend bool operator==(text_label const&, text_label const&) = default;
 };
 
 LT_HIDDEN extern text_label* first_label;
@@ -40,6 +41,8 @@ LT_HIDDEN extern bool timelabel_bottom;
 // The axis labels, by axis index.
 LT_HIDDEN text_label& axis_label(int axis);
 
+// The title, time stamp and axis labels as they start: centred, tag -2.
+LT_HIDDEN text_label default_axis_label();
 // An owned label of that tag with the defaults (release with free_label).
 LT_HIDDEN text_label* new_text_label(int tag);
 LT_HIDDEN void free_label(text_label* label);

@@ -198,12 +198,25 @@ int TypeWord() {
 }  // namespace
 
 t_object* first_object = nullptr;
-t_object default_rectangle = [] {
+namespace {
+
+t_object DefaultRectangle() {
   t_object o = Template(OBJ_RECTANGLE);
   o.lp_properties.pointflag = 1;
   o.lp_properties.p_size = 0;
   return o;
-}();
+}
+
+}  // namespace
+
+t_object default_rectangle = DefaultRectangle();
+
+void reset_object_styles() {
+  default_rectangle = DefaultRectangle();
+  default_circle_radius = position();
+  default_circle_radius.scalex = graph;
+  default_circle_radius.x = 0.02;
+}
 
 t_object* new_object(int tag, int type, t_object* old) {
   t_object* o = old;

@@ -24,11 +24,14 @@ struct t_object {
   double orientation = 0;
   int vertices = 0;
   position* vertex = nullptr;  // owned
+  friend bool operator==(t_object const&, t_object const&) = default;
 };
 
 LT_HIDDEN extern t_object* first_object;
 // The rectangle style that new rectangles follow.
 LT_HIDDEN extern t_object default_rectangle;
+// The rectangle and circle styles back to their defaults.
+LT_HIDDEN void reset_object_styles();
 
 LT_HIDDEN void set_object();
 // Edits object `tag` of `type`; -1 makes a new one, -2 the rectangle style.

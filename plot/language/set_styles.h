@@ -25,6 +25,7 @@ struct histogram_style {
   position title_offset;
   char* title_font = nullptr;  // owned
   histogram_style() { title_offset.scalex = title_offset.scaley = title_offset.scalez = character; }
+  friend bool operator==(histogram_style const&, histogram_style const&) = default;
 };
 
 LT_HIDDEN extern arrow_def* first_arrow;

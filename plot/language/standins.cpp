@@ -14,8 +14,6 @@
 namespace zplot {
 
 void fit_command() { not_available("fit"); }
-void reset_command() { not_available("reset"); }
-void unset_command() { not_available("unset"); }
 
 void plot_command() {
   plot_token = c_token++;

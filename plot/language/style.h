@@ -33,6 +33,7 @@ struct colorspec {
   int type = TC_DEFAULT;
   int lt = 0;          // line type, line-style tag or 0xRRGGBB
   double value = 0.0;  // cb value or fraction; -1 for an RGB colour from a data column
+  friend bool operator==(colorspec const&, colorspec const&) = default;
 };
 
 struct lp_style_type {
@@ -44,6 +45,7 @@ struct lp_style_type {
   double p_size = PTSZ_DEFAULT;
   bool use_palette = false;
   colorspec pm3d_color;
+  friend bool operator==(lp_style_type const&, lp_style_type const&) = default;
 };
 
 enum fill_kind { FS_EMPTY = 0, FS_SOLID = 1, FS_PATTERN = 2, FS_DEFAULT = 3, FS_TRANSPARENT_SOLID = 4,
@@ -54,6 +56,7 @@ struct fill_style_type {
   int filldensity = 100;
   int fillpattern = 0;
   colorspec border_color;
+  friend bool operator==(fill_style_type const&, fill_style_type const&) = default;
 };
 
 struct arrow_style_type {
@@ -65,6 +68,7 @@ struct arrow_style_type {
   double head_angle = 15.0;
   double head_backangle = 90.0;
   int head_filled = 0;
+  friend bool operator==(arrow_style_type const&, arrow_style_type const&) = default;
 };
 
 struct filledcurves_opts {
@@ -73,6 +77,7 @@ struct filledcurves_opts {
   double at = 0.0;
   double aty = 0.0;
   int oneside = 0;
+  friend bool operator==(filledcurves_opts const&, filledcurves_opts const&) = default;
 };
 
 // The user's line and arrow styles ("set style line", "set style arrow").

@@ -45,6 +45,7 @@ struct ticdef {
   colorspec textcolor;
   position offset;
   bool rangelimited = false;
+  friend bool operator==(ticdef const&, ticdef const&) = default;
 };
 LT_HIDDEN extern axis_defaults_row const axis_defaults[AXIS_ARRAY_SIZE];
 LT_HIDDEN extern keyword_table const axisname_tbl[];
@@ -74,8 +75,11 @@ struct axis {
   bool gridminor = false;
   axis() {
     zeroaxis.l_type = LT_NODRAW;
+    zeroaxis.p_interval = 1;
+    zeroaxis.p_size = 0;
     ticdef_.offset.scalex = ticdef_.offset.scaley = ticdef_.offset.scalez = character;
   }
+  friend bool operator==(axis const&, axis const&) = default;
 };
 
 LT_HIDDEN extern axis axis_array[AXIS_ARRAY_SIZE];

@@ -10,6 +10,7 @@ enum position_type { first_axes = 0, second_axes = 1, graph = 2, screen = 3, cha
 struct position {
   position_type scalex = first_axes, scaley = first_axes, scalez = first_axes;
   double x = 0, y = 0, z = 0;
+  friend bool operator==(position const&, position const&) = default;
 };
 
 // Clears the position and reads up to three comma-separated coordinates,

@@ -10,6 +10,9 @@
 #include "plot/language/paths.h"
 #include "plot/language/scanner.h"
 #include "plot/language/alloc.h"
+#include "plot/language/unset.h"
+#include "plot/render/palette.h"
+#include "plot/render/pm3d.h"
 
 namespace zplot {
 
@@ -50,6 +53,10 @@ void init_plot_language() {
   interactive = false;
   loadpath_handler(ACTION_INIT, nullptr);
   locale_handler(ACTION_INIT, nullptr);
+  init_color();
+  pm3d_reset();
+  // The settings start where every chart's "reset" puts them.
+  reset_settings();
   update_gpval_variables(3);
 }
 

@@ -1,6 +1,15 @@
 #include "plot/render/term.h"
 
+#include <string>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "plot/language/alloc.h"
+#include "plot/language/load_file.h"
+#include "plot/language/scanner.h"
+#include "plot/language/streams.h"
+#include "plot/language/write_gate.h"
 #include "plot/language/error.h"
 #include "plot/language/style.h"
 #include "plot/language/util.h"
@@ -11,11 +20,85 @@ bool multiplot = false;
 char term_options[1024] = "";
 char* outstr = nullptr;
 
-// No terminal is built yet. These run during start-up and error reporting,
-// so they report "no terminal" instead of raising an error.
-char const* term_name() { return nullptr; }
+termentry* term = nullptr;
 
-char* get_terminals_names() { return gp_strdup(""); }
+namespace {
+
+// The file that set output opened; null for the engine's standard output.
+FILE* gOutputFile = nullptr;
+
+// The placeholder of a terminal not chosen; drawing terminals join it.
+termentry gUnknownTerm = [] {
+  termentry t;
+  t.name = "unknown";
+  t.description = "Unknown terminal type - not a plotting device";
+  return t;
+}();
+
+termentry* const kTerminals[] = {&gUnknownTerm};
+
+}  // namespace
+
+// These run during start-up and error reporting, so they report "no
+// terminal" instead of raising an error.
+char const* term_name() { return term ? term->name : nullptr; }
+
+char* get_terminals_names() {
+  std::string names;
+  for (termentry const* t : kTerminals) {
+    if (!names.empty()) names += ' ';
+    names += t->name;
+  }
+  return gp_strdup(names.c_str());
+}
+
+void list_terms() {
+  diag_puts("\nAvailable terminal types:\n");
+  for (termentry const* t : kTerminals) diag_printf("  %15s  %s\n", t->name, t->description);
+  diag_puts("\n");
+}
+
+termentry* set_term() {
+  if (!END_OF_COMMAND()) {
+    for (termentry* t : kTerminals)
+      if (almost_equals(c_token, t->name)) {
+        ++c_token;
+        return t;
+      }
+  }
+  int_error(c_token, "unknown or ambiguous terminal type; type just 'set terminal' for a list");
+}
+
+void term_reset() {}
+
+void term_set_output(char* name) {
+  if (!name) {
+    if (gOutputFile) std::fclose(gOutputFile);
+    gOutputFile = nullptr;
+    std::free(outstr);
+    outstr = nullptr;
+    return;
+  }
+  FILE* const f = gate_fopen(name, "wb");
+  if (!f) {
+    std::free(name);
+    os_error(c_token, "cannot open file; output not changed");
+  }
+  if (gOutputFile) std::fclose(gOutputFile);
+  gOutputFile = f;
+  std::free(outstr);
+  outstr = name;
+}
+
+void term_start_multiplot() { not_available("set multiplot"); }
+
+void term_fresh_state() {
+  term = nullptr;
+  term_options[0] = 0;
+  clear_pushed_terminal();
+  term_set_output(nullptr);
+  multiplot = false;
+}
 
 void term_end_plot() {}
 

@@ -84,8 +84,8 @@ TEST(Set, PrologueSettingsAsOneTable) {
       {{"set functions"}, "error: Unrecognized option.  See 'help set'."},
       {{"set function style yerrorbars"}, "error: style not usable for function plots, left unchanged"},
       {{"set data lines"}, "error: expecting keyword 'style'"},
-      {{"set palette"}, "error: set palette is not available in this build"},
-      {{"set nogrid"}, "error: unset is not available in this build"},
+      {{"set palette"}, fresh},
+      {{"set grid", "set nogrid"}, fresh},
   };
   for (Case const& c : cases) {
     FreshSettings();

@@ -1,0 +1,501 @@
+// The unset command: one setting off or back to its default.
+#include "plot/language/unset.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "plot/data/datafile.h"
+#include "plot/data/fit.h"
+#include "plot/data/table.h"
+#include "plot/language/command.h"
+#include "plot/language/commands.h"
+#include "plot/language/error.h"
+#include "plot/language/eval.h"
+#include "plot/language/functions.h"
+#include "plot/language/gprintf.h"
+#include "plot/language/iteration.h"
+#include "plot/language/parse.h"
+#include "plot/language/paths.h"
+#include "plot/language/scanner.h"
+#include "plot/language/set.h"
+#include "plot/language/set_geometry.h"
+#include "plot/language/set_key.h"
+#include "plot/language/set_label.h"
+#include "plot/language/set_object.h"
+#include "plot/language/set_output.h"
+#include "plot/language/set_styles.h"
+#include "plot/language/streams.h"
+#include "plot/language/util.h"
+#include "plot/render/axis.h"
+#include "plot/render/hidden3d.h"
+#include "plot/render/palette.h"
+#include "plot/render/pm3d.h"
+#include "plot/render/term.h"
+
+namespace zplot {
+
+namespace {
+
+template <class Node>
+void FreeNode(Node* node) {
+  node->~Node();
+  std::free(node);
+}
+
+// The axes of the per-axis rows of the option table, in table order.
+int const kDataAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
+int const kRangeAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS,
+                          COLOR_AXIS,   R_AXIS,        T_AXIS,       U_AXIS,        V_AXIS};
+
+bool OnlyForSet(int row) {
+  // bind, data, function, functions, fontpath, linestyle, ls, margin,
+  // colornames, colors, plot, termoptions, variables, version, and the
+  // rows that reject set as well.
+  for (int r : {0, 1, 2, 3, 8, 15, 22, 24, 25, 33, 34, 41, 66, 67, 68, 79, 86, 87})
+    if (row == r) return true;
+  // The "no..." tic rows.
+  if (row >= 47 && row <= 58) return row % 2 == 0;
+  if (row >= 102 && row <= 137) return row % 2 == 1;
+  return false;
+}
+
+void DeleteArrow(arrow_def* prev, arrow_def* arrow) {
+  (prev ? prev->next : first_arrow) = arrow->next;
+  FreeNode(arrow);
+}
+
+// "with a tag: more tokens are an error; without: everything".
+template <class Node, class Delete>
+bool DeleteByTag(Node*& head, char const* extraneous, Delete del) {
+  if (END_OF_COMMAND()) {
+    while (head) del(nullptr, head);
+    return true;
+  }
+  int const tag = int_expression();
+  if (!END_OF_COMMAND()) int_error(c_token, "%s", extraneous);
+  Node* prev = nullptr;
+  for (Node* n = head; n; prev = n, n = n->next)
+    if (n->tag == tag) {
+      del(prev, n);
+      return true;
+    }
+  return false;
+}
+
+void UnsetArrow() {
+  if (!DeleteByTag(first_arrow, "extraneous arguments to unset arrow", DeleteArrow))
+    int_error(c_token, "arrow not found");
+}
+
+void UnsetLabel() { DeleteByTag(first_label, "extraneous arguments to unset label", delete_label); }
+
+void UnsetObject() {
+  if (!DeleteByTag(first_object, "extraneous arguments to unset rectangle", delete_object))
+    int_error(c_token, "object not found");
+}
+
+void UnsetAutoscale() {
+  if (END_OF_COMMAND()) {
+    for (axis& a : axis_array) a.set_autoscale = AUTOSCALE_NONE;
+    return;
+  }
+  if (equals(c_token, "xy") || equals(c_token, "yx")) {
+    axis_array[FIRST_X_AXIS].set_autoscale = axis_array[FIRST_Y_AXIS].set_autoscale = AUTOSCALE_NONE;
+    ++c_token;
+    return;
+  }
+  int const ax = lookup_table(axisname_tbl, c_token);
+  if (ax < 0) return;
+  axis_array[ax].set_autoscale = AUTOSCALE_NONE;
+  ++c_token;
+}
+
+void UnsetClip() {
+  if (END_OF_COMMAND()) {
+    clip_points = clip_lines1 = clip_lines2 = false;
+    return;
+  }
+  if (almost_equals(c_token, "p$oints"))
+    clip_points = false;
+  else if (almost_equals(c_token, "o$ne"))
+    clip_lines1 = false;
+  else if (almost_equals(c_token, "t$wo"))
+    clip_lines2 = false;
+  else
+    int_error(c_token, "expecting 'points', 'one', or 'two'");
+  ++c_token;
+}
+
+void UnsetDatafile() {
+  bool const fortran_only = almost_equals(c_token, "fort$ran");
+  df_fortran_constants = false;
+  if (fortran_only) {
+    ++c_token;
+    return;
+  }
+  std::free(missing_val);
+  missing_val = nullptr;
+  df_separator = 0;
+  std::free(df_commentschars);
+  df_commentschars = gp_strdup("#");
+  df_unset_datafile_binary();
+}
+
+void FormatOf(int ax) {
+  copy_utf8_cut(axis_array[ax].formatstring, sizeof axis_array[ax].formatstring, "% g");
+  axis_array[ax].format_is_numeric = true;
+}
+
+void UnsetFormat() {
+  if (END_OF_COMMAND()) {
+    for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, COLOR_AXIS}) FormatOf(ax);
+    return;
+  }
+  if (equals(c_token, "xy") || equals(c_token, "yx")) {
+    FormatOf(FIRST_X_AXIS);
+    FormatOf(FIRST_Y_AXIS);
+    ++c_token;
+    return;
+  }
+  int const ax = lookup_table(axisname_tbl, c_token);
+  if (ax < 0) return;
+  FormatOf(ax);
+  ++c_token;
+}
+
+void UnsetLogscale() {
+  if (END_OF_COMMAND()) {
+    for (axis& a : axis_array) a.log = false;
+    return;
+  }
+  bool marked[AXIS_ARRAY_SIZE] = {};
+  std::string const word(gp_input_line + token[c_token].start_index, static_cast<std::size_t>(token_len(c_token)));
+  for (std::size_t i = 0; i < word.size();) {
+    int const row = lookup_table_nth_reverse(axisname_tbl, AXIS_ARRAY_SIZE, word.c_str() + i);
+    if (row < 0) {
+      token[c_token].start_index += static_cast<int>(i);
+      int_error(c_token, "unknown axis");
+    }
+    marked[axisname_tbl[row].value] = true;
+    i += std::strlen(axisname_tbl[row].key);
+  }
+  for (int i = 0; i < AXIS_ARRAY_SIZE; ++i)
+    if (marked[i]) axis_array[i].log = false;
+  ++c_token;
+}
+
+void UnsetOutput() {
+  if (multiplot) int_error(c_token, "you can't change the output in multiplot mode");
+  term_set_output(nullptr);
+}
+
+void UnsetTerminal() {
+  if (multiplot) int_error(c_token, "You can't change the terminal in multiplot mode");
+  list_terms();
+  screen_ok = false;
+}
+
+void UnsetPm3d() {
+  pm3d.implicit = 0;
+  if (data_style == PM3DSURFACE) data_style = POINTSTYLE;
+  if (func_style == PM3DSURFACE) func_style = LINES;
+}
+
+void DeleteAllLineStyles() {
+  while (first_linestyle) delete_linestyle(&first_linestyle, nullptr, first_linestyle);
+}
+
+void DefaultHistogram() {
+  std::free(histogram_opts.title_font);
+  histogram_opts = histogram_style();
+}
+
+void UnsetStyle() {
+  if (END_OF_COMMAND()) {
+    data_style = POINTSTYLE;
+    func_style = LINES;
+    DeleteAllLineStyles();
+    default_fillstyle = fill_style_type();
+    reset_object_styles();
+    DefaultHistogram();
+    return;
+  }
+  if (almost_equals(c_token, "d$ata")) {
+    data_style = POINTSTYLE;
+  } else if (almost_equals(c_token, "f$unction")) {
+    func_style = LINES;
+  } else if (almost_equals(c_token, "l$ine")) {
+    ++c_token;
+    if (END_OF_COMMAND()) {
+      DeleteAllLineStyles();
+      return;
+    }
+    int const tag = int_expression();
+    linestyle_def* prev = nullptr;
+    for (linestyle_def* s = first_linestyle; s; prev = s, s = s->next)
+      if (s->tag == tag) {
+        delete_linestyle(&first_linestyle, prev, s);
+        break;
+      }
+    return;
+  } else if (equals(c_token, "fill") || equals(c_token, "fs")) {
+    default_fillstyle = fill_style_type();
+  } else if (almost_equals(c_token, "ar$row")) {
+    free_arrowstyle(first_arrowstyle);
+    first_arrowstyle = nullptr;
+  } else if (almost_equals(c_token, "rect$angle")) {
+    reset_object_styles();
+  } else if (almost_equals(c_token, "hist$ogram")) {
+    DefaultHistogram();
+  } else {
+    int_error(c_token, "expecting 'data', 'function', 'line', 'fill' or 'arrow'");
+  }
+  ++c_token;
+}
+
+void UnsetTicscale() {
+  int_warn(c_token, "Deprecated syntax - please use 'set tics scale default'");
+  for (axis& a : axis_array) {
+    a.ticscale = 1;
+    a.miniticscale = 0.5;
+  }
+}
+
+void UnsetAxisLabel(int ax) {
+  text_label& l = axis_label(ax);
+  std::free(l.text);
+  std::free(l.font);
+  l = default_axis_label();
+  if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
+}
+
+void UnsetTimedata(int ax) {
+  axis_array[ax].is_time = false;
+  if (ax == FIRST_X_AXIS) axis_array[T_AXIS].is_time = axis_array[U_AXIS].is_time = false;
+  if (ax == FIRST_Y_AXIS) axis_array[V_AXIS].is_time = false;
+}
+
+void UnsetRow(int row) {
+  if (row >= 90 && row <= 95) return UnsetTimedata(kDataAxes[row - 90]);
+  if (row >= 96 && row <= 101) return UnsetAxisLabel(kDataAxes[row - 96]);
+  if (row >= 138 && row <= 147) {
+    axis_array[kRangeAxes[row - 138]].range_flags = 0;
+    return;
+  }
+  if (row >= 148 && row <= 152) {
+    axis_array[kDataAxes[row - 148]].zeroaxis = axis().zeroaxis;
+    return;
+  }
+  if (row >= 47 && row <= 58) {
+    axis& a = axis_array[kDataAxes[(row - 47) / 2]];
+    a.minitics = MINI_OFF;
+    a.mtic_freq = 10;
+    return;
+  }
+  if (row >= 102 && row <= 113) return unset_tics(kDataAxes[(row - 102) / 2]);
+  if (row >= 114 && row <= 137) {
+    axis_array[kDataAxes[((row - 114) / 2) % 6]].ticdef_.type = TIC_COMPUTED;
+    return;
+  }
+  switch (row) {
+    case 4: ang2rad = 1; break;
+    case 5: UnsetArrow(); break;
+    case 6: UnsetAutoscale(); break;
+    case 7: bar_size = 0; break;
+    case 9: draw_border = user_border = 0; break;
+    case 10:
+      boxwidth = -1;
+      boxwidth_is_absolute = true;
+      break;
+    case 11: label_contours = false; break;
+    case 12: UnsetClip(); break;
+    case 13: reset_cntrparam(); break;
+    case 14: draw_contour = 0; break;
+    case 16: UnsetDatafile(); break;
+    case 17: reset_dgrid3d(); break;
+    case 18:
+      std::strcpy(set_dummy_var[0], "x");
+      std::strcpy(set_dummy_var[1], "y");
+      break;
+    case 19: encoding = S_ENC_DEFAULT; break;
+    case 20:
+      std::free(decimalsign);
+      decimalsign = nullptr;
+      std::free(numeric_locale);
+      numeric_locale = nullptr;
+      break;
+    case 21:
+      std::free(fitlogfile);
+      fitlogfile = nullptr;
+      fit_errorvariables = false;
+      break;
+    case 23: UnsetFormat(); break;
+    case 26:
+      for (axis& a : axis_array) a.gridmajor = a.gridminor = false;
+      break;
+    case 27: hidden3d = false; break;
+    case 28: int_error(c_token, "Command 'unset historysize' requires history support.");
+    case 29: iso_samples_1 = iso_samples_2 = 10; break;
+    case 30: keyT.visible = false; break;
+    case 31: keyT.title[0] = 0; break;
+    case 32: UnsetLabel(); break;
+    case 35: loadpath_handler(ACTION_CLEAR, nullptr); break;
+    case 36: locale_handler(ACTION_INIT, nullptr); break;
+    case 37: UnsetLogscale(); break;
+    case 38: expand_macros = false; break;
+    case 39:
+    case 40: mapping3d = 0; break;
+    case 42: lmargin = default_margin; break;
+    case 43: rmargin = default_margin; break;
+    case 44: tmargin = default_margin; break;
+    case 45: bmargin = default_margin; break;
+    case 46: term_end_multiplot(); break;
+    case 59: loff.x = roff.x = toff.y = boff.y = 0; break;
+    case 60: xoffset = yoffset = 0; break;
+    case 61: UnsetOutput(); break;
+    case 62: unset_parametric(); break;
+    case 63: UnsetPm3d(); break;
+    case 64: diag_puts("you can't unset the palette.\n"); break;
+    case 65:
+      color_box = default_color_box;
+      color_box.where = 'n';
+      break;
+    case 69: pointsize = 1; break;
+    case 70: unset_polar(); break;
+    case 71: print_set_output(nullptr, false); break;
+    case 72: UnsetObject(); break;
+    case 73:
+      samples_1 = samples_2 = 100;
+      iso_samples_1 = iso_samples_2 = 10;
+      break;
+    case 74: xsize = ysize = 1; break;
+    case 75: UnsetStyle(); break;
+    case 76: draw_surface = false; break;
+    case 77:
+      if (table_outfile) std::fclose(table_outfile);
+      table_outfile = nullptr;
+      table_mode = false;
+      break;
+    case 78: UnsetTerminal(); break;
+    case 80: unset_tics(AXIS_ARRAY_SIZE); break;
+    case 81: UnsetTicscale(); break;
+    case 82:
+    case 89: xyplane = xyplane_struct(); break;
+    case 83: unset_timefmt(); break;
+    case 84:
+      unset_axislabel_or_title(&timelabel);
+      timelabel_rotate = false;
+      timelabel_bottom = true;
+      break;
+    case 85: unset_axislabel_or_title(&title); break;
+    case 88: reset_view(); break;
+    case 153:
+      for (axis& a : axis_array) a.zeroaxis = axis().zeroaxis;
+      break;
+    case 154: zero = 1e-8; break;
+    default: int_error(c_token, "Unrecognized option.  See 'help unset'.");
+  }
+}
+
+}  // namespace
+
+void unset_parametric() {
+  if (!parametric) return;
+  parametric = false;
+  if (!polar) {
+    std::strcpy(set_dummy_var[0], "x");
+    std::strcpy(set_dummy_var[1], "y");
+  }
+}
+
+void unset_polar() {
+  if (!polar) return;
+  polar = false;
+  axis& t = axis_array[T_AXIS];
+  if (parametric && (t.set_autoscale & AUTOSCALE_BOTH)) {
+    t.set_min = -5;
+    t.set_max = 5;
+  }
+  if (!parametric) std::strcpy(set_dummy_var[0], "x");
+}
+
+void unset_tics(int ax) {
+  int const first = ax == AXIS_ARRAY_SIZE ? 0 : ax;
+  int const last = ax == AXIS_ARRAY_SIZE ? AXIS_ARRAY_SIZE - 1 : ax;
+  for (int i = first; i <= last; ++i) {
+    axis& a = axis_array[i];
+    a.ticmode = 0;
+    std::free(a.ticdef_.font);
+    a.ticdef_.font = nullptr;
+    a.ticdef_.textcolor = colorspec();
+    a.ticdef_.offset = position();
+    a.ticdef_.offset.scalex = a.ticdef_.offset.scaley = a.ticdef_.offset.scalez = character;
+    a.ticdef_.rangelimited = false;
+    a.tic_rotate = 0;
+    a.ticscale = 1;
+    a.miniticscale = 0.5;
+    a.tic_in = true;
+    free_marklist(a.ticdef_.user);
+    a.ticdef_.user = nullptr;
+  }
+}
+
+void unset_timefmt() {
+  if (END_OF_COMMAND()) {
+    for (axis& a : axis_array) copy_utf8_cut(a.timefmt, sizeof a.timefmt, "%d/%m/%y,%H:%M");
+    return;
+  }
+  int const ax = lookup_table(axisname_tbl, c_token);
+  if (ax < 0) {
+    int_warn(c_token, "expected optional axis name");
+    return;
+  }
+  copy_utf8_cut(axis_array[ax].timefmt, sizeof axis_array[ax].timefmt, "%d/%m/%y,%H:%M");
+  ++c_token;
+}
+
+void unset_axislabel_or_title(text_label* label) {
+  std::free(label->text);
+  label->text = nullptr;
+  std::free(label->font);
+  label->font = nullptr;
+  label->offset = position();
+  label->offset.scalex = label->offset.scaley = label->offset.scalez = character;
+  label->textcolor = colorspec();
+}
+
+void delete_label(text_label* prev, text_label* label) {
+  if (!label) return;
+  (prev ? prev->next : first_label) = label->next;
+  free_label(label);
+}
+
+void delete_object(t_object* prev, t_object* object) {
+  if (!object) return;
+  (prev ? prev->next : first_object) = object->next;
+  free_object(object);
+}
+
+void free_arrowstyle(arrowstyle_def* first) {
+  while (first) {
+    arrowstyle_def* const next = first->next;
+    FreeNode(first);
+    first = next;
+  }
+}
+
+void unset_command() {
+  ++c_token;
+  check_for_iteration();
+  int const row = lookup_table(set_tbl, c_token);
+  if (row == 0 || OnlyForSet(row)) int_error(c_token, "Unrecognized option.  See 'help unset'.");
+  int const start = ++c_token;
+  do {
+    c_token = start;
+    UnsetRow(row);
+  } while (next_iteration());
+  update_gpval_variables(0);
+}
+
+}  // namespace zplot
