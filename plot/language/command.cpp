@@ -24,6 +24,7 @@ int refresh_nplots = 0;
 int command_exit_status = 0;
 int eval_depth = 0;
 bool expand_macros = false;
+unsigned long long statement_count = 0;
 
 namespace {
 
@@ -207,6 +208,7 @@ int do_line() {
   c_token = 0;
   while (c_token < num_tokens) {
     check_deadline();
+    ++statement_count;
     std::memset(c_dummy_var, 0, sizeof c_dummy_var);
     gContinueStatement = false;
     if (is_definition(c_token))

@@ -18,6 +18,8 @@ LT_HIDDEN extern int refresh_nplots;
 LT_HIDDEN extern int command_exit_status;
 LT_HIDDEN extern int eval_depth;
 LT_HIDDEN extern bool expand_macros;
+// Statements begun since start-up, so a caller can tell what a script ran.
+LT_HIDDEN extern unsigned long long statement_count;
 LT_HIDDEN extern keyword_ftable const command_ftbl[];
 
 // The engine runs no programs: warns and returns an empty text (owned by the

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/utsname.h>
+#include <string>
 
+#include "plot/data/fit.h"
 #include "plot/language/alloc.h"
+#include "plot/language/command.h"
 #include "plot/language/commands.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
@@ -28,13 +30,46 @@ keyword_table const save_tbl[] = {
     {nullptr, SAVE_INVALID},
 };
 
-void Header(FILE* f) { show_version(f); }
+void Header(FILE* f) { show_version(f, writer_form::save); }
 
 void Trailer(FILE* f) { std::fputs("#    EOF\n", f); }
 
+// A text written raw (a definition, the last plot command) kept on one line
+// of the file: a line feed or carriage return becomes an escape inside a
+// double-quoted string and a blank elsewhere, and a closing backslash, which
+// would join the next line, gets a blank after it.
+std::string OneLine(char const* text) {
+  std::string out;
+  char quote = 0;
+  for (char const* p = text; *p; ++p) {
+    char const c = *p;
+    if (c == '\n' || c == '\r') {
+      out += quote == '"' ? (c == '\n' ? "\\n" : "\\r") : " ";
+      continue;
+    }
+    out += c;
+    if (quote == '"' && c == '\\' && p[1] && p[1] != '\n' && p[1] != '\r') {
+      out += *++p;
+    } else if (quote && c == quote) {
+      quote = 0;
+    } else if (!quote && (c == '"' || c == '\'')) {
+      quote = c;
+    }
+  }
+  if (!out.empty() && out.back() == '\\') out += ' ';
+  return out;
+}
+
+// An escaped text for a comment line, which must not end in a backslash.
+std::string CommentText(char const* text) {
+  std::string out = conv_text(text ? text : "");
+  if (!out.empty() && out.back() == '\\') out += ' ';
+  return out;
+}
+
 void FunctionsSection(FILE* f) {
   for (udf_entry const* u = first_udf; u; u = u->next_udf)
-    if (u->definition) std::fprintf(f, "%s\n", u->definition);
+    if (u->definition) std::fprintf(f, "%s\n", OneLine(u->definition).c_str());
 }
 
 void VariablesSection(FILE* f) {
@@ -49,19 +84,29 @@ void VariablesSection(FILE* f) {
 
 }  // namespace
 
-void show_version(FILE* f) {
+void save_terminal_lines(FILE* f, bool as_comment) {
+  char const* const lead = as_comment ? "# " : "";
+  if (char const* const name = term_name())
+    std::fprintf(f, "%sset terminal %s %s\n", lead, name,
+                 (as_comment ? CommentText(term_options) : OneLine(term_options)).c_str());
+  else
+    std::fprintf(f, "%sset terminal unknown\n", lead);
+  if (outstr)
+    std::fprintf(f, "# set output '%s'\n", conv_text(outstr));
+  else
+    std::fputs("# set output\n", f);
+}
+
+void show_version(FILE* f, writer_form form) {
   if (!f) return;
-  char const* const p = f == engine_diagnostics() ? "" : "#    ";
-  struct utsname system;
-  if (uname(&system) != 0) {
-    std::strcpy(system.sysname, "unknown");
-    system.release[0] = '\0';
-  }
+  char const* const p = form == writer_form::show ? "" : "#    ";
+  // The system's name and release stay empty: a saved file does not tell
+  // where it was made.
   std::fprintf(f, "%s\n", p);
   std::fprintf(f, "%s\tZ P L O T\n", p);
   std::fprintf(f, "%s\tVersion %s patchlevel %s\n", p, "4.5 Zelkorpad", "0");
   std::fprintf(f, "%s\tlast modified %s\n", p, "September 2010");
-  std::fprintf(f, "%s\tSystem: %s %s\n", p, system.sysname, system.release);
+  std::fprintf(f, "%s\tSystem: %s %s\n", p, "", "");
   std::fprintf(f, "%s\n", p);
   std::fprintf(f, "%s\tThe plotting engine of the report library.\n", p);
   std::fprintf(f, "%s\tBuilt into the report engine; no external programs.\n", p);
@@ -79,6 +124,7 @@ void save_functions(FILE* f) {
 }
 
 void save_variables(FILE* f) {
+  c_numbers const c;
   Header(f);
   VariablesSection(f);
   Trailer(f);
@@ -86,14 +132,23 @@ void save_variables(FILE* f) {
 
 void save_term(FILE* f) {
   Header(f);
-  if (char const* const name = term_name())
-    std::fprintf(f, "set terminal %s %s\n", name, term_options);
-  else
-    std::fputs("set terminal unknown\n", f);
-  if (outstr)
-    std::fprintf(f, "# set output '%s'\n", outstr);
-  else
-    std::fputs("# set output\n", f);
+  save_terminal_lines(f, false);
+  Trailer(f);
+}
+
+void save_set(FILE* f) {
+  Header(f);
+  save_set_all(f);
+  Trailer(f);
+}
+
+void save_all(FILE* f) {
+  Header(f);
+  save_set_all(f);
+  FunctionsSection(f);
+  VariablesSection(f);
+  std::fprintf(f, "%s\n", replot_line ? OneLine(replot_line).c_str() : "");
+  if (wri_to_fil_last_fit_cmd(nullptr) > 0) std::fprintf(f, "## %s\n", OneLine(last_fit_command()).c_str());
   Trailer(f);
 }
 
@@ -104,8 +159,6 @@ void save_command() {
   char* const text = try_to_get_string();
   if (!text) int_error(c_token, "expecting filename");
   std::unique_ptr<char, decltype(&std::free)> const name(text, &std::free);
-  // The settings writers come with the set command; nothing is opened before.
-  if (what == SAVE_SET || what == SAVE_INVALID) not_available("save of the settings");
   bool const to_output = std::strcmp(text, "-") == 0;
   FILE* const f = to_output ? engine_output() : gate_fopen(text, "w");
   if (!f) os_error(c_token, "Cannot open save file");
@@ -119,11 +172,14 @@ void save_command() {
         std::fclose(f);
     }
   } close{f, to_output};
+  // Numbers read back under any locale.
+  c_numbers const numbers;
   switch (what) {
     case SAVE_FUNCS: save_functions(f); break;
     case SAVE_VARS: save_variables(f); break;
     case SAVE_TERMINAL: save_term(f); break;
-    default: break;
+    case SAVE_SET: save_set(f); break;
+    default: save_all(f); break;
   }
 }
 

@@ -1,0 +1,319 @@
+// The settings section of a saved file: one script line (or a few) per
+// setting, in a fixed order, such that loading the lines recreates the state.
+#include <cstring>
+#include <initializer_list>
+
+#include "plot/language/command.h"
+#include "plot/language/functions.h"
+#include "plot/language/paths.h"
+#include "plot/language/save.h"
+#include "plot/language/set.h"
+#include "plot/language/set_key.h"
+#include "plot/language/set_label.h"
+#include "plot/language/set_object.h"
+#include "plot/language/set_styles.h"
+#include "plot/language/setting_writers.h"
+#include "plot/language/util.h"
+#include "plot/render/axis.h"
+#include "plot/render/term.h"
+
+namespace zplot {
+
+namespace {
+
+// The axes of the per-axis lines, in the order the file lists them.
+int const kDataAxes[] = {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, COLOR_AXIS};
+int const kFormatAxes[] = {FIRST_X_AXIS, FIRST_Y_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
+
+char const* Name(int ax) { return axis_defaults[ax].name; }
+char const* On(bool on) { return on ? "" : "no"; }
+char const* Text(char const* s) { return conv_text(s ? s : ""); }
+
+void Border(FILE* f) {
+  std::fprintf(f, "set bar %f %s\n", bar_size, bar_layer == 0 ? "back" : "front");
+  if (!draw_border) {
+    std::fputs("unset border\n", f);
+    return;
+  }
+  std::fprintf(f, "set border %d %s", draw_border, border_layer == 0 ? "back" : "front");
+  save_linetype(f, &border_lp, false);
+  std::fputc('\n', f);
+}
+
+void TimeAxes(FILE* f) {
+  for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS})
+    std::fprintf(f, "set %sdata%s\n", Name(ax), axis_array[ax].is_time ? " time" : "");
+  for (int ax : kDataAxes)
+    if (axis_array[ax].timefmt[0]) std::fprintf(f, "set timefmt %s \"%s\"\n", Name(ax), Text(axis_array[ax].timefmt));
+}
+
+void Boxes(FILE* f) {
+  if (boxwidth < 0)
+    std::fputs("set boxwidth\n", f);
+  else
+    std::fprintf(f, "set boxwidth %g %s\n", boxwidth, boxwidth_is_absolute ? "absolute" : "relative");
+  std::fputs("set style fill ", f);
+  save_fillstyle(f, &default_fillstyle);
+  t_object const& r = default_rectangle;
+  std::fprintf(f, "set style rectangle %s fc ", r.layer > 0 ? "front" : r.layer < 0 ? "behind" : "back");
+  if (r.lp_properties.use_palette)
+    save_pm3dcolor(f, &r.lp_properties.pm3d_color);
+  else
+    std::fprintf(f, "lt %d", r.lp_properties.l_type + 1);
+  std::fputs(" fillstyle ", f);
+  save_fillstyle(f, &r.fillstyle);
+  std::fputs("set style circle radius ", f);
+  save_position(f, &default_circle_radius, false);
+  std::fputs(" \n", f);
+}
+
+void Formats(FILE* f) {
+  for (int ax : kFormatAxes) std::fprintf(f, "set format %s \"%s\"\n", Name(ax), Text(axis_array[ax].formatstring));
+  std::fprintf(f, "set angles %s\n", ang2rad == 1.0 ? "radians" : "degrees");
+}
+
+void Grid(FILE* f) {
+  if (grid_layer >= 0) std::fprintf(f, "set tics %s\n", grid_layer == 0 ? "back" : "front");
+  if (!some_grid_selected()) {
+    std::fputs("unset grid\n", f);
+    return;
+  }
+  if (polar_grid_angle != 0)
+    std::fprintf(f, "set grid polar %f\n", polar_grid_angle / ang2rad);
+  else
+    std::fputs("set grid nopolar\n", f);
+  std::fputs("set grid", f);
+  auto axis_words = [f](int ax) {
+    std::fprintf(f, " %s%stics %sm%stics", On(axis_array[ax].gridmajor), Name(ax), On(axis_array[ax].gridminor),
+                 Name(ax));
+  };
+  for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS}) axis_words(ax);
+  std::fputs(" \\\n", f);
+  for (int ax : {SECOND_X_AXIS, SECOND_Y_AXIS, COLOR_AXIS}) axis_words(ax);
+  std::fputc('\n', f);
+  std::fprintf(f, "set grid %s  ", grid_layer == -1 ? "layerdefault" : grid_layer == 0 ? "back" : "front");
+  save_linetype(f, &grid_lp, false);
+  std::fputs(", ", f);
+  save_linetype(f, &mgrid_lp, false);
+  std::fputc('\n', f);
+}
+
+void Key(FILE* f) {
+  legend_key const& k = keyT;
+  std::fprintf(f, "set key title \"%s\"", Text(k.title));
+  if (k.font) std::fprintf(f, " font \"%s\"", Text(k.font));
+  if (!(k.textcolor.type == TC_LT && k.textcolor.lt == -2)) save_textcolor(f, &k.textcolor);
+  std::fputc('\n', f);
+  std::fputs("set key ", f);
+  static char const* const margins[] = {"tmargin", "bmargin", "lmargin", "rmargin"};
+  switch (k.region) {
+    case GPKEY_AUTO_INTERIOR: std::fputs("inside", f); break;
+    case GPKEY_AUTO_EXTERIOR: std::fputs("outside", f); break;
+    case GPKEY_MARGIN: std::fputs(margins[k.margin & 3], f); break;
+    default:
+      std::fputs("at ", f);
+      save_position(f, &k.user_pos, false);
+      break;
+  }
+  static char const* const hwords[] = {" left", " center", " right"};
+  static char const* const vwords[] = {" top", " center", " bottom"};
+  bool const in_margin = k.region == GPKEY_MARGIN;
+  if (!(in_margin && (k.margin == GPKEY_LMARGIN || k.margin == GPKEY_RMARGIN)) && k.hpos >= 0 && k.hpos <= 2)
+    std::fputs(hwords[k.hpos], f);
+  if (!(in_margin && (k.margin == GPKEY_TMARGIN || k.margin == GPKEY_BMARGIN)) && k.vpos >= 0 && k.vpos <= 2)
+    std::fputs(vwords[k.vpos], f);
+  std::fprintf(f, " %s %s %sreverse %senhanced %s ", k.stack_dir == 0 ? "vertical" : "horizontal",
+               k.just == 0 ? "Left" : "Right", On(k.reverse), On(k.enhanced),
+               k.auto_titles == 2 ? "autotitles columnhead" : k.auto_titles == 1 ? "autotitles" : "noautotitles");
+  if (k.box.l_type < -2) {
+    std::fputs("nobox", f);
+  } else {
+    std::fputs("box", f);
+    save_linetype(f, &k.box, false);
+  }
+  std::fprintf(f, "\nset key %sinvert samplen %g spacing %g width %g height %g \n", On(k.invert), k.swidth,
+               k.vert_factor, k.width_fix, k.height_fix);
+  if (!k.visible) std::fputs("unset key\n", f);
+}
+
+void Labels(FILE* f) {
+  static char const* const just[] = {" left", " centre", " right"};
+  std::fputs("unset label\n", f);
+  for (text_label const* l = first_label; l; l = l->next) {
+    std::fprintf(f, "set label %d \"%s\" at ", l->tag, Text(l->text));
+    save_position(f, &l->place, false);
+    if (l->pos >= 0 && l->pos <= 2) std::fputs(just[l->pos], f);
+    if (l->rotate)
+      std::fprintf(f, " rotate by %d", l->rotate);
+    else
+      std::fputs(" norotate", f);
+    if (l->font) std::fprintf(f, " font \"%s\"", Text(l->font));
+    std::fprintf(f, " %s", l->layer ? "front" : "back");
+    if (l->noenhanced) std::fputs(" noenhanced", f);
+    save_textcolor(f, &l->textcolor);
+    if (l->lp_properties.pointflag == 0) {
+      std::fputs(" nopoint", f);
+    } else {
+      std::fputs(" point", f);
+      save_linetype(f, &l->lp_properties, true);
+    }
+    save_position(f, &l->offset, true);
+    std::fputc('\n', f);
+  }
+}
+
+// Head, layer, fill, line and size of an arrow or an arrow style.
+void ArrowProperties(FILE* f, arrow_style_type const& a) {
+  static char const* const heads[] = {"nohead", "head", "backhead", "heads"};
+  std::fprintf(f, " %s %s %s", a.head >= 0 && a.head <= 3 ? heads[a.head] : "head", a.layer ? "front" : "back",
+               a.head_filled == 2 ? "filled" : a.head_filled == 1 ? "empty" : "nofilled");
+  save_linetype(f, &a.lp_properties, false);
+  if (a.head_length > 0) {
+    int const unit = a.head_lengthunit >= 0 && a.head_lengthunit <= 4 ? a.head_lengthunit : 0;
+    static char const* const units[] = {"first", "second", "graph", "screen", "character"};
+    std::fprintf(f, " size %s %.3f,%.3f,%.3f", units[unit], a.head_length, a.head_angle, a.head_backangle);
+  }
+}
+
+void Arrows(FILE* f) {
+  std::fputs("unset arrow\n", f);
+  for (arrow_def const* a = first_arrow; a; a = a->next) {
+    std::fprintf(f, "set arrow %d from ", a->tag);
+    save_position(f, &a->start, false);
+    std::fputs(a->relative ? " rto " : " to ", f);
+    save_position(f, &a->end, false);
+    ArrowProperties(f, a->arrow_properties);
+    std::fputc('\n', f);
+  }
+}
+
+void Styles(FILE* f) {
+  std::fprintf(f, "set style increment %s\n", prefer_line_styles ? "userstyles" : "default");
+  std::fputs("unset style line\n", f);
+  for (linestyle_def const* s = first_linestyle; s; s = s->next) {
+    std::fprintf(f, "set style line %d ", s->tag);
+    save_linetype(f, &s->lp_properties, true);
+    std::fputc('\n', f);
+  }
+  std::fputs("unset style arrow\n", f);
+  for (arrowstyle_def const* s = first_arrowstyle; s; s = s->next) {
+    std::fprintf(f, "set style arrow %d", s->tag);
+    ArrowProperties(f, s->arrow_properties);
+    std::fputc('\n', f);
+  }
+  histogram_style const& h = histogram_opts;
+  std::fputs("set style histogram ", f);
+  switch (h.type) {
+    case 1: std::fputs("rowstacked ", f); break;
+    case 2: std::fputs("columnstacked ", f); break;
+    case 4: std::fprintf(f, "errorbars gap %d lw %g ", h.gap, h.bar_lw); break;
+    default: std::fprintf(f, "clustered gap %d ", h.gap); break;
+  }
+  std::fputs("title ", f);
+  save_position(f, &h.title_offset, true);
+  std::fputc('\n', f);
+}
+
+void LogScales(FILE* f) {
+  std::fputs("unset logscale\n", f);
+  for (int ax : kFormatAxes)
+    if (axis_array[ax].log) std::fprintf(f, "set logscale %s %g\n", Name(ax), axis_array[ax].base);
+}
+
+void Sampling(FILE* f) {
+  std::fprintf(f, "set pointsize %g\n", pointsize);
+  std::fprintf(f, "set samples %d, %d\nset isosamples %d, %d\n", samples_1, samples_2, iso_samples_1, iso_samples_2);
+  if (expand_macros) std::fputs("set macros\n", f);
+}
+
+void Styles2(FILE* f) {
+  std::fputs("set style data ", f);
+  save_data_func_style(f, "data", data_style);
+  std::fputs("set style function ", f);
+  save_data_func_style(f, "function", func_style);
+  for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS}) save_zeroaxis(f, ax);
+}
+
+void MinorTics(FILE* f) {
+  for (int ax : kDataAxes) {
+    axis const& a = axis_array[ax];
+    switch (a.minitics & 3) {
+      case MINI_OFF: std::fprintf(f, "set nom%stics\n", Name(ax)); break;
+      case MINI_DEFAULT: std::fprintf(f, "set m%stics default\n", Name(ax)); break;
+      case MINI_USER: std::fprintf(f, "set m%stics %f\n", Name(ax), a.mtic_freq); break;
+      default: std::fprintf(f, "set m%stics\n", Name(ax)); break;
+    }
+  }
+  for (int ax : kDataAxes) save_tics(f, ax);
+}
+
+// The two lines of a title, an axis label or the time stamp.
+void LabelForm(FILE* f, char const* name, char const* word, text_label const& l, bool timestamp) {
+  std::fprintf(f, "set %s%s \"%s\" ", name, word, Text(l.text));
+  std::fprintf(f, "\nset %s%s ", name, word);
+  save_position(f, &l.offset, true);
+  std::fprintf(f, " font \"%s\"", Text(l.font));
+  save_textcolor(f, &l.textcolor);
+  // The time stamp keeps its turn in a flag of its own and has no angle.
+  if (timestamp)
+    std::fputs(timelabel_rotate ? " rotate" : " norotate", f);
+  else if (l.rotate)
+    std::fprintf(f, " rotate by %d", l.rotate);
+  else
+    std::fputs(" norotate", f);
+  std::fprintf(f, "%s\n", l.noenhanced ? " noenhanced" : "");
+}
+
+void TitlesAndRanges(FILE* f) {
+  LabelForm(f, "", "title", title, false);
+  std::fprintf(f, "set timestamp %s \n", timelabel_bottom ? "bottom" : "top");
+  LabelForm(f, "", "timestamp", timelabel, true);
+  for (int ax : {R_AXIS, T_AXIS, U_AXIS, V_AXIS}) save_range(f, ax);
+  for (int ax : {FIRST_X_AXIS, SECOND_X_AXIS}) LabelForm(f, Name(ax), "label", axis_label(ax), false);
+  for (int ax : {FIRST_X_AXIS, SECOND_X_AXIS}) save_range(f, ax);
+  for (int ax : {FIRST_Y_AXIS, SECOND_Y_AXIS}) LabelForm(f, Name(ax), "label", axis_label(ax), false);
+  for (int ax : {FIRST_Y_AXIS, SECOND_Y_AXIS}) save_range(f, ax);
+  for (int ax : {FIRST_Z_AXIS, COLOR_AXIS}) {
+    LabelForm(f, Name(ax), "label", axis_label(ax), false);
+    save_range(f, ax);
+  }
+}
+
+// Every entry the user gave, without the system part.
+void PathLine(FILE* f, char const* word, char* (*handler)(int, char const*)) {
+  std::fprintf(f, "set %s ", word);
+  handler(ACTION_SAVE, nullptr);
+  while (char const* const dir = handler(ACTION_GET, nullptr)) std::fprintf(f, "\"%s\" ", Text(dir));
+  std::fputc('\n', f);
+}
+
+void Environment(FILE* f) {
+  std::fprintf(f, "set locale \"%s\"\n", Text(locale_handler(ACTION_GET, nullptr)));
+  PathLine(f, "loadpath", loadpath_handler);
+  PathLine(f, "fontpath", fontpath_handler);
+}
+
+}  // namespace
+
+void save_set_all(FILE* f) {
+  c_numbers const c;
+  save_terminal_lines(f, true);
+  Border(f);
+  TimeAxes(f);
+  Boxes(f);
+  Formats(f);
+  Grid(f);
+  Key(f);
+  Labels(f);
+  Arrows(f);
+  Styles(f);
+  save_object(f, 0, writer_form::save);
+  LogScales(f);
+  Sampling(f);
+  Styles2(f);
+  MinorTics(f);
+  TitlesAndRanges(f);
+  Environment(f);
+}
+
+}  // namespace zplot
