@@ -1,5 +1,3 @@
-#include "plot/language/show.h"
-#if ZPLOT_SHOW_GEOMETRY
 // "test palette": the palette's colour profiles drawn by a script written to
 // a private temporary file, loaded, and removed again whatever happens.
 #include <fcntl.h>
@@ -148,4 +146,3 @@ void test_palette() {
 }
 
 }  // namespace zplot
-#endif

@@ -15,7 +15,6 @@
 #include "plot/language/commands.h"
 #include "plot/language/error.h"
 #include "plot/language/scanner.h"
-#include "plot/language/show.h"
 #include "plot/language/streams.h"
 #include "plot/language/tables.h"
 #include "plot/language/time.h"
@@ -152,7 +151,7 @@ void replot_command() {
     replot_disabled = false;
     bail_to_command_line();
   }
-  if (!term_name()) int_error(c_token, "use 'set term' to set terminal type first");
+  if (!term) int_error(c_token, "use 'set term' to set terminal type first");
   // Terminals that want to be set up again before a replot come with the
   // terminal layer; none of the built ones asks for it.
   ++c_token;
@@ -184,11 +183,7 @@ void test_command() {
       break;
     case TEST_PALETTE:
       ++c_token;
-#if ZPLOT_SHOW_GEOMETRY
       test_palette();
-#else
-      not_available("test palette");
-#endif
       break;
     case TEST_TIME:
       ++c_token;

@@ -4,6 +4,7 @@
 
 #include <locale.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -23,9 +24,7 @@
 #include "plot/render/axis.h"
 #include "plot/render/plot_state.h"
 #include "plot/render/term.h"
-#if ZPLOT_SHOW_GEOMETRY
 #include "plot/language/set_geometry.h"
-#endif
 
 namespace zplot {
 
@@ -214,6 +213,17 @@ void ShowTermoptions() {
 
 void ShowAll();
 
+void ShowVersion() {
+  show_version(show_stream(), writer_form::show);
+  if (!almost_equals(c_token, "l$ong")) return;
+  ++c_token;
+  udv_entry const* const options = get_udv_by_name("GPVAL_COMPILE_OPTIONS");
+  bool const known = options && !options->udv_undef && options->udv_value.type == STRING;
+  std::fprintf(show_stream(), "Compile options:\n%s\n", known ? options->udv_value.v.string_val : "");
+  char const* const help = std::getenv("ZPLOTHELP");
+  std::fprintf(show_stream(), "HELPFILE           = \"%s\"\n", help ? help : "docs/zplot.gih");
+}
+
 [[noreturn]] void NotYet(int row) {
   std::string name = std::string("show ") + set_tbl[row - 1].key;
   name.erase(name.find('$'), 1);
@@ -295,7 +305,7 @@ void RunRow(int row) {
     case R_TIMESTAMP: show_timestamp(); break;
     case R_TITLE: show_title(); break;
     case R_VARIABLES: show_variables(); break;
-    case R_VERSION: show_version(show_stream()); break;
+    case R_VERSION: ShowVersion(); break;
     case R_XZEROAXIS: show_zeroaxis(FIRST_X_AXIS); break;
     case R_X2ZEROAXIS: show_zeroaxis(SECOND_X_AXIS); break;
     case R_YZEROAXIS: show_zeroaxis(FIRST_Y_AXIS); break;
@@ -307,7 +317,6 @@ void RunRow(int row) {
       show_zeroaxis(FIRST_Z_AXIS);
       break;
     case R_ZERO: show_zero(); break;
-#if ZPLOT_SHOW_GEOMETRY
     case R_CLABEL:
     case R_CNTRPARAM:
     case R_CONTOURS: show_contour(); break;
@@ -341,7 +350,6 @@ void RunRow(int row) {
     case R_SURFACE: show_surface(); break;
     case R_TERMINAL: show_term(); break;
     case R_VIEW: show_view(); break;
-#endif
     default: NotYet(row);
   }
 }
@@ -352,22 +360,18 @@ void ShowAll() {
     ~Flag() { var_show_all = false; }
   } flag;
   FILE* const f = show_stream();
-  show_version(f);
+  show_version(f, writer_form::show);
   show_autoscale();
   show_bars();
   show_border();
   show_boxwidth();
-#if ZPLOT_SHOW_GEOMETRY
   show_clip();
   show_label_contours();
   show_contour();
   show_dgrid3d();
-#endif
   show_macros();
-#if ZPLOT_SHOW_GEOMETRY
   show_mapping();
   show_dummy();
-#endif
   show_format();
   show_style();
   show_grid();
@@ -378,42 +382,31 @@ void ShowAll() {
   show_arrow(0);
   show_key();
   show_logscale();
-#if ZPLOT_SHOW_GEOMETRY
   show_margin();
-#endif
   show_output();
   show_print();
-#if ZPLOT_SHOW_GEOMETRY
   show_parametric();
   show_palette();
   show_colorbox();
   show_pm3d();
-#endif
   show_pointsize();
-#if ZPLOT_SHOW_GEOMETRY
   show_encoding();
-#endif
   show_decimalsign();
-#if ZPLOT_SHOW_GEOMETRY
   show_fit();
   show_polar();
-#endif
   show_angles();
   save_object(f, 0, writer_form::show);
   show_samples();
   show_isosamples();
-#if ZPLOT_SHOW_GEOMETRY
   show_view();
   show_surface();
   show_hidden3d();
   show_size();
   show_origin();
   show_term();
-#endif
   show_tics(true, true, true, true, true, true);
   for (int axis : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS}) show_mtics(axis);
   show_xyzlabel("", "time", &timelabel);
-#if ZPLOT_SHOW_GEOMETRY
   if (parametric || polar) {
     if (is_3d_plot) {
       show_range(U_AXIS);
@@ -422,7 +415,6 @@ void ShowAll() {
       show_range(T_AXIS);
     }
   }
-#endif
   for (int axis : {FIRST_X_AXIS, FIRST_Y_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS}) show_range(axis);
   show_title();
   for (int axis : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS}) show_axislabel(axis);
@@ -433,9 +425,7 @@ void ShowAll() {
   show_fontpath();
   show_locale();
   show_zero();
-#if ZPLOT_SHOW_GEOMETRY
   show_datafile();
-#endif
   show_plot();
   show_variables();
   show_functions();

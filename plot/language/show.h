@@ -9,14 +9,6 @@
 #include "plot/language/eval.h"
 #include "plot/render/position.h"
 
-// Until the geometry, output and colour settings are merged in, their printers
-// are left out.
-#if __has_include("plot/language/set_geometry.h")
-#define ZPLOT_SHOW_GEOMETRY 1
-#else
-#define ZPLOT_SHOW_GEOMETRY 0
-#endif
-
 namespace zplot {
 
 // Set while "show all" runs: the printers then leave out their leading newline.

@@ -9,9 +9,7 @@
 #include "plot/language/setting_writers.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
-#if ZPLOT_SHOW_GEOMETRY
 #include "plot/language/set_geometry.h"
-#endif
 #include "plot/language/set_label.h"
 #include "plot/language/show.h"
 #include "plot/language/tables.h"
@@ -121,7 +119,6 @@ void ZeroaxisOf(int axis) {
 void show_autoscale() {
   show_leading_newline();
   std::fputs("\tautoscaling is ", show_stream());
-#if ZPLOT_SHOW_GEOMETRY
   if (parametric) {
     if (is_3d_plot) {
       AutoscaleEntry(U_AXIS);
@@ -131,7 +128,6 @@ void show_autoscale() {
     }
   }
   if (polar) AutoscaleEntry(R_AXIS);
-#endif
   AutoscaleEntry(FIRST_X_AXIS);
   AutoscaleEntry(FIRST_Y_AXIS);
   std::fputs("\n\t               ", show_stream());
@@ -182,12 +178,10 @@ void show_format() {
 void show_tics(bool x, bool y, bool z, bool x2, bool y2, bool cb) {
   show_leading_newline();
   FILE* const f = show_stream();
-#if ZPLOT_SHOW_GEOMETRY
   if (xyplane.absolute)
     std::fprintf(f, "\txyplane intercepts z axis at %g\n", xyplane.z);
   else
     std::fprintf(f, "\txyplane ticslevel is %g\n", xyplane.z);
-#endif
   if (grid_layer >= 0) std::fprintf(f, "tics are in %s of plot\n", grid_layer == 0 ? "back" : "front");
   if (x) ShowTicdef(FIRST_X_AXIS);
   if (x2) ShowTicdef(SECOND_X_AXIS);
@@ -292,7 +286,6 @@ void show_timestamp() {
   std::fputs(timelabel_rotate ? "\trotated if the terminal allows it\n\t" : "\tnot rotated\n\t", f);
 }
 
-#if ZPLOT_SHOW_GEOMETRY
 namespace {
 
 void MarginLine(char const* name, position const& margin) {
@@ -315,7 +308,6 @@ void show_margin() {
   MarginLine("tmargin", tmargin);
 }
 
-#endif
 
 void show_angles() {
   show_leading_newline();

@@ -1,5 +1,3 @@
-#include "plot/language/show.h"
-#if ZPLOT_SHOW_GEOMETRY
 // The show printers of colour mapping: the palette and its colour tables,
 // the colour box, the colour names and pm3d.
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "plot/language/show.h"
 #include "plot/language/style.h"
 #include "plot/language/util.h"
+#include "plot/render/color_mapping.h"
 #include "plot/render/palette.h"
 #include "plot/render/pm3d.h"
 
@@ -241,4 +240,3 @@ void show_pm3d() {
 }
 
 }  // namespace zplot
-#endif

@@ -7,26 +7,23 @@
 #include <cstring>
 
 #include "plot/data/datafile.h"
-#if ZPLOT_SHOW_GEOMETRY
+#include "plot/data/binary_show.h"
 #include "plot/data/fit.h"
-#endif
+#include "plot/data/fit_log.h"
 #include "plot/language/command.h"
 #include "plot/language/dynarray.h"
 #include "plot/language/error.h"
 #include "plot/language/functions.h"
 #include "plot/language/gprintf.h"
 #include "plot/language/paths.h"
+#include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
-#if ZPLOT_SHOW_GEOMETRY
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_output.h"
-#endif
 #include "plot/language/show.h"
 #include "plot/language/util.h"
-#if ZPLOT_SHOW_GEOMETRY
 #include "plot/render/hidden3d.h"
-#endif
 #include "plot/render/term.h"
 
 namespace zplot {
@@ -95,7 +92,6 @@ void show_fontpath() { PathShow(fontpath_handler); }
 void show_loadpath() { PathShow(loadpath_handler); }
 void show_locale() { PathShow(locale_handler); }
 
-#if ZPLOT_SHOW_GEOMETRY
 
 void show_contour() {
   show_leading_newline();
@@ -295,6 +291,5 @@ void show_datafile() {
   if (!END_OF_COMMAND()) ++c_token;
 }
 
-#endif
 
 }  // namespace zplot

@@ -5,9 +5,7 @@
 #include "plot/language/setting_writers.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
-#if ZPLOT_SHOW_GEOMETRY
 #include "plot/language/set_geometry.h"
-#endif
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
@@ -383,7 +381,6 @@ void show_boxwidth() {
     std::fprintf(show_stream(), "\tboxwidth is %g %s\n", boxwidth, boxwidth_is_absolute ? "absolute" : "relative");
 }
 
-#if ZPLOT_SHOW_GEOMETRY
 void show_clip() {
   show_leading_newline();
   FILE* const f = show_stream();
@@ -396,7 +393,6 @@ void show_clip() {
              f);
 }
 
-#endif
 
 void show_pointsize() {
   show_leading_newline();

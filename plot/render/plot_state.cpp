@@ -11,6 +11,8 @@ bool replot_disabled = false;
 // drawn end the command instead.
 void term_start_plot() {}
 
+bool term_draws_colour_maps() { return false; }
+
 void test_term() { not_available("the terminal test page"); }
 
 void do_plot(curve_points*, int) { not_available("plot drawing"); }

@@ -12,6 +12,8 @@ LT_HIDDEN extern bool replot_disabled;
 
 // Page bracket on the current terminal (inside a multiplot the page stays open).
 LT_HIDDEN void term_start_plot();
+// The current terminal draws colour maps (it has palette and colour handlers).
+LT_HIDDEN bool term_draws_colour_maps();
 // The terminal's test page.
 LT_HIDDEN void test_term();
 // Draws a stored 2D or 3D plot list again.
