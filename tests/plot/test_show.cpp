@@ -2,6 +2,9 @@
 // printers of the settings, each checked against the text worked out from
 // the setting it prints.
 #include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "plot/language/parse.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
+#include "plot/language/reset.h"
 #include "plot/render/axis.h"
 
 namespace {
@@ -22,6 +26,7 @@ using zptest::RunScript;
 class Show : public ::testing::Test {
  protected:
   void TearDown() override {
+    zplot::fresh_engine_state();
     zplot::reset_axes();
     zplot::reset_key();
     RunScript({"unset label"});
@@ -191,6 +196,159 @@ TEST_F(Show, ActionTableStopsAtDepthSix) {
             "\t      pushd1 f dummy\n\t      call f1\n\nmultiplot mode is off\n\n");
   std::string const undefined = Shown({"h(x) = x + nosuch(x)", "show at h(2)"});
   EXPECT_NE(undefined.find("\t  call nosuch (undefined)\n"), std::string::npos) << undefined;
+}
+
+TEST_F(Show, Margins) {
+  EXPECT_EQ(Shown({"set lmargin 3", "set rmargin at screen 0.9", "set tmargin -1", "show margin"}),
+            "\n\tlmargin is set to 3\n\tbmargin is computed automatically\n\trmargin is set to screen 0.9\n"
+            "\ttmargin is computed automatically\n\n");
+  EXPECT_EQ(Shown({"show bmargin"}), Shown({"show margin"}));
+}
+
+TEST_F(Show, DatafileParts) {
+  EXPECT_EQ(Shown({"show datafile"}),
+            "\n\tNo missing data string set for datafile\n\tdatafile fields separated by whitespace\n"
+            "\tComments chars are \"#\"\n\n");
+  // Only the part asked for, and the word is stepped over.
+  EXPECT_EQ(Shown({"set datafile missing '?'", "set datafile separator ','", "show datafile missing; show zero"}),
+            "\n\t\"?\" in datafile is interpreted as missing value\n\n\n\tzero is 1e-08\n\n");
+  EXPECT_EQ(Shown({"set datafile separator ','", "show datafile separator"}),
+            "\n\tdatafile fields separated by \",\"\n\n");
+  EXPECT_EQ(ErrorOf(RunScript({"show datafile binary"})), "binary data files is not available in this build");
+}
+
+TEST_F(Show, Pm3dAndColourBoxLeaveTheNextStatementAlone) {
+  std::string const key = Shown({"show key"});
+  std::string const pm3d = Shown({"show pm3d"});
+  EXPECT_EQ(pm3d,
+            "\tpm3d style is explicit (draw pm3d surface according to style)\n\tpm3d plotted at SURFACE\n"
+            "\ttaking scans direction automatically\n\tsubsequent scans with different nb of pts are flushed from BEGIN\n"
+            "\tflushing triangles are not drawn\n\tclipping: all 4 points of the quadrangle in x,y ranges\n"
+            "\tpm3d-hidden3d is off\n\tsteps for bilinear interpolation: 1,1\n"
+            "\tquadrangle color according to averaged 4 corners\n\n");
+  EXPECT_EQ(Shown({"show pm3d; show key"}), pm3d + key);
+  std::string const box = Shown({"show colorbox"});
+  EXPECT_EQ(box,
+            "\tcolor box with border, DEFAULT line type is drawn front\n\tat DEFAULT position\n"
+            "\tcolor gradient is VERTICAL in the color box\n\n");
+  EXPECT_EQ(Shown({"show colorbox; show key"}), box + key);
+  std::string const head = Shown({"set pm3d at bst", "set pm3d scansbackward flush center", "show pm3d"});
+  EXPECT_EQ(head.substr(0, head.find("\tflushing")),
+            // An "at" makes pm3d implicit.
+            "\tpm3d style is implicit (pm3d draw for all surfaces)\n"
+                "\tpm3d plotted at BOTTOM, then SURFACE, then TOP\n\ttaking scans in BACKWARD direction\n"
+                "\tsubsequent scans with different nb of pts are CENTERED\n");
+}
+
+TEST_F(Show, PaletteSettings) {
+  EXPECT_EQ(Shown({"show palette"}),
+            "\tpalette is COLOR\n\trgb color mapping by rgbformulae are 7,5,15\n\tfigure is POSITIVE\n"
+            "\tall color formulae ARE NOT written into output postscript file\n"
+            "\tallocating ALL remaining color positions for discrete palette terminals\n"
+            "\tColor-Model: RGB\n\tgamma is 1.5\n\n");
+  EXPECT_EQ(Shown({"set palette gray negative maxcolors 8", "show palette"}),
+            "\tpalette is GRAY\n\tfigure is NEGATIVE\n"
+            "\tall color formulae ARE NOT written into output postscript file\n"
+            "\tallocating MAX 8 color positions for discrete palette terminals\n"
+            "\tColor-Model: RGB\n\tgamma is 1.5\n\n");
+  EXPECT_EQ(Shown({"set palette defined (0 'black', 1 'red')", "show palette gradient"}),
+            "  0. gray=0.0000, (r,g,b)=(0.0000,0.0000,0.0000), #000000 =   0   0   0\n"
+            "  1. gray=1.0000, (r,g,b)=(1.0000,0.0000,0.0000), #ff0000 = 255   0   0\n\n");
+  EXPECT_EQ(Shown({"set palette rgbformulae 7,5,15", "show palette gradient"}),
+            "\tcolor mapping *not* done by defined gradient.\n\n");
+  EXPECT_EQ(Shown({"show palette fit2rgbformulae"}),
+            "\tCurrent palette is\n\t    set palette rgbformulae 7,5,15\n\n");
+  struct Case {
+    std::string line, error;
+  };
+  std::vector<Case> const cases = {
+      {"show palette palette", "palette size required"},
+      {"show palette palette 3 hex", "expecting no option or int or float"},
+      {"show palette nonsense", "Expecting 'gradient' or 'palette <n>' or 'rgbformulae' or 'colornames'"},
+      {"show palette palette 3 int", "the palette's colour mapping is not available in this build"},
+  };
+  for (Case const& c : cases) EXPECT_EQ(ErrorOf(RunScript({c.line})), c.error) << c.line;
+  // The heading comes before the colours.
+  EXPECT_EQ(RunScript({"show palette palette 1"}).diagnostics.substr(0, 35), "Color palette with 128 discrete col");
+}
+
+TEST_F(Show, ColourNamesStepOverTheirKeywordOnce) {
+  std::string const names = Shown({"show colornames; show multiplot"});
+  EXPECT_EQ(names.rfind("\tThere are 111 predefined color names:\n  white              #ffffff = 255 255 255\n", 0),
+            0u)
+      << names.substr(0, 200);
+  EXPECT_NE(names.find("\n  red                #ff0000 = 255   0   0\n"), std::string::npos);
+  std::string const tail = "  gray100            #ffffff = 255 255 255\n\nmultiplot mode is off\n\n";
+  ASSERT_GT(names.size(), tail.size());
+  EXPECT_EQ(names.substr(names.size() - tail.size()), tail);
+  std::string const alone = names.substr(0, names.size() - std::string("multiplot mode is off\n\n").size());
+  EXPECT_EQ(Shown({"show palette colors"}), alone);
+}
+
+TEST_F(Show, GeometryAndEnvironment) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string shown;
+  };
+  std::vector<Case> const cases = {
+      {{"show contour"}, "\n\tcontour for surfaces are not drawn\n\n"},
+      {{"set contour both", "set cntrparam levels discrete 1, 2.5", "show contour"},
+       "\n\tcontour for surfaces are drawn in 2 levels on grid base and surface\n\t\tas linear segments\n"
+       "\t\t2 discrete levels at 1,2.5 \n\tcontour line types are varied & labeled with format '%8.3g'\n\n"},
+      {{"show dgrid3d"}, "\n\tdata grid3d is disabled\n\n"},
+      {{"show mapping"}, "\n\tmapping for 3-d data is cartesian\n\n"},
+      {{"show dummy"}, "\n\tdummy variables are \"x\" and \"y\"\n\n"},
+      {{"show parametric"}, "\n\tparametric is OFF\n\n"},
+      {{"set polar", "show polar"}, "\n\tpolar is ON\n\n"},
+      {{"show view"}, "\n\tview is 60 rot_x, 30 rot_z, 1 scale, 1 scale_z\n\t\t axes are independently scaled\n\n"},
+      {{"set view map", "show view"}, "\n\tview is map\n\n"},
+      {{"show surface"}, "\n\tsurface is drawn\n\n"},
+      {{"set size ratio -2", "show size"}, "\n\tsize is scaled by 1,1\n\tTry to set LOCKED aspect ratio to 2:1.0\n\n"},
+      {{"show origin"}, "\n\torigin is set to 0,0\n\n"},
+      {{"show output"}, "\n\toutput is sent to STDOUT\n\n"},
+      {{"show print"}, "\n\tprint output is sent to '<stderr>'\n\n"},
+      {{"show terminal"}, "\n\tterminal type is unknown\n\n"},
+      {{"set terminal unknown", "show terminal"}, "\n   terminal type is unknown \n\n"},
+      {{"show angles"}, "\n\tAngles are in radians\n\n"},
+      {{"set angles degrees", "show angles"}, "\n\tAngles are in degrees\n\n"},
+      {{"show macros"}, "\n\tcommand line macros will not be expanded\n\n"},
+      {{"show clip"},
+       "\n\tpoint clip is OFF\n\tdrawing and clipping lines between inrange and outrange points\n"
+       "\tnot drawing lines between two outrange points\n\n"},
+      {{"show decimalsign"},
+       "\n\tdecimalsign for input is  . \n\tdecimalsign for output has default value (normally '.')\n\n"},
+      {{"set decimalsign ','", "show decimalsign"},
+       "\n\tdecimalsign for input is  . \n\tdecimalsign for output is , \n\n"},
+      {{"show fit"},
+       "\n\tfit will not place parameter errors in variables\n\tlog-file for fits is unchanged from the environment "
+       "default of\n\t'fit.log'\n\n"},
+      {{"set fit logfile 'my.log' errorvariables", "show fit"},
+       "\n\tfit will place parameter errors in variables\n\tlog-file for fits is was set by the user to be \n\t'my.log'\n\n"},
+  };
+  for (Case const& c : cases) {
+    zplot::fresh_engine_state();
+    std::string joined;
+    for (auto const& l : c.lines) joined += l + " | ";
+    EXPECT_EQ(Shown(c.lines), c.shown) << joined;
+  }
+}
+
+TEST_F(Show, NumbersInTheCLocale) {
+  locale_t const german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  if (!german) GTEST_FAIL() << "the de_DE.UTF-8 locale is needed (package locales-all)";
+  freelocale(german);
+  char const* const previous = std::getenv("LC_ALL");
+  std::string const saved = previous ? previous : "";
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  std::string const shown = Shown({"set pointsize 1.5", "show pointsize", "show encoding"});
+  if (previous)
+    setenv("LC_ALL", saved.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  // The run works in the environment's locale; show's numbers do not.
+  EXPECT_EQ(shown,
+            "\n\tpointsize is 1.5\n\n\n\tnominal character encoding is default\n"
+            "\thowever LC_CTYPE in current locale is de_DE.UTF-8\n\n");
 }
 
 }  // namespace
