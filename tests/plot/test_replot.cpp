@@ -2,6 +2,8 @@
 // stand-in, the errors, the refresh warning and the time check.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "plot/data/plot_request.h"
 #include "plot/language/command.h"
 #include "plot/language/replot.h"
+#include "plot/language/reset.h"
 #include "plot/language/util.h"
 #include "plot/render/plot_state.h"
 
@@ -92,6 +95,16 @@ TEST_F(Replot, BuildsThePlotLineFromTheLastOne) {
   EXPECT_EQ(gRequests, (std::vector<std::string>{"3d splot x*y, x+y"}));
 }
 
+TEST_F(Replot, TheCommandRunsTheRebuiltLine) {
+  // With a terminal chosen, the statements after the replot run after it.
+  auto const r = RunScript({"set terminal unknown", "replot cos(x); print 1", "replot; print 2"});
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.diagnostics, "1\n2\n");
+  EXPECT_EQ(gRequests, (std::vector<std::string>{"plot sin(x), cos(x)", "plot sin(x), cos(x)"}));
+  EXPECT_EQ(ErrorOf(RunScript({"set terminal unknown", "replot [0:1]"})), "cannot set range with replot");
+  zplot::fresh_engine_state();
+}
+
 TEST_F(Replot, Errors) {
   auto const range = ReplotLine("replot [0:1] cos(x)");
   EXPECT_FALSE(range.ok);
@@ -141,6 +154,28 @@ TEST_F(Replot, ClearAndTestWords) {
   };
   for (Case const& c : cases) EXPECT_EQ(ErrorOf(RunScript({c.line})), c.error) << c.line;
   EXPECT_EQ(RunScript({"test time '%Y'"}).diagnostics, "");
+}
+
+// The palette test's script goes to a private file in TMPDIR that is gone
+// afterwards, also when the script cannot be finished.
+TEST_F(Replot, TestPaletteLeavesNoFile) {
+  char folder[] = "/tmp/zplot-palette-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  char const* const old = std::getenv("TMPDIR");
+  std::string const had = old ? old : "";
+  setenv("TMPDIR", folder, 1);
+  auto const bad = RunScript({"test palette rg"});
+  auto const drawn = RunScript({"test palette bgr"});
+  if (old)
+    setenv("TMPDIR", had.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(ErrorOf(bad), "combination rgb or gbr or brg etc. expected");
+  // The profiles need the palette's colours, which come with the drawing code.
+  EXPECT_EQ(ErrorOf(drawn), "the palette's colour mapping is not available in this build");
+  EXPECT_STREQ(zplot::replot_line, "plot sin(x)");
+  EXPECT_EQ(rmdir(folder), 0) << "a file was left in " << folder;
+  EXPECT_EQ(ErrorOf(RunScript({"test palette rgbx"})), "combination rgb or gbr or brg etc. expected");
 }
 
 TEST_F(Replot, TestTimeReadsAndWritesBack) {
