@@ -6,11 +6,15 @@
 #include "plot/language/command.h"
 #include "plot/language/functions.h"
 #include "plot/language/paths.h"
+#include "plot/language/gprintf.h"
 #include "plot/language/save.h"
+#include "plot/language/save_settings_p.h"
 #include "plot/language/set.h"
+#include "plot/language/set_geometry.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
+#include "plot/language/set_output.h"
 #include "plot/language/set_styles.h"
 #include "plot/language/setting_writers.h"
 #include "plot/language/util.h"
@@ -22,15 +26,15 @@ namespace zplot {
 namespace {
 
 // The axes of the per-axis lines, in the order the file lists them.
-int const kDataAxes[] = {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, COLOR_AXIS};
 int const kFormatAxes[] = {FIRST_X_AXIS, FIRST_Y_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
 
-char const* Name(int ax) { return axis_defaults[ax].name; }
-char const* On(bool on) { return on ? "" : "no"; }
-char const* Text(char const* s) { return conv_text(s ? s : ""); }
+char const* Name(int ax) { return axis_word(ax); }
+char const* On(bool on) { return save_no(on); }
+char const* Text(char const* s) { return save_text(s); }
 
 void Border(FILE* f) {
-  std::fprintf(f, "set bar %f %s\n", bar_size, bar_layer == 0 ? "back" : "front");
+  std::fprintf(f, "%sset clip points\n%sset clip one\n%sset clip two\nset bar %f %s\n", save_un(clip_points),
+               save_un(clip_lines1), save_un(clip_lines2), bar_size, bar_layer == 0 ? "back" : "front");
   if (!draw_border) {
     std::fputs("unset border\n", f);
     return;
@@ -43,7 +47,7 @@ void Border(FILE* f) {
 void TimeAxes(FILE* f) {
   for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS})
     std::fprintf(f, "set %sdata%s\n", Name(ax), axis_array[ax].is_time ? " time" : "");
-  for (int ax : kDataAxes)
+  for (int ax : kSaveDataAxes)
     if (axis_array[ax].timefmt[0]) std::fprintf(f, "set timefmt %s \"%s\"\n", Name(ax), Text(axis_array[ax].timefmt));
 }
 
@@ -56,15 +60,22 @@ void Boxes(FILE* f) {
   save_fillstyle(f, &default_fillstyle);
   t_object const& r = default_rectangle;
   std::fprintf(f, "set style rectangle %s fc ", r.layer > 0 ? "front" : r.layer < 0 ? "behind" : "back");
-  if (r.lp_properties.use_palette)
-    save_pm3dcolor(f, &r.lp_properties.pm3d_color);
-  else
-    std::fprintf(f, "lt %d", r.lp_properties.l_type + 1);
+  save_fill_color(f, &r.lp_properties);
   std::fputs(" fillstyle ", f);
   save_fillstyle(f, &r.fillstyle);
   std::fputs("set style circle radius ", f);
   save_position(f, &default_circle_radius, false);
   std::fputs(" \n", f);
+  if (dgrid3d) {
+    if (dgrid3d_mode == DGRID3D_QNORM)
+      std::fprintf(f, "set dgrid3d %d,%d, %d\n", dgrid3d_row_fineness, dgrid3d_col_fineness, dgrid3d_norm_value);
+    else if (dgrid3d_mode == DGRID3D_SPLINES)
+      std::fprintf(f, "set dgrid3d %d,%d splines\n", dgrid3d_row_fineness, dgrid3d_col_fineness);
+    else
+      std::fprintf(f, "set dgrid3d %d,%d %s %f,%f\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
+                   reverse_table_lookup(dgrid3d_mode_tbl, dgrid3d_mode) ?: "", dgrid3d_x_scale, dgrid3d_y_scale);
+  }
+  std::fprintf(f, "set dummy %s,%s\n", set_dummy_var[0], set_dummy_var[1]);
 }
 
 void Formats(FILE* f) {
@@ -211,6 +222,9 @@ void Styles(FILE* f) {
   }
   std::fputs("title ", f);
   save_position(f, &h.title_offset, true);
+  // The title's font and colour too, which the style line can set.
+  if (h.title_font) std::fprintf(f, " font \"%s\"", Text(h.title_font));
+  save_textcolor(f, &h.title_color);
   std::fputc('\n', f);
 }
 
@@ -220,80 +234,35 @@ void LogScales(FILE* f) {
     if (axis_array[ax].log) std::fprintf(f, "set logscale %s %g\n", Name(ax), axis_array[ax].base);
 }
 
-void Sampling(FILE* f) {
-  std::fprintf(f, "set pointsize %g\n", pointsize);
-  std::fprintf(f, "set samples %d, %d\nset isosamples %d, %d\n", samples_1, samples_2, iso_samples_1, iso_samples_2);
-  if (expand_macros) std::fputs("set macros\n", f);
-}
-
-void Styles2(FILE* f) {
-  std::fputs("set style data ", f);
-  save_data_func_style(f, "data", data_style);
-  std::fputs("set style function ", f);
-  save_data_func_style(f, "function", func_style);
-  for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS, SECOND_X_AXIS, SECOND_Y_AXIS}) save_zeroaxis(f, ax);
-}
-
-void MinorTics(FILE* f) {
-  for (int ax : kDataAxes) {
-    axis const& a = axis_array[ax];
-    switch (a.minitics & 3) {
-      case MINI_OFF: std::fprintf(f, "set nom%stics\n", Name(ax)); break;
-      case MINI_DEFAULT: std::fprintf(f, "set m%stics default\n", Name(ax)); break;
-      case MINI_USER: std::fprintf(f, "set m%stics %f\n", Name(ax), a.mtic_freq); break;
-      default: std::fprintf(f, "set m%stics\n", Name(ax)); break;
-    }
+void PointsAndNumbers(FILE* f) {
+  char const* const enc = encoding >= 0 && encoding < S_ENC_INVALID ? encoding_names[encoding] : "default";
+  std::fprintf(f, "set pointsize %g\nset encoding %s\n%sset polar\n%sset parametric\n", pointsize, enc,
+               save_un(polar), save_un(parametric));
+  if (numeric_locale) std::fprintf(f, "set decimalsign locale \"%s\"\n", Text(numeric_locale));
+  if (decimalsign) {
+    std::fputs("set decimalsign ", f);
+    save_quoted(f, decimalsign);
+    std::fputc('\n', f);
   }
-  for (int ax : kDataAxes) save_tics(f, ax);
-}
-
-// The two lines of a title, an axis label or the time stamp.
-void LabelForm(FILE* f, char const* name, char const* word, text_label const& l, bool timestamp) {
-  std::fprintf(f, "set %s%s \"%s\" ", name, word, Text(l.text));
-  std::fprintf(f, "\nset %s%s ", name, word);
-  save_position(f, &l.offset, true);
-  std::fprintf(f, " font \"%s\"", Text(l.font));
-  save_textcolor(f, &l.textcolor);
-  // The time stamp keeps its turn in a flag of its own and has no angle.
-  if (timestamp)
-    std::fputs(timelabel_rotate ? " rotate" : " norotate", f);
-  else if (l.rotate)
-    std::fprintf(f, " rotate by %d", l.rotate);
-  else
-    std::fputs(" norotate", f);
-  std::fprintf(f, "%s\n", l.noenhanced ? " noenhanced" : "");
-}
-
-void TitlesAndRanges(FILE* f) {
-  LabelForm(f, "", "title", title, false);
-  std::fprintf(f, "set timestamp %s \n", timelabel_bottom ? "bottom" : "top");
-  LabelForm(f, "", "timestamp", timelabel, true);
-  for (int ax : {R_AXIS, T_AXIS, U_AXIS, V_AXIS}) save_range(f, ax);
-  for (int ax : {FIRST_X_AXIS, SECOND_X_AXIS}) LabelForm(f, Name(ax), "label", axis_label(ax), false);
-  for (int ax : {FIRST_X_AXIS, SECOND_X_AXIS}) save_range(f, ax);
-  for (int ax : {FIRST_Y_AXIS, SECOND_Y_AXIS}) LabelForm(f, Name(ax), "label", axis_label(ax), false);
-  for (int ax : {FIRST_Y_AXIS, SECOND_Y_AXIS}) save_range(f, ax);
-  for (int ax : {FIRST_Z_AXIS, COLOR_AXIS}) {
-    LabelForm(f, Name(ax), "label", axis_label(ax), false);
-    save_range(f, ax);
-  }
-}
-
-// Every entry the user gave, without the system part.
-void PathLine(FILE* f, char const* word, char* (*handler)(int, char const*)) {
-  std::fprintf(f, "set %s ", word);
-  handler(ACTION_SAVE, nullptr);
-  while (char const* const dir = handler(ACTION_GET, nullptr)) std::fprintf(f, "\"%s\" ", Text(dir));
-  std::fputc('\n', f);
-}
-
-void Environment(FILE* f) {
-  std::fprintf(f, "set locale \"%s\"\n", Text(locale_handler(ACTION_GET, nullptr)));
-  PathLine(f, "loadpath", loadpath_handler);
-  PathLine(f, "fontpath", fontpath_handler);
+  if (!numeric_locale && !decimalsign) std::fputs("unset decimalsign\n", f);
 }
 
 }  // namespace
+
+char const* axis_word(int axis) { return axis_defaults[axis].name; }
+
+char const* save_text(char const* text) { return conv_text(text ? text : ""); }
+
+void save_quoted(FILE* f, char const* text) {
+  if (!text) text = "";
+  bool plain = true;
+  for (unsigned char const* p = reinterpret_cast<unsigned char const*>(text); *p; ++p)
+    if (*p == '\'' || *p < 0x20 || *p == 0x7f) plain = false;
+  if (plain)
+    std::fprintf(f, "'%s'", text);
+  else
+    std::fprintf(f, "\"%s\"", conv_text(text));
+}
 
 void save_set_all(FILE* f) {
   c_numbers const c;
@@ -309,11 +278,9 @@ void save_set_all(FILE* f) {
   Styles(f);
   save_object(f, 0, writer_form::save);
   LogScales(f);
-  Sampling(f);
-  Styles2(f);
-  MinorTics(f);
-  TitlesAndRanges(f);
-  Environment(f);
+  save_offsets(f, "set offsets");
+  PointsAndNumbers(f);
+  save_set_view_and_after(f);
 }
 
 }  // namespace zplot

@@ -492,12 +492,12 @@ void set_cntrparam() {
   }
 }
 
-namespace {
-
 keyword_table const dgrid3d_mode_tbl[] = {
     {"qnorm", DGRID3D_QNORM}, {"spline$s", DGRID3D_SPLINES}, {"gauss", DGRID3D_GAUSS}, {"exp", DGRID3D_EXP},
     {"cauchy", DGRID3D_CAUCHY}, {"box", DGRID3D_BOX},        {"hann", DGRID3D_HANN},   {nullptr, DGRID3D_OTHER},
 };
+
+namespace {
 
 // A value follows: not the end, not a comma, not a mode word.
 bool ValueFollows() {

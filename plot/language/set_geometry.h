@@ -5,6 +5,7 @@
 #include "LT/LExport.h"
 #include "plot/language/dynarray.h"
 #include "plot/language/parse.h"
+#include "plot/language/tables.h"
 #include "plot/render/position.h"
 
 namespace zplot {
@@ -58,6 +59,7 @@ LT_HIDDEN extern bool dgrid3d;
 LT_HIDDEN extern int dgrid3d_row_fineness, dgrid3d_col_fineness, dgrid3d_norm_value;
 LT_HIDDEN extern double dgrid3d_x_scale, dgrid3d_y_scale;
 LT_HIDDEN extern int dgrid3d_mode;
+LT_HIDDEN extern keyword_table const dgrid3d_mode_tbl[];
 
 // Enter and leave the map view of splot: the view turned to look from
 // above, the y axes flipped; leaving puts both back.

@@ -268,6 +268,13 @@ void set_obj(int tag, int type) {
     } else if (equals(c_token, "fs") || almost_equals(c_token, "fill$style")) {
       if (set_fill) Unrecognized();
       set_fill = true;
+      // "fillstyle default" is the fill alone; "default" by itself also
+      // takes the colour, so a saved object with its own colour reads back.
+      if (almost_equals(c_token + 1, "def$ault")) {
+        o->fillstyle.fillstyle = FS_DEFAULT;
+        c_token += 2;
+        continue;
+      }
       fill_style_type const& start =
           !made ? o->fillstyle : type == OBJ_RECTANGLE ? default_rectangle.fillstyle : default_fillstyle;
       fill_style_type const from = start;

@@ -5,6 +5,7 @@
 
 #include "plot/language/error.h"
 #include "plot/language/scanner.h"
+#include "plot/language/set_geometry.h"
 #include "plot/language/set_object.h"
 #include "plot/language/set_styles.h"
 #include "plot/language/streams.h"
@@ -161,6 +162,17 @@ void save_pm3dcolor(FILE* f, colorspec const* c) {
   }
 }
 
+void save_fill_color(FILE* f, lp_style_type const* lp) {
+  // A line-type colour reads back as a palette colour of that line type:
+  // both are written alike, so a loaded file saves the same again.
+  if (lp->use_palette && lp->pm3d_color.type == TC_LT)
+    std::fprintf(f, "lt %d", lp->pm3d_color.lt + 1);
+  else if (lp->use_palette)
+    save_pm3dcolor(f, &lp->pm3d_color);
+  else
+    std::fprintf(f, "lt %d", lp->l_type + 1);
+}
+
 void save_textcolor(FILE* f, colorspec const* c) {
   if (c->type == TC_DEFAULT) return;
   std::fputs(" textcolor", f);
@@ -304,6 +316,13 @@ void save_zeroaxis(FILE* f, int ax) {
   std::fputc('\n', f);
 }
 
+void save_offsets(FILE* f, char const* lead) {
+  c_numbers const c;
+  auto word = [](position_type type) { return type == graph ? "graph " : ""; };
+  std::fprintf(f, "%s %s%g, %s%g, %s%g, %s%g\n", lead, word(loff.scalex), loff.x, word(roff.scalex), roff.x,
+               word(toff.scaley), toff.y, word(boff.scaley), boff.y);
+}
+
 void save_object(FILE* f, int tag, writer_form form) {
   c_numbers const c;
   char const* const prefix = form == writer_form::show ? "\t" : "set ";
@@ -318,10 +337,8 @@ void save_object(FILE* f, int tag, writer_form form) {
     std::fputs("fc ", f);
     if (o->lp_properties.l_type == LT_DEFAULT)
       std::fputs("default", f);
-    else if (o->lp_properties.use_palette)
-      save_pm3dcolor(f, &o->lp_properties.pm3d_color);
     else
-      std::fprintf(f, "lt %d", o->lp_properties.l_type + 1);
+      save_fill_color(f, &o->lp_properties);
     std::fputs(" fillstyle ", f);
     save_fillstyle(f, &o->fillstyle);
   }

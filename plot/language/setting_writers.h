@@ -39,6 +39,8 @@ LT_HIDDEN void save_position(FILE* stream, position const* pos, bool offset);
 LT_HIDDEN void show_position(position const* pos);
 LT_HIDDEN void save_linetype(FILE* stream, lp_style_type const* lp, bool show_point);
 LT_HIDDEN void save_pm3dcolor(FILE* stream, colorspec const* color);
+// The colour after "fc" of an object or the rectangle style.
+LT_HIDDEN void save_fill_color(FILE* stream, lp_style_type const* lp);
 // " textcolor" and the colour; nothing for the default colour.
 LT_HIDDEN void save_textcolor(FILE* stream, colorspec const* color);
 // Ends with a newline.
@@ -51,6 +53,8 @@ LT_HIDDEN void save_axis_value(FILE* stream, int axis, double value);
 LT_HIDDEN void save_range(FILE* stream, int axis);
 LT_HIDDEN void save_tics(FILE* stream, int axis);
 LT_HIDDEN void save_zeroaxis(FILE* stream, int axis);
+// The four plot offsets after `lead`, as one line.
+LT_HIDDEN void save_offsets(FILE* stream, char const* lead);
 // Object `tag` (0: every object) as two lines each; "object not found" for
 // a tag that names none.
 LT_HIDDEN void save_object(FILE* stream, int tag, writer_form form);

@@ -53,7 +53,7 @@ TEST(Save, EveryOptionWritesItsSectionsInOrder) {
        {"\nfsave(x) = sin(x)\n", "set "}},
       {"terminal", {kBanner, "\nset terminal unknown\n# set output\n" + kTrailer}, {"fsave", "vsave", "set xrange"}},
       {"set",
-       {kBanner, "\n# set terminal unknown\n# set output\nset bar ", "\nset xrange ", "\nset fontpath \n" + kTrailer},
+       {kBanner, "\n# set terminal unknown\n# set output\nunset clip points\n", "\nset bar ", "\nset xrange ", "\nset fontpath \nset fit noerrorvariables\n" + kTrailer},
        {"fsave", "vsave"}},
       {"",
        {kBanner, "\n# set terminal unknown\n", "\nset fontpath \n", functions, "\nGPFUN_fsave", variables + "\n" + kTrailer},

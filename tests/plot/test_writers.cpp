@@ -296,7 +296,7 @@ TEST(Fragments, ZeroAxisAndObjects) {
             "set object  4 polygon from 0, 0, 0 to 1, 1, 0 to 2, 0, 0 to 0, 0, 0\n"
             "set object  4 back lw 2.0 fc lt -1 fillstyle   solid 1.00 border lt -1\n"
             "set object  5 ellipse center 1, 2, 0 size 3, screen 4  angle 30\n"
-            "set object  5 back lw 1.0 fc  lt 2 fillstyle   solid 1.00 border lt -1\n"
+            "set object  5 back lw 1.0 fc lt 2 fillstyle   solid 1.00 border lt -1\n"
             "set object  6 circle center 0, 0, 0 size graph 0.5 arc [10:20] \n"
             "set object  6 behind lw 1.0 fc lt -1 fillstyle  empty border lt 3\n");
   EXPECT_EQ(shown,
