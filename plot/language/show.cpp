@@ -289,6 +289,7 @@ void RunRow(int row) {
     case R_LOGSCALE: show_logscale(); break;
     case R_MACROS: show_macros(); break;
     case R_MULTIPLOT: std::fprintf(show_stream(), "multiplot mode is %s\n", multiplot ? "on" : "off"); break;
+    case R_OFFSETS: show_offsets(); break;
     case R_OUTPUT: show_output(); break;
     case R_OBJECT: ShowObject(); break;
     case R_PLOT: show_plot(); break;
@@ -382,6 +383,7 @@ void ShowAll() {
   show_arrow(0);
   show_key();
   show_logscale();
+  show_offsets();
   show_margin();
   show_output();
   show_print();

@@ -261,7 +261,8 @@ void show_xyzlabel(char const* name, char const* word, text_label const* label) 
   FILE* const f = show_stream();
   std::fprintf(f, "\t%s%s is \"%s\", offset at ", name, word, label->text ? conv_text(label->text) : "");
   show_position(&label->offset);
-  if (label->font) std::fprintf(f, ", using font \"%s\"", conv_text(label->font));
+  // An empty font name is no font, as a saved and loaded label has it.
+  if (label->font && *label->font) std::fprintf(f, ", using font \"%s\"", conv_text(label->font));
   if (label->rotate) std::fprintf(f, ", rotated by %d degrees", label->rotate);
   if (label->textcolor.type != TC_DEFAULT) save_textcolor(f, &label->textcolor);
   if (label->noenhanced) std::fputs(" noenhanced", f);
@@ -299,6 +300,11 @@ void MarginLine(char const* name, position const& margin) {
 }
 
 }  // namespace
+
+void show_offsets() {
+  show_leading_newline();
+  save_offsets(show_stream(), "\toffsets are");
+}
 
 void show_margin() {
   show_leading_newline();

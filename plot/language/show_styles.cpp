@@ -273,7 +273,7 @@ void show_label(int tag) {
     else
       std::fputs(" not rotated", f);
     std::fprintf(f, " %s ", l->layer ? "front" : "back");
-    if (l->font) std::fprintf(f, " font \"%s\"", conv_text(l->font));
+    if (l->font && *l->font) std::fprintf(f, " font \"%s\"", conv_text(l->font));
     if (l->textcolor.type != TC_DEFAULT) save_textcolor(f, &l->textcolor);
     if (l->noenhanced) std::fputs(" noenhanced", f);
     if (l->lp_properties.pointflag == 0) {
