@@ -198,6 +198,79 @@ TEST_F(Show, ActionTableStopsAtDepthSix) {
   EXPECT_NE(undefined.find("\t  call nosuch (undefined)\n"), std::string::npos) << undefined;
 }
 
+TEST_F(Show, StylesArrowsAndTics) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string shown;
+  };
+  std::vector<Case> const cases = {
+      {{"show style circle"}, "\tCircle style has default radius ((graph units) 0.02, (first axes) 0, 0)\n"},
+      {{"show style rectangle"},
+       "\tRectangle style is back, fill color background, lw 1.0 , fillstyle  solid 1.00 border lt -1\n"
+       "\tCircle style has default radius ((graph units) 0.02, (first axes) 0, 0)\n"},
+      {{"set style line 2 lt 3 lw 2", "show style lines 2.7"},
+       "\tlinestyle 2,  linetype 3 linewidth 2.000 pointtype 2 pointsize default pointinterval 0\n\n"},
+      {{"set style arrow 1 heads size character 2, 30 filled", "set style arrow 2 backhead", "show style arrow"},
+       "\tarrowstyle 1, \t  both heads  back linetype -1 linewidth 1.000\n"
+       "\t  arrow heads: filled,  length (character units) 2, angle 30 deg, backangle 90 deg\n"
+       "\tarrowstyle 2, \t  one head  back linetype -1 linewidth 1.000\n"
+       "\t  arrow heads: nofilled,  (default length and angles)\n\n"},
+      {{"set arrow 4 from 1, 2 rto screen 0.5, 0.5 size character 1, 20 empty", "show arrow 4"},
+       "\n\tarrow 4, head empty back linetype -1 linewidth 1.000\n\t  from (1, 2, 0) rto ((screen units) 0.5, "
+       "(first axes) 0.5, 0)\n\t  arrow head: length (character units) 1, angle 20 deg, backangle 90 deg\n\n"},
+      {{"show style increment"}, "\tPlot lines increment over default linetypes\n\n"},
+      {{"show style histogram"},
+       "\tHistogram style is clustered with gap 2  title offset ((character units) 0, 0, 0)\n\n"},
+      {{"set style fill transparent pattern 3 noborder", "show style fill"},
+       "\n\tFill style uses transparent patterns starting at 3 with no border\n\n"},
+      {{"show style function"}, "\n\tFunctions are plotted with lines\n\n"},
+      {{"show data style"}, "\tData are plotted with points\n\n"},
+      {{"set border 3 front lt -1", "show border"},
+       "\n\tborder 3 is drawn in front of the plot elements with\n\t  linetype -1 linewidth 1.000\n\n"},
+      {{"set border 0", "show border"}, "\n\tborder is not drawn\n\n"},
+      {{"set boxwidth", "show boxwidth"}, "\n\tboxwidth is auto\n\n"},
+      {{"set boxwidth 0.8 relative", "show boxwidth"}, "\n\tboxwidth is 0.8 relative\n\n"},
+      {{"set bars 0", "show bars"}, "\n\terrors are plotted without bars\n\n"},
+      {{"set bars 2 front", "show bars"}, "\n\terrorbars are plotted in front with bars of size 2.000000\n\n"},
+      {{"set xtics 10", "show x2tics"},
+       "\n\txyplane ticslevel is 0.5\n\tx2-axis tics are IN, \tmajor ticscale is 1 and minor ticscale is 0.5\n"
+       "\tx2-axis tics:\tOFF\n\n"},
+      {{"set xtics 10", "set xdata time", "show xtics"},
+       "\n\txyplane ticslevel is 0.5\n\tx-axis tics are IN, \tmajor ticscale is 1 and minor ticscale is 0.5\n"
+       "\tx-axis tics:\ton border and mirrored on opposite border\n\t  labels are format \"% g\" and are not "
+       "rotated,\n\t    offset ((character units) 0, 0, 0)\n\t  series by 10 secs\n"
+       "\tx2-axis tics are IN, \tmajor ticscale is 1 and minor ticscale is 0.5\n\tx2-axis tics:\tOFF\n\n"},
+      {{"set mytics 5", "show mytics"}, "\tminor ytics are drawn with 5 subintervals between major xtic marks\n\n"},
+      {{"set mxtics", "show mxtics"}, "\tminor xtics are computed automatically\n\n"},
+      {{"set grid", "show grid"},
+       "\n\tRectangular grid drawn at x y tics\n\tMajor grid drawn with linetype 0 linewidth 1.000\n"
+       "\tMinor grid drawn with linetype 0 linewidth 1.000\n\tGrid drawn at default layer\n\n"},
+      {{"set timestamp 'at %H' bottom", "show timestamp"},
+       "\n\ttime is \"at %H\", offset at ((character units) 0, 0, 0) textcolor lt -1\n\twritten in bottom corner\n\tnot rotated\n\t\n"},
+      {{"set title 'T' offset 1, 2 font 'Serif,10' tc lt 3", "show title"},
+       "\n\ttitle is \"T\", offset at ((character units) 1, 2, 0), using font \"Serif,10\" textcolor lt 3\n\n"},
+      {{"set ylabel 'Y' rotate by 90", "show ylabel"},
+       "\n\tylabel is \"Y\", offset at ((character units) 0, 0, 0), rotated by 90 degrees textcolor lt -1\n\n"},
+  };
+  for (Case const& c : cases) {
+    zplot::fresh_engine_state();
+    RunScript({"unset style line", "unset style arrow", "unset arrow"});
+    std::string joined;
+    for (auto const& l : c.lines) joined += l + " | ";
+    EXPECT_EQ(Shown(c.lines), c.shown) << joined;
+  }
+  RunScript({"unset style line", "unset style arrow", "unset arrow"});
+}
+
+TEST_F(Show, VersionLong) {
+  std::string const shown = Shown({"show version long"});
+  EXPECT_EQ(shown.rfind("\n\tZ P L O T\n", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\tSystem:  \n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\tplot window:      hit 'h'\nCompile options:\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\nHELPFILE           = \""), std::string::npos) << shown;
+  EXPECT_EQ(Shown({"show version"}).find("Compile options"), std::string::npos);
+}
+
 TEST_F(Show, Margins) {
   EXPECT_EQ(Shown({"set lmargin 3", "set rmargin at screen 0.9", "set tmargin -1", "show margin"}),
             "\n\tlmargin is set to 3\n\tbmargin is computed automatically\n\trmargin is set to screen 0.9\n"
