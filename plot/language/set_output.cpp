@@ -34,7 +34,8 @@ namespace {
 using owned_text = std::unique_ptr<char, decltype(&std::free)>;
 
 keyword_table const set_encoding_tbl[] = {
-    {"def$ault", S_ENC_DEFAULT},   {"utf$8", S_ENC_UTF8},          {"iso$_8859_1", S_ENC_ISO8859_1},
+    // "u" alone already names UTF-8.
+    {"def$ault", S_ENC_DEFAULT},   {"u$tf8", S_ENC_UTF8},          {"iso$_8859_1", S_ENC_ISO8859_1},
     {"iso_8859_2", S_ENC_ISO8859_2}, {"iso_8859_9", S_ENC_ISO8859_9}, {"iso_8859_15", S_ENC_ISO8859_15},
     {"cp4$37", S_ENC_CP437},       {"cp850", S_ENC_CP850},         {"cp852", S_ENC_CP852},
     {"cp1250", S_ENC_CP1250},      {"cp1254", S_ENC_CP1254},       {"koi8$r", S_ENC_KOI8_R},

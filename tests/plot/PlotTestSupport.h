@@ -71,6 +71,14 @@ inline std::string ErrorOf(ScriptResult const& r) {
   return r.diagnostics.substr(at + 8, r.diagnostics.size() - at - 10);
 }
 
+// After "reset" and the lines: the described settings, or "error: <message>".
+template <class Describe>
+std::string SettingsAfter(std::vector<std::string> lines, Describe describe) {
+  lines.insert(lines.begin(), "reset");
+  ScriptResult const r = RunScript(lines);
+  return r.ok ? describe() : "error: " + ErrorOf(r);
+}
+
 inline std::string TokenText(int t) {
   return std::string(zplot::gp_input_line + zplot::token[t].start_index, zplot::token[t].length);
 }
