@@ -12,6 +12,7 @@
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/functions.h"
+#include "plot/language/save.h"
 #include "plot/language/streams.h"
 #include "plot/language/util.h"
 #include "plot/render/startup.h"
@@ -391,7 +392,7 @@ void update_gpval_variables(int context) {
   if (context == 3) {
     if (StillUndefined("GPVAL_VERSION")) fill_gpval_complex("GPVAL_VERSION", 4.5, 0.0);
     if (StillUndefined("GPVAL_PATCHLEVEL")) fill_gpval_string("GPVAL_PATCHLEVEL", "0");
-    if (StillUndefined("GPVAL_COMPILE_OPTIONS")) fill_gpval_string("GPVAL_COMPILE_OPTIONS", "+cairo +embedded");
+    if (StillUndefined("GPVAL_COMPILE_OPTIONS")) fill_gpval_string("GPVAL_COMPILE_OPTIONS", compile_options());
     fill_gpval_integer("GPVAL_MULTIPLOT", 0);
     fill_gpval_integer("GPVAL_PLOT", 0);
     fill_gpval_integer("GPVAL_SPLOT", 0);

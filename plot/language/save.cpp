@@ -11,6 +11,7 @@
 #include "plot/language/commands.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
+#include "plot/language/save_settings_p.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/tables.h"
@@ -34,11 +35,31 @@ void Header(FILE* f) { show_version(f, writer_form::save); }
 
 void Trailer(FILE* f) { std::fputs("#    EOF\n", f); }
 
-// A text written raw (a definition, the last plot command) kept on one line
-// of the file: a line feed or carriage return becomes an escape inside a
-// double-quoted string and a blank elsewhere, and a closing backslash, which
-// would join the next line, gets a blank after it.
-std::string OneLine(char const* text) {
+// An escaped text for a comment line, which must not end in a backslash.
+std::string CommentText(char const* text) {
+  std::string out = conv_text(text ? text : "");
+  if (!out.empty() && out.back() == '\\') out += ' ';
+  return out;
+}
+
+void FunctionsSection(FILE* f) {
+  for (udf_entry const* u = first_udf; u; u = u->next_udf)
+    if (u->definition) std::fprintf(f, "%s\n", save_one_line(u->definition).c_str());
+}
+
+void VariablesSection(FILE* f) {
+  if (!first_udv) return;
+  for (udv_entry const* u = first_udv->next_udv; u; u = u->next_udv) {
+    if (u->udv_undef || is_readonly_udv_name(u->udv_name) || std::strcmp(u->udv_name, "NaN") == 0) continue;
+    std::fprintf(f, "%s = ", u->udv_name);
+    disp_value(f, &u->udv_value, true);
+    std::fputc('\n', f);
+  }
+}
+
+}  // namespace
+
+std::string save_one_line(char const* text) {
   std::string out;
   char quote = 0;
   for (char const* p = text; *p; ++p) {
@@ -60,41 +81,29 @@ std::string OneLine(char const* text) {
   return out;
 }
 
-// An escaped text for a comment line, which must not end in a backslash.
-std::string CommentText(char const* text) {
-  std::string out = conv_text(text ? text : "");
-  if (!out.empty() && out.back() == '\\') out += ' ';
-  return out;
-}
-
-void FunctionsSection(FILE* f) {
-  for (udf_entry const* u = first_udf; u; u = u->next_udf)
-    if (u->definition) std::fprintf(f, "%s\n", OneLine(u->definition).c_str());
-}
-
-void VariablesSection(FILE* f) {
-  if (!first_udv) return;
-  for (udv_entry const* u = first_udv->next_udv; u; u = u->next_udv) {
-    if (u->udv_undef || is_readonly_udv_name(u->udv_name) || std::strcmp(u->udv_name, "NaN") == 0) continue;
-    std::fprintf(f, "%s = ", u->udv_name);
-    disp_value(f, &u->udv_value, true);
-    std::fputc('\n', f);
-  }
-}
-
-}  // namespace
-
 void save_terminal_lines(FILE* f, bool as_comment) {
   char const* const lead = as_comment ? "# " : "";
   if (char const* const name = term_name())
     std::fprintf(f, "%sset terminal %s %s\n", lead, name,
-                 (as_comment ? CommentText(term_options) : OneLine(term_options)).c_str());
+                 (as_comment ? CommentText(term_options) : save_one_line(term_options)).c_str());
   else
     std::fprintf(f, "%sset terminal unknown\n", lead);
   if (outstr)
     std::fprintf(f, "# set output '%s'\n", conv_text(outstr));
   else
     std::fputs("# set output\n", f);
+}
+
+char const* compile_options() {
+  static std::string const text = [] {
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "%s%s\n%s%s\n%s%s\n%s%s%s%s%s%s\n%s\n", "-READLINE  ",
+                  "-LIBREADLINE  -HISTORY  ", "+BACKWARDS_COMPATIBILITY  ", "+BINARY_DATA  ", "-LIBGD  ", "",
+                  "-NOCWDRC  ", "+X11_POLYGON  ", "", "", "", "+HIDDEN3D_QUADTREE  ",
+                  "+DATASTRINGS  +HISTOGRAMS  +OBJECTS  +STRINGVARS  +MACROS  +IMAGE  ");
+    return std::string(buffer);
+  }();
+  return text.c_str();
 }
 
 void show_version(FILE* f, writer_form form) {
@@ -115,6 +124,13 @@ void show_version(FILE* f, writer_form form) {
   std::fprintf(f, "%s\tfaq, bugs, etc:   type \"help seeking-assistance\"\n", p);
   std::fprintf(f, "%s\timmediate help:   type \"help\"\n", p);
   std::fprintf(f, "%s\tplot window:      hit 'h'\n", p);
+  // "show version long"; a save command never reads a word after its name.
+  if (form == writer_form::show && almost_equals(c_token, "l$ong")) {
+    ++c_token;
+    diag_printf("Compile options:\n%s\n", compile_options());
+    char const* const help = std::getenv("ZPLOTHELP");
+    diag_printf("HELPFILE           = \"%s\"\n", help ? help : "docs/zplot.gih");
+  }
 }
 
 void save_functions(FILE* f) {
@@ -147,8 +163,8 @@ void save_all(FILE* f) {
   save_set_all(f);
   FunctionsSection(f);
   VariablesSection(f);
-  std::fprintf(f, "%s\n", replot_line ? OneLine(replot_line).c_str() : "");
-  if (wri_to_fil_last_fit_cmd(nullptr) > 0) std::fprintf(f, "## %s\n", OneLine(last_fit_command()).c_str());
+  std::fprintf(f, "%s\n", replot_line ? save_one_line(replot_line).c_str() : "");
+  if (wri_to_fil_last_fit_cmd(nullptr) > 0) std::fprintf(f, "## %s\n", save_one_line(last_fit_command()).c_str());
   Trailer(f);
 }
 

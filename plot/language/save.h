@@ -8,7 +8,10 @@
 
 namespace zplot {
 
-// The version banner: comment-prefixed in the save form.
+// The build's option words, made once; also GPVAL_COMPILE_OPTIONS.
+LT_HIDDEN char const* compile_options();
+// The version banner: comment-prefixed in the save form; the show form
+// also takes "long" at the cursor for the compile options.
 LT_HIDDEN void show_version(FILE* stream, writer_form form);
 // Whole files of the save options.
 LT_HIDDEN void save_functions(FILE* stream);

@@ -2,6 +2,7 @@
 
 // Pieces of the settings section shared by its two files.
 #include <cstdio>
+#include <string>
 
 #include "LT/LExport.h"
 #include "plot/render/axis.h"
@@ -21,6 +22,11 @@ LT_HIDDEN char const* save_text(char const* text);
 // Between single quotes when the text holds no quote and no control byte,
 // else escaped between double quotes: no text can end its string or line.
 LT_HIDDEN void save_quoted(FILE* stream, char const* text);
+
+// A text written raw (a definition, an expression, the last plot command)
+// kept on one line: line ends become escapes inside double-quoted strings
+// and blanks elsewhere, and a closing backslash gets a blank after it.
+LT_HIDDEN std::string save_one_line(char const* text);
 
 // From the view on: 3D, contours, data files, the axis ranges and labels,
 // margins, pm3d, palette, colour box, paths and fit.

@@ -235,8 +235,9 @@ void Palette(FILE* f) {
   switch (p.colorMode) {
     case 'r': std::fprintf(f, "rgbformulae %d, %d, %d\n", p.formulaR, p.formulaG, p.formulaB); break;
     case 'f':
-      std::fprintf(f, "functions %s, %s, %s\n", p.Afunc.definition ? p.Afunc.definition : "",
-                   p.Bfunc.definition ? p.Bfunc.definition : "", p.Cfunc.definition ? p.Cfunc.definition : "");
+      std::fprintf(f, "functions %s, %s, %s\n", save_one_line(p.Afunc.definition ? p.Afunc.definition : "").c_str(),
+                   save_one_line(p.Bfunc.definition ? p.Bfunc.definition : "").c_str(),
+                   save_one_line(p.Cfunc.definition ? p.Cfunc.definition : "").c_str());
       break;
     case 'd':
       std::fputs("defined (", f);

@@ -145,6 +145,60 @@ TEST(Save, NumbersInTheCLocaleUnderAGermanEnvironment) {
     EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
 }
 
+TEST(Save, SettingLines) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string expected;
+  } const cases[] = {
+      {{"set cntrparam levels incremental 0, 2, 8"}, "\nset cntrparam levels incremental 0,2,8\n"},
+      {{"set palette defined (0 0 0 0, 1 1 1 1, 2 0 0 1, 3 0 1 0, 4 1 0 0, 5 1 1 0, 6 0 1 1, 7 1 0 1)"},
+       "\nset palette defined ( 0 0 0 0, 0.1429 1 1 1, 0.2857 0 0 1,\\\n    "
+       " 0.4286 0 1 0, 0.5714 1 0 0, 0.7143 1 1 0, 0.8571 0 1 1,\\\n     1 1 0 1 )\n"},
+      {{}, "\nunset grid\nset key title"},
+      {{"set grid"}, "\nset grid nopolar\nset grid xtics nomxtics ytics nomytics noztics nomztics \\\n"
+                     " nox2tics nomx2tics noy2tics nomy2tics nocbtics nomcbtics\n"},
+      {{"set view map"}, "\nset view map  \nset samples"},
+      {{"set datafile missing \"it's\"", "set datafile commentschars '#%'"},
+       "\nset datafile missing \"it's\"\nset datafile separator whitespace\nset datafile commentschars '#%'\n"},
+      {{"set decimalsign locale 'de_DE.UTF-8'"}, "\nset decimalsign locale \"de_DE.UTF-8\"\nset decimalsign ','\n"},
+      {{"set xrange [1:2]", "set view map", "set yrange [3:4]"}, "\nset yrange [ 3.00000 : 4.00000 ] noreverse"},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> lines = {"reset"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    std::string const file = Saved(lines, "set");
+    EXPECT_NE(file.find(c.expected), std::string::npos) << c.expected << "\n" << file;
+  }
+  RunScript({"reset"});
+}
+
+TEST(Save, TheBannerTakesItsFormFromTheCaller) {
+  unsetenv("ZPLOTHELP");
+  auto const r = RunScript({"show version long", "print GPVAL_COMPILE_OPTIONS"});
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::string const options =
+      "-READLINE  -LIBREADLINE  -HISTORY  \n+BACKWARDS_COMPATIBILITY  +BINARY_DATA  \n-LIBGD  \n"
+      "-NOCWDRC  +X11_POLYGON  +HIDDEN3D_QUADTREE  \n+DATASTRINGS  +HISTOGRAMS  +OBJECTS  +STRINGVARS  +MACROS  +IMAGE  \n";
+  EXPECT_EQ(r.diagnostics.substr(0, 12), "\n\tZ P L O T\n");
+  EXPECT_NE(r.diagnostics.find("\n\tSystem:  \n"), std::string::npos) << r.diagnostics;
+  EXPECT_NE(r.diagnostics.find("\tplot window:      hit 'h'\nCompile options:\n" + options +
+                               "\nHELPFILE           = \"docs/zplot.gih\"\n" + options + "\n"),
+            std::string::npos)
+      << r.diagnostics;
+  // Diagnostics routed to a file of the host still get the show form.
+  char* data = nullptr;
+  std::size_t size = 0;
+  FILE* routed = open_memstream(&data, &size);
+  zplot::run_options o;
+  o.diagnostics = routed;
+  auto const shown = RunScript({"show version", "save functions '-'"}, o);
+  std::fclose(routed);
+  std::string const text(data, size);
+  std::free(data);
+  EXPECT_EQ(text.substr(0, 12), "\n\tZ P L O T\n");
+  EXPECT_EQ(shown.output.substr(0, kBanner.size()), kBanner);
+}
+
 TEST(Save, NoFileNameAndClosedGate) {
   auto const none = RunScript({"save set"});
   EXPECT_FALSE(none.ok);

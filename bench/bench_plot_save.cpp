@@ -1,0 +1,85 @@
+// A chart's whole settings state saved to a memory stream and loaded back,
+// against one "reset" statement, in the same program.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plot/language/command.h"
+#include "plot/language/load_file.h"
+#include "plot/language/run_scope.h"
+#include "plot/language/save.h"
+#include "plot/language/util.h"
+
+namespace {
+
+// A typical chart's settings and a few user functions and variables.
+std::vector<std::string> const kChart = {
+    "set samples 200, 200", "set isosamples 20, 20", "set grid xtics ytics", "set boxwidth 0.8 relative",
+    "set style fill transparent solid 0.50 border", "set border 3 front linetype -1 linewidth 1.000",
+    "set title 'Sales by region' font 'Sans,12'", "set key outside right top vertical box",
+    "set xrange [0:12]", "set yrange [*:1000]", "set xtics ('Jan' 1, 'Feb' 2, 'Mar' 3, 'Apr' 4)",
+    "set label 1 'peak' at 6, 900", "set arrow 1 from 5,800 to 6,880 head filled",
+    "set style line 1 lt 1 lw 2 pt 7", "set style line 2 lt 2 lw 2 pt 5",
+    "set object 1 rect from 0,0 to 3,1000 behind fc rgb '#eeeeee'",
+    "set palette defined (0 'white', 1 'blue')", "set format y '%.0f'",
+    "f(x) = a*x + b", "a = 2.5", "b = 10", "name = 'north'",
+};
+
+void Prepare() {
+  for (std::string const& line : kChart) zplot::do_string((line + ";").c_str());
+}
+
+void BM_SaveAndLoadBack(benchmark::State& state) {
+  zplot::run_scope scope;
+  std::size_t bytes = 0;
+  bool const ok = scope.Run([&] {
+    Prepare();
+    for (auto _ : state) {
+      char* data = nullptr;
+      std::size_t size = 0;
+      FILE* out = open_memstream(&data, &size);
+      zplot::save_all(out);
+      std::fclose(out);
+      bytes = size;
+      FILE* in = fmemopen(data, size, "r");
+      zplot::load_file(in, zplot::gp_strdup("saved state"), false);
+      std::free(data);
+    }
+  });
+  if (!ok) state.SkipWithError("the engine failed");
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveAndLoadBack)->Unit(benchmark::kMicrosecond);
+
+// The writing half alone.
+void BM_SaveOnly(benchmark::State& state) {
+  zplot::run_scope scope;
+  bool const ok = scope.Run([&] {
+    Prepare();
+    for (auto _ : state) {
+      char* data = nullptr;
+      std::size_t size = 0;
+      FILE* out = open_memstream(&data, &size);
+      zplot::save_all(out);
+      std::fclose(out);
+      std::free(data);
+    }
+  });
+  if (!ok) state.SkipWithError("the engine failed");
+}
+BENCHMARK(BM_SaveOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_Reset(benchmark::State& state) {
+  zplot::run_scope scope;
+  bool const ok = scope.Run([&] {
+    Prepare();
+    for (auto _ : state) zplot::do_string("reset;");
+  });
+  if (!ok) state.SkipWithError("the engine failed");
+}
+BENCHMARK(BM_Reset)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
