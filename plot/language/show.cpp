@@ -4,7 +4,6 @@
 
 #include <locale.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -213,16 +212,6 @@ void ShowTermoptions() {
 
 void ShowAll();
 
-void ShowVersion() {
-  show_version(show_stream(), writer_form::show);
-  if (!almost_equals(c_token, "l$ong")) return;
-  ++c_token;
-  udv_entry const* const options = get_udv_by_name("GPVAL_COMPILE_OPTIONS");
-  bool const known = options && !options->udv_undef && options->udv_value.type == STRING;
-  std::fprintf(show_stream(), "Compile options:\n%s\n", known ? options->udv_value.v.string_val : "");
-  char const* const help = std::getenv("ZPLOTHELP");
-  std::fprintf(show_stream(), "HELPFILE           = \"%s\"\n", help ? help : "docs/zplot.gih");
-}
 
 [[noreturn]] void NotYet(int row) {
   std::string name = std::string("show ") + set_tbl[row - 1].key;
@@ -306,7 +295,7 @@ void RunRow(int row) {
     case R_TIMESTAMP: show_timestamp(); break;
     case R_TITLE: show_title(); break;
     case R_VARIABLES: show_variables(); break;
-    case R_VERSION: ShowVersion(); break;
+    case R_VERSION: show_version(show_stream(), writer_form::show); break;
     case R_XZEROAXIS: show_zeroaxis(FIRST_X_AXIS); break;
     case R_X2ZEROAXIS: show_zeroaxis(SECOND_X_AXIS); break;
     case R_YZEROAXIS: show_zeroaxis(FIRST_Y_AXIS); break;
