@@ -161,15 +161,12 @@ TEST_F(Replot, ClearAndTestWords) {
 TEST_F(Replot, TestPaletteLeavesNoFile) {
   char folder[] = "/tmp/zplot-palette-test-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
-  char const* const old = std::getenv("TMPDIR");
-  std::string const had = old ? old : "";
-  setenv("TMPDIR", folder, 1);
-  auto const bad = RunScript({"test palette rg"});
-  auto const drawn = RunScript({"test palette bgr"});
-  if (old)
-    setenv("TMPDIR", had.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
+  zptest::ScriptResult bad, drawn;
+  {
+    zptest::ScopedEnvironment const temporary("TMPDIR", folder);
+    bad = RunScript({"test palette rg"});
+    drawn = RunScript({"test palette bgr"});
+  }
   EXPECT_EQ(ErrorOf(bad), "combination rgb or gbr or brg etc. expected");
   // The profiles need the palette's colours, which come with the drawing code.
   EXPECT_EQ(ErrorOf(drawn), "the palette's colour mapping is not available in this build");

@@ -410,14 +410,11 @@ TEST_F(Show, NumbersInTheCLocale) {
   locale_t const german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
   if (!german) GTEST_FAIL() << "the de_DE.UTF-8 locale is needed (package locales-all)";
   freelocale(german);
-  char const* const previous = std::getenv("LC_ALL");
-  std::string const saved = previous ? previous : "";
-  setenv("LC_ALL", "de_DE.UTF-8", 1);
-  std::string const shown = Shown({"set pointsize 1.5", "show pointsize", "show encoding"});
-  if (previous)
-    setenv("LC_ALL", saved.c_str(), 1);
-  else
-    unsetenv("LC_ALL");
+  std::string shown;
+  {
+    zptest::ScopedEnvironment const environment("LC_ALL", "de_DE.UTF-8");
+    shown = Shown({"set pointsize 1.5", "show pointsize", "show encoding"});
+  }
   // The run works in the environment's locale; show's numbers do not.
   EXPECT_EQ(shown,
             "\n\tpointsize is 1.5\n\n\n\tnominal character encoding is default\n"

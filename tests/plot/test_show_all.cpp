@@ -19,27 +19,6 @@ namespace {
 
 using zptest::RunScript;
 
-// Every run of the test under the German environment, put back at the end.
-class GermanEnvironment {
- public:
-  GermanEnvironment() {
-    char const* const old = std::getenv("LC_ALL");
-    mHad = old != nullptr;
-    if (old) mOld = old;
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-  }
-  ~GermanEnvironment() {
-    if (mHad)
-      setenv("LC_ALL", mOld.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
-  }
-
- private:
-  bool mHad = false;
-  std::string mOld;
-};
-
 std::vector<std::string> const kSettings = {
     "set samples 33, 44",
     "set isosamples 5, 6",
@@ -101,7 +80,7 @@ TEST(ShowAll, SameTextBeforeSaveAndAfterLoad) {
   zplot::fresh_engine_state();
   std::string before, after, saved;
   {
-    GermanEnvironment const environment;
+    zptest::ScopedEnvironment const german_environment("LC_ALL", "de_DE.UTF-8");
     struct Cleanup {
       ~Cleanup() {
         RunScript({"unset object", "unset style line", "unset label", "unset arrow", "undefine f v"});
