@@ -22,6 +22,7 @@
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_output.h"
 #include "plot/language/show.h"
+#include "plot/language/tables.h"
 #include "plot/language/util.h"
 #include "plot/render/hidden3d.h"
 #include "plot/render/term.h"
@@ -29,8 +30,6 @@
 namespace zplot {
 
 namespace {
-
-char const* const kDgrid3dModes[] = {"default", "qnorm", "splines", "gauss", "exp", "cauchy", "box", "hann"};
 
 void PathShow(char* (*handler)(int, char const*)) {
   show_leading_newline();
@@ -150,9 +149,9 @@ void show_dgrid3d() {
     std::fprintf(f, "\tdata grid3d is enabled for mesh of size %dx%d, splines\n", dgrid3d_row_fineness,
                  dgrid3d_col_fineness);
   } else {
-    char const* const mode = dgrid3d_mode >= 0 && dgrid3d_mode < 8 ? kDgrid3dModes[dgrid3d_mode] : "";
+    char const* const mode = reverse_table_lookup(dgrid3d_mode_tbl, dgrid3d_mode);
     std::fprintf(f, "\tdata grid3d is enabled for mesh of size %dx%d, kernel=%s, scale factors x=%f, y=%f\n",
-                 dgrid3d_row_fineness, dgrid3d_col_fineness, mode, dgrid3d_x_scale, dgrid3d_y_scale);
+                 dgrid3d_row_fineness, dgrid3d_col_fineness, mode ? mode : "", dgrid3d_x_scale, dgrid3d_y_scale);
   }
 }
 

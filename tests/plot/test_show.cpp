@@ -369,6 +369,12 @@ TEST_F(Show, GeometryAndEnvironment) {
        "\n\tcontour for surfaces are drawn in 2 levels on grid base and surface\n\t\tas linear segments\n"
        "\t\t2 discrete levels at 1,2.5 \n\tcontour line types are varied & labeled with format '%8.3g'\n\n"},
       {{"show dgrid3d"}, "\n\tdata grid3d is disabled\n\n"},
+      {{"set dgrid3d 10,12 gauss 2,3", "show dgrid3d"},
+       "\n\tdata grid3d is enabled for mesh of size 10x12, kernel=gauss, scale factors x=2.000000, y=3.000000\n\n"},
+      {{"set dgrid3d 5,6 qnorm 2", "show dgrid3d"}, "\n\tdata grid3d is enabled for mesh of size 5x6, norm=2\n\n"},
+      {{"set dgrid3d 5,6 splines", "show dgrid3d"}, "\n\tdata grid3d is enabled for mesh of size 5x6, splines\n\n"},
+      {{"set decimalsign locale 'de_DE.UTF-8'", "show decimalsign"},
+       "decimal_sign in locale is ,\n\n\tdecimalsign for input is  , \n\tdecimalsign for output is , \n\n"},
       {{"show mapping"}, "\n\tmapping for 3-d data is cartesian\n\n"},
       {{"show dummy"}, "\n\tdummy variables are \"x\" and \"y\"\n\n"},
       {{"show parametric"}, "\n\tparametric is OFF\n\n"},
