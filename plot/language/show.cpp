@@ -12,6 +12,7 @@
 #include "plot/language/commands.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
+#include "plot/language/run_scope.h"
 #include "plot/language/save.h"
 #include "plot/language/setting_writers.h"
 #include "plot/language/scanner.h"
@@ -76,6 +77,8 @@ void show_variables() {
   else
     std::fputs("\n\tUser and default variables:\n", f);
   for (udv_entry const* u = first_udv; u; u = u->next_udv) {
+    // Lists the script made can be long: they must not outlast the run.
+    check_deadline();
     if (u->udv_undef) continue;
     char const* const name = u->udv_name;
     if (!prefix.empty()) {
@@ -95,6 +98,7 @@ void show_functions() {
   FILE* const f = show_stream();
   std::fputs("\n\tUser-Defined Functions:\n", f);
   for (udf_entry const* u = first_udf; u; u = u->next_udf) {
+    check_deadline();
     if (u->definition)
       std::fprintf(f, "\t%s\n", u->definition);
     else
@@ -110,6 +114,7 @@ void show_plot() {
 void disp_at(at_type const* table, int depth) {
   FILE* const f = show_stream();
   for (int i = 0; i < table->a_count; ++i) {
+    check_deadline();
     at_entry const& e = table->actions[i];
     std::fprintf(f, "\t%*s%s", depth, "", ft[e.index].f_name);
     std::string const op = ft[e.index].f_name;
