@@ -5,24 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlotPrologue.h"
 #include "plot/language/command.h"
 #include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 
 namespace {
 
-std::vector<std::string> const kPrologue = {
-    "set samples 200, 200;",
-    "set isosamples 20, 20;",
-    "set grid;",
-    "set boxwidth 0.8 relative;",
-    "set style fill transparent solid 0.50 border;",
-    "set border 3 front linetype -1 linewidth 1.000;",
-    "set title 'Sales by region' font 'Sans,12';",
-    "set key outside right top vertical box;",
-    "set xrange [0:12];",
-    "set yrange [*:1000];",
-};
+std::vector<std::string> const& kPrologue = zrbench::kPlotPrologue;
 
 void BM_RunPrologue(benchmark::State& state) {
   zplot::run_scope scope;

@@ -47,13 +47,7 @@ void ResetLabels() {
   }
   timelabel_rotate = false;
   timelabel_bottom = true;
-  for (int ax = 0; ax < AXIS_ARRAY_SIZE; ++ax) {
-    text_label& l = axis_label(ax);
-    std::free(l.text);
-    std::free(l.font);
-    l = default_axis_label();
-    if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
-  }
+  for (int ax = 0; ax < AXIS_ARRAY_SIZE; ++ax) reset_axis_label(ax);
 }
 
 // Every axis record but its time input format, which unset_timefmt owns.
@@ -272,6 +266,9 @@ bool ClearUserVariables() {
       v->~udv_entry();
       std::free(v);
     }
+    gpfree_string(&udv_pi.udv_value);
+    Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
+    udv_pi.udv_undef = false;
     update_gpval_variables(3);
   });
 }

@@ -97,25 +97,16 @@ enum set_row {
   S_MACROS = 38, S_PRINT = 71, S_SAMPLES = 73, S_TABLE = 77,
 };
 
-bool IsRejected(int row) {
-  for (int r : {0, 1, 2, 3, 8, 25, 41, 66, 67, 68, 86, 87})
-    if (row == r) return true;
-  return false;
-}
-
 [[noreturn]] void Unrecognized() { int_error(c_token, "Unrecognized option.  See 'help set'."); }
-
-// |n| without overflow: the lowest int saturates.
-int Magnitude(int n) { return n == INT_MIN ? INT_MAX : n < 0 ? -n : n; }
 
 void ReadSampling(int* first, int* second) {
   ++c_token;
-  int const n = Magnitude(int_expression());
+  int const n = saturating_abs(int_expression());
   int m = n;
   if (!END_OF_COMMAND()) {
     if (!equals(c_token, ",")) int_error(c_token, "',' expected");
     ++c_token;
-    m = Magnitude(int_expression());
+    m = saturating_abs(int_expression());
   }
   if (n < 2 || m < 2) int_error(c_token, "sampling rate must be > 1; sampling unchanged");
   // The plot lists that depend on the sampling come with the plot commands;
@@ -268,11 +259,16 @@ void ReadStyleWord() {
   if (!almost_equals(c_token, "s$tyle")) int_error(c_token, "expecting keyword 'style'");
 }
 
-// An option whose handler comes with its own settings.
-[[noreturn]] void NotYet(int row) {
-  std::string name = std::string("set ") + set_tbl[row - 1].key;
-  name.erase(name.find('$'), 1);
-  not_available(name.c_str());
+void SetDataStyle() {
+  ReadStyleWord();
+  data_style = get_style();
+}
+
+void SetFunctionStyle() {
+  ReadStyleWord();
+  int const style = get_style();
+  if ((style & 4) || style == HISTOGRAMS) int_error(c_token, "style not usable for function plots, left unchanged");
+  func_style = style;
 }
 
 void RunRow(int row) {
@@ -359,9 +355,12 @@ void RunRow(int row) {
     case 99: set_xyzlabel(&axis_label(SECOND_Y_AXIS)); break;
     case 100: set_xyzlabel(&axis_label(FIRST_Z_AXIS)); break;
     case 101: set_xyzlabel(&axis_label(COLOR_AXIS)); break;
-    default:
-      if (IsRejected(row)) Unrecognized();
-      NotYet(row);
+    // The old forms, also reached inside an iteration.
+    case 15: SetDataStyle(); break;
+    case 24: SetFunctionStyle(); break;
+    case 33:
+    case 34: set_linestyle(); break;
+    default: Unrecognized();
   }
 }
 
@@ -370,13 +369,9 @@ void RunRow(int row) {
 void set_command() {
   ++c_token;
   if (almost_equals(c_token, "da$ta")) {
-    ReadStyleWord();
-    data_style = get_style();
+    SetDataStyle();
   } else if (almost_equals(c_token, "fu$nction")) {
-    ReadStyleWord();
-    int const style = get_style();
-    if ((style & 4) || style == HISTOGRAMS) int_error(c_token, "style not usable for function plots, left unchanged");
-    func_style = style;
+    SetFunctionStyle();
   } else if (almost_equals(c_token, "li$nestyle") || equals(c_token, "ls")) {
     set_linestyle();
   } else if (almost_equals(c_token, "noli$nestyle") || equals(c_token, "nols")) {

@@ -139,17 +139,7 @@ void set_autoscale() {
   int_error(c_token, "Invalid range");
 }
 
-void set_logscale() {
-  ++c_token;
-  bool marked[AXIS_ARRAY_SIZE] = {};
-  if (END_OF_COMMAND()) {
-    for (axis& a : axis_array) {
-      a.log = true;
-      a.base = 10.0;
-    }
-    refresh_ok = 0;
-    return;
-  }
+void read_axis_names(bool marked[]) {
   std::string const word(gp_input_line + token[c_token].start_index, static_cast<std::size_t>(token_len(c_token)));
   for (std::size_t i = 0; i < word.size();) {
     int const row = lookup_table_nth_reverse(axisname_tbl, AXIS_ARRAY_SIZE, word.c_str() + i);
@@ -161,6 +151,20 @@ void set_logscale() {
     i += std::strlen(axisname_tbl[row].key);
   }
   ++c_token;
+}
+
+void set_logscale() {
+  ++c_token;
+  bool marked[AXIS_ARRAY_SIZE] = {};
+  if (END_OF_COMMAND()) {
+    for (axis& a : axis_array) {
+      a.log = true;
+      a.base = 10.0;
+    }
+    refresh_ok = 0;
+    return;
+  }
+  read_axis_names(marked);
   double base = 10.0;
   if (!END_OF_COMMAND()) {
     base = real_expression();

@@ -9,6 +9,9 @@ namespace zplot {
 LT_HIDDEN void set_range(int axis);
 LT_HIDDEN void set_autoscale();
 LT_HIDDEN void set_logscale();
+// Marks the axes named together in the word at the cursor ("x2y", "xcb"),
+// the longest name at each place; "unknown axis" at a part that names none.
+LT_HIDDEN void read_axis_names(bool marked[]);
 LT_HIDDEN void set_timedata(int axis);
 LT_HIDDEN void set_timefmt();
 LT_HIDDEN void set_format();

@@ -133,7 +133,10 @@ void set_margin(position* margin) {
   margin->x = -1;
   ++c_token;
   if (END_OF_COMMAND()) return;
-  if (equals(c_token, "at") && !almost_equals(++c_token, "sc$reen")) int_error(c_token, "expecting 'screen <fraction>'");
+  if (equals(c_token, "at")) {
+    ++c_token;
+    if (!almost_equals(c_token, "sc$reen")) int_error(c_token, "expecting 'screen <fraction>'");
+  }
   if (almost_equals(c_token, "sc$reen")) {
     margin->scalex = screen;
     ++c_token;

@@ -42,13 +42,10 @@ keyword_table const color_model_tbl[] = {
     {"RGB", 'r'}, {"HSV", 'h'}, {"CMY", 'c'}, {"YIQ", 'y'}, {"XYZ", 'x'}, {nullptr, -1},
 };
 
-// |n| of a script number without overflow.
-int Magnitude(int n) { return n == INT_MIN ? INT_MAX : n < 0 ? -n : n; }
-
 // Stores a formula number after checking its range.
 int Formula(int* target) {
   int const n = int_expression();
-  if (Magnitude(n) >= sm_palette.colorFormulae)
+  if (saturating_abs(n) >= sm_palette.colorFormulae)
     int_error(c_token - 1, "color formula out of range (use `show palette rgbformulae' to display the range)");
   *target = n;
   return n;

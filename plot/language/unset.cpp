@@ -19,6 +19,7 @@
 #include "plot/language/paths.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
+#include "plot/language/set_axes.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
@@ -170,19 +171,9 @@ void UnsetLogscale() {
     return;
   }
   bool marked[AXIS_ARRAY_SIZE] = {};
-  std::string const word(gp_input_line + token[c_token].start_index, static_cast<std::size_t>(token_len(c_token)));
-  for (std::size_t i = 0; i < word.size();) {
-    int const row = lookup_table_nth_reverse(axisname_tbl, AXIS_ARRAY_SIZE, word.c_str() + i);
-    if (row < 0) {
-      token[c_token].start_index += static_cast<int>(i);
-      int_error(c_token, "unknown axis");
-    }
-    marked[axisname_tbl[row].value] = true;
-    i += std::strlen(axisname_tbl[row].key);
-  }
+  read_axis_names(marked);
   for (int i = 0; i < AXIS_ARRAY_SIZE; ++i)
     if (marked[i]) axis_array[i].log = false;
-  ++c_token;
 }
 
 void UnsetOutput() {
@@ -262,14 +253,6 @@ void UnsetTicscale() {
   }
 }
 
-void UnsetAxisLabel(int ax) {
-  text_label& l = axis_label(ax);
-  std::free(l.text);
-  std::free(l.font);
-  l = default_axis_label();
-  if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
-}
-
 void UnsetTimedata(int ax) {
   axis_array[ax].is_time = false;
   if (ax == FIRST_X_AXIS) axis_array[T_AXIS].is_time = axis_array[U_AXIS].is_time = false;
@@ -278,7 +261,7 @@ void UnsetTimedata(int ax) {
 
 void UnsetRow(int row) {
   if (row >= 90 && row <= 95) return UnsetTimedata(kDataAxes[row - 90]);
-  if (row >= 96 && row <= 101) return UnsetAxisLabel(kDataAxes[row - 96]);
+  if (row >= 96 && row <= 101) return reset_axis_label(kDataAxes[row - 96]);
   if (row >= 138 && row <= 147) {
     axis_array[kRangeAxes[row - 138]].range_flags = 0;
     return;
@@ -365,10 +348,7 @@ void UnsetRow(int row) {
     case 70: unset_polar(); break;
     case 71: print_set_output(nullptr, false); break;
     case 72: UnsetObject(); break;
-    case 73:
-      samples_1 = samples_2 = 100;
-      iso_samples_1 = iso_samples_2 = 10;
-      break;
+    case 73: samples_1 = samples_2 = 100; break;
     case 74: xsize = ysize = 1; break;
     case 75: UnsetStyle(); break;
     case 76: draw_surface = false; break;
@@ -399,6 +379,14 @@ void UnsetRow(int row) {
 }
 
 }  // namespace
+
+void reset_axis_label(int ax) {
+  text_label& l = axis_label(ax);
+  std::free(l.text);
+  std::free(l.font);
+  l = default_axis_label();
+  if (ax == FIRST_Y_AXIS || ax == SECOND_Y_AXIS || ax == COLOR_AXIS) l.rotate = TEXT_VERTICAL;
+}
 
 void unset_parametric() {
   if (!parametric) return;

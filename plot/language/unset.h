@@ -18,6 +18,8 @@ LT_HIDDEN void unset_tics(int axis);
 // every axis when no word follows.
 LT_HIDDEN void unset_timefmt();
 LT_HIDDEN void unset_axislabel_or_title(text_label* label);
+// The axis's label back to the default label; y, y2 and cb read upwards.
+LT_HIDDEN void reset_axis_label(int axis);
 // Unlinks and frees one label or object; prev is the node before it.
 LT_HIDDEN void delete_label(text_label* prev, text_label* label);
 LT_HIDDEN void delete_object(t_object* prev, t_object* object);

@@ -13,6 +13,8 @@ inline bool ascii_isalpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 inline bool ascii_isalnum(char c) { return ascii_isdigit(c) || ascii_isalpha(c); }
 inline bool ascii_isspace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// |n| without overflow: the lowest int saturates to the highest.
+inline int saturating_abs(int n) { return n == -2147483647 - 1 ? 2147483647 : n < 0 ? -n : n; }
 // strtod in the C locale.
 LT_HIDDEN double c_locale_strtod(char const* text, char** end);
 

@@ -266,9 +266,21 @@ std::vector<std::string> const kEverySetting = {
     "set datafile nofpe_trap", "set fit logfile 'f.log' errorvariables",
 };
 
+// Taken before any test of the program runs, also when they share a process.
+Snapshot gStartUp;
+
+class StartUpSnapshot : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    zptest::RunScript({});
+    gStartUp = Snapshot::Take();
+  }
+};
+
+::testing::Environment* const gStartUpEnvironment = ::testing::AddGlobalTestEnvironment(new StartUpSnapshot);
+
 TEST(Reset, RestoresEverySettingButWhatItKeeps) {
-  zptest::RunScript({});
-  Snapshot const start = Snapshot::Take();
+  Snapshot const& start = gStartUp;
   auto const set = zptest::RunScript(kEverySetting);
   ASSERT_TRUE(set.ok) << set.diagnostics;
   Snapshot const changed = Snapshot::Take();
@@ -291,6 +303,7 @@ TEST(Reset, RestoresEverySettingButWhatItKeeps) {
   EXPECT_EQ(start.Differences(Snapshot::Take()), "");
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("a")), "INT 42");
 
+  ASSERT_TRUE(zptest::RunScript({"pi = 3"}).ok);
   ASSERT_TRUE(ClearUserVariables());
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("exists('a')")), "INT 0");
   EXPECT_FALSE(zptest::Evaluate("a").ok);

@@ -8,6 +8,7 @@
 
 #include "PlotTestSupport.h"
 #include "plot/language/functions.h"
+#include "plot/language/reset.h"
 #include "plot/language/set.h"
 #include "plot/render/axis.h"
 
@@ -117,6 +118,21 @@ TEST(Set, DegreesAndGridLines) {
   EXPECT_EQ(zplot::data_style, zplot::LINES);
   EXPECT_EQ(zplot::func_style, zplot::POINTSTYLE);
   FreshSettings();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Set, EveryOptionWordReachesItsHandler) {
+  for (zplot::keyword_table const* row = zplot::set_tbl; row->key; ++row) {
+    std::string word = row->key;
+    word.erase(word.find('$') == std::string::npos ? word.size() : word.find('$'), 1);
+    auto const r = RunScript({"reset", "set " + word});
+    bool const stand_in = word == "multiplot";
+    EXPECT_EQ(r.diagnostics.find("not available") != std::string::npos, stand_in) << word << ": " << r.diagnostics;
+  }
+  zplot::fresh_engine_state();
 }
 
 }  // namespace

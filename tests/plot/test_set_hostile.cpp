@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "plot/language/reset.h"
 #include "plot/language/set_key.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
@@ -90,6 +91,65 @@ TEST(SetHostile, LinesEndCleanly) {
     zplot::free_object(zplot::first_object);
     zplot::first_object = next;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Repeated(std::string const& head, std::string const& item, std::string const& sep, int n,
+                     std::string const& tail) {
+  std::string out = head;
+  for (int i = 0; i < n; ++i) out += (i ? sep : "") + item;
+  return out + tail;
+}
+
+TEST(SetHostile, ColourGeometryAndEnvironmentLinesEndCleanly) {
+  std::string const long_text(5000, 'w');
+  std::vector<std::string> const lines = {
+      "set palette rgbformulae -2147483648, 2147483647, 0/0",
+      "set palette maxcolors 2147483647 gamma 0/0",
+      "set palette defined (1e308 1 1 1, 1e308 0 0 0, 1e308 1 0 0)",
+      "set palette defined (-1e308 1 1 1, 1e308 0 0 0, 0/0 0 0 0)",
+      Repeated("set palette defined (", "0 '#ff00ff'", ", ", 10000, ")"),
+      "set palette defined (0 '" + long_text + "')",
+      "set palette functions gray**1e308, 0/0, " + long_text,
+      "set pm3d interpolate -2147483648, 2147483647 hidden3d -2147483648",
+      "set pm3d at " + long_text,
+      "set colorbox border 2147483647 origin 1e308, -1e308 size 0/0, 0/0",
+      "set view 360, 0, 1e308, 1e308",
+      "set view 0/0, 0/0",
+      "set size 1e308, 1e308",
+      "set origin 1e308, 0/0",
+      "set lmargin at screen 0/0",
+      "set offsets 1e308, -1e308, 0/0, 1e-308",
+      Repeated("set cntrparam levels discrete ", "1e308", ", ", 10000, ""),
+      "set cntrparam levels incremental -1e308, 1e-308, 1e308",
+      "set cntrparam levels incremental 0, 0/0, 1",
+      "set cntrparam points -2147483648",
+      "set dgrid3d 1000, 1000, 2147483647 gauss 1e308, 0/0",
+      "set hidden3d offset -2147483648 trianglepattern 2147483647 undefined -2147483648",
+      "set zero 1e308*10",
+      "set dummy " + long_text + ", " + long_text,
+      "set clabel '" + long_text + "'",
+      "set decimalsign '" + long_text + "'",
+      "set datafile commentschars '" + long_text + "'",
+      "set datafile missing '" + long_text + "'",
+      "set decimalsign locale '" + long_text + "'",
+      "set loadpath " + Repeated("", "'" + long_text + "'", " ", 20, ""),
+      "set encoding " + long_text,
+      "set termoptions " + long_text,
+      "set fit logfile '" + long_text + "'",
+      "unset logscale " + long_text,
+      "unset for [i=1:100000] label i",
+      "unset timefmt " + long_text,
+      "reset " + long_text,
+  };
+  for (std::string const& line : lines) {
+    auto const r = RunScript({line});
+    (void)r;  // an error is fine; a crash or a sanitizer report is not
+  }
+  EXPECT_TRUE(zplot::fresh_engine_state());
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(Unset, EveryOptionAsOneTable) {
       {{"set polar", "unset polar"}, [] { return N(polar) + set_dummy_var[0]; }, "0x"},
       {{"set parametric", "set polar", "unset polar"}, [] { return N(A(T_AXIS).set_min) + ":" + N(A(T_AXIS).set_max); }, "-5:5"},
       {{"set print '-'", "unset print"}, [] { return std::string(print_show_output()); }, "<stderr>"},
-      {{"set samples 20", "set isosamples 30", "unset samples"}, [] { return N(samples_1) + N(samples_2) + N(iso_samples_1); }, "10010010"},
+      {{"set samples 20", "set isosamples 30", "unset samples"}, [] { return N(samples_1) + N(samples_2) + N(iso_samples_1); }, "10010030"},
       {{"set size 0.5,0.4", "unset size"}, [] { return N(xsize) + N(ysize); }, "11"},
       {{"unset surface"}, [] { return N(draw_surface); }, "0"},
       {{"set style data lines", "unset style data"}, [] { return N(data_style); }, "18"},
