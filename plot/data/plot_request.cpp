@@ -1,6 +1,7 @@
 #include "plot/data/plot_request.h"
 
 #include "plot/language/error.h"
+#include "plot/language/set_geometry.h"
 #include "plot/render/plot_state.h"
 
 namespace zplot {
@@ -24,6 +25,7 @@ plot_request_handler set_plot_request_handler(plot_request_handler handler) {
 
 void plotrequest() {
   is_3d_plot = false;
+  splot_map_deactivate();
   gHandler(false);
 }
 
