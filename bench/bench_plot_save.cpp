@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlotPrologue.h"
 #include "plot/language/command.h"
 #include "plot/language/load_file.h"
 #include "plot/language/run_scope.h"
@@ -15,21 +16,28 @@
 
 namespace {
 
-// A typical chart's settings and a few user functions and variables.
-std::vector<std::string> const kChart = {
-    "set samples 200, 200", "set isosamples 20, 20", "set grid xtics ytics", "set boxwidth 0.8 relative",
-    "set style fill transparent solid 0.50 border", "set border 3 front linetype -1 linewidth 1.000",
-    "set title 'Sales by region' font 'Sans,12'", "set key outside right top vertical box",
-    "set xrange [0:12]", "set yrange [*:1000]", "set xtics ('Jan' 1, 'Feb' 2, 'Mar' 3, 'Apr' 4)",
-    "set label 1 'peak' at 6, 900", "set arrow 1 from 5,800 to 6,880 head filled",
-    "set style line 1 lt 1 lw 2 pt 7", "set style line 2 lt 2 lw 2 pt 5",
-    "set object 1 rect from 0,0 to 3,1000 behind fc rgb '#eeeeee'",
+// A typical chart's prologue, with tics, a label, an arrow, line styles, an
+// object, a palette and a few user functions and variables.
+std::vector<std::string> const kChartExtras = {
+    "set xtics ('Jan' 1, 'Feb' 2, 'Mar' 3, 'Apr' 4)", "set label 1 'peak' at 6, 900",
+    "set arrow 1 from 5,800 to 6,880 head filled", "set style line 1 lt 1 lw 2 pt 7",
+    "set style line 2 lt 2 lw 2 pt 5", "set object 1 rect from 0,0 to 3,1000 behind fc rgb '#eeeeee'",
     "set palette defined (0 'white', 1 'blue')", "set format y '%.0f'",
     "f(x) = a*x + b", "a = 2.5", "b = 10", "name = 'north'",
 };
 
 void Prepare() {
-  for (std::string const& line : kChart) zplot::do_string((line + ";").c_str());
+  for (std::string const& line : zrbench::kPlotPrologue) zplot::do_string(line.c_str());
+  for (std::string const& line : kChartExtras) zplot::do_string((line + ";").c_str());
+}
+
+// The whole state as a saved file in memory; the caller frees the bytes.
+std::size_t SaveToMemory(char** data) {
+  std::size_t size = 0;
+  FILE* out = open_memstream(data, &size);
+  zplot::save_all(out);
+  std::fclose(out);
+  return size;
 }
 
 void BM_SaveAndLoadBack(benchmark::State& state) {
@@ -39,12 +47,8 @@ void BM_SaveAndLoadBack(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
       char* data = nullptr;
-      std::size_t size = 0;
-      FILE* out = open_memstream(&data, &size);
-      zplot::save_all(out);
-      std::fclose(out);
-      bytes = size;
-      FILE* in = fmemopen(data, size, "r");
+      bytes = SaveToMemory(&data);
+      FILE* in = fmemopen(data, bytes, "r");
       zplot::load_file(in, zplot::gp_strdup("saved state"), false);
       std::free(data);
     }
@@ -61,10 +65,7 @@ void BM_SaveOnly(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
       char* data = nullptr;
-      std::size_t size = 0;
-      FILE* out = open_memstream(&data, &size);
-      zplot::save_all(out);
-      std::fclose(out);
+      benchmark::DoNotOptimize(SaveToMemory(&data));
       std::free(data);
     }
   });

@@ -187,7 +187,7 @@ void Margins(FILE* f) {
 char const* CornerWord(int mode, char* buffer) {
   static char const* const words[] = {"mean", "geomean", "median", "min", "max"};
   if (mode >= PM3D_MEAN && mode <= PM3D_MAX) return words[mode - PM3D_MEAN];
-  std::snprintf(buffer, 8, "c%i", mode + 1);
+  std::snprintf(buffer, 16, "c%i", mode + 1);
   return buffer;
 }
 
@@ -209,7 +209,7 @@ void Pm3d(FILE* f) {
     std::fprintf(f, " hidden3d %d", pm3d.hidden3d_style);
   else
     std::fputs(" nohidden3d", f);
-  char corner[8];
+  char corner[16];
   std::fprintf(f, " corners2color %s\n", CornerWord(pm3d.corners2color, corner));
 }
 

@@ -53,6 +53,14 @@ style_name const kStyleNames[] = {
     {RGBIMAGE, "rgbimage"},   {RGBA_IMAGE, "rgbalpha"},   {CIRCLES, "circles"},
 };
 
+// "center" and the centre, " size" and the extent's x with its word.
+void CentreAndWidth(FILE* f, t_object const* o) {
+  std::fputs("center ", f);
+  save_position(f, &o->center, false);
+  std::fputs(" size ", f);
+  std::fprintf(f, "%s%g", o->extent.scalex == first_axes ? "" : Word(coord_msg, o->extent.scalex), o->extent.x);
+}
+
 void SaveObjectShape(FILE* f, t_object const* o, char const* prefix, writer_form form) {
   switch (o->object_type) {
     case OBJ_RECTANGLE:
@@ -71,18 +79,12 @@ void SaveObjectShape(FILE* f, t_object const* o, char const* prefix, writer_form
       break;
     case OBJ_CIRCLE:
       std::fprintf(f, "%sobject %2d circle ", prefix, o->tag);
-      std::fputs("center ", f);
-      save_position(f, &o->center, false);
-      std::fputs(" size ", f);
-      std::fprintf(f, "%s%g", o->extent.scalex == first_axes ? "" : Word(coord_msg, o->extent.scalex), o->extent.x);
+      CentreAndWidth(f, o);
       std::fprintf(f, " arc [%g:%g] ", o->arc_begin, o->arc_end);
       break;
     case OBJ_ELLIPSE:
       std::fprintf(f, "%sobject %2d ellipse ", prefix, o->tag);
-      std::fputs("center ", f);
-      save_position(f, &o->center, false);
-      std::fputs(" size ", f);
-      std::fprintf(f, "%s%g", o->extent.scalex == first_axes ? "" : Word(coord_msg, o->extent.scalex), o->extent.x);
+      CentreAndWidth(f, o);
       std::fprintf(f, ", %s%g", o->extent.scaley == o->extent.scalex ? "" : Word(coord_msg, o->extent.scaley),
                    o->extent.y);
       std::fprintf(f, "  angle %g", o->orientation);

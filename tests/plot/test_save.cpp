@@ -162,6 +162,11 @@ TEST(Save, SettingLines) {
        "\nset datafile missing \"it's\"\nset datafile separator whitespace\nset datafile commentschars '#%'\n"},
       {{"set decimalsign locale 'de_DE.UTF-8'"}, "\nset decimalsign locale \"de_DE.UTF-8\"\nset decimalsign ','\n"},
       {{"set xrange [1:2]", "set view map", "set yrange [3:4]"}, "\nset yrange [ 3.00000 : 4.00000 ] noreverse"},
+      {{"set style data filledcurves above x1=2", "set style function filledcurves closed"},
+       "\nset style data filledcurves above x1=2\nset style function filledcurves closed\n"},
+      {{"set timestamp top rotate"}, "\nset timestamp top \nset timestamp \"%a %b %d %H:%M:%S %Y\" \n"
+                                     "set timestamp  offset character 0, 0, 0 font \"\" rotate\n"},
+      {{"set view 10,20", "set view equal xyz"}, "\nset view 10, 20, 1, 1  \nset view equal xyz\nset samples"},
   };
   for (Case const& c : cases) {
     std::vector<std::string> lines = {"reset"};

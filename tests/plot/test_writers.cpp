@@ -221,9 +221,13 @@ std::string AxisText(std::vector<std::string> const& lines, std::function<void(F
 }
 
 TEST(Fragments, Ranges) {
-  zplot::axis_array[zplot::FIRST_X_AXIS].min = 0;
-  zplot::axis_array[zplot::FIRST_X_AXIS].max = 10;
-  EXPECT_EQ(AxisText({}, [](FILE* f) { zplot::save_range(f, zplot::FIRST_X_AXIS); }),
+  EXPECT_EQ(AxisText({},
+                     [](FILE* f) {
+                       // The range of a last plot, which only drawing sets.
+                       zplot::axis_array[zplot::FIRST_X_AXIS].min = 0;
+                       zplot::axis_array[zplot::FIRST_X_AXIS].max = 10;
+                       zplot::save_range(f, zplot::FIRST_X_AXIS);
+                     }),
             "set xrange [ * : * ] noreverse nowriteback  # (currently [0.00000:10.0000] )\n");
   EXPECT_EQ(AxisText({"set x2range [-1.5:2] reverse writeback"},
                      [](FILE* f) { zplot::save_range(f, zplot::SECOND_X_AXIS); }),
