@@ -41,5 +41,7 @@ LT_HIDDEN void command_reset_after_error();
 // standard output, else a file through the write gate.
 LT_HIDDEN void print_set_output(char const* name, bool append);
 LT_HIDDEN char const* print_show_output();
+// Where print writes now; never null.
+LT_HIDDEN FILE* print_out_stream();
 
 }  // namespace zplot

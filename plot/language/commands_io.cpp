@@ -75,6 +75,8 @@ void print_set_output(char const* name, bool append) {
   print_out_name = gp_strdup(name);
 }
 
+FILE* print_out_stream() { return PrintStream(); }
+
 char const* print_show_output() {
   if (print_out && print_out == engine_output()) return "<stdout>";
   if (!print_out || print_out == engine_diagnostics() || !print_out_name) return "<stderr>";

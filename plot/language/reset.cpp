@@ -192,8 +192,10 @@ bool fresh_engine_state() {
     decimalsign = nullptr;
     std::free(numeric_locale);
     numeric_locale = nullptr;
-    loadpath_handler(ACTION_INIT, nullptr);
-    fontpath_handler(ACTION_INIT, nullptr);
+    // Clear rebuilds the paths from the environment; init would keep the
+    // script's entries, as system entries.
+    loadpath_handler(ACTION_CLEAR, nullptr);
+    fontpath_handler(ACTION_CLEAR, nullptr);
     locale_handler(ACTION_INIT, nullptr);
     expand_macros = false;
     df_fortran_constants = false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "plot/data/plot_request.h"
 #include "plot/language/command.h"
 #include "plot/language/commands.h"
 #include "plot/language/error.h"
@@ -12,20 +13,16 @@
 
 namespace zplot {
 
-void clear_command() { not_available("clear"); }
 void fit_command() { not_available("fit"); }
-void refresh_command() { not_available("refresh"); }
-void replot_command() { not_available("replot"); }
-void test_command() { not_available("test"); }
 
 void plot_command() {
   plot_token = c_token++;
-  not_available("plot");
+  plotrequest();
 }
 
 void splot_command() {
   plot_token = c_token++;
-  not_available("splot");
+  plot3drequest();
 }
 
 void update_command() {

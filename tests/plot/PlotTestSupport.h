@@ -2,6 +2,7 @@
 
 // Running pieces of the plotting engine from tests: always inside a run
 // scope, with the diagnostics captured.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -78,6 +79,30 @@ std::string SettingsAfter(std::vector<std::string> lines, Describe describe) {
   ScriptResult const r = RunScript(lines);
   return r.ok ? describe() : "error: " + ErrorOf(r);
 }
+
+// Sets an environment variable while it lives; the old value comes back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(char const* name, char const* value) : mName(name) {
+    char const* const old = std::getenv(name);
+    mHad = old != nullptr;
+    if (old) mOld = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (mHad)
+      setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+      unsetenv(mName.c_str());
+  }
+  ScopedEnvironment(ScopedEnvironment const&) = delete;
+  ScopedEnvironment& operator=(ScopedEnvironment const&) = delete;
+
+ private:
+  std::string mName;
+  bool mHad = false;
+  std::string mOld;
+};
 
 inline std::string TokenText(int t) {
   return std::string(zplot::gp_input_line + zplot::token[t].start_index, zplot::token[t].length);

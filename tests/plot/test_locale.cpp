@@ -18,23 +18,8 @@ namespace {
 using zptest::RunEngine;
 
 class GermanEnvironment : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char const* old = std::getenv("LC_ALL");
-    mHad = old != nullptr;
-    if (old) mOld = old;
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-  }
-  void TearDown() override {
-    if (mHad)
-      setenv("LC_ALL", mOld.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
-  }
-
  private:
-  bool mHad = false;
-  std::string mOld;
+  zptest::ScopedEnvironment const mEnvironment{"LC_ALL", "de_DE.UTF-8"};
 };
 
 TEST_F(GermanEnvironment, NumbersReadWithAPoint) {

@@ -67,10 +67,11 @@ TEST_F(Paths, SetAndShowCommands) {
   auto const r = zptest::RunScript({"set loadpath 'x' \"y\\tz\"", "show loadpath", "set fontpath 'g'", "show fontpath",
                                     "set loadpath", "show loadpath"});
   EXPECT_TRUE(r.ok) << r.diagnostics;
+  // Each show starts with a newline and ends with an empty line.
   EXPECT_EQ(r.diagnostics,
-            "\tloadpath is \"x\" \"y\tz\" \n\tsystem loadpath is \"/a\" \"/b\" \n"
-            "\tfontpath is \"g\" \n\tsystem fontpath is \"/f1\" \"/f2\" \n"
-            "\tloadpath is \n\tsystem loadpath is \"/a\" \"/b\" \n");
+            "\n\tloadpath is \"x\" \"y\tz\" \n\tsystem loadpath is \"/a\" \"/b\" \n\n"
+            "\n\tfontpath is \"g\" \n\tsystem fontpath is \"/f1\" \"/f2\" \n\n"
+            "\n\tloadpath is \n\tsystem loadpath is \"/a\" \"/b\" \n\n");
   auto const bad = zptest::RunScript({"set loadpath a"});
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.diagnostics.find("line 0: expected string\n"), std::string::npos);

@@ -187,7 +187,7 @@ TEST(Save, TheBannerTakesItsFormFromTheCaller) {
   EXPECT_EQ(r.diagnostics.substr(0, 12), "\n\tZ P L O T\n");
   EXPECT_NE(r.diagnostics.find("\n\tSystem:  \n"), std::string::npos) << r.diagnostics;
   EXPECT_NE(r.diagnostics.find("\tplot window:      hit 'h'\nCompile options:\n" + options +
-                               "\nHELPFILE           = \"docs/zplot.gih\"\n" + options + "\n"),
+                               "\nHELPFILE           = \"docs/zplot.gih\"\n\n" + options + "\n"),
             std::string::npos)
       << r.diagnostics;
   // Diagnostics routed to a file of the host still get the show form.

@@ -1,6 +1,5 @@
-// The set and show options that choose where the engine writes and reads
-// (print, table, load path, font path, locale, macros). The rest of show is
-// built with the settings.
+// The set options that choose where the engine writes and reads (print,
+// table, load path, font path, locale, macros).
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -97,37 +96,6 @@ void set_locale() {
   if (!text) int_error(c_token, "expected string");
   owned_text const name(text, &std::free);
   locale_handler(ACTION_SET, text);
-}
-
-namespace {
-
-void ShowPath(char* (*handler)(int, char const*)) {
-  ++c_token;
-  handler(ACTION_SHOW, nullptr);
-}
-
-void ShowLoadPath() { ShowPath(loadpath_handler); }
-void ShowFontPath() { ShowPath(fontpath_handler); }
-void ShowLocale() { ShowPath(locale_handler); }
-
-void ShowVersion() {
-  ++c_token;
-  show_version(engine_diagnostics(), writer_form::show);
-}
-
-void ShowOther() { not_available("this show option"); }
-
-keyword_ftable const show_io_tbl[] = {
-    {"font$path", ShowFontPath}, {"loa$dpath", ShowLoadPath}, {"loc$ale", ShowLocale},
-    {"ve$rsion", ShowVersion},   {nullptr, ShowOther},
-};
-
-}  // namespace
-
-void show_command() {
-  ++c_token;
-  screen_ok = false;
-  (*lookup_ftable(show_io_tbl, c_token))();
 }
 
 }  // namespace zplot

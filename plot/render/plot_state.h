@@ -1,0 +1,25 @@
+#pragma once
+
+// Drawing-side state the language reads and sets.
+#include "LT/LExport.h"
+
+namespace zplot {
+
+// The last plot was a splot.
+LT_HIDDEN extern bool is_3d_plot;
+// When set, the next replot is dropped silently once.
+LT_HIDDEN extern bool replot_disabled;
+
+// Page bracket on the current terminal (inside a multiplot the page stays open).
+LT_HIDDEN void term_start_plot();
+// The current terminal draws colour maps (it has palette and colour handlers).
+LT_HIDDEN bool term_draws_colour_maps();
+// The terminal's test page.
+LT_HIDDEN void test_term();
+// Draws a stored 2D or 3D plot list again.
+struct curve_points;
+struct surface_points;
+LT_HIDDEN void do_plot(curve_points* first, int count);
+LT_HIDDEN void do_3dplot(surface_points* first, int count, int quick);
+
+}  // namespace zplot
