@@ -286,6 +286,12 @@ void set_obj(int tag, int type) {
       o->lp_properties.l_type = -2;
       parse_colorspec(&o->lp_properties.pm3d_color, TC_FRAC);
       if (o->lp_properties.pm3d_color.type == TC_DEFAULT) o->lp_properties.l_type = LT_DEFAULT;
+      // "lt -3" is the background, which the start-up rectangle holds as a
+      // line type: kept in that form, a saved default loads back as itself.
+      if (o->lp_properties.pm3d_color.type == TC_LT && o->lp_properties.pm3d_color.lt == LT_BACKGROUND) {
+        o->lp_properties.use_palette = false;
+        o->lp_properties.l_type = LT_BACKGROUND;
+      }
     } else if (equals(c_token, "lw") || almost_equals(c_token, "linew$idth")) {
       if (set_lw) Unrecognized();
       set_lw = true;

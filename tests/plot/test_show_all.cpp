@@ -115,6 +115,27 @@ TEST(ShowAll, SameTextBeforeSaveAndAfterLoad) {
     EXPECT_NE(before.find(line), std::string::npos) << line << "\n" << before;
 }
 
+// The start-up settings saved and loaded back show as themselves; the
+// rectangle's background fill is written as a line type.
+TEST(ShowAll, StartUpSettingsSurviveSaveAndLoad) {
+  zplot::fresh_engine_state();
+  std::string const before = ShowAll();
+  auto const save = RunScript({"save '-'"});
+  ASSERT_TRUE(save.ok) << save.diagnostics;
+  char name[] = "/tmp/zplot-show-start-XXXXXX";
+  int const fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, save.output.data(), save.output.size()), static_cast<ssize_t>(save.output.size()));
+  close(fd);
+  auto const load = RunScript({std::string("load '") + name + "'"});
+  unlink(name);
+  ASSERT_TRUE(load.ok) << load.diagnostics;
+  std::string const after = ShowAll();
+  zplot::fresh_engine_state();
+  EXPECT_EQ(after, before) << save.output;
+  EXPECT_NE(before.find("fill color background"), std::string::npos) << before;
+}
+
 TEST(ShowAll, FreshStateDropsTheScriptsPaths) {
   zplot::fresh_engine_state();
   std::string const start = RunScript({"show loadpath", "show fontpath"}).diagnostics;
