@@ -73,7 +73,7 @@ inline std::wstring OrdersLayout(std::wstring const& name = L"C", std::wstring c
                 ReportItem(name, 66, more));
 }
 
-struct SubReportSpec {
+struct SubReportSetup {
   std::wstring child = OrdersLayout();
   std::wstring query = kOrdersQuery;
   Pairs fields = {{L"id", L"customer_id"}};
@@ -82,7 +82,7 @@ struct SubReportSpec {
   std::wstring more;
 };
 
-inline std::wstring SubReportItem(SubReportSpec const& s, int x = 60, int y = 22) {
+inline std::wstring SubReportItem(SubReportSetup const& s, int x = 60, int y = 22) {
   std::wstring props = P(L"^report_data", s.child) + P(L"^query_text", Packed(s.query, s.paramDoc)) + s.more;
   if (!s.fields.empty()) props += P(L"map_fields", FieldMap(s.fields));
   if (!s.params.empty()) props += P(L"map_parameters", ParamMap(s.params));
@@ -90,7 +90,7 @@ inline std::wstring SubReportItem(SubReportSpec const& s, int x = 60, int y = 22
 }
 
 // The master: each customer's name with the sub-report below it.
-inline std::wstring CustomersLayout(SubReportSpec const& s) {
+inline std::wstring CustomersLayout(SubReportSetup const& s) {
   return Layout(Bar(L"reportbody", L"BODY", 0) + Field(L"cname", 0, 2, 200, 20, L"name") + SubReportItem(s) +
                 ReportItem(L"M", 42));
 }

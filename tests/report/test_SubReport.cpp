@@ -64,11 +64,11 @@ TEST_F(SubReports, EachCustomerPrintsTheOrdersTheToolGivesForIt) {
 }
 
 TEST_F(SubReports, TwoPairsAndAParameterMakeTheBoundFilteredQuery) {
-  SubReportSpec spec;
-  spec.query = L"select id, customer_id, region, item from orders where item <> $P(skip) order by id";
-  spec.fields = {{L"id", L"customer_id"}, {L"region", L"region"}};
-  spec.params = {{L"skip", L"'drill'"}};
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.query = L"select id, customer_id, region, item from orders where item <> $P(skip) order by id";
+  setup.fields = {{L"id", L"customer_id"}, {L"region", L"region"}};
+  setup.params = {{L"skip", L"'drill'"}};
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ZControl_SubReport* sub = SubReportOf(*report);
   ASSERT_TRUE(sub);
   std::wstring const query =
@@ -94,11 +94,11 @@ TEST_F(SubReports, TwoPairsAndAParameterMakeTheBoundFilteredQuery) {
 }
 
 TEST_F(SubReports, AGroupedChildGroupsEachMastersRowsAfresh) {
-  SubReportSpec spec;
-  spec.child = Layout(Bar(L"groupheader", L"G", 0, P(L"^index", L"0")) + Field(L"creg", 0, 2, 200, 20, L"region") +
+  SubReportSetup setup;
+  setup.child = Layout(Bar(L"groupheader", L"G", 0, P(L"^index", L"0")) + Field(L"creg", 0, 2, 200, 20, L"region") +
                       Bar(L"reportbody", L"CB", 22) + Field(L"item", 0, 24, 200, 20, L"item") +
                       ReportItem(L"C", 44, P(L"^groups", Levels({L"region"})) + P(L"^sort", Levels({L"id"}))));
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ASSERT_GE(report->get_PageCount(), 1u);
   std::vector<std::wstring> expected;
   for (auto const& customer : ToolRows(L"select coalesce(id, 'NULL'), name from customers order by id")) {
@@ -144,11 +144,11 @@ TEST_F(SubReports, TheParameterListEndsAtTheFirstIncompletePair) {
   };
   for (ListCase const& c : cases) {
     SCOPED_TRACE(c.what);
-    SubReportSpec spec;
-    spec.query = L"select * from orders";
-    spec.fields = c.fields;
-    spec.params = c.params;
-    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+    SubReportSetup setup;
+    setup.query = L"select * from orders";
+    setup.fields = c.fields;
+    setup.params = c.params;
+    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
     ZControl_SubReport* sub = SubReportOf(*report);
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->get_ParamNames(), c.names);
@@ -160,10 +160,10 @@ TEST_F(SubReports, TheParameterListEndsAtTheFirstIncompletePair) {
 }
 
 TEST_F(SubReports, AnEmptyParameterBindsNull) {
-  SubReportSpec spec;
-  spec.query = L"select id, customer_id, item from orders where coalesce($P(none), 'unset') = 'unset' order by id";
-  spec.params = {{L"none", L""}};
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.query = L"select id, customer_id, item from orders where coalesce($P(none), 'unset') = 'unset' order by id";
+  setup.params = {{L"none", L""}};
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ASSERT_GE(report->get_PageCount(), 1u);
   EXPECT_EQ(SubReportOf(*report)->get_ParamFields()[0].toWString(), L"");
   EXPECT_EQ(Printed(*report), Expected(L"select item from orders where customer_id = # order by id"));
@@ -172,9 +172,9 @@ TEST_F(SubReports, AnEmptyParameterBindsNull) {
 TEST_F(SubReports, TheEleventhPairIsNamedWithTheCharacterAfterNine) {
   Pairs fields;
   for (int i = 0; i < 12; ++i) fields.push_back({L"id", L"customer_id"});
-  SubReportSpec spec;
-  spec.fields = fields;
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.fields = fields;
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ZControl_SubReport* sub = SubReportOf(*report);
   ASSERT_TRUE(sub);
   std::vector<std::wstring> const& names = sub->get_ParamNames();
@@ -194,9 +194,9 @@ TEST_F(SubReports, AQueryEndingInACommentOrSemicolonStillFilters) {
   std::wstring const tails[] = {L";", L" -- note", L"; -- note\n", L" /* note */ ;", L";;\n\n"};
   for (std::wstring const& tail : tails) {
     SCOPED_TRACE(Utf8(tail));
-    SubReportSpec spec;
-    spec.query = kOrdersQuery + tail;
-    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+    SubReportSetup setup;
+    setup.query = kOrdersQuery + tail;
+    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
     ASSERT_GE(report->get_PageCount(), 1u);
     EXPECT_EQ(Printed(*report), Expected(L"select item from orders where customer_id = # order by id"));
     EXPECT_EQ(ErrorsOf(report->get_Logs().toWString()), L"");
@@ -204,9 +204,9 @@ TEST_F(SubReports, AQueryEndingInACommentOrSemicolonStillFilters) {
 }
 
 TEST_F(SubReports, ADetailNameHoldingTheQuoteIsOneIdentifier) {
-  SubReportSpec spec;
-  spec.fields = {{L"id", L"cust\"no"}};
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.fields = {{L"id", L"cust\"no"}};
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ZControl_SubReport* sub = SubReportOf(*report);
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->get_QueryText().toWString(),
@@ -234,11 +234,11 @@ TEST_F(SubReports, QuoteAndBindsComeFromTheDataSource) {
     hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor(
         new ScriptedCursor(c.withSource ? source.get() : nullptr, hkr::String("select id, cat from t"),
                            {L"id", L"cat"}));
-    SubReportSpec spec;
-    spec.query = L"select * from orders where item <> $P(skip)";
-    spec.fields = {{L"id", L"customer_id"}, {L"cat", L"we`ird"}};
-    spec.params = {{L"skip", L"cat"}};
-    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, LT::LString(CustomersLayout(spec)), nullptr));
+    SubReportSetup setup;
+    setup.query = L"select * from orders where item <> $P(skip)";
+    setup.fields = {{L"id", L"customer_id"}, {L"cat", L"we`ird"}};
+    setup.params = {{L"skip", L"cat"}};
+    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, LT::LString(CustomersLayout(setup)), nullptr));
     ZControl_SubReport* sub = SubReportOf(*report);
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->get_QueryText().toWString(), c.query);
@@ -246,10 +246,10 @@ TEST_F(SubReports, QuoteAndBindsComeFromTheDataSource) {
 }
 
 TEST_F(SubReports, DefaultParametersAreEscapedLiterals) {
-  SubReportSpec spec;
-  spec.query = L"select id, customer_id, item from orders where item <> $P(what) order by id";
-  spec.paramDoc = L"<p><a><Name value=\"what\"/><Value value=\"x' OR '1'='1\"/></a></p>";
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.query = L"select id, customer_id, item from orders where item <> $P(what) order by id";
+  setup.paramDoc = L"<p><a><Name value=\"what\"/><Value value=\"x' OR '1'='1\"/></a></p>";
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ZControl_SubReport* sub = SubReportOf(*report);
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->get_QueryText().toWString(),
@@ -271,10 +271,10 @@ TEST_F(SubReports, TheChildKeepsItsOwnLimits) {
   }
   {
     SCOPED_TRACE("set on the control, not on the child's layout");
-    SubReportSpec spec;
-    spec.more = P(L"max_pages", L"3") + P(L"max_records", L"2");
-    spec.child = OrdersLayout(L"C", P(L"max_records", L"1"));
-    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+    SubReportSetup setup;
+    setup.more = P(L"max_pages", L"3") + P(L"max_records", L"2");
+    setup.child = OrdersLayout(L"C", P(L"max_records", L"1"));
+    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
     ZReport* child = SubReportOf(*report)->get_ChildReport();
     ASSERT_TRUE(child);
     EXPECT_EQ(child->get_PageLimit(), 3);
@@ -288,9 +288,9 @@ TEST_F(SubReports, TheChildKeepsItsOwnLimits) {
 TEST_F(SubReports, WithoutPrintIfEmptyAnEmptyChildPrintsNothing) {
   for (bool const printIfEmpty : {true, false}) {
     SCOPED_TRACE(printIfEmpty);
-    SubReportSpec spec;
-    spec.more = P(L"print_if_empty", printIfEmpty ? L"1" : L"0");
-    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+    SubReportSetup setup;
+    setup.more = P(L"print_if_empty", printIfEmpty ? L"1" : L"0");
+    hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
     ASSERT_GE(report->get_PageCount(), 1u);
     EXPECT_EQ(Printed(*report),
               Expected(L"select item from orders where customer_id = # order by id", printIfEmpty));
@@ -318,9 +318,9 @@ TEST_F(SubReports, TheChildIsBuiltOnceAndReleasedWithItsControl) {
 }
 
 TEST_F(SubReports, AFailingChildQueryIsLoggedByTheIndentedChild) {
-  SubReportSpec spec;
-  spec.query = L"select id, item from no_such_table";
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.query = L"select id, item from no_such_table";
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ASSERT_GE(report->get_PageCount(), 1u);
   // The master goes on: every customer, with the child's header and footer.
   std::vector<std::wstring> expected;
@@ -338,10 +338,10 @@ TEST_F(SubReports, AFailingChildQueryIsLoggedByTheIndentedChild) {
 }
 
 TEST_F(SubReports, AChildWithoutLayoutIsLoggedOnceAndPrintsNothing) {
-  SubReportSpec spec;
-  spec.child = L"";
-  spec.query = L"";
-  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(spec), kCustomersQuery);
+  SubReportSetup setup;
+  setup.child = L"";
+  setup.query = L"";
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout(setup), kCustomersQuery);
   ASSERT_GE(report->get_PageCount(), 1u);
   std::vector<std::wstring> names;
   for (auto const& row : ToolRows(L"select name from customers order by id"))
@@ -354,9 +354,9 @@ TEST_F(SubReports, AMasterCursorThatFailsBindsNullAndIsLoggedOnce) {
   hkr::smart_ptr<ScriptedSource> source(new ScriptedSource());
   auto* scripted = new ScriptedCursor(source.get(), hkr::String("select id, cat from t"), {L"id", L"cat"});
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor(scripted);
-  SubReportSpec spec;
-  spec.more = P(L"print_if_empty", L"0");
-  hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, LT::LString(CustomersLayout(spec)), nullptr));
+  SubReportSetup setup;
+  setup.more = P(L"print_if_empty", L"0");
+  hkr::smart_ptr<ZReport> report(new ZReport(nullptr, cursor, LT::LString(CustomersLayout(setup)), nullptr));
   ZControl_SubReport* sub = SubReportOf(*report);
   ASSERT_TRUE(sub);
   report->get_Logs();
@@ -375,11 +375,11 @@ TEST_F(SubReports, AMasterCursorThatFailsBindsNullAndIsLoggedOnce) {
 std::wstring NestedLayout(int level, int deepest) {
   std::wstring items = Bar(L"reportbody", L"B", 0) + Label(L"lvl", 0, 2, 200, 20, L"L" + std::to_wstring(level));
   if (level < deepest) {
-    SubReportSpec spec;
-    spec.child = NestedLayout(level + 1, deepest);
-    spec.query = L"select id, name from customers where id = 1";
-    spec.fields = {};
-    items += SubReportItem(spec, 0, 22);
+    SubReportSetup setup;
+    setup.child = NestedLayout(level + 1, deepest);
+    setup.query = L"select id, name from customers where id = 1";
+    setup.fields = {};
+    items += SubReportItem(setup, 0, 22);
   }
   return Layout(items + ReportItem(L"N" + std::to_wstring(level), 42));
 }
