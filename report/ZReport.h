@@ -38,7 +38,7 @@
 #include "report/ZReportGroup.h"
 #include "report/ZPageRun.h"
 #include "report/ZReportLog.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 class ZArea;
 class ZAreaInstance;
