@@ -6,7 +6,6 @@
 // the interface's slot order; implementations keep it.
 #include "LT/LBrush.h"
 #include "LT/LColor.h"
-#include "LT/LExport.h"
 #include "LT/LFont.h"
 #include "LT/LGeometry.h"
 #include "LT/LPen.h"
@@ -31,7 +30,7 @@ enum ELLabelAlign : int {
   kAlignBottom = 32,
 };
 
-class LT_EXPORT I_LDC {
+class I_LDC {
 public:
   virtual ~I_LDC() = default;
 
@@ -92,7 +91,7 @@ public:
 
 // A surface that aligns label text itself (the HTML writer) instead of being
 // handed positioned lines: DrawLabel gives it each centred or right-aligned line.
-class LT_EXPORT I_LAlignedTextDC {
+class I_LAlignedTextDC {
 public:
   virtual ~I_LAlignedTextDC() = default;
   // One line in the band (x, y, width); align carries the label's bits.

@@ -1,14 +1,12 @@
 #pragma once
 
 // The system's raster image: a copy-on-write value on one 32-bit cairo image surface.
-#include <cairo.h>
-
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "LT/LCairoFwd.h"
 #include "LT/LColor.h"
-#include "LT/LExport.h"
 #include "LT/LGeometry.h"
 #include "LT/LString.h"
 
@@ -17,7 +15,7 @@ namespace LT {
 class I_LDC;
 
 // Owns one image surface (may be null); destroys it with itself.
-class LT_EXPORT LBitmapData {
+class LBitmapData {
 public:
   explicit LBitmapData(cairo_surface_t* s = nullptr) : surface(s) {}
   ~LBitmapData();
@@ -27,7 +25,7 @@ public:
   cairo_surface_t* surface = nullptr;
 };
 
-class LT_EXPORT LBitmap_Private {
+class LBitmap_Private {
 public:
   LBitmap_Private();
   // Equal when both surfaces are the same or both null; otherwise same size and
@@ -46,7 +44,7 @@ protected:
   std::shared_ptr<LBitmapData> mData;
 };
 
-class LT_EXPORT LBitmap : public LBitmap_Private {
+class LBitmap : public LBitmap_Private {
 public:
   enum BitmapFormat : int {
     FormatByName = 0,  // SaveToFile only: from the file name's extension
@@ -122,7 +120,7 @@ private:
 };
 
 // Loaded bitmaps by file name or URL; a failed load is kept as an empty bitmap.
-class LT_EXPORT LBitmapCache {
+class LBitmapCache {
 public:
   LBitmap const& get_Bitmap(LString const& name) const;
 

@@ -1,16 +1,14 @@
 #pragma once
 
 // A fill: a colour and the cairo pattern the surfaces fill with.
-#include <cairo.h>
-
+#include "LT/LCairoFwd.h"
 #include "LT/LColor.h"
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
 // The brush's shared state; copies add a reference to the pattern.
-class LT_EXPORT LBrush_Private {
+class LBrush_Private {
 public:
   LBrush_Private();  // unset colour, no pattern, not empty
   LBrush_Private(LBrush_Private const& other);
@@ -25,7 +23,7 @@ public:
   void AdoptPattern(cairo_pattern_t* p);
 };
 
-class LT_EXPORT LBrush {
+class LBrush {
 public:
   // Unset colour, opaque black pattern, not empty.
   LBrush();

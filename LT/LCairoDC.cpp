@@ -1,11 +1,14 @@
 #include "LT/LCairoDC.h"
 
+#include <cairo.h>
+
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "LT/LBitmap.h"
-#include "LT/LCairoText.h"
+#include "LT/LCairoText_p.h"
 #include "LT/LDrawing.h"
 
 namespace LT {
@@ -203,7 +206,8 @@ void LCairoDC::ApplyFont(LFont const& font) {
   if (mFontApplied && mApplied.size == font.size && mApplied.bold == font.bold &&
       mApplied.italic == font.italic && mApplied.family == font.family)
     return;
-  mFontApplied = mFaces.Select(cr, font);
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  mFontApplied = mFaces->Select(cr, font);
   cairo_set_font_size(cr, font.size);
   if (mFontApplied) mApplied = font;
 }

@@ -4,20 +4,20 @@
 // surface handed over by a subclass (the PDF, PostScript and SVG documents).
 // Without a cairo context (a bitmap without a surface, or a surface cairo
 // refused) every operation does nothing. Drawing never throws.
-#include <cairo.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LT/I_LDC.h"
+#include "LT/LCairoFwd.h"
 #include "LT/LCairoText.h"
-#include "LT/LExport.h"
 
 namespace LT {
 
 class LBitmap;
+class LCairoFaceCache;
 
-class LT_EXPORT LCairoDC : public I_LDC {
+class LCairoDC : public I_LDC {
 public:
   // A new ARGB32 image of that size, owned. A size cairo cannot hold (negative,
   // above 32767, or too many bytes) leaves the surface without a context.
@@ -142,7 +142,7 @@ private:
   long mWidth = 0;
   CairoPair mCairo;
   bool mOwnsSurface = false;
-  LCairoFaceCache mFaces;
+  std::unique_ptr<LCairoFaceCache> mFaces;
   // The font last set on the context by ApplyFont, while the context still has it.
   LFont mApplied;
   mutable bool mFontApplied = false;

@@ -2,7 +2,6 @@
 
 // A line: colour, dash style and width in pixels.
 #include "LT/LColor.h"
-#include "LT/LExport.h"
 
 namespace LT {
 
@@ -17,7 +16,7 @@ enum ELPenStyle : int {
   kPenNull = 6,  // no line
 };
 
-class LT_EXPORT LPen {
+class LPen {
 public:
   LColor color;
   ELPenStyle style = kPenSolid;
