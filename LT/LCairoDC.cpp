@@ -10,6 +10,7 @@
 #include "LT/LBitmap.h"
 #include "LT/LCairoText_p.h"
 #include "LT/LDrawing.h"
+#include "LT/LImageCodec.h"
 
 namespace LT {
 
@@ -603,6 +604,28 @@ void LCairoDC::SaveToPNG(unsigned char*& data, unsigned int& size) {
   if (!data) return;
   std::copy(bytes.begin(), bytes.end(), data);
   size = static_cast<unsigned int>(bytes.size());
+}
+
+LDocumentBytes LCairoDC::EncodeImage(ELImageFormat format) {
+  cairo_surface_t* surface = mCairo.surface;
+  if (!surface) return LDocumentBytes();
+  cairo_surface_flush(surface);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  switch (format) {
+    case kImagePNG: {
+      unsigned int png = 0;
+      SaveToPNG(data, png);
+      return LDocumentBytes(data, png, kBufferNewArray);
+    }
+    case kImageJPEG:
+      if (!cairo_image_surface_save_to_jpeg(surface, &data, &size)) size = 0;
+      return LDocumentBytes(data, static_cast<unsigned int>(size), kBufferMalloc);
+    case kImageBMP:
+      if (!cairo_image_surface_save_to_bmp(surface, &data, &size)) size = 0;
+      return LDocumentBytes(data, static_cast<unsigned int>(size), kBufferMalloc);
+  }
+  return LDocumentBytes();
 }
 
 }  // namespace LT

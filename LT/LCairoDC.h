@@ -11,6 +11,7 @@
 #include "LT/I_LDC.h"
 #include "LT/LCairoFwd.h"
 #include "LT/LCairoText.h"
+#include "LT/LDocumentBytes.h"
 
 namespace LT {
 
@@ -106,6 +107,11 @@ public:
   // PNG of the surface in a block from new[] that the caller frees with
   // delete[]; on failure size 0 and a null pointer.
   void SaveToPNG(unsigned char*& data, unsigned int& size);
+
+  // The surface encoded as an image: PNG (SaveToPNG's new[] block), JPEG or
+  // BMP (the encoders' malloc buffers). Empty without a surface.
+  enum ELImageFormat : int { kImagePNG, kImageJPEG, kImageBMP };
+  LDocumentBytes EncodeImage(ELImageFormat format);
 
 protected:
   // Hands a subclass's surface and context to this object, which then owns them

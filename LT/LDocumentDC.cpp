@@ -6,6 +6,7 @@
 #include <cairo-svg.h>
 
 #include <new>
+#include <utility>
 
 #include "LT/LXmpSplice.h"
 
@@ -52,6 +53,11 @@ void LDocumentDC::StreamTo(Sink sink) {
     mData.clear();
   }
   mSink = std::move(sink);
+}
+
+LDocumentBytes LDocumentDC::TakeDocument() {
+  Finish();
+  return LDocumentBytes(std::exchange(mData, std::vector<char>()));
 }
 
 void LDocumentDC::Finish() {

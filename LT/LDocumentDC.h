@@ -7,17 +7,15 @@
 //   LPDF_DC dc(595, 842, kMeasureUnitPoint);
 //   ... draw, dc.AddPage(), draw ...
 //   dc.SetXMP(values);           // optional, before Finish
-//   dc.Finish();
-//   std::vector<char> pdf;
-//   pdf.swap(dc.get_Data());
+//   LDocumentBytes pdf = dc.TakeDocument();
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "LT/LCairoDC.h"
 #include "LT/LCairoFwd.h"
+#include "LT/LDocumentBytes.h"
 #include "LT/LString.h"
 
 namespace LT {
@@ -54,8 +52,12 @@ public:
   // cairo writes it (a false return fails the document). Bytes written
   // before are handed over first. A PDF with XMP metadata is completed in
   // the vector, so it is not streamed.
-  using Sink = std::function<bool(char const* bytes, std::size_t count)>;
+  using Sink = LByteSink;
   void StreamTo(Sink sink);
+
+  // Finishes the document and hands its bytes over: the whole document, or
+  // what is left of it when it was streamed. The surface keeps none.
+  LDocumentBytes TakeDocument();
 
   // The document bytes; complete after Finish. The caller may take them by swapping.
   std::vector<char> const& get_Data() const { return mData; }
