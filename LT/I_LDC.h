@@ -6,6 +6,7 @@
 // the interface's slot order; implementations keep it.
 #include "LT/LBrush.h"
 #include "LT/LColor.h"
+#include "LT/LExport.h"
 #include "LT/LFont.h"
 #include "LT/LGeometry.h"
 #include "LT/LPen.h"
@@ -30,7 +31,7 @@ enum ELLabelAlign : int {
   kAlignBottom = 32,
 };
 
-class I_LDC {
+class LT_EXPORT I_LDC {
 public:
   virtual ~I_LDC() = default;
 
@@ -91,7 +92,7 @@ public:
 
 // A surface that aligns label text itself (the HTML writer) instead of being
 // handed positioned lines: DrawLabel gives it each centred or right-aligned line.
-class I_LAlignedTextDC {
+class LT_EXPORT I_LAlignedTextDC {
 public:
   virtual ~I_LAlignedTextDC() = default;
   // One line in the band (x, y, width); align carries the label's bits.

@@ -7,6 +7,7 @@
 
 #include "LT/LCairoFwd.h"
 #include "LT/LColor.h"
+#include "LT/LExport.h"
 #include "LT/LGeometry.h"
 #include "LT/LString.h"
 
@@ -15,7 +16,7 @@ namespace LT {
 class I_LDC;
 
 // Owns one image surface (may be null); destroys it with itself.
-class LBitmapData {
+class LT_EXPORT LBitmapData {
 public:
   explicit LBitmapData(cairo_surface_t* s = nullptr) : surface(s) {}
   ~LBitmapData();
@@ -25,7 +26,7 @@ public:
   cairo_surface_t* surface = nullptr;
 };
 
-class LBitmap_Private {
+class LT_EXPORT LBitmap_Private {
 public:
   LBitmap_Private();
   // Equal when both surfaces are the same or both null; otherwise same size and
@@ -44,7 +45,7 @@ protected:
   std::shared_ptr<LBitmapData> mData;
 };
 
-class LBitmap : public LBitmap_Private {
+class LT_EXPORT LBitmap : public LBitmap_Private {
 public:
   enum BitmapFormat : int {
     FormatByName = 0,  // SaveToFile only: from the file name's extension
@@ -120,7 +121,7 @@ private:
 };
 
 // Loaded bitmaps by file name or URL; a failed load is kept as an empty bitmap.
-class LBitmapCache {
+class LT_EXPORT LBitmapCache {
 public:
   LBitmap const& get_Bitmap(LString const& name) const;
 

@@ -3,12 +3,13 @@
 // A fill: a colour and the cairo pattern the surfaces fill with.
 #include "LT/LCairoFwd.h"
 #include "LT/LColor.h"
+#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
 // The brush's shared state; copies add a reference to the pattern.
-class LBrush_Private {
+class LT_EXPORT LBrush_Private {
 public:
   LBrush_Private();  // unset colour, no pattern, not empty
   LBrush_Private(LBrush_Private const& other);
@@ -23,7 +24,7 @@ public:
   void AdoptPattern(cairo_pattern_t* p);
 };
 
-class LBrush {
+class LT_EXPORT LBrush {
 public:
   // Unset colour, opaque black pattern, not empty.
   LBrush();

@@ -12,13 +12,14 @@
 #include "LT/LCairoFwd.h"
 #include "LT/LCairoText.h"
 #include "LT/LDocumentBytes.h"
+#include "LT/LExport.h"
 
 namespace LT {
 
 class LBitmap;
 class LCairoFaceCache;
 
-class LCairoDC : public I_LDC {
+class LT_EXPORT LCairoDC : public I_LDC {
 public:
   // A new ARGB32 image of that size, owned. A size cairo cannot hold (negative,
   // above 32767, or too many bytes) leaves the surface without a context.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
@@ -23,7 +24,7 @@ enum ELBufferKind : int {
   kBufferHost = 2,      // the release function of the host library that made it
 };
 
-class LDocumentBytes {
+class LT_EXPORT LDocumentBytes {
  public:
   using HostRelease = void (*)(void*);
 

@@ -2,6 +2,7 @@
 
 // A line: colour, dash style and width in pixels.
 #include "LT/LColor.h"
+#include "LT/LExport.h"
 
 namespace LT {
 
@@ -16,7 +17,7 @@ enum ELPenStyle : int {
   kPenNull = 6,  // no line
 };
 
-class LPen {
+class LT_EXPORT LPen {
 public:
   LColor color;
   ELPenStyle style = kPenSolid;
