@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
-LT_EXPORT LString base64encode(void const* data, unsigned size);
+LString base64encode(void const* data, unsigned size);
 // The text's UTF-8 bytes, without a terminating zero.
-LT_EXPORT LString base64encode(std::wstring const& text);
+LString base64encode(std::wstring const& text);
 
 // Wide characters are looked up by their low 8 bits.
-LT_EXPORT std::vector<char> base64decode(std::wstring const& text);
-LT_EXPORT std::vector<char> base64decode(char const* text);
+std::vector<char> base64decode(std::wstring const& text);
+std::vector<char> base64decode(char const* text);
 
 // A leading "%" is dropped; the decoded bytes are read as UTF-8.
-LT_EXPORT LString base64decode2wstring(std::wstring const& text);
+LString base64decode2wstring(std::wstring const& text);
 
 }  // namespace LT

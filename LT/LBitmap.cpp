@@ -1,5 +1,7 @@
 #include "LT/LBitmap.h"
 
+#include <cairo.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>

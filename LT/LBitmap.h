@@ -1,12 +1,11 @@
 #pragma once
 
 // The system's raster image: a copy-on-write value on one 32-bit cairo image surface.
-#include <cairo.h>
-
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "LT/LCairoFwd.h"
 #include "LT/LColor.h"
 #include "LT/LExport.h"
 #include "LT/LGeometry.h"

@@ -1,5 +1,7 @@
 #include "LT/LBrush.h"
 
+#include <cairo.h>
+
 namespace LT {
 
 LBrush_Private::LBrush_Private() = default;

@@ -1,8 +1,7 @@
 #pragma once
 
 // A fill: a colour and the cairo pattern the surfaces fill with.
-#include <cairo.h>
-
+#include "LT/LCairoFwd.h"
 #include "LT/LColor.h"
 #include "LT/LExport.h"
 #include "LT/LString.h"

@@ -1,12 +1,16 @@
 #include "LT/LCairoDC.h"
 
+#include <cairo.h>
+
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "LT/LBitmap.h"
-#include "LT/LCairoText.h"
+#include "LT/LCairoText_p.h"
 #include "LT/LDrawing.h"
+#include "LT/LImageCodec.h"
 
 namespace LT {
 
@@ -203,7 +207,8 @@ void LCairoDC::ApplyFont(LFont const& font) {
   if (mFontApplied && mApplied.size == font.size && mApplied.bold == font.bold &&
       mApplied.italic == font.italic && mApplied.family == font.family)
     return;
-  mFontApplied = mFaces.Select(cr, font);
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  mFontApplied = mFaces->Select(cr, font);
   cairo_set_font_size(cr, font.size);
   if (mFontApplied) mApplied = font;
 }
@@ -599,6 +604,28 @@ void LCairoDC::SaveToPNG(unsigned char*& data, unsigned int& size) {
   if (!data) return;
   std::copy(bytes.begin(), bytes.end(), data);
   size = static_cast<unsigned int>(bytes.size());
+}
+
+LDocumentBytes LCairoDC::EncodeImage(ELImageFormat format) {
+  cairo_surface_t* surface = mCairo.surface;
+  if (!surface) return LDocumentBytes();
+  cairo_surface_flush(surface);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  switch (format) {
+    case kImagePNG: {
+      unsigned int png = 0;
+      SaveToPNG(data, png);
+      return LDocumentBytes(data, png, kBufferNewArray);
+    }
+    case kImageJPEG:
+      if (!cairo_image_surface_save_to_jpeg(surface, &data, &size)) size = 0;
+      return LDocumentBytes(data, static_cast<unsigned int>(size), kBufferMalloc);
+    case kImageBMP:
+      if (!cairo_image_surface_save_to_bmp(surface, &data, &size)) size = 0;
+      return LDocumentBytes(data, static_cast<unsigned int>(size), kBufferMalloc);
+  }
+  return LDocumentBytes();
 }
 
 }  // namespace LT

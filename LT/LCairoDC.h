@@ -4,18 +4,20 @@
 // surface handed over by a subclass (the PDF, PostScript and SVG documents).
 // Without a cairo context (a bitmap without a surface, or a surface cairo
 // refused) every operation does nothing. Drawing never throws.
-#include <cairo.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LT/I_LDC.h"
+#include "LT/LCairoFwd.h"
 #include "LT/LCairoText.h"
+#include "LT/LDocumentBytes.h"
 #include "LT/LExport.h"
 
 namespace LT {
 
 class LBitmap;
+class LCairoFaceCache;
 
 class LT_EXPORT LCairoDC : public I_LDC {
 public:
@@ -107,6 +109,11 @@ public:
   // delete[]; on failure size 0 and a null pointer.
   void SaveToPNG(unsigned char*& data, unsigned int& size);
 
+  // The surface encoded as an image: PNG (SaveToPNG's new[] block), JPEG or
+  // BMP (the encoders' malloc buffers). Empty without a surface.
+  enum ELImageFormat : int { kImagePNG, kImageJPEG, kImageBMP };
+  LDocumentBytes EncodeImage(ELImageFormat format);
+
 protected:
   // Hands a subclass's surface and context to this object, which then owns them
   // (any held before are released first).
@@ -142,7 +149,7 @@ private:
   long mWidth = 0;
   CairoPair mCairo;
   bool mOwnsSurface = false;
-  LCairoFaceCache mFaces;
+  std::unique_ptr<LCairoFaceCache> mFaces;
   // The font last set on the context by ApplyFont, while the context still has it.
   LFont mApplied;
   mutable bool mFontApplied = false;

@@ -1,4 +1,4 @@
-#include "LT/LCairoText.h"
+#include "LT/LCairoText_p.h"
 
 #include "LT/LFont.h"
 #include "LT/LUnicode.h"

@@ -1,20 +1,15 @@
 #pragma once
 
-#include <mutex>
-
 // cairo's text calls made safe. UTF-8 first: cairo refuses (and puts the context into a
 // permanent error state for) any text holding a surrogate, a value above
 // U+10FFFF, a noncharacter or a malformed sequence, all of which the engine's
 // own encoder passes on. These helpers write such characters as U+FFFD instead.
-#include <cairo.h>
-
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace LT {
-
-class LFont;
 
 // True when cairo accepts the code point.
 bool IsCairoCodePoint(unsigned int c);
@@ -30,11 +25,6 @@ bool IsCairoUTF8(char const* bytes, std::size_t n);
 // sequence cairo would refuse replaced by U+FFFD.
 std::vector<char> MakeCairoUTF8(char const* bytes, std::size_t n);
 
-// Selects the font's family (as UTF-8; "Sans" when cairo refuses it), slant and
-// weight on the context; the face is tried on its own first, so a refused name
-// never puts the context into an error state. The size is left alone.
-void SelectCairoFace(cairo_t* cr, LFont const& font);
-
 // Held around cairo's font work (faces, scaled fonts, text extents, glyphs
 // and the contexts that hold them): the cairo shipped here can abort in its
 // scaled-font cache when threads share a scaled font. Recursive, and always
@@ -44,29 +34,5 @@ std::recursive_mutex& CairoFontMutex();
 // Whether cairo can select the family (UTF-8) with that slant and weight: a
 // surface and context of its own each time, so it may run on any thread.
 bool CairoAcceptsFont(std::string const& family, bool bold, bool italic);
-
-// The faces a surface has selected, by family, weight and slant: making a
-// face means converting the family and a look-up in cairo's own table, which
-// a page of short texts would otherwise pay for every text. Holds a reference
-// to each face until it goes. Not shared between threads.
-class LCairoFaceCache {
- public:
-  LCairoFaceCache() = default;
-  ~LCairoFaceCache();
-  LCairoFaceCache(LCairoFaceCache const&) = delete;
-  LCairoFaceCache& operator=(LCairoFaceCache const&) = delete;
-
-  // Selects the face on the context as SelectCairoFace does; false (and the
-  // context left alone) when cairo refuses the face.
-  bool Select(cairo_t* cr, LFont const& font);
-
- private:
-  struct Entry {
-    std::wstring family;
-    bool bold, italic;
-    cairo_font_face_t* face;  // null: cairo refused both the family and "Sans"
-  };
-  std::vector<Entry> mFaces;
-};
 
 }  // namespace LT

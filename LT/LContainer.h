@@ -119,11 +119,11 @@ class LT_EXPORT LContainer : public LContainer_Private {
   void SaveToFile(std::wstring const& fileName) const;
 
  private:
-  bool WriteInt32(std::wstring const& path, int32_t value);
-  bool WriteFixed(std::wstring const& path, double value);
+  LT_HIDDEN bool WriteInt32(std::wstring const& path, int32_t value);
+  LT_HIDDEN bool WriteFixed(std::wstring const& path, double value);
   // Empties the container, then reads the zero-terminated UTF-8 text.
-  void ParseXML(char* utf8);
-  void NoteParseError(char const* text, char const* where, char const* why);
+  LT_HIDDEN void ParseXML(char* utf8);
+  LT_HIDDEN void NoteParseError(char const* text, char const* where, char const* why);
 
   std::wstring mParseError;
   std::size_t mParseErrorOffset = 0;

@@ -4,13 +4,12 @@
 #include <ctime>
 #include <string>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
 // The fields of a broken-down local time and their ordering.
-struct LT_EXPORT LDate_Private {
+struct LDate_Private {
   int mSecond = 0;
   int mMinute = 0;
   int mHour = 0;
@@ -34,7 +33,7 @@ struct LT_EXPORT LDate_Private {
   bool operator>(LDate_Private const& other) const { return other < *this; }
 };
 
-class LT_EXPORT LDate : public LDate_Private {
+class LDate : public LDate_Private {
  public:
   LDate() = default;
   explicit LDate(std::tm const& time) : LDate_Private(time) {}

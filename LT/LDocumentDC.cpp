@@ -1,10 +1,12 @@
 #include "LT/LDocumentDC.h"
 
+#include <cairo.h>
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 
 #include <new>
+#include <utility>
 
 #include "LT/LXmpSplice.h"
 
@@ -25,19 +27,24 @@ void LDocumentDC::AttachDocument(cairo_surface_t* surface) {
   AttachCairo(surface, context);
 }
 
-cairo_status_t LDocumentDC::Write(void* closure, unsigned char const* data, unsigned int length) {
-  auto* self = static_cast<LDocumentDC*>(closure);
-  if (self->mSink)
-    return self->mSink(reinterpret_cast<char const*>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-  try {
-    self->mData.insert(self->mData.end(), reinterpret_cast<char const*>(data),
-                        reinterpret_cast<char const*>(data) + length);
-  } catch (std::bad_alloc const&) {
-    // Must not unwind through cairo; the document is left incomplete.
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-  return CAIRO_STATUS_SUCCESS;
+bool LDocumentDC::Append(char const* bytes, std::size_t count) {
+  if (mSink) return mSink(bytes, count);
+  mData.insert(mData.end(), bytes, bytes + count);
+  return true;
 }
+
+// cairo's write callback.
+struct LDocumentWriter {
+  static cairo_status_t Write(void* closure, unsigned char const* data, unsigned int length) {
+    try {
+      bool const ok = static_cast<LDocumentDC*>(closure)->Append(reinterpret_cast<char const*>(data), length);
+      return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    } catch (std::bad_alloc const&) {
+      // Must not unwind through cairo; the document is left incomplete.
+      return CAIRO_STATUS_NO_MEMORY;
+    }
+  }
+};
 
 void LDocumentDC::StreamTo(Sink sink) {
   if (mFinished) return;
@@ -46,6 +53,11 @@ void LDocumentDC::StreamTo(Sink sink) {
     mData.clear();
   }
   mSink = std::move(sink);
+}
+
+LDocumentBytes LDocumentDC::TakeDocument() {
+  Finish();
+  return LDocumentBytes(std::exchange(mData, std::vector<char>()));
 }
 
 void LDocumentDC::Finish() {
@@ -58,7 +70,8 @@ void LDocumentDC::Finish() {
 
 LPDF_DC::LPDF_DC(long width, long height, ELMeasureUnit) : LDocumentDC(width, height) {
   void* self = static_cast<LDocumentDC*>(this);
-  if (!IsRefused()) AttachDocument(cairo_pdf_surface_create_for_stream(&Write, self, double(width), double(height)));
+  if (!IsRefused())
+    AttachDocument(cairo_pdf_surface_create_for_stream(&LDocumentWriter::Write, self, double(width), double(height)));
 }
 
 LPDF_DC::~LPDF_DC() = default;
@@ -79,7 +92,8 @@ void LPDF_DC::Finish() {
 
 LPostscriptDC::LPostscriptDC(long width, long height, ELMeasureUnit) : LDocumentDC(width, height) {
   void* self = static_cast<LDocumentDC*>(this);
-  if (!IsRefused()) AttachDocument(cairo_ps_surface_create_for_stream(&Write, self, double(width), double(height)));
+  if (!IsRefused())
+    AttachDocument(cairo_ps_surface_create_for_stream(&LDocumentWriter::Write, self, double(width), double(height)));
 }
 
 LPostscriptDC::~LPostscriptDC() = default;
@@ -88,7 +102,8 @@ LPostscriptDC::~LPostscriptDC() = default;
 
 LSVG_DC::LSVG_DC(long width, long height) : LDocumentDC(width, height) {
   void* self = static_cast<LDocumentDC*>(this);
-  if (!IsRefused()) AttachDocument(cairo_svg_surface_create_for_stream(&Write, self, double(width), double(height)));
+  if (!IsRefused())
+    AttachDocument(cairo_svg_surface_create_for_stream(&LDocumentWriter::Write, self, double(width), double(height)));
 }
 
 LSVG_DC::~LSVG_DC() = default;

@@ -7,19 +7,15 @@
 //   LPDF_DC dc(595, 842, kMeasureUnitPoint);
 //   ... draw, dc.AddPage(), draw ...
 //   dc.SetXMP(values);           // optional, before Finish
-//   dc.Finish();
-//   std::vector<char> pdf;
-//   pdf.swap(dc.get_Data());
-#include <cairo.h>
-
+//   LDocumentBytes pdf = dc.TakeDocument();
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "LT/LCairoDC.h"
-#include "LT/LExport.h"
+#include "LT/LCairoFwd.h"
+#include "LT/LDocumentBytes.h"
 #include "LT/LString.h"
 
 namespace LT {
@@ -32,7 +28,7 @@ enum ELMeasureUnit : int {
 
 // What the three document surfaces share: the byte vector the cairo stream
 // surface writes into, and the end of the document.
-class LT_EXPORT LDocumentDC : public LCairoDC {
+class LDocumentDC : public LCairoDC {
 public:
   // An unfinished document is discarded: its surface is closed while the byte
   // vector is still alive, and the vector goes with the object.
@@ -56,8 +52,12 @@ public:
   // cairo writes it (a false return fails the document). Bytes written
   // before are handed over first. A PDF with XMP metadata is completed in
   // the vector, so it is not streamed.
-  using Sink = std::function<bool(char const* bytes, std::size_t count)>;
+  using Sink = LByteSink;
   void StreamTo(Sink sink);
+
+  // Finishes the document and hands its bytes over: the whole document, or
+  // what is left of it when it was streamed. The surface keeps none.
+  LDocumentBytes TakeDocument();
 
   // The document bytes; complete after Finish. The caller may take them by swapping.
   std::vector<char> const& get_Data() const { return mData; }
@@ -68,17 +68,20 @@ protected:
   // Hands the stream surface made with Write and this object as closure to the
   // base, with a new context on it.
   void AttachDocument(cairo_surface_t* surface);
-  // cairo's write callback: appends the chunk to the document bytes.
-  static cairo_status_t Write(void* closure, unsigned char const* data, unsigned int length);
 
 private:
+  friend struct LDocumentWriter;
+  // One chunk from cairo: to the sink (false when it refuses the chunk), or
+  // appended to the document bytes (std::bad_alloc when memory runs out).
+  bool Append(char const* bytes, std::size_t count);
+
   std::vector<char> mData;
   Sink mSink;
   bool mFinished = false;
   bool mRefused = false;
 };
 
-class LT_EXPORT LPDF_DC : public LDocumentDC {
+class LPDF_DC : public LDocumentDC {
 public:
   LPDF_DC(long width, long height, ELMeasureUnit unit = kMeasureUnitPoint);
   ~LPDF_DC() override;
@@ -100,13 +103,13 @@ private:
   std::string mMetadataBody;
 };
 
-class LT_EXPORT LPostscriptDC : public LDocumentDC {
+class LPostscriptDC : public LDocumentDC {
 public:
   LPostscriptDC(long width, long height, ELMeasureUnit unit = kMeasureUnitPoint);
   ~LPostscriptDC() override;
 };
 
-class LT_EXPORT LSVG_DC : public LDocumentDC {
+class LSVG_DC : public LDocumentDC {
 public:
   LSVG_DC(long width, long height);
   ~LSVG_DC() override;

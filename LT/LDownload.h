@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
@@ -18,25 +17,25 @@ struct DownloadLimits {
   long aliveTimeoutMs = 2000;               // IsAlive's connect limit
 };
 
-LT_EXPORT DownloadLimits GetDownloadLimits();
-LT_EXPORT void SetDownloadLimits(DownloadLimits const& limits);
+DownloadLimits GetDownloadLimits();
+void SetDownloadLimits(DownloadLimits const& limits);
 
 // http and https only (redirects too, at most 10). True when the transfer
 // completed with a status below 400; data holds the body received.
-LT_EXPORT bool DownloadFile(std::vector<char>& data, LString const& url, LString const& user,
+bool DownloadFile(std::vector<char>& data, LString const& url, LString const& user,
                             LString const& password, LString const& userAgent);
 
 // The write callback: appends size * count bytes to the std::vector<char> at data.
-LT_EXPORT unsigned long DownloadFileWrite(void* bytes, unsigned long size, unsigned long count,
+unsigned long DownloadFileWrite(void* bytes, unsigned long size, unsigned long count,
                                           void* data);
 
 // True when a TCP connection to host:port (low 16 bits) opens within the limit.
-LT_EXPORT bool IsAlive(LString const& host, long port);
+bool IsAlive(LString const& host, long port);
 
 // Dotted IPv4 address of host (host itself when it is one); empty when unresolved.
-LT_EXPORT LString ResolveIP(LString const& host);
+LString ResolveIP(LString const& host);
 
 // Linger 1 s, shut down sending, non-blocking, close. 0 is left alone.
-LT_EXPORT void CloseSocketGracefully(int socket);
+void CloseSocketGracefully(int socket);
 
 }  // namespace LT

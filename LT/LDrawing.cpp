@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LT/LCairoDC.h"
-#include "LT/LCairoText.h"
+#include "LT/LCairoText_p.h"
 
 namespace LT {
 

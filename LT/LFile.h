@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
-class LT_EXPORT LFile {
+class LFile {
  public:
   // Read(n) with this count reads everything from the current position on.
   static constexpr unsigned kReadAll = 0xFFFFFFFFu;

@@ -12,20 +12,19 @@
 //   ... draw page 1, dc.AddPage(), draw page 2 ...
 //   LString html = dc.TakeHTML(); // UTF-32; the caller encodes it
 #include "LT/I_LDC.h"
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
 // Text content: & ' " < > as entities, a line feed as <BR>.
-LT_EXPORT std::wstring EscapeHTML(std::wstring const& text);
+std::wstring EscapeHTML(std::wstring const& text);
 // Text inside a quoted attribute value: & ' " < > as entities, line feeds and
 // carriage returns as character references.
-LT_EXPORT std::wstring EscapeHTMLAttribute(std::wstring const& text);
+std::wstring EscapeHTMLAttribute(std::wstring const& text);
 // "#RRGGBB" in upper-case hexadecimal; the transparency is not written.
-LT_EXPORT std::wstring ColorToString(LColor const& color);
+std::wstring ColorToString(LColor const& color);
 
-class LT_EXPORT LHTML_DC : public I_LDC, public I_LAlignedTextDC {
+class LHTML_DC : public I_LDC, public I_LAlignedTextDC {
 public:
   LHTML_DC();
   LHTML_DC(LHTML_DC const&) = delete;

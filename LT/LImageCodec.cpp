@@ -1,5 +1,7 @@
 #include "LT/LImageCodec.h"
 
+#include <cairo.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>

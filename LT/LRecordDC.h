@@ -14,12 +14,11 @@
 //   ... draw one page ...
 //   LString page = dc.TakeText(); // UTF-32; pages are joined with "/newpage\n"
 #include "LT/I_LDC.h"
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
-class LT_EXPORT LRecordDC : public I_LDC {
+class LRecordDC : public I_LDC {
 public:
   LRecordDC();
   // Both take over the text, the kind and the object count; the drawing state

@@ -59,7 +59,7 @@ class LT_EXPORT LSceneProperty {
   bool operator>(LSceneProperty const& other) const { return other < *this; }
 
  private:
-  void RefreshText();
+  LT_HIDDEN void RefreshText();
 
   union Value {
     bool b;

@@ -4,12 +4,11 @@
 // the system time never makes a duration jump or go negative.
 #include <cstdint>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 
 namespace LT {
 
-class LT_EXPORT LTimeCounter {
+class LTimeCounter {
  public:
   LTimeCounter() { Reset(); }
 

@@ -7,7 +7,7 @@
 #include "controls/ZControlFactory.h"
 #include "controls/ZControlTypes.h"
 #include "host/shared/hkrException.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 namespace {
 

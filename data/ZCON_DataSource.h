@@ -7,7 +7,6 @@
 // names its dialect to the constructor and writes its own SqlSelect.
 #include <string>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/I_DataSource.h"
 #include "host/shared/hkrException.h"
@@ -16,7 +15,7 @@
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource : public RefCounted32<I_DataSource> {
+class ZCON_DataSource : public RefCounted32<I_DataSource> {
  public:
   // How a connector's SQL names binds and quotes names, and whether the
   // report's expressions may be evaluated in it.

@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "data/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 
@@ -46,7 +45,7 @@ struct ZColumnCache {
   mutable smart_ptr<I_Value> mMade;
 };
 
-class LT_EXPORT ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
+class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
  public:
   ZCON_DataSource_Cursor(ZCON_DataSource_Cursor const&) = delete;
   ZCON_DataSource_Cursor& operator=(ZCON_DataSource_Cursor const&) = delete;

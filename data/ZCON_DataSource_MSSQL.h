@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource.h"
 
 struct tds_dblib_dbprocess;
@@ -16,7 +15,7 @@ struct tds_dblib_dbprocess;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_MSSQL : public ZCON_DataSource {
+class ZCON_DataSource_MSSQL : public ZCON_DataSource {
  public:
   // Connects to the host (a name or an address) at the port (1433 when
   // empty) within the time-out, logs in and switches to the database.
@@ -53,12 +52,12 @@ class LT_EXPORT ZCON_DataSource_MSSQL : public ZCON_DataSource {
 // The configuration file text db-lib reads for one connection. Throws
 // xReportError 0x95514 when the host is not a plain name or address
 // (letters, digits, '.', '-', '_', ':'), so that no text can add settings.
-LT_EXPORT std::string MSSQLConfigText(String const& host, String const& port, uint16_t timeout);
+std::string MSSQLConfigText(String const& host, String const& port, uint16_t timeout);
 
 // The texts the handlers record: db-lib's error (with the system's when
 // there is one), and a server message of severity 11 or more.
-LT_EXPORT std::string MSSQLErrorText(char const* dbError, int osError, char const* osText);
-LT_EXPORT std::string MSSQLMessageText(char const* message, char const* server, char const* procedure, int line);
+std::string MSSQLErrorText(char const* dbError, int osError, char const* osText);
+std::string MSSQLMessageText(char const* message, char const* server, char const* procedure, int line);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -2,7 +2,6 @@
 
 // The cursor of the SQL Server data source: reads every row of the result
 // set db-lib is at while it is constructed.
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource_Cursor.h"
 
 struct tds_dblib_dbprocess;
@@ -10,7 +9,7 @@ struct tds_dblib_dbprocess;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_MSSQLCursor : public ZCON_DataSource_Cursor {
+class ZCON_DataSource_MSSQLCursor : public ZCON_DataSource_Cursor {
  public:
   // The connection's current result set (after dbresults), read whole.
   ZCON_DataSource_MSSQLCursor(smart_ptr<I_DataSource> dataSource, tds_dblib_dbprocess* connection,
@@ -27,7 +26,7 @@ class LT_EXPORT ZCON_DataSource_MSSQLCursor : public ZCON_DataSource_Cursor {
 };
 
 // The field type code of a db-lib column type.
-LT_EXPORT uint32_t MSSQLFieldType(int dbType);
+uint32_t MSSQLFieldType(int dbType);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource.h"
 
 struct st_mysql;
@@ -15,7 +14,7 @@ struct st_mysql;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_MySQL : public ZCON_DataSource {
+class ZCON_DataSource_MySQL : public ZCON_DataSource {
  public:
   // Connects over the socket when a socket path is given, else over TCP to
   // host and port, in utf8mb4, waiting at most `timeout` seconds. An empty
@@ -46,11 +45,11 @@ class LT_EXPORT ZCON_DataSource_MySQL : public ZCON_DataSource {
 };
 
 // The client's last error on the handle: Error( errno ) sqlstate: "text".
-LT_EXPORT std::string GetMySQLError(st_mysql* handle);
+std::string GetMySQLError(st_mysql* handle);
 
 // Runs the client library's process-wide start once, before the first
 // handle is made, leaving the host's SIGPIPE disposition as it was.
-LT_EXPORT void InitMySQLLibrary();
+void InitMySQLLibrary();
 
 }  // namespace zsql
 }  // namespace hkr

@@ -2,7 +2,6 @@
 
 // The cursor of the MySQL data source: reads every row of a stored result
 // while it is constructed and frees the result at once.
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource_Cursor.h"
 
 struct st_mysql;
@@ -11,7 +10,7 @@ struct st_mysql_res;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_MySQLCursor : public ZCON_DataSource_Cursor {
+class ZCON_DataSource_MySQLCursor : public ZCON_DataSource_Cursor {
  public:
   // Takes the result (which may be null: an empty cursor) and frees it.
   ZCON_DataSource_MySQLCursor(smart_ptr<I_DataSource> dataSource, st_mysql* handle, st_mysql_res* result,
@@ -30,7 +29,7 @@ class LT_EXPORT ZCON_DataSource_MySQLCursor : public ZCON_DataSource_Cursor {
 
 // The field type code of a result column from its client type number,
 // flags and character set number.
-LT_EXPORT uint32_t MySQLFieldType(unsigned int type, unsigned int flags, unsigned int charset);
+uint32_t MySQLFieldType(unsigned int type, unsigned int flags, unsigned int charset);
 
 }  // namespace zsql
 }  // namespace hkr

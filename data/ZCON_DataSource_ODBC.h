@@ -4,13 +4,12 @@
 // driver manager. Binds are written into the query as standard SQL
 // literals; a query with result columns is answered by a cursor that holds
 // every row, as text.
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource.h"
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_ODBC : public ZCON_DataSource {
+class ZCON_DataSource_ODBC : public ZCON_DataSource {
  public:
   // Connects to the data source name with the login (ODBC 3). A failure
   // throws xReportError 0x95514 with the driver's or the manager's message
@@ -40,7 +39,7 @@ class LT_EXPORT ZCON_DataSource_ODBC : public ZCON_DataSource {
 
 // The first diagnostic message of an ODBC handle (handle type 1 to 4),
 // empty when there is none.
-LT_EXPORT std::string ODBCMessage(short handleType, void* handle);
+std::string ODBCMessage(short handleType, void* handle);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource_Cursor.h"
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_ODBCCursor : public ZCON_DataSource_Cursor {
+class ZCON_DataSource_ODBCCursor : public ZCON_DataSource_Cursor {
  public:
   // Takes the executed statement (which may be null: an empty cursor) and
   // frees it once the rows are read.
@@ -38,7 +37,7 @@ class LT_EXPORT ZCON_DataSource_ODBCCursor : public ZCON_DataSource_Cursor {
 };
 
 // The field type code of an ODBC SQL data type.
-LT_EXPORT uint32_t ODBCFieldType(short sqlType);
+uint32_t ODBCFieldType(short sqlType);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -3,7 +3,6 @@
 // The data source over a PostgreSQL server through libpq. Queries run with
 // the server's own parameters ("$1", "$2" ...) and are answered by a cursor
 // that holds every row of the result.
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource.h"
 #include "data/ZConnectionString.h"
 
@@ -12,7 +11,7 @@ struct pg_conn;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_Postgre : public ZCON_DataSource {
+class ZCON_DataSource_Postgre : public ZCON_DataSource {
  public:
   // Connects with every key of the map as a libpq connection keyword and
   // its value exactly as given (no value is read as a connection string).

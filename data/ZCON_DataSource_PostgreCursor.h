@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource_Cursor.h"
 
 struct pg_result;
@@ -13,7 +12,7 @@ struct pg_result;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_PostgreCursor : public ZCON_DataSource_Cursor {
+class ZCON_DataSource_PostgreCursor : public ZCON_DataSource_Cursor {
  public:
   // Takes the result (which may be null: an empty cursor) and clears it.
   ZCON_DataSource_PostgreCursor(smart_ptr<I_DataSource> dataSource, pg_result* result, String const& query);
@@ -37,7 +36,7 @@ class LT_EXPORT ZCON_DataSource_PostgreCursor : public ZCON_DataSource_Cursor {
 // last '-', and what follows), zero-terminated; empty when the text has no
 // offset. The offset is dropped, not applied: the cell keeps the wall time
 // of the session's zone.
-LT_EXPORT std::vector<char> RemoveTimezone(char const* text);
+std::vector<char> RemoveTimezone(char const* text);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/ZCON_DataSource.h"
 
@@ -15,7 +14,7 @@ struct sqlite3;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_SQLite : public ZCON_DataSource {
+class ZCON_DataSource_SQLite : public ZCON_DataSource {
  public:
   // Opens the file read-write without creating it. A file that cannot be
   // opened throws xReportError 0x95514 with SQLite's message.

@@ -5,7 +5,6 @@
 // destroyed.
 #include <string>
 
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource_Cursor.h"
 
 struct sqlite3_stmt;
@@ -13,7 +12,7 @@ struct sqlite3_stmt;
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_SQLiteCursor : public ZCON_DataSource_Cursor {
+class ZCON_DataSource_SQLiteCursor : public ZCON_DataSource_Cursor {
  public:
   // Takes ownership of the statement (which may be null: an empty cursor).
   ZCON_DataSource_SQLiteCursor(smart_ptr<I_DataSource> dataSource, sqlite3_stmt* statement, String const& query);

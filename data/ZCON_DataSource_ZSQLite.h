@@ -5,7 +5,6 @@
 // the statements; each query's rows are copied into a cached cursor.
 #include <cstdint>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/ZCON_DataSource.h"
 #include "host/client/zcClient.h"
@@ -14,7 +13,7 @@
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_zSQLite : public ZCON_DataSource {
+class ZCON_DataSource_zSQLite : public ZCON_DataSource {
  public:
   // Opens the existing file. A missing file throws xReportError 0x95514; an
   // engine failure while opening passes on as the engine throws it.

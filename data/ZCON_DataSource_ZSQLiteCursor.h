@@ -3,14 +3,13 @@
 // The cursor of the SQLite-based engine's source: copies every row's value
 // objects out of the engine's cursor while it is constructed, and hands the
 // engine's cursor and statement back when it is destroyed.
-#include "LT/LExport.h"
 #include "data/ZCON_DataSource_Cursor.h"
 #include "host/kernel/zkSqlite.h"
 
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_zSQLiteCursor : public ZCON_DataSource_Cursor {
+class ZCON_DataSource_zSQLiteCursor : public ZCON_DataSource_Cursor {
  public:
   // The query is the engine statement's text. Engine failures while the
   // rows are read pass on; the caller then hands the engine cursor back.

@@ -6,7 +6,6 @@
 // cursor in place instead of caching the rows.
 #include <cstdint>
 
-#include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/ZCON_DataSource.h"
 #include "host/client/zcClient.h"
@@ -15,7 +14,7 @@
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_Zelkor : public ZCON_DataSource {
+class ZCON_DataSource_Zelkor : public ZCON_DataSource {
  public:
   // A database of the host. One that is not open is opened here and closed
   // again when the source goes; an open one is left as it is. A null

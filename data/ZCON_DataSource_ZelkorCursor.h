@@ -7,7 +7,6 @@
 #include <map>
 #include <vector>
 
-#include "LT/LExport.h"
 #include "data/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 #include "host/kernel/zkDatabase.h"
@@ -15,7 +14,7 @@
 namespace hkr {
 namespace zsql {
 
-class LT_EXPORT ZCON_DataSource_ZelkorCursor : public RefCounted32<I_DataSourceCursor> {
+class ZCON_DataSource_ZelkorCursor : public RefCounted32<I_DataSourceCursor> {
  public:
   // The kernel cursor may be null (a cursor without columns and records).
   // The fields and the record count are read here; a kernel failure while

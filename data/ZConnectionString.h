@@ -23,7 +23,7 @@ using ZConnectionParams = std::map<std::wstring, String>;
 
 // When the string begins with the prefix: removes the prefix and returns
 // true. Otherwise leaves it and returns false.
-LT_EXPORT bool ExtractParamsIf(String& connection, String const& prefix);
+bool ExtractParamsIf(String& connection, String const& prefix);
 
 // The key=value pairs of a key list. Keys are letters, digits and "_"
 // (case-insensitive), separated by blanks, TABs, commas or semicolons; a
@@ -45,7 +45,7 @@ using ZSSHTunnelOpener = std::function<unsigned int(LT::LConnectionParams const&
 
 // Installs the process-wide tunnel opener and returns the previous one; an
 // empty opener restores the built-in one, the SSH tunnel of zsSSHManager.
-LT_EXPORT ZSSHTunnelOpener SetSSHTunnelOpener(ZSSHTunnelOpener opener);
+ZSSHTunnelOpener SetSSHTunnelOpener(ZSSHTunnelOpener opener);
 
 // When "ssh" is "true": opens a tunnel to "host" at "port" (defaultPort
 // when absent) through "ssh_host" ("ssh_port", default 22) and points the
@@ -55,7 +55,7 @@ LT_EXPORT ZSSHTunnelOpener SetSSHTunnelOpener(ZSSHTunnelOpener opener);
 // bounds each start-up step. A tunnel that fails throws xReportError
 // 0x95509 "Connection failed" with the reason as second text; a port
 // outside 1 to 65535 throws xReportError 0x95514.
-LT_EXPORT void PrepareSSHTunnelIfNeed(ZConnectionParams& params, uint16_t defaultPort);
+void PrepareSSHTunnelIfNeed(ZConnectionParams& params, uint16_t defaultPort);
 
 // The data source a connection string names. Schemes are tried in this
 // order: "mssql://", "mysql://", "odbc://", "postgresql://", "sqlite://",

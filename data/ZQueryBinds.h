@@ -2,7 +2,6 @@
 
 // Bind values written into query texts, for the connectors whose drivers
 // take plain SQL, and the query log entry of a failed query.
-#include "LT/LExport.h"
 #include "LT/LString.h"
 #include "data/I_DataSource.h"
 
@@ -25,7 +24,7 @@ enum ELiteralStyle {
 // A bind value's text as it is sent to a server: dates as YYYY-MM-dd,
 // times as HH:mm:ss, dates and times as YYYY-MM-dd HH:mm:ss (empty when the
 // value cannot be formatted), anything else its own text.
-LT_EXPORT LT::LString BindValueText(smart_ptr<I_Value> const& value);
+LT::LString BindValueText(smart_ptr<I_Value> const& value);
 
 // Replaces each placeholder "$n" of the query (n the whole digit run after
 // "$", counted from 1) by bind n as an SQL literal: NULL for a null value,
@@ -44,7 +43,7 @@ LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style);
 // Writes the query (line breaks as 0x1F) and then, when there is a bind
 // list, "Binds: ( v1, v2 ... )" to the report's log as errors. Nothing
 // without a report.
-LT_EXPORT void LogQueryInfo(I_ZReportEx* report, LT::LString const& query, smart_ptr<BindList> binds);
+void LogQueryInfo(I_ZReportEx* report, LT::LString const& query, smart_ptr<BindList> binds);
 
 }  // namespace zsql
 }  // namespace hkr

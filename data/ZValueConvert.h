@@ -2,7 +2,6 @@
 
 // Cell values as display texts and as property values, and the mapping of
 // the kernel's field types and of layout format indexes.
-#include "LT/LExport.h"
 #include "LT/LSceneProperty.h"
 #include "data/ELFieldType.h"
 #include "host/shared/hkrSmartPtr.h"
@@ -23,19 +22,19 @@ extern EFormat const gPatternFormats[15];
 // form (or its text, parsed, when the value is a text); other types only
 // under a number format (its double) or a date or time format (its text,
 // parsed). A missing or null value gives null. The caller owns the result.
-LT_EXPORT String* FormatValue(LT::ELFieldType type, smart_ptr<I_Value const> value, String const& pattern,
+String* FormatValue(LT::ELFieldType type, smart_ptr<I_Value const> value, String const& pattern,
                               EFormat format);
 
 // Empty for no value; an int property for booleans and integers, a double
 // property for everything else.
-LT_EXPORT LT::LSceneProperty ConvertValueToProperty(smart_ptr<I_Value const> value);
+LT::LSceneProperty ConvertValueToProperty(smart_ptr<I_Value const> value);
 
 // The kernel's field types 2 to 14 and 16 to 30 keep their number; every
 // other type gives 0.
-LT_EXPORT LT::ELFieldType ConvertZelkorFieldType(unsigned int type);
+LT::ELFieldType ConvertZelkorFieldType(unsigned int type);
 
 // gPatternFormats at the index; 0 outside 0 to 14.
-LT_EXPORT EFormat GetFormatByIndex(int index);
+EFormat GetFormatByIndex(int index);
 
 }  // namespace zsql
 }  // namespace hkr

@@ -45,13 +45,13 @@ class LT_EXPORT ZRP_ExpressionParser {
 
  private:
   // The steps of Parse, over mSource from mPosition on.
-  std::wstring const& NextToken();
-  void ProcessToken();
-  void AddToToken(wchar_t c);
-  void SkipComment();
-  void SkipLine();
+  LT_HIDDEN std::wstring const& NextToken();
+  LT_HIDDEN void ProcessToken();
+  LT_HIDDEN void AddToToken(wchar_t c);
+  LT_HIDDEN void SkipComment();
+  LT_HIDDEN void SkipLine();
   // Whether a "(" follows the position, past blanks and comments.
-  bool FollowedByCall() const;
+  LT_HIDDEN bool FollowedByCall() const;
 
   std::set<std::wstring> mKnownNames;
   std::vector<ZPropertyField> mFields;

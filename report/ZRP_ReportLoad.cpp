@@ -20,7 +20,7 @@
 #include "report/ZCON_DataSource_ExpressionEngineCursor.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 LT::LString const gStrExprPrefix(L"InternalReportField");
 

@@ -18,6 +18,7 @@
 
 #include "LT/LBitmap.h"
 #include "LT/LColor.h"
+#include "LT/LDocumentBytes.h"
 #include "LT/LGeometry.h"
 #include "LT/LSceneProperty.h"
 #include "LT/LString.h"
@@ -38,13 +39,12 @@
 #include "report/ZReportGroup.h"
 #include "report/ZPageRun.h"
 #include "report/ZReportLog.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 class ZArea;
 class ZAreaInstance;
 class ZControl;
 class ZPage;
-class ZOutputDocument;
 class ZReportTransaction;
 struct ZAnchorPosition;
 struct ZAreaPart;
@@ -69,7 +69,7 @@ inline constexpr int kMaxPaperMM = 5000;
 inline constexpr unsigned int kErrOutputFile = 0x59503;
 
 // Where a print's bytes go as they are made; false fails the print.
-using ZOutputStream = std::function<bool(char const* bytes, std::size_t count)>;
+using ZOutputStream = LT::LByteSink;
 
 // How a buffer handed to the host was allocated, and so how it is freed.
 enum EZAllocation : int {
@@ -336,8 +336,8 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   // the buffer road gives the first page only, and knows type 100.
   // A stream, when given, takes PDF (without metadata) and PostScript
   // bytes as the pages finish instead of the document.
-  ZOutputDocument MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
-                               ZOutputStream const& stream = {});
+  LT::LDocumentBytes MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
+                                  ZOutputStream const& stream = {});
 
   // Print roads over the generated pages.
   LT::LString PrintToMetaFile(unsigned int page);
@@ -348,7 +348,6 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   void PrintToSVG(std::vector<char>& out, unsigned int page);
   EZAllocation PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type);
   static void ReleaseBufferInternal(void* buffer, EZAllocation kind);
-  friend class ZOutputDocument;
 
   // Clears the data source's back pointer when this report goes, so a
   // source that outlives it never logs into a destroyed report.

@@ -21,42 +21,29 @@
 
 #include "LT/LCairoDC.h"
 #include "LT/LColor.h"
+#include "LT/LDocumentBytes.h"
 #include "LT/LDocumentDC.h"
 #include "LT/LFile.h"
 #include "LT/LHTML_DC.h"
-#include "LT/LImageCodec.h"
 #include "LT/LRecordDC.h"
 #include "LT/LTimeCounter.h"
 #include "LT/LUnicode.h"
 #include "controls/ZControl.h"
 #include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
-#include "report/ZOutputDocument_p.h"
 #include "report/ZReport.h"
 #include "report/ZReportPrint.h"
 
 namespace {
 
+static_assert(int(eAllocation_Malloc) == LT::kBufferMalloc && int(eAllocation_NewArray) == LT::kBufferNewArray &&
+                  int(eAllocation_Paintlib) == LT::kBufferHost,
+              "a surface's buffer kind is the allocation the host's buffer map records");
+
 // Asks the image renderer for a kind it has no encoder for.
 constexpr hkr::PictType kPictNone = static_cast<hkr::PictType>(24);
 // The buffer road's print type that renders a page as kPictNone: no bytes.
 constexpr int kPrintPictNone = 100;
-
-// Readers outside take only sound UTF-8: surrogates and values past
-// U+10FFFF become U+FFFD, and so, in markup, do the control characters XML
-// forbids. The lenient encoder would write them as they are.
-std::vector<char> Utf8Bytes(LT::LString const& text, bool markup = false) {
-  std::wstring sound(text);
-  for (wchar_t& c : sound) {
-    auto const u = static_cast<std::uint32_t>(c);
-    bool const bad = (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF ||
-                     (markup && ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF));
-    if (bad) c = 0xFFFD;
-  }
-  std::vector<char> bytes = LT::ConvertStringToUTF8(sound);
-  if (!bytes.empty()) bytes.pop_back();  // the converter's terminating zero
-  return bytes;
-}
 
 bool PictTypeOf(int printType, hkr::PictType& pict) {
   switch (printType) {
@@ -115,9 +102,53 @@ void PrintDocument(ZReport& report, LT::LDocumentDC& dc, PaperInPoints const& pa
   if (paper.scale > 0) dc.put_Scale(paper.scale, paper.scale);
   if (stream) dc.StreamTo(stream);
   PrintRange(report, dc, first, last);
-  dc.Finish();
-  out.clear();
-  out.swap(dc.get_Data());
+  out = dc.TakeDocument().TakeBytes();
+}
+
+// One page drawn at the preview size on white and encoded; empty without a
+// preview size or for a kind with no encoder. A TIFF that fails is logged
+// and gives no bytes.
+LT::LDocumentBytes RenderImage(ZReport& report, unsigned int page, hkr::PictType type) {
+  long const width = report.get_PreviewWidth();
+  long const height = report.get_PreviewHeight();
+  if (width <= 0 || height <= 0) return LT::LDocumentBytes();
+  if (page == 0 || page > PageCount(report)) {
+    report.Log(LT::eLogFlag_Progress, L"Invalid page index - " + std::to_wstring(static_cast<std::int32_t>(page)));
+    throw hkr::xReportError(kErrReportPageIndex);
+  }
+  report.Log(LT::eLogFlag_Progress, L"Print to image");
+  LT::LCairoDC dc(width, height);
+  dc.put_Brush(LT::LBrush(LT::LColor::White()));
+  dc.FillRectangle(0, 0, width, height);
+  ZReportPrint printer(report, dc);
+  printer.PrintPage(static_cast<int>(page));
+
+  switch (static_cast<int>(type)) {
+    case hkr::kPictJPEG: return dc.EncodeImage(LT::LCairoDC::kImageJPEG);
+    case hkr::kPictBMP: return dc.EncodeImage(LT::LCairoDC::kImageBMP);
+    case hkr::kPictPNG: return dc.EncodeImage(LT::LCairoDC::kImagePNG);
+    case hkr::kPictTIFF: break;
+    default: return LT::LDocumentBytes();
+  }
+  cairo_surface_t* surface = dc.get_CairoSurface();
+  if (!surface) return LT::LDocumentBytes();
+  cairo_surface_flush(surface);
+  unsigned char* data = nullptr;
+  unsigned int size = 0;
+  try {
+    hkr::ConvertRAW2TIFF(cairo_image_surface_get_data(surface), static_cast<int>(width), static_cast<int>(height),
+                         data, size);
+    return LT::LDocumentBytes(data, size, LT::kBufferHost, &hkr::ReleasePaintlibBuffer);
+  } catch (hkr::xException const& error) {
+    // A conversion that fails after handing over a buffer leaves it with
+    // us: free it, so no partial image reaches the host.
+    if (data) hkr::ReleasePaintlibBuffer(data);
+    report.Log(LT::eLogFlag_Error, L"Unable to convert the page to TIFF: " + error.get_ErrorString().toWString());
+  } catch (...) {
+    if (data) hkr::ReleasePaintlibBuffer(data);
+    report.Log(LT::eLogFlag_Error, L"Unable to convert the page to TIFF");
+  }
+  return LT::LDocumentBytes();
 }
 
 [[noreturn]] void FileFailure(ZReport& report, LT::LString const& path, wchar_t const* what) {
@@ -234,8 +265,8 @@ hkr::Pict* ZReport::PreviewPage(unsigned int page) {
   return picture;
 }
 
-ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
-                                      ZOutputStream const& stream) {
+LT::LDocumentBytes ZReport::MakeDocument(int road, unsigned int first, unsigned int last, bool fileRoad,
+                                         ZOutputStream const& stream) {
   std::vector<char> bytes;
   hkr::PictType pict;
   if (road == hkr::kPrintMetaFile && fileRoad) {
@@ -249,25 +280,21 @@ ZOutputDocument ZReport::MakeDocument(int road, unsigned int first, unsigned int
       text += L"/newpage\n";
       text += PrintToMetaFile(static_cast<unsigned int>(page));
     }
-    bytes = Utf8Bytes(text);
+    return LT::LDocumentBytes::FromText(text, false);
   } else if (road == hkr::kPrintMetaFile) {
-    bytes = Utf8Bytes(PrintToMetaFile(first));
+    return LT::LDocumentBytes::FromText(PrintToMetaFile(first), false);
   } else if (road == hkr::kPrintPostscript) {
     PrintToPostscript(bytes, first, last, stream);
   } else if (road == hkr::kPrintPDF) {
     PrintToPDF(bytes, first, last, stream);
   } else if (road == hkr::kPrintHTML) {
-    bytes = Utf8Bytes(PrintToHTML(first, 0), true);
+    return LT::LDocumentBytes::FromText(PrintToHTML(first, 0), true);
   } else if (road == hkr::kPrintSVG) {
     PrintToSVG(bytes, first);
   } else if (PictTypeOf(road, pict) || (road == kPrintPictNone && !fileRoad)) {
-    if (road == kPrintPictNone) pict = kPictNone;
-    unsigned char* data = nullptr;
-    unsigned int size = 0;
-    EZAllocation const kind = PrintToImage(first, data, size, pict);
-    return ZOutputDocument(data, size, kind);
+    return RenderImage(*this, first, road == kPrintPictNone ? kPictNone : pict);
   }
-  return ZOutputDocument(std::move(bytes));
+  return LT::LDocumentBytes(std::move(bytes));
 }
 
 void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintType type, unsigned int first,
@@ -277,13 +304,13 @@ void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintT
     buffer = nullptr;
     size = 0;
     LT::LTimeCounter counter;
-    ZOutputDocument document = MakeDocument(type, first, last, false);
+    LT::LDocumentBytes document = MakeDocument(type, first, last, false);
     // The host may keep what it gets past the call: the report records the
     // buffer until the host releases it.
     unsigned int const bytes = static_cast<unsigned int>(document.size());
-    EZAllocation kind = eAllocation_NewArray;
+    LT::ELBufferKind kind = LT::kBufferNewArray;
     unsigned char* data = document.Release(kind);
-    if (data) mBuffers[data] = kind;
+    if (data) mBuffers[data] = static_cast<EZAllocation>(kind);
     if (mLoggingOn) Log(LT::eLogFlag_Progress, L"Print to buffer: " + counter.ToString());
     buffer = data;
     size = data ? bytes : 0;
@@ -308,7 +335,7 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
 
     ReplacingFile file(*this, path);
     // PDF and PostScript go to the temporary file as cairo writes them.
-    ZOutputDocument const document = MakeDocument(
+    LT::LDocumentBytes const document = MakeDocument(
         road, first, last, true, [&file](char const* bytes, std::size_t count) { return file.Append(bytes, count); });
     file.Append(document.data(), document.size());
     file.Commit();
@@ -323,12 +350,7 @@ void ZReport::ReleaseBuffer(void* buffer) {
 }
 
 void ZReport::ReleaseBufferInternal(void* buffer, EZAllocation kind) {
-  switch (kind) {
-    case eAllocation_Malloc: std::free(buffer); break;
-    case eAllocation_NewArray: delete[] static_cast<unsigned char*>(buffer); break;
-    case eAllocation_Paintlib: hkr::ReleasePaintlibBuffer(buffer); break;
-    default: break;
-  }
+  LT::LDocumentBytes::Free(buffer, static_cast<LT::ELBufferKind>(kind), &hkr::ReleasePaintlibBuffer);
 }
 
 // ---- roads ----
@@ -390,58 +412,14 @@ void ZReport::PrintToSVG(std::vector<char>& out, unsigned int page) {
   LT::LSVG_DC dc(mPreviewWidth, mPreviewHeight);
   ZReportPrint printer(*this, dc);
   printer.PrintPage(static_cast<int>(page));
-  dc.Finish();
-  out.swap(dc.get_Data());
+  out = dc.TakeDocument().TakeBytes();
 }
 
 EZAllocation ZReport::PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type) {
-  data = nullptr;
-  size = 0;
-  if (mPreviewWidth <= 0 || mPreviewHeight <= 0) return eAllocation_Malloc;
-  if (page == 0 || page > PageCount(*this)) {
-    Log(LT::eLogFlag_Progress, L"Invalid page index - " + std::to_wstring(static_cast<std::int32_t>(page)));
-    throw hkr::xReportError(kErrReportPageIndex);
-  }
-  Log(LT::eLogFlag_Progress, L"Print to image");
-  LT::LCairoDC dc(mPreviewWidth, mPreviewHeight);
-  dc.put_Brush(LT::LBrush(LT::LColor::White()));
-  dc.FillRectangle(0, 0, mPreviewWidth, mPreviewHeight);
-  ZReportPrint printer(*this, dc);
-  printer.PrintPage(static_cast<int>(page));
-
-  cairo_surface_t* surface = dc.get_CairoSurface();
-  if (!surface) return eAllocation_Malloc;
-  cairo_surface_flush(surface);
-  unsigned long encodedSize = 0;
-  switch (static_cast<int>(type)) {
-    case hkr::kPictJPEG:
-      if (LT::cairo_image_surface_save_to_jpeg(surface, &data, &encodedSize))
-        size = static_cast<unsigned int>(encodedSize);
-      return eAllocation_Malloc;
-    case hkr::kPictBMP:
-      if (LT::cairo_image_surface_save_to_bmp(surface, &data, &encodedSize))
-        size = static_cast<unsigned int>(encodedSize);
-      return eAllocation_Malloc;
-    case hkr::kPictPNG:
-      dc.SaveToPNG(data, size);
-      return eAllocation_NewArray;
-    case hkr::kPictTIFF:
-      try {
-        hkr::ConvertRAW2TIFF(cairo_image_surface_get_data(surface), mPreviewWidth, mPreviewHeight, data, size);
-        return eAllocation_Paintlib;
-      } catch (hkr::xException const& error) {
-        // A conversion that fails after handing over a buffer leaves it
-        // with us: free it, so no partial image reaches the host.
-        if (data) hkr::ReleasePaintlibBuffer(data);
-        Log(LT::eLogFlag_Error, L"Unable to convert the page to TIFF: " + error.get_ErrorString().toWString());
-      } catch (...) {
-        if (data) hkr::ReleasePaintlibBuffer(data);
-        Log(LT::eLogFlag_Error, L"Unable to convert the page to TIFF");
-      }
-      data = nullptr;
-      size = 0;
-      return eAllocation_Malloc;
-    default:
-      return eAllocation_Malloc;
-  }
+  LT::LDocumentBytes image = RenderImage(*this, page, type);
+  std::size_t const bytes = image.size();
+  LT::ELBufferKind kind = LT::kBufferMalloc;
+  data = image.Release(kind);
+  size = data ? static_cast<unsigned int>(bytes) : 0;
+  return static_cast<EZAllocation>(kind);
 }

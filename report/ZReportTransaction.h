@@ -15,7 +15,7 @@
 
 #include "report/ZPage.h"
 #include "report/ZReportGroup.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 class ZReport;
 

@@ -17,7 +17,7 @@
 #include "report/ZPage.h"
 #include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 namespace zrtest {
 

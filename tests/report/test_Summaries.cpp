@@ -9,7 +9,7 @@
 
 #include "GenerationFixture.h"
 #include "host/shared/hkrValue.h"
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "report/ZReportSummary.h"
+#include "controls/ZReportSummary.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "host/shared/hkrDataSource.h"
-#include "report/ZReport.h"
 
 namespace {
 
@@ -162,25 +161,4 @@ ZSummaryValue ZReportSummary::get_Result() const {
 void ZReportSummary::Reset() {
   mCount = 0;
   mValue = ZSummaryValue();
-}
-
-// ---- accumulation ----
-
-ZReportSummary* ZReport::get_SummaryRecord(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= mSummaries.size()) return nullptr;
-  return &mSummaries[static_cast<std::size_t>(index)];
-}
-
-void ZReport::ProcessSummaries() {
-  for (ZReportSummary& summary : mSummaries) {
-    ++summary.mCount;
-    if (summary.mKind == ZReportSummary::eCount || !mCursor) continue;
-    int const index = mCursor->get_ColumnIndex(summary.mAliasColumn);
-    if (index < 0) {
-      Log(LT::eLogFlag_Error, L"Cannot find field \"" + summary.mAliasColumn.toWString() + L"\"");
-      continue;
-    }
-    summary.Accumulate(ZSummaryValue::FromCell(mCursor->get_ColumnValue(static_cast<unsigned int>(index))));
-  }
-  mRun.mSummariesDone = true;
 }
