@@ -14,13 +14,6 @@
 
 namespace {
 
-class NoReport final : public ZDetachedReport {
- public:
-  void Log(LT::ELLogFlags, std::wstring const&) override {}
-  hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return nullptr; }
-  int get_RecordIndex() const override { return -1; }
-};
-
 std::wstring const kText = L"Invoice total for the customer, with taxes and the delivery charges included";
 
 ZControl::PropertyMap Props() {
@@ -33,7 +26,7 @@ ZControl::PropertyMap Props() {
 }
 
 void BM_LabelControlOnCairo(benchmark::State& state) {
-  NoReport report;
+  ZSilentReport report;
   ZControl::PropertyMap props = Props();
   ZControl_Label label(report, props);
   ZControlInstance instance(&label);
@@ -57,7 +50,7 @@ void BM_WrappedLabelStraight(benchmark::State& state) {
 BENCHMARK(BM_WrappedLabelStraight);
 
 void BM_LabelControlRecorded(benchmark::State& state) {
-  NoReport report;
+  ZSilentReport report;
   ZControl::PropertyMap props = Props();
   ZControl_Label label(report, props);
   ZControlInstance instance(&label);

@@ -40,9 +40,9 @@ uint32_t MySQLFieldType(unsigned int type, unsigned int flags, unsigned int char
   }
 }
 
-ZCON_DataSource_MySQLCursor::ZCON_DataSource_MySQLCursor(smart_ptr<I_DataSource> dataSource, MYSQL* handle,
+ZCON_DataSource_MySQLCursor::ZCON_DataSource_MySQLCursor(smart_ptr<I_DataSource> dataSource, MYSQL* /*handle*/,
                                                          MYSQL_RES* result, String const& query)
-    : ZCON_DataSource_Cursor(std::move(dataSource), query), mHandle(handle), mResult(result) {
+    : ZCON_DataSource_Cursor(std::move(dataSource), query), mResult(result) {
   try {
     CacheData();
   } catch (...) {

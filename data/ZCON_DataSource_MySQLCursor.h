@@ -12,7 +12,8 @@ namespace zsql {
 
 class ZCON_DataSource_MySQLCursor : public ZCON_DataSource_Cursor {
  public:
-  // Takes the result (which may be null: an empty cursor) and frees it.
+  // Takes the result (which may be null: an empty cursor) and frees it;
+  // everything is read from the result, so the connection is not kept.
   ZCON_DataSource_MySQLCursor(smart_ptr<I_DataSource> dataSource, st_mysql* handle, st_mysql_res* result,
                               String const& query);
 
@@ -23,7 +24,6 @@ class ZCON_DataSource_MySQLCursor : public ZCON_DataSource_Cursor {
   void CacheData();
   void CacheRecords();
 
-  st_mysql* mHandle;
   st_mysql_res* mResult;
 };
 

@@ -16,13 +16,6 @@
 
 namespace {
 
-class NoReport final : public ZDetachedReport {
- public:
-  void Log(LT::ELLogFlags, std::wstring const&) override {}
-  hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return nullptr; }
-  int get_RecordIndex() const override { return -1; }
-};
-
 std::wstring Choice(std::uint8_t byte) { return std::to_wstring(static_cast<int>(byte % 4)); }
 
 }  // namespace
@@ -47,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   put(L"^border", std::to_wstring(data[7] % 16));
   put(L"border_size", std::to_wstring(data[7] / 16));
 
-  NoReport report;
+  ZSilentReport report;
   ZControl_Picture control(report, props);
   control.OnInit();
   ZControlInstance instance(&control);

@@ -4,6 +4,7 @@
 // text, there are no moments of a run or check-box images of a layout, the
 // scale is the layout's default and pictures are cached per object. Log,
 // cursor and record index are left to the user.
+#include <string>
 #include <vector>
 
 #include "LT/LBitmap.h"
@@ -32,4 +33,13 @@ class ZDetachedReport : public I_ZControlReport {
 
  private:
   mutable LT::LBitmapCache mBitmapCache;
+};
+
+// A detached report that logs nothing and has no cursor, for drawing
+// controls alone (fuzzing, benchmarks).
+class ZSilentReport final : public ZDetachedReport {
+ public:
+  void Log(LT::ELLogFlags, std::wstring const&) override {}
+  hkr::zsql::I_DataSourceCursor* get_DataCursorPtr() const override { return nullptr; }
+  int get_RecordIndex() const override { return -1; }
 };
