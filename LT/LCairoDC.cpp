@@ -225,8 +225,8 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
   std::vector<char> scratch;
   char const* text = CairoText(utf8, scratch);
   cairo_text_extents_t te;
-  cairo_text_extents(cr, text, &te);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return mTextSize;
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  if (!mFaces->Extents().Measure(cr, text, te)) return mTextSize;
   bool loneBlank = utf8.size() == 2 && utf8[0] == ' ' && utf8[1] == '\0';
   mTextSize.width = static_cast<int>(loneBlank ? te.x_advance + 0.5 : te.x_bearing + te.width + 0.5);
   mTextSize.height = static_cast<int>(te.height - te.y_bearing + 0.5);

@@ -193,6 +193,8 @@ class WrapMeasure {
   WrapMeasure(WrapMeasure const&) = delete;
   WrapMeasure& operator=(WrapMeasure const&) = delete;
 
+  LTextExtentsMemo& Extents() { return mFaces.Extents(); }
+
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
     std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
@@ -225,6 +227,14 @@ long long InkWidth(cairo_t* cr, char const* utf8) {
   return Trunc(te.x_bearing + te.width + 0.5);
 }
 
+// The same for a whole text, which may well have been measured before.
+long long InkWidth(cairo_t* cr, char const* utf8, LTextExtentsMemo& memo) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+  cairo_text_extents_t te{};
+  memo.Measure(cr, utf8, te);
+  return Trunc(te.x_bearing + te.width + 0.5);
+}
+
 }  // namespace
 
 std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
@@ -241,7 +251,7 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   // nothing would be cut.
   if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
     CairoUTF8(text, utf8);
-    if (InkWidth(cr, utf8.data()) <= narrow) return text;
+    if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return text;
   }
   std::vector<int> offsets;
   CairoUTF8(text, utf8, &offsets);
