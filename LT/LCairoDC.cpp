@@ -234,7 +234,7 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
 }
 
 LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font) {
-  LVector<char> utf8;
+  thread_local LVector<char> utf8;
   CairoUTF8(text, utf8);
   return get_TextSize(utf8, font);
 }
@@ -492,7 +492,8 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   cairo_t* cr = Cr();
   if (!cr) return;
   ApplyFont(mFont);
-  std::vector<char> utf8;
+  // One buffer for every text drawn on the thread, not one each.
+  thread_local std::vector<char> utf8;
   CairoUTF8(text, utf8);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
