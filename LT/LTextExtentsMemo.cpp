@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kMaxTexts = 4096;
 // Longer texts are rarely repeated and cost more to keep than to measure.
 constexpr std::size_t kMaxLength = 256;
+constexpr std::size_t kSeenSlots = 1024;  // a power of two
 
 }  // namespace
 
@@ -19,6 +20,16 @@ void LTextExtentsMemo::Clear() noexcept {
   for (Font& f : mFonts) cairo_scaled_font_destroy(f.font);
   mFonts.clear();
   mCount = 0;
+}
+
+bool LTextExtentsMemo::SeenBefore(cairo_scaled_font_t* font, std::string_view text) {
+  if (mSeen.empty()) mSeen.assign(kSeenSlots, 0);
+  std::uint64_t const hash =
+      (std::hash<std::string_view>()(text) ^ (reinterpret_cast<std::uintptr_t>(font) * 0x9E3779B97F4A7C15ull)) | 1;
+  std::uint64_t& slot = mSeen[hash & (kSeenSlots - 1)];
+  if (slot == hash) return true;
+  slot = hash;
+  return false;
 }
 
 bool LTextExtentsMemo::Measure(cairo_t* cr, char const* utf8, cairo_text_extents_t& extents) {
@@ -47,6 +58,7 @@ bool LTextExtentsMemo::Measure(cairo_t* cr, char const* utf8, cairo_text_extents
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
   extents = measured;
   try {
+    if (!SeenBefore(font, text)) return true;
     if (mCount >= kMaxTexts) {
       Clear();
       entry = nullptr;

@@ -4,12 +4,15 @@
 // measures the same customer, product or heading thousands of times, first
 // when it is wrapped and again when it is drawn, and cairo maps every
 // character to its glyph each time. Holds a reference to each scaled font it
-// keeps results for, so a font pointer stands for that font alone. Bounded:
-// forgets everything once it holds too many texts. Not shared between
-// threads; called with CairoFontMutex held.
+// keeps results for, so a font pointer stands for that font alone. A text is
+// kept once it is measured a second time (a list's numbers are measured
+// once each and would only push the others out). Bounded: forgets
+// everything once it holds too many texts. Not shared between threads;
+// called with CairoFontMutex held.
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +44,13 @@ class LTextExtentsMemo {
   };
   void Clear() noexcept;
 
+  // Whether a text may have been measured before: a direct-mapped table
+  // of hashes of the font and text, made at the first measuring.
+  bool SeenBefore(cairo_scaled_font_t* font, std::string_view text);
+
   std::vector<Font> mFonts;
   std::size_t mCount = 0;
+  std::vector<std::uint64_t> mSeen;
 };
 
 }  // namespace LT
