@@ -11,14 +11,21 @@
 
 namespace {
 
+// A 1x1 context and a memo, with cairo's font lock held.
 struct Context {
   Context() : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)), cr(cairo_create(surface)) {}
   ~Context() {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
   }
+  void Font(char const* family, cairo_font_weight_t weight, double size) {
+    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, weight);
+    cairo_set_font_size(cr, size);
+  }
+  std::lock_guard<std::recursive_mutex> lock{LT::CairoFontMutex()};
   cairo_surface_t* surface;
   cairo_t* cr;
+  LT::LTextExtentsMemo memo;
 };
 
 void ExpectSame(cairo_text_extents_t const& a, cairo_text_extents_t const& b, std::string const& what) {
@@ -31,9 +38,7 @@ void ExpectSame(cairo_text_extents_t const& a, cairo_text_extents_t const& b, st
 }
 
 TEST(TextExtentsMemo, GivesCairosOwnExtentsForEveryFontScaleAndRepeat) {
-  std::lock_guard<std::recursive_mutex> lock(LT::CairoFontMutex());
   Context c;
-  LT::LTextExtentsMemo memo;
   struct Font {
     char const* family;
     cairo_font_weight_t weight;
@@ -49,12 +54,11 @@ TEST(TextExtentsMemo, GivesCairosOwnExtentsForEveryFontScaleAndRepeat) {
     for (Font const& f : fonts) {
       cairo_identity_matrix(c.cr);
       cairo_scale(c.cr, f.scale, f.scale);
-      cairo_select_font_face(c.cr, f.family, CAIRO_FONT_SLANT_NORMAL, f.weight);
-      cairo_set_font_size(c.cr, f.size);
+      c.Font(f.family, f.weight, f.size);
       for (std::string const& text : texts) {
         cairo_text_extents_t expected, got;
         cairo_text_extents(c.cr, text.c_str(), &expected);
-        ASSERT_TRUE(memo.Measure(c.cr, text.c_str(), got));
+        ASSERT_TRUE(c.memo.Measure(c.cr, text.c_str(), got));
         ExpectSame(expected, got, std::string(f.family) + " " + std::to_string(f.size) + " x" +
                                       std::to_string(f.scale) + " \"" + text.substr(0, 20) + "\"");
       }
@@ -62,34 +66,28 @@ TEST(TextExtentsMemo, GivesCairosOwnExtentsForEveryFontScaleAndRepeat) {
 }
 
 TEST(TextExtentsMemo, ManyDistinctTextsStillMeasureRight) {
-  std::lock_guard<std::recursive_mutex> lock(LT::CairoFontMutex());
   Context c;
-  LT::LTextExtentsMemo memo;
-  cairo_select_font_face(c.cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(c.cr, 12);
+  c.Font("Liberation Sans", CAIRO_FONT_WEIGHT_NORMAL, 12);
   // More texts than it keeps, each twice, so it forgets and starts again.
   for (int n = 0; n < 12000; ++n) {
     std::string const text = std::to_string(n % 6000) + "." + std::to_string(n % 7);
     cairo_text_extents_t expected, got;
     cairo_text_extents(c.cr, text.c_str(), &expected);
-    ASSERT_TRUE(memo.Measure(c.cr, text.c_str(), got));
+    ASSERT_TRUE(c.memo.Measure(c.cr, text.c_str(), got));
     ASSERT_EQ(expected.width, got.width) << text;
     ASSERT_EQ(expected.x_bearing, got.x_bearing) << text;
   }
 }
 
 TEST(TextExtentsMemo, AContextWithACurrentPointIsMeasuredByCairo) {
-  std::lock_guard<std::recursive_mutex> lock(LT::CairoFontMutex());
   Context c;
-  LT::LTextExtentsMemo memo;
-  cairo_select_font_face(c.cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(c.cr, 13);
+  c.Font("Liberation Sans", CAIRO_FONT_WEIGHT_NORMAL, 13);
   cairo_text_extents_t first, again, expected;
-  ASSERT_TRUE(memo.Measure(c.cr, "Amount", first));
-  ASSERT_TRUE(memo.Measure(c.cr, "Amount", first));
+  ASSERT_TRUE(c.memo.Measure(c.cr, "Amount", first));
+  ASSERT_TRUE(c.memo.Measure(c.cr, "Amount", first));
   cairo_move_to(c.cr, 1234.5678, 10);
   cairo_text_extents(c.cr, "Amount", &expected);
-  ASSERT_TRUE(memo.Measure(c.cr, "Amount", again));
+  ASSERT_TRUE(c.memo.Measure(c.cr, "Amount", again));
   ExpectSame(expected, again, "at a current point");
 }
 
