@@ -225,8 +225,8 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
   std::vector<char> scratch;
   char const* text = CairoText(utf8, scratch);
   cairo_text_extents_t te;
-  cairo_text_extents(cr, text, &te);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return mTextSize;
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  if (!mFaces->Extents().Measure(cr, text, te)) return mTextSize;
   bool loneBlank = utf8.size() == 2 && utf8[0] == ' ' && utf8[1] == '\0';
   mTextSize.width = static_cast<int>(loneBlank ? te.x_advance + 0.5 : te.x_bearing + te.width + 0.5);
   mTextSize.height = static_cast<int>(te.height - te.y_bearing + 0.5);
@@ -234,7 +234,7 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
 }
 
 LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font) {
-  LVector<char> utf8;
+  thread_local LVector<char> utf8;
   CairoUTF8(text, utf8);
   return get_TextSize(utf8, font);
 }
@@ -492,7 +492,8 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   cairo_t* cr = Cr();
   if (!cr) return;
   ApplyFont(mFont);
-  std::vector<char> utf8;
+  // One buffer for every text drawn on the thread, not one each.
+  thread_local std::vector<char> utf8;
   CairoUTF8(text, utf8);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);

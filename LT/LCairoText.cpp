@@ -58,7 +58,7 @@ void CairoUTF8(std::wstring const& text, std::vector<char>& out, std::vector<int
   if (offsets)
     ConvertStringToUTF8WithOffsets(*source, out, *offsets);
   else
-    out = ConvertStringToUTF8(*source);
+    ConvertStringToUTF8(*source, out);
 }
 
 bool IsCairoUTF8(char const* bytes, std::size_t n) {

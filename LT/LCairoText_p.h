@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LT/LCairoText.h"
+#include "LT/LTextExtentsMemo.h"
 
 namespace LT {
 
@@ -33,6 +34,9 @@ class LCairoFaceCache {
   // context left alone) when cairo refuses the face.
   bool Select(cairo_t* cr, LFont const& font);
 
+  // The texts measured on the surface.
+  LTextExtentsMemo& Extents() { return mExtents; }
+
  private:
   struct Entry {
     std::wstring family;
@@ -40,6 +44,7 @@ class LCairoFaceCache {
     cairo_font_face_t* face;  // null: cairo refused both the family and "Sans"
   };
   std::vector<Entry> mFaces;
+  LTextExtentsMemo mExtents;
 };
 
 }  // namespace LT

@@ -90,24 +90,32 @@ int GetLineHeight(LFont const& font) {
   return height;
 }
 
-bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing,
+bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, double spacing,
                bool clipFitting) {
   if (text.empty()) return true;
   if (!dc) return false;
-  LFont const font = dc->get_Font();
+  LFont const& font = dc->get_Font();
   int const h = GetLineHeight(font);
   int const step = Trunc(h * spacing);
 
-  std::vector<LString> const lines = SplitLines(text);
+  // Most labels are one line: drawn from the text itself, with no copies.
+  bool const oneLine = text.find_first_of(L"\r\n") == std::wstring::npos;
+  std::vector<LString> lines;
+  if (!oneLine) lines = SplitLines(text);
+  std::size_t const count = oneLine ? 1 : lines.size();
+  auto const line = [&](std::size_t i) -> LString const& { return oneLine ? text : lines[i]; };
+  int oneWidth = 0;
   std::vector<int> widths;
-  widths.reserve(lines.size());
+  if (!oneLine) widths.reserve(count);
   int widest = 0;
-  for (LString const& line : lines) {
-    int w = dc->get_TextSize(line).width;
-    widths.push_back(w);
+  for (std::size_t i = 0; i < count; ++i) {
+    int w = dc->get_TextSize(line(i)).width;
+    if (oneLine) oneWidth = w;
+    else widths.push_back(w);
     widest = std::max(widest, w);
   }
-  long long total = h + static_cast<long long>(step) * static_cast<long long>(lines.size() - 1);
+  auto const width = [&](std::size_t i) { return oneLine ? oneWidth : widths[i]; };
+  long long total = h + static_cast<long long>(step) * static_cast<long long>(count - 1);
   if (font.underline) total += UnderlineAllowance(font);
   bool const fits = widest <= box.width && total <= box.height;
   bool const clip = clipFitting || !fits;
@@ -121,17 +129,18 @@ bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align,
 
   I_LAlignedTextDC* aligner =
       (align & (kAlignCenter | kAlignRight)) ? dynamic_cast<I_LAlignedTextDC*>(dc) : nullptr;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     int y = static_cast<int>(std::clamp<long long>(box.y + offset, INT_MIN, INT_MAX));
+    LString const& lineText = line(i);
     if (aligner) {
-      aligner->DrawTextAligned(lines[i], box.x, box.width, y, align);
+      aligner->DrawTextAligned(lineText, box.x, box.width, y, align);
     } else {
       int dx = 0;
       if (align & kAlignCenter)
-        dx = (box.width - widths[i]) / 2;
+        dx = (box.width - width(i)) / 2;
       else if (align & kAlignRight)
-        dx = box.width - widths[i];
-      dc->DrawText(lines[i], box.x + dx, y);
+        dx = box.width - width(i);
+      dc->DrawText(lineText, box.x + dx, y);
     }
     offset += step;
     if (offset > box.height) break;
@@ -193,6 +202,8 @@ class WrapMeasure {
   WrapMeasure(WrapMeasure const&) = delete;
   WrapMeasure& operator=(WrapMeasure const&) = delete;
 
+  LTextExtentsMemo& Extents() { return mFaces.Extents(); }
+
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
     std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
@@ -225,6 +236,14 @@ long long InkWidth(cairo_t* cr, char const* utf8) {
   return Trunc(te.x_bearing + te.width + 0.5);
 }
 
+// The same for a whole text, which may well have been measured before.
+long long InkWidth(cairo_t* cr, char const* utf8, LTextExtentsMemo& memo) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+  cairo_text_extents_t te{};
+  memo.Measure(cr, utf8, te);
+  return Trunc(te.x_bearing + te.width + 0.5);
+}
+
 }  // namespace
 
 std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
@@ -241,7 +260,7 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   // nothing would be cut.
   if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
     CairoUTF8(text, utf8);
-    if (InkWidth(cr, utf8.data()) <= narrow) return text;
+    if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return text;
   }
   std::vector<int> offsets;
   CairoUTF8(text, utf8, &offsets);

@@ -27,7 +27,7 @@ int GetLineHeight(LFont const& font);
 // line step. True when the text fits the box; an empty text draws nothing.
 // Without clipFitting a text that fits is drawn unclipped: on a cairo surface
 // the clip only costs a saved state per text and a larger document.
-bool DrawLabel(I_LDC* dc, std::wstring const& text, LRect const& box, int align, double spacing,
+bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, double spacing,
                bool clipFitting = true);
 
 // Lines split at line feeds: the widest line (trailing blanks ignored) and the

@@ -311,6 +311,10 @@ std::vector<char> ConvertStringToUTF8(std::wstring const& text) {
   return out;
 }
 
+void ConvertStringToUTF8(std::wstring const& text, std::vector<char>& out) {
+  ValuesToUTF8(text.data(), text.size(), out);
+}
+
 void ConvertStringToUTF8WithOffsets(std::wstring const& text, std::vector<char>& out,
                                     std::vector<int>& offsets) {
   ValuesToUTF8(text.data(), text.size(), out);

@@ -43,6 +43,8 @@ LT_EXPORT void ConvertUTF32ToString(std::vector<unsigned int> const& utf32, std:
 LT_EXPORT void ConvertUTF32ToString(unsigned int const* utf32, unsigned long count, std::wstring& out);
 
 LT_EXPORT std::vector<char> ConvertStringToUTF8(std::wstring const& text);
+// The same into out, whose room is used again.
+LT_EXPORT void ConvertStringToUTF8(std::wstring const& text, std::vector<char>& out);
 // offsets: the byte offset at which each character's encoding starts, then
 // the total byte count (the terminating zero not counted).
 LT_EXPORT void ConvertStringToUTF8WithOffsets(std::wstring const& text, std::vector<char>& out,

@@ -31,7 +31,11 @@ int ZControl_FieldBase<Base>::GetFieldIndex() const {
 
 template <class Base>
 hkr::smart_ptr<hkr::I_Value> ZControl_FieldBase<Base>::GetFieldValue() const {
-  int const index = GetFieldIndex();
+  return GetFieldValue(GetFieldIndex());
+}
+
+template <class Base>
+hkr::smart_ptr<hkr::I_Value> ZControl_FieldBase<Base>::GetFieldValue(int index) const {
   if (index < 0) return nullptr;
   try {
     return this->get_Report().get_DataCursorPtr()->get_ColumnValue(static_cast<unsigned int>(index));
@@ -43,7 +47,11 @@ hkr::smart_ptr<hkr::I_Value> ZControl_FieldBase<Base>::GetFieldValue() const {
 
 template <class Base>
 LT::ELFieldType ZControl_FieldBase<Base>::get_FieldType() const {
-  int const index = GetFieldIndex();
+  return get_FieldType(GetFieldIndex());
+}
+
+template <class Base>
+LT::ELFieldType ZControl_FieldBase<Base>::get_FieldType(int index) const {
   if (index < 0) return LT::eFieldType_None;
   return hkr::zsql::ConvertZelkorFieldType(
       this->get_Report().get_DataCursorPtr()->get_ColumnType(static_cast<unsigned int>(index)));
@@ -51,9 +59,11 @@ LT::ELFieldType ZControl_FieldBase<Base>::get_FieldType() const {
 
 template <class Base>
 LString ZControl_FieldBase<Base>::FormatFieldValue() const {
-  hkr::smart_ptr<hkr::I_Value> value = GetFieldValue();
+  // The column looked up once for the value and its type.
+  int const index = GetFieldIndex();
+  hkr::smart_ptr<hkr::I_Value> value = GetFieldValue(index);
   if (!value) return LString();
-  LT::ELFieldType const type = get_FieldType();
+  LT::ELFieldType const type = get_FieldType(index);
   hkr::String const& pattern = this->get_Pattern();
   hkr::EFormat const format = this->get_PatternKind();
   if (!pattern.isEmpty() || format != hkr::kFormatNone) {

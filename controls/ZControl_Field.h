@@ -30,6 +30,9 @@ class ZControl_FieldBase : public Base {
   hkr::smart_ptr<hkr::I_Value> GetFieldValue() const;
   // The column's type, 0 without the column.
   LT::ELFieldType get_FieldType() const;
+  // The same for the column GetFieldIndex gave.
+  hkr::smart_ptr<hkr::I_Value> GetFieldValue(int index) const;
+  LT::ELFieldType get_FieldType(int index) const;
   // The current value as the control shows it: formatted by the pattern
   // and format kind when either is set and the formatter gives a text, else
   // the value's own text (floating-point types trimmed of blanks); empty

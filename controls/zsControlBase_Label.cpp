@@ -147,7 +147,7 @@ void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long h
 }
 
 LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& dc, LPoint const& at,
-                                              std::wstring const& text, LT::LControlInstance const* instance) {
+                                              LString const& text, LT::LControlInstance const* instance) {
   DrawControlBase(control, dc, at, instance);
 
   LSize const size = control.get_SizeActual(instance);
@@ -161,7 +161,7 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   dc.put_Font(control.get_FontActual(instance));
   auto const align = static_cast<int>(control.get_Align());
   auto const spacing = static_cast<float>(control.get_Interval());
-  LString const label(text);
+  LString const& label = text;
 
   if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) {
     DrawLinked(*html, GetDrawnURL(control, instance),

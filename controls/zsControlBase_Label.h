@@ -43,7 +43,7 @@ class zsControlBase_Label {
   // "text too big" when the text overflows its box (what fits is drawn);
   // never on the HTML surface, where the browser lays the text out.
   static LT::LString const& DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at,
-                                     std::wstring const& text, LT::LControlInstance const* instance);
+                                     LT::LString const& text, LT::LControlInstance const* instance);
 };
 
 // The shapes draw with the control's own settings (no instance, so no

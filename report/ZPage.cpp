@@ -433,11 +433,14 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
     ZControl const& control = *instance.mControl;
     LT::LRect const rect(instance.mPosition, control.get_SizeActual(&instance));
     LT::LString const& error = control.RenderingOnDC(dc, instance.mPosition, instance);
-    LT::LString const& name = control.get_PropertyValue(LT::gProp_Name_Name).ToString();
-    if (!error.empty()) top.Log(LT::eLogFlag_Error, name + L": " + error);
-    if (recorder) {
-      overlay.AddObject(rect, name);
-      if (!error.empty()) overlay.AddWarning(rect, error);
+    // The name is looked up only for a log entry or the overlay.
+    if (!error.empty() || recorder) {
+      LT::LString const& name = control.get_PropertyValue(LT::gProp_Name_Name).ToString();
+      if (!error.empty()) top.Log(LT::eLogFlag_Error, name + L": " + error);
+      if (recorder) {
+        overlay.AddObject(rect, name);
+        if (!error.empty()) overlay.AddWarning(rect, error);
+      }
     }
     instance.ReleaseWideTexts();
   };
