@@ -27,7 +27,7 @@ std::int64_t BottomOf(ZControl const& control) { return TopOf(control) + HeightO
 }  // namespace
 
 ZAnchorPosition::ZAnchorPosition(ZPage& page)
-    : mColumnKey(page.mColumnKey), mPage(page.get_PageIndex()), mY(page.mCurrentY) {}
+    : mColumnKey(page.get_ColumnKey()), mPage(page.get_PageIndex()), mY(page.get_CurrentY()) {}
 
 ZArea::ZArea(ZControl const& bandControl)
     : mBandControl(&bandControl),

@@ -95,6 +95,41 @@ class ZPageData {
   void set_ColumnIndex(std::size_t depth, int index);
   static int ColumnKeyShift(std::size_t depth);
 
+  // The fields are described where they are declared below.
+  std::vector<bool> const& get_ColumnFooterFlags() const { return mColumnFooterFlags; }
+  std::vector<bool>& ColumnFooterFlags() { return mColumnFooterFlags; }
+  std::uint64_t get_ColumnKey() const { return mColumnKey; }
+  LT::LVector<ZReport*> const& get_PendingColumnHeaders() const { return mPendingColumnHeaders; }
+  std::vector<int> const& get_ColumnStartY() const { return mColumnStartY; }
+  bool get_NestedColumns() const { return mNestedColumns; }
+  void set_NestedColumns(bool nested) { mNestedColumns = nested; }
+  bool get_ColumnHeaderPrinted() const { return mColumnHeaderPrinted; }
+  void set_ColumnHeaderPrinted(bool printed) { mColumnHeaderPrinted = printed; }
+  bool get_HasData() const { return mHasData; }
+  LT::LVector<std::shared_ptr<ZControlInstance>> const& get_Instances() const { return mInstances; }
+  LT::LVector<std::shared_ptr<ZControlInstance>>& Instances() { return mInstances; }
+  ZDebugInfo const& get_DebugInfo() const { return mDebugInfo; }
+  ZDebugInfo& DebugInfo() { return mDebugInfo; }
+  std::vector<ZSpace> const& get_Fillers() const { return mFillers; }
+  std::vector<ZSpace>& Fillers() { return mFillers; }
+  std::vector<ZArea*> const& get_PageFooters() const { return mPageFooters; }
+  int get_ReservedBottom() const { return mReservedBottom; }
+  int get_CurrentY() const { return mCurrentY; }
+  void set_CurrentY(int y) { mCurrentY = y; }
+  LT::LVector<ZReport*> const& get_ReportStack() const { return mReportStack; }
+  LT::LVector<ZReport*>& ReportStack() { return mReportStack; }
+
+ protected:
+  // An empty record of the page (the page's own base).
+  explicit ZPageData(ZPage& page);
+
+ private:
+  // The page's own operations keep the record consistent and work on the
+  // fields directly.
+  friend class ZPage;
+
+  void CopyAllButInstances(ZPageData const& other);
+
   // One flag per entry of the report stack: the report at that depth, or
   // one nested in it, printed a body or group band in the current column.
   std::vector<bool> mColumnFooterFlags;
@@ -121,13 +156,6 @@ class ZPageData {
   int mCurrentY = 0;
   // The reports printing on this page, the top report first.
   LT::LVector<ZReport*> mReportStack;
-
- protected:
-  // An empty record of the page (the page's own base).
-  explicit ZPageData(ZPage& page);
-
- private:
-  void CopyAllButInstances(ZPageData const& other);
 };
 
 class ZPage : public ZPageData {

@@ -56,7 +56,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
   // What a generation leaves, however it ends.
   auto close = [&] {
     if (isTop) {
-      if (mRun.mPages.size() >= 2 && mRun.mPages.back() && !mRun.mPages.back()->mHasData) mRun.mPages.pop_back();
+      if (mRun.mPages.size() >= 2 && mRun.mPages.back() && !mRun.mPages.back()->get_HasData()) mRun.mPages.pop_back();
       mRun.mCurrentPage.reset();
       mRun.mCurrentPageIndex = -1;
     }
@@ -125,7 +125,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
 
     // The column key is reset when the report stops; a footer after records
     // that ended in a later column goes on a new page, not over the first.
-    bool const inLaterColumn = top.mRun.mCurrentPage && top.mRun.mCurrentPage->mColumnKey != 0;
+    bool const inLaterColumn = top.mRun.mCurrentPage && top.mRun.mCurrentPage->get_ColumnKey() != 0;
     if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StopPrintingReport(*this);
     if (data.mReportFooter) {
       if (inLaterColumn) StartNewPage();
@@ -135,7 +135,7 @@ void ZReport::GeneratePages(int horizontalOffset) {
       if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->StopPrintingReport(*this);
     }
 
-    if (isTop && mRun.mCurrentPage && (mRun.mCurrentPage->mHasData || mRun.mPages.empty()) &&
+    if (isTop && mRun.mCurrentPage && (mRun.mCurrentPage->get_HasData() || mRun.mPages.empty()) &&
         std::find(mRun.mPages.begin(), mRun.mPages.end(), mRun.mCurrentPage) == mRun.mPages.end())
       mRun.mPages.push_back(mRun.mCurrentPage);
 
@@ -346,7 +346,7 @@ void ZReport::StartNewPage() {
   } guard{top.mRun.mStartingPage};
   top.mRun.mStartingPage = true;
 
-  if (top.mRun.mCurrentPage && !top.mRun.mCurrentPage->mHasData) {
+  if (top.mRun.mCurrentPage && !top.mRun.mCurrentPage->get_HasData()) {
     if (!top.mRun.mPages.empty() && top.mRun.mPages.back() == top.mRun.mCurrentPage) top.mRun.mPages.pop_back();
     top.mRun.mCurrentPage.reset();
   }
@@ -356,7 +356,7 @@ void ZReport::StartNewPage() {
     if (at != top.mRun.mPages.end() && at + 1 != top.mRun.mPages.end()) {
       std::shared_ptr<ZPage> next = *(at + 1);
       SetCurrentPage(next);
-      next->mCurrentY = next->mColumnStartY.empty() ? 0 : next->mColumnStartY.back();
+      next->set_CurrentY(next->get_ColumnStartY().empty() ? 0 : next->get_ColumnStartY().back());
       AddReportToNewPage(*this);
       return;
     }
@@ -366,7 +366,7 @@ void ZReport::StartNewPage() {
   if (atLimit()) throw ZPagesLimitEception();
   // The page left behind is kept until printing ends: without the room its
   // list grew into.
-  if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->mInstances.shrink_to_fit();
+  if (top.mRun.mCurrentPage) top.mRun.mCurrentPage->Instances().shrink_to_fit();
   auto page = std::make_shared<ZPage>(*this);
   SetCurrentPage(page);
   top.mRun.mPages.push_back(page);

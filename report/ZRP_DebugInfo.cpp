@@ -158,7 +158,7 @@ ZDebugInfo::Band ZDebugInfo::BandOf(ZReport& report) const {
   band.x = C(x);
   band.width = report.get_ColumnWidth();
   band.right = C(std::int64_t(band.x) + band.width - 1);
-  band.bottom = C(std::int64_t(mPage->mCurrentY) + mPage->get_MarginTop());
+  band.bottom = C(std::int64_t(mPage->get_CurrentY()) + mPage->get_MarginTop());
   return band;
 }
 
@@ -171,7 +171,7 @@ void ZDebugInfo::Gradient(Band const& band, int height, bool strongFirst) {
 
 void ZDebugInfo::AddSpaceBack(ZReport& report, int height, LT::ELAlign align) {
   InitDC();
-  if (height <= 0 || mPage->mReportStack.empty()) return;
+  if (height <= 0 || mPage->get_ReportStack().empty()) return;
   Band const band = BandOf(report);
   Gradient(band, height, align == LT::eAlign_Top);
   AddMeasureDistAfter(LT::LPoint(band.right, C(std::int64_t(band.bottom) - height + 1)),

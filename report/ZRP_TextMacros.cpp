@@ -159,7 +159,7 @@ LT::LString ZReport::SubstiteProperties(std::vector<ZPropertyField> const& field
     switch (field.mKind) {
       case eZField_Column:
         if (ZPage const* page = mTop->mRun.mCurrentPage.get()) {
-          text += std::to_wstring(1 + page->get_ColumnIndex(page->mPendingColumnHeaders.size()));
+          text += std::to_wstring(1 + page->get_ColumnIndex(page->get_PendingColumnHeaders().size()));
         }
         break;
       case eZField_ColumnTotal:

@@ -59,7 +59,7 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
     LT::LPoint const to(
         LT::SaturatedInt(part.mControl->get_Position().x + std::int64_t(part.mControl->get_Size().width) / 2 + columnX),
         LT::SaturatedInt(std::int64_t(result.mY) + page->get_MarginTop()));
-    page->mDebugInfo.AddArrow(from, to);
+    page->DebugInfo().AddArrow(from, to);
   }
   return result;
 }
@@ -74,10 +74,10 @@ ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPositi
 
 void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
   std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
-  if (!page || page->get_PageIndex() != bandStart.mPage || page->mColumnKey != bandStart.mColumnKey) return;
+  if (!page || page->get_PageIndex() != bandStart.mPage || page->get_ColumnKey() != bandStart.mColumnKey) return;
   LT::LColor const& color = area.get_BandControl().get_BackgroundActual(nullptr);
   if (color == get_Background()) return;
-  std::int64_t const height = std::int64_t(page->mCurrentY) - bandStart.mY + extra;
+  std::int64_t const height = std::int64_t(page->get_CurrentY()) - bandStart.mY + extra;
   if (height <= 0) return;
   ZSpace space;
   space.mColor = color;
@@ -85,19 +85,19 @@ void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int ex
   space.mTop = LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
   space.mWidth = get_ColumnWidth();
   space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mRun.mHorizontalOffset);
-  page->mFillers.push_back(space);
+  page->Fillers().push_back(space);
 }
 
 bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
   bool const trial = (flags & ePlacement_Trial) != 0;
-  if (area.get_NewPage() && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->mHasData) {
+  if (area.get_NewPage() && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->get_HasData()) {
     if (trial && area.get_Type() != eZControl_GroupHeader) {
       Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
       return false;
     }
     StartNewPage();
   }
-  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->mHasData || !area.get_OnSeparatePage()) return true;
+  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->get_HasData() || !area.get_OnSeparatePage()) return true;
   if (!trial) {
     StartNewPage();
     return true;

@@ -93,7 +93,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
   bool const unchecked = (flags & ePlacement_Unchecked) != 0;
   bool const trial = (flags & ePlacement_Trial) != 0;
   unsigned long const type = area.get_Type();
-  bool mayStartPage = top.mRun.mCurrentPage->mHasData;
+  bool mayStartPage = top.mRun.mCurrentPage->get_HasData();
   std::size_t firstPart = 0;
   std::shared_ptr<ZReportTransaction> transaction;
   std::vector<ZAreaPart>& parts = area.get_Parts();
@@ -110,9 +110,10 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (!unchecked && !headers) throw ZColumnFullException();
 
       int bandStartPage = top.mRun.mCurrentPage->get_PageIndex();
-      top.mRun.mCurrentPage->mCurrentY = LT::SaturatedInt(std::int64_t(top.mRun.mCurrentPage->mCurrentY) + area.get_MarginTop());
+      ZPage& current = *top.mRun.mCurrentPage;
+      current.set_CurrentY(LT::SaturatedInt(std::int64_t(current.get_CurrentY()) + area.get_MarginTop()));
       if (!unchecked && top.mRun.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
-      if (top.mDebugInfo) top.mRun.mCurrentPage->mDebugInfo.AddAreaFull(area);
+      if (top.mDebugInfo) top.mRun.mCurrentPage->DebugInfo().AddAreaFull(area);
       ZAnchorPosition bandStart(*top.mRun.mCurrentPage);
       // What the parts of the current section are placed from: the band
       // start, or where a refused page break stood.
@@ -147,7 +148,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         ZAnchorPosition const target = GetAreaPartPosition(instance, sectionStart, part, collapsed, firstShown);
         if (target.mPage >= 0 && target.mPage >= bandStartPage) {
           SetCurrentPage(PageOfList(top, target.mPage));
-          top.mRun.mCurrentPage->mCurrentY = target.mY;
+          top.mRun.mCurrentPage->set_CurrentY(target.mY);
         }
         part.mStart = ZAnchorPosition(*top.mRun.mCurrentPage);
 
@@ -183,10 +184,11 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                 : nullptr;
           if (sub) {
             int const pageBefore = top.mRun.mCurrentPage->get_PageIndex();
-            std::uint64_t const keyBefore = top.mRun.mCurrentPage->mColumnKey;
+            std::uint64_t const keyBefore = top.mRun.mCurrentPage->get_ColumnKey();
             sub->PasteForRecord(static_cast<unsigned long>(mRecordIndex));
             if (!top.mRun.mCurrentPage) return false;
-            if (top.mRun.mCurrentPage->get_PageIndex() != pageBefore || top.mRun.mCurrentPage->mColumnKey != keyBefore) {
+            ZPage const& now = *top.mRun.mCurrentPage;
+            if (now.get_PageIndex() != pageBefore || now.get_ColumnKey() != keyBefore) {
               bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
               sectionStart = bandStart;
               bandStartPage = bandStart.mPage;
@@ -197,7 +199,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           firstPart = p + 1;
           mayStartPage = true;
           transaction = std::make_shared<ZReportTransaction>(*this);
-          if (top.mRun.mCurrentPage->mNestedColumns) throw ZColumnFullException();
+          if (top.mRun.mCurrentPage->get_NestedColumns()) throw ZColumnFullException();
         }
 
         part.mEnd = ZAnchorPosition(*top.mRun.mCurrentPage);
@@ -209,21 +211,21 @@ bool ZReport::AddArea(ZArea& area, int flags) {
         part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) + collapsed);
         ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mRun.mCurrentPage), before);
         SetCurrentPage(PageOfList(top, latest.mPage));
-        top.mRun.mCurrentPage->mCurrentY = latest.mY;
+        top.mRun.mCurrentPage->set_CurrentY(latest.mY);
       }
 
       ZPage& page = *top.mRun.mCurrentPage;
       if (!unchecked && !IsPrintingArea(*this, eZControl_ColumnFooter) && !page.CanFitColumnFootersAfter(area))
         throw ZColumnFullException();
-      if (!IsPrintingArea(*this, eZControl_ColumnHeader)) page.mColumnHeaderPrinted = false;
+      if (!IsPrintingArea(*this, eZControl_ColumnHeader)) page.set_ColumnHeaderPrinted(false);
       if (type == eZControl_GroupFooter || type == eZControl_GroupHeader || type == eZControl_ReportBody)
-        page.mColumnFooterFlags.assign(page.mColumnFooterFlags.size(), true);
+        page.ColumnFooterFlags().assign(page.get_ColumnFooterFlags().size(), true);
       int const gap = std::max(smallestGap, 0);
       FillAreaBack(area, bandStart, gap);
       page.Space(LT::SaturatedInt(std::int64_t(area.get_MarginBottom()) + gap), LT::LColor::Transparent());
       if (page.get_FreeSpace() < 0) throw ZColumnFullException();
       if (top.mDebugInfo)
-        page.mDebugInfo.AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.get_MarginBottom()), LT::eAlign_Bottom);
+        page.DebugInfo().AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.get_MarginBottom()), LT::eAlign_Bottom);
       if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     } catch (ZColumnFullException const&) {
@@ -231,7 +233,7 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (trial) return false;
       ResetColumnDependent(area, instance);
       if (attemptPage && attemptPage->GoToNextColumn()) continue;
-      if (attemptPage && attemptPage->mColumnHeaderPrinted && top.mRun.mTransactions.size() >= 2) throw;
+      if (attemptPage && attemptPage->get_ColumnHeaderPrinted() && top.mRun.mTransactions.size() >= 2) throw;
       if (top.mRun.mCurrentPage && mayStartPage) {
         StartNewPage();
         mayStartPage = false;

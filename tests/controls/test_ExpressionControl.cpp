@@ -225,10 +225,10 @@ TEST_F(ExpressionControl, ColumnNumbersAreComputedAgainInTheNewColumn) {
   int placed = 0;
   for (auto const& page : report->get_Pages()) {
     std::set<int> xs;
-    for (auto const& instance : page->mInstances)
+    for (auto const& instance : page->get_Instances())
       if (zrtest::NameOf(*instance) == L"col") xs.insert(instance->mPosition.x);
     ASSERT_FALSE(xs.empty());
-    for (auto const& instance : page->mInstances) {
+    for (auto const& instance : page->get_Instances()) {
       if (zrtest::NameOf(*instance) != L"col") continue;
       int const column = 1 + static_cast<int>(std::distance(xs.begin(), xs.find(instance->mPosition.x)));
       ASSERT_TRUE(instance->mValue);

@@ -154,7 +154,7 @@ inline std::wstring NameOf(ZControlInstance const& instance) {
 // What a page shows, top to bottom (left to right on one row), of the
 // controls whose names the filter accepts (all when it is empty).
 inline std::vector<Shown> ShownOn(ZPage const& page, std::vector<std::wstring> const& only = {}) {
-  std::vector<std::shared_ptr<ZControlInstance>> instances(page.mInstances.begin(), page.mInstances.end());
+  std::vector<std::shared_ptr<ZControlInstance>> instances(page.get_Instances().begin(), page.get_Instances().end());
   std::stable_sort(instances.begin(), instances.end(), [](auto const& a, auto const& b) {
     return a->mPosition.y != b->mPosition.y ? a->mPosition.y < b->mPosition.y : a->mPosition.x < b->mPosition.x;
   });

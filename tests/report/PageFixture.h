@@ -95,7 +95,7 @@ using Placed = std::vector<std::tuple<std::wstring, int, int>>;
 
 inline Placed PlacedOn(ZPage const& page) {
   Placed placed;
-  for (auto const& instance : page.mInstances)
+  for (auto const& instance : page.get_Instances())
     placed.emplace_back(NameOf(*instance), instance->mPosition.x, instance->mPosition.y);
   return placed;
 }

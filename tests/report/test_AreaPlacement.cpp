@@ -30,7 +30,7 @@ using Pages = std::vector<std::vector<Shown>>;
 
 // The instance of a control by name on a page; null when absent.
 ZControlInstance const* Find(ZPage const& page, std::wstring const& name) {
-  for (auto const& instance : page.mInstances)
+  for (auto const& instance : page.get_Instances())
     if (zrtest::NameOf(*instance) == name) return instance.get();
   return nullptr;
 }
@@ -166,7 +166,7 @@ TEST_F(Placement, BandsMoveWholeToTheNextColumnThenPage) {
   std::vector<std::vector<Row>> placed;
   for (auto const& page : report->get_Pages()) {
     std::vector<Row> rows;
-    for (auto const& instance : page->mInstances)
+    for (auto const& instance : page->get_Instances())
       rows.push_back(at(zrtest::NameOf(*instance), instance->mPosition.x, instance->mPosition.y,
                         instance->mValue ? *instance->mValue : L""));
     placed.push_back(rows);

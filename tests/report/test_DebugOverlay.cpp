@@ -195,7 +195,7 @@ TEST_F(DebugOverlay, ArrowBetweenTwoDots) {
 TEST_F(DebugOverlay, AreaCaptionsSwitchSidesWhenBandsAreClose) {
   ZDebugInfo overlay(*mPage);
   ASSERT_EQ(mBody->get_MarginTop(), 0);
-  mPage->mCurrentY = 100;  // the band row is 120 with the 20-pixel top margin
+  mPage->set_CurrentY(100);  // the band row is 120 with the 20-pixel top margin
   overlay.AddAreaFull(*mBody);
   EXPECT_EQ(TextOf(overlay), L"/kind\n2\n/font\nArial#000#09#0\n/textcolor\n00202567\n/label\n20\n105\n" + N(mWidth) +
                                  L"16\n33\n1.05\nreport body\n/pen\n0\n003A407A\n1\n/line\n20\n120\n" + N(mRight) +
@@ -209,7 +209,7 @@ TEST_F(DebugOverlay, AreaCaptionsSwitchSidesWhenBandsAreClose) {
   } const next[] = {{110, 36}, {121, 33}, {111, 36}, {122, 33}};  // 10, 11, -10 and 11 apart
   for (auto const& c : next) {
     std::size_t const before = TextOf(overlay).size();
-    mPage->mCurrentY = c.y;
+    mPage->set_CurrentY(c.y);
     overlay.AddAreaFull(*mBody);
     std::wstring const box = L"/label\n20\n" + N(c.y + 20 - 15) + N(mWidth) + L"16\n" + N(c.align);
     EXPECT_NE(TextOf(overlay).find(box, before), std::wstring::npos) << c.y;
@@ -232,11 +232,11 @@ TEST_F(DebugOverlay, SubReportBandCaptionCarriesItsNameOnTheRight) {
 
 TEST_F(DebugOverlay, SpaceBackGradientAndDimension) {
   ZDebugInfo overlay(*mPage);
-  mPage->mReportStack.push_back(mReport.get());
+  mPage->ReportStack().push_back(mReport.get());
   overlay.AddSpaceBack(*mReport, 0, LT::eAlign_Top);
   EXPECT_EQ(TextOf(overlay), L"");
 
-  mPage->mCurrentY = 40;  // the band row is 60
+  mPage->set_CurrentY(40);  // the band row is 60
   overlay.AddSpaceBack(*mReport, 12, LT::eAlign_Top);
   int const r = mRight, m = mRight + 4;
   EXPECT_EQ(TextOf(overlay), L"/kind\n16\n/fgradient\n20\n48\n" + N(mWidth) + L"12\nE0007F00\n7F007F00\n2\n" +
@@ -254,7 +254,7 @@ TEST_F(DebugOverlay, SpaceBackGradientAndDimension) {
             0u);
 
   // Without a report printing on the page there is no band to mark.
-  mPage->mReportStack.clear();
+  mPage->ReportStack().clear();
   ZDebugInfo none(*mPage);
   none.AddSpaceBack(*mReport, 12, LT::eAlign_Top);
   EXPECT_EQ(TextOf(none), L"");
@@ -303,7 +303,7 @@ TEST_F(DebugOverlay, WarningBadgeWithIconAndText) {
 
 // Every element is tagged with its kind before anything is drawn.
 TEST_F(DebugOverlay, EveryElementCarriesItsKind) {
-  mPage->mReportStack.push_back(mReport.get());
+  mPage->ReportStack().push_back(mReport.get());
   mBody->set_MarginTop(8);
   using Op = std::function<void(ZDebugInfo&)>;
   struct {
@@ -394,7 +394,7 @@ TEST_F(DebugOverlay, APageWithDebugOffHasNoOverlay) {
   std::wstring const text = Wide(PrintedPage(*report, 1));
   EXPECT_EQ(text.find(L"/kind"), std::wstring::npos);
   EXPECT_EQ(text.find(L"/object"), std::wstring::npos);
-  for (auto const& page : report->get_Pages()) EXPECT_EQ(page->mDebugInfo.get_DC(), nullptr);
+  for (auto const& page : report->get_Pages()) EXPECT_EQ(page->get_DebugInfo().get_DC(), nullptr);
 }
 
 TEST_F(DebugOverlay, PrintedReportShowsBandsObjectsAndWarnings) {
@@ -436,14 +436,14 @@ TEST_F(DebugOverlay, PrintedReportShowsBandsObjectsAndWarnings) {
 
 TEST_F(DebugOverlay, RollingBackAUnitRemovesItsElements) {
   mReport->EnableDebugInfo(true);
-  std::wstring const before = TextOf(mPage->mDebugInfo);
+  std::wstring const before = TextOf(mPage->get_DebugInfo());
   {
     ZReportTransaction unit(*mReport);
     ASSERT_TRUE(mReport->AddArea(*mBody, 0));
-    EXPECT_NE(Labels(TextOf(mPage->mDebugInfo)), std::vector<std::wstring>{});
+    EXPECT_NE(Labels(TextOf(mPage->get_DebugInfo())), std::vector<std::wstring>{});
     unit.Rollback();
   }
-  EXPECT_EQ(TextOf(mPage->mDebugInfo), before);
+  EXPECT_EQ(TextOf(mPage->get_DebugInfo()), before);
 }
 
 }  // namespace

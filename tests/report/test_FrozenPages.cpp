@@ -46,7 +46,7 @@ TEST_F(FrozenPages, DrawAsTheirInstancesDidAndThawBack) {
   ASSERT_GT(pages, 20u);
   auto const& list = report->get_Pages();
   ASSERT_TRUE(list[0]->get_IsFrozen());
-  EXPECT_TRUE(list[0]->mInstances.empty());
+  EXPECT_TRUE(list[0]->get_Instances().empty());
   EXPECT_FALSE(list.back()->get_IsFrozen()) << "the recent pages stay as they are";
 
   std::vector<std::string> frozen;
@@ -60,7 +60,7 @@ TEST_F(FrozenPages, DrawAsTheirInstancesDidAndThawBack) {
   for (auto const& page : list) {
     page->Thaw();
     EXPECT_FALSE(page->get_IsFrozen());
-    thawedCount += page->mInstances.size();
+    thawedCount += page->get_Instances().size();
   }
   EXPECT_EQ(thawedCount, 90u * 6u) << "every placed instance, a record or kept";
   // The first page's values in their places, read from the thawed list.

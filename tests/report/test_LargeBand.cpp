@@ -56,7 +56,7 @@ TEST_F(LargeBand, HundredThousandLabelsTakeLinearMemory) {
   // Copying the anchors into every part took 32 bytes per pair of labels,
   // 160 GB here.
   EXPECT_LT(used / kLabels, 4096u) << used << " bytes";
-  EXPECT_EQ(report->get_Pages()[0]->mInstances.size(), 2u * kLabels);
+  EXPECT_EQ(report->get_Pages()[0]->get_Instances().size(), 2u * kLabels);
 }
 
 }  // namespace

@@ -559,7 +559,7 @@ TEST_F(Generation, SubReportsBuildIntoTheMastersPages) {
     }
     EXPECT_EQ(ShownOn(*report->get_Pages()[0]), expected);
     // The child's controls stand at the sub-report's x.
-    for (auto const& instance : report->get_Pages()[0]->mInstances) {
+    for (auto const& instance : report->get_Pages()[0]->get_Instances()) {
       if (zrtest::NameOf(*instance) == L"child") {
         EXPECT_EQ(instance->mPosition.x, 50);
       }

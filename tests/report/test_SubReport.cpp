@@ -56,7 +56,7 @@ TEST_F(SubReports, EachCustomerPrintsTheOrdersTheToolGivesForIt) {
   ZReport* child = SubReportOf(*report)->get_ChildReport();
   ASSERT_TRUE(child);
   EXPECT_EQ(child->get_MarginLeft(), 40);
-  for (auto const& instance : report->get_Pages()[0]->mInstances) {
+  for (auto const& instance : report->get_Pages()[0]->get_Instances()) {
     if (NameOf(*instance) == L"item") {
       EXPECT_EQ(instance->mPosition.x, 60 - 40);
     }

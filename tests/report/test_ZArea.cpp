@@ -123,10 +123,10 @@ TEST_F(Areas, BandOfHiddenControlsShowsOnlyWhenPrintedIfEmpty) {
     report->StartNewPage();
     std::shared_ptr<ZPage> page = report->get_CurrentPage();
     EXPECT_TRUE(report->AddArea(body, 0));
-    EXPECT_EQ(page->mInstances.size(), c.anyShown ? 1u : 0u);
-    EXPECT_EQ(page->mHasData, c.anyShown);
+    EXPECT_EQ(page->get_Instances().size(), c.anyShown ? 1u : 0u);
+    EXPECT_EQ(page->get_HasData(), c.anyShown);
     if (!c.shown) {
-      EXPECT_EQ(page->mCurrentY, 0);
+      EXPECT_EQ(page->get_CurrentY(), 0);
     }
   }
 }
@@ -176,13 +176,13 @@ TEST_F(Areas, SpaceAdvancesAndPaintsOnlyWhatShows) {
   };
   for (Step const& s : steps) {
     page.Space(s.height, s.color);
-    EXPECT_EQ(page.mCurrentY, s.y) << s.height;
-    EXPECT_EQ(page.mFillers.size(), static_cast<std::size_t>(s.fillers)) << s.height;
+    EXPECT_EQ(page.get_CurrentY(), s.y) << s.height;
+    EXPECT_EQ(page.get_Fillers().size(), static_cast<std::size_t>(s.fillers)) << s.height;
   }
-  EXPECT_EQ(page.mFillers[0].mTop, 20 + 20);
-  EXPECT_EQ(page.mFillers[0].mHeight, 300);
-  EXPECT_EQ(page.mFillers[0].mWidth, 400 - 40);
-  EXPECT_EQ(page.mFillers[1].mHeight, 360 - 320);
+  EXPECT_EQ(page.get_Fillers()[0].mTop, 20 + 20);
+  EXPECT_EQ(page.get_Fillers()[0].mHeight, 300);
+  EXPECT_EQ(page.get_Fillers()[0].mWidth, 400 - 40);
+  EXPECT_EQ(page.get_Fillers()[1].mHeight, 360 - 320);
 }
 
 TEST_F(Areas, ControlOfNoHeightNeverBreaksAColumn) {
@@ -193,13 +193,13 @@ TEST_F(Areas, ControlOfNoHeightNeverBreaksAColumn) {
   body.Init();
   report->StartNewPage();
   ZPage& page = *report->get_CurrentPage();
-  page.mCurrentY = 360;
+  page.set_CurrentY(360);
   ZAreaInstance instance(body);
   EXPECT_NO_THROW(page.AddControl(body, body.get_Parts()[0], instance.mInstances[0], 0));
-  EXPECT_EQ(page.mInstances.size(), 1u);
+  EXPECT_EQ(page.get_Instances().size(), 1u);
   EXPECT_THROW(page.AddControl(body, body.get_Parts()[1], instance.mInstances[1], 0), ZColumnFullException);
   EXPECT_NO_THROW(page.AddControl(body, body.get_Parts()[1], instance.mInstances[1], 1));
-  EXPECT_EQ(page.mCurrentY, 370);
+  EXPECT_EQ(page.get_CurrentY(), 370);
   EXPECT_STREQ(ZColumnFullException().what(), "Column is full");
   EXPECT_STREQ(ZPagesLimitEception().what(), "Pages limit reached");
 }
@@ -229,7 +229,7 @@ TEST_F(Areas, NewPageAndSeparatePageFlagsStartPagesOnlyAfterData) {
     ASSERT_TRUE(report->ProcessAreasFlags(body, 2));
     ASSERT_TRUE(report->AddArea(body, 0));
     EXPECT_EQ(pages.size(), c.pagesAfterBand);
-    EXPECT_EQ(pages[0]->mInstances.size(), 1u);
+    EXPECT_EQ(pages[0]->get_Instances().size(), 1u);
 
     report->SetCurrentPage(pages[0]);
     EXPECT_FALSE(report->ProcessAreasFlags(body, 2));
@@ -239,7 +239,7 @@ TEST_F(Areas, NewPageAndSeparatePageFlagsStartPagesOnlyAfterData) {
     EXPECT_TRUE(report->ProcessAreasFlags(body, 0));
     EXPECT_EQ(pages.size(), 2u);
     EXPECT_EQ(report->get_CurrentPage(), pages[1]);
-    EXPECT_FALSE(pages[1]->mHasData);
+    EXPECT_FALSE(pages[1]->get_HasData());
   }
 }
 

@@ -63,14 +63,14 @@ TEST_F(PageModel, PageHeadersAndFootersFrameEveryPage) {
     Placed second = {{L"ph1", 0, 20}, {L"pf1", 0, 350}};
     for (int i = c.onFirstPage; i < c.bodies; ++i) second.emplace_back(L"b1", 0, 40 + 30 * (i - c.onFirstPage));
     EXPECT_EQ(PlacedOn(*pages[1]), second);
-    EXPECT_EQ(pages[0]->mReservedBottom, c.onTitle ? 30 : 0);
-    EXPECT_EQ(pages[1]->mReservedBottom, 30);
+    EXPECT_EQ(pages[0]->get_ReservedBottom(), c.onTitle ? 30 : 0);
+    EXPECT_EQ(pages[1]->get_ReservedBottom(), 30);
     EXPECT_EQ(pages[1]->get_FreeSpace(), 400 - 40 - 30 - 20 - 30 * (c.bodies - c.onFirstPage));
 
     // Placed once per page, however often it is asked for.
     EXPECT_TRUE(pages[1]->AddPageFooter(*data.mPageFooter));
-    EXPECT_EQ(pages[1]->mInstances.size(), second.size());
-    EXPECT_EQ(pages[1]->mReservedBottom, 30);
+    EXPECT_EQ(pages[1]->get_Instances().size(), second.size());
+    EXPECT_EQ(pages[1]->get_ReservedBottom(), 30);
 
     // Footer values are computed when the page is complete: the first
     // page's on the page change, the second's when the report stops.
@@ -118,15 +118,15 @@ TEST_F(PageModel, ColumnsAdvanceInnermostFirstAcrossNestedReports) {
     expected.emplace_back(L"cf", x, 330);
   }
   EXPECT_EQ(PlacedOn(*first), expected);
-  EXPECT_TRUE(first->mNestedColumns);
-  EXPECT_TRUE(first->mReportStack.empty());
+  EXPECT_TRUE(first->get_NestedColumns());
+  EXPECT_TRUE(first->get_ReportStack().empty());
 
   auto const& pages = top->get_Pages();
   ASSERT_EQ(pages.size(), 2u);
   ASSERT_EQ(top->get_CurrentPage(), pages[1]);
   EXPECT_EQ(PlacedOn(*pages[1]), (Placed{{L"ch", 0, 20}, {L"c1", 0, 30}}));
-  EXPECT_EQ(pages[1]->mReportStack, (LT::LVector<ZReport*>{top.get(), child.get()}));
-  EXPECT_EQ(pages[1]->mColumnKey, 0u);
+  EXPECT_EQ(pages[1]->get_ReportStack(), (LT::LVector<ZReport*>{top.get(), child.get()}));
+  EXPECT_EQ(pages[1]->get_ColumnKey(), 0u);
   EXPECT_EQ(top->get_Logs().toWString(), L"");
 }
 
@@ -149,7 +149,7 @@ TEST_F(PageModel, ColumnKeyHoldsOneBytePerDepthOuterFirst) {
     SCOPED_TRACE(c.depth);
     ZPage page(*report);
     page.set_ColumnIndex(c.depth, c.index);
-    EXPECT_EQ(page.mColumnKey, c.key);
+    EXPECT_EQ(page.get_ColumnKey(), c.key);
     EXPECT_EQ(page.get_ColumnIndex(c.depth), c.index);
   }
   ZPage page(*report);
@@ -162,7 +162,7 @@ TEST_F(PageModel, ColumnKeyHoldsOneBytePerDepthOuterFirst) {
   earlier.set_ColumnIndex(0, 1);
   earlier.set_ColumnIndex(1, 7);
   later.set_ColumnIndex(0, 2);
-  EXPECT_LT(earlier.mColumnKey, later.mColumnKey);
+  EXPECT_LT(earlier.get_ColumnKey(), later.get_ColumnKey());
 }
 
 // Background, the band's filler, then the instances from the highest level
@@ -186,7 +186,7 @@ TEST_F(PageModel, DrawsBackgroundFillersAndInstancesInLevelOrder) {
   ASSERT_TRUE(report->AddArea(body, 0));
   std::shared_ptr<ZPage> page = report->get_CurrentPage();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->mFillers.size(), 1u);
+  EXPECT_EQ(page->get_Fillers().size(), 1u);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);

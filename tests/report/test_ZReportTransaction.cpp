@@ -22,26 +22,26 @@ using zrtest::ReportItem;
 
 // Every field of a page record, the instances by identity.
 void ExpectSameContent(ZPageData const& page, ZPageData const& recorded) {
-  EXPECT_EQ(page.mColumnFooterFlags, recorded.mColumnFooterFlags);
-  EXPECT_EQ(page.mColumnKey, recorded.mColumnKey);
-  EXPECT_EQ(page.mPendingColumnHeaders, recorded.mPendingColumnHeaders);
-  EXPECT_EQ(page.mColumnStartY, recorded.mColumnStartY);
-  EXPECT_EQ(page.mNestedColumns, recorded.mNestedColumns);
-  EXPECT_EQ(page.mColumnHeaderPrinted, recorded.mColumnHeaderPrinted);
-  EXPECT_EQ(page.mHasData, recorded.mHasData);
-  EXPECT_EQ(page.mInstances, recorded.mInstances);
-  ASSERT_EQ(page.mFillers.size(), recorded.mFillers.size());
-  for (std::size_t i = 0; i < page.mFillers.size(); ++i) {
-    ZSpace const& a = page.mFillers[i];
-    ZSpace const& b = recorded.mFillers[i];
+  EXPECT_EQ(page.get_ColumnFooterFlags(), recorded.get_ColumnFooterFlags());
+  EXPECT_EQ(page.get_ColumnKey(), recorded.get_ColumnKey());
+  EXPECT_EQ(page.get_PendingColumnHeaders(), recorded.get_PendingColumnHeaders());
+  EXPECT_EQ(page.get_ColumnStartY(), recorded.get_ColumnStartY());
+  EXPECT_EQ(page.get_NestedColumns(), recorded.get_NestedColumns());
+  EXPECT_EQ(page.get_ColumnHeaderPrinted(), recorded.get_ColumnHeaderPrinted());
+  EXPECT_EQ(page.get_HasData(), recorded.get_HasData());
+  EXPECT_EQ(page.get_Instances(), recorded.get_Instances());
+  ASSERT_EQ(page.get_Fillers().size(), recorded.get_Fillers().size());
+  for (std::size_t i = 0; i < page.get_Fillers().size(); ++i) {
+    ZSpace const& a = page.get_Fillers()[i];
+    ZSpace const& b = recorded.get_Fillers()[i];
     EXPECT_TRUE(a.mColor == b.mColor && a.mHeight == b.mHeight && a.mTop == b.mTop && a.mWidth == b.mWidth &&
                 a.mLeft == b.mLeft)
         << "filler " << i;
   }
-  EXPECT_EQ(page.mPageFooters, recorded.mPageFooters);
-  EXPECT_EQ(page.mReservedBottom, recorded.mReservedBottom);
-  EXPECT_EQ(page.mCurrentY, recorded.mCurrentY);
-  EXPECT_EQ(page.mReportStack, recorded.mReportStack);
+  EXPECT_EQ(page.get_PageFooters(), recorded.get_PageFooters());
+  EXPECT_EQ(page.get_ReservedBottom(), recorded.get_ReservedBottom());
+  EXPECT_EQ(page.get_CurrentY(), recorded.get_CurrentY());
+  EXPECT_EQ(page.get_ReportStack(), recorded.get_ReportStack());
 }
 
 class Transactions : public zrtest::SqliteReportTest {
@@ -86,10 +86,10 @@ class Transactions : public zrtest::SqliteReportTest {
   void ChangeEverything() {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(mReport->AddArea(*mBody, 0));
     ASSERT_TRUE(mPage->StartPrintingReport(*mChild));
-    mPage->mNestedColumns = true;
-    mPage->mColumnHeaderPrinted = true;
+    mPage->set_NestedColumns(true);
+    mPage->set_ColumnHeaderPrinted(true);
     mPage->set_ColumnIndex(1, 1);
-    mPage->mColumnFooterFlags[0] = true;
+    mPage->ColumnFooterFlags()[0] = true;
     mReport->get_Groups()[0].mHeaderLastValue = hkr::String(u"b");
     mReport->get_Summaries()[0].mCount = 99;
     mReport->set_SummariesDone(!mReport->get_SummariesDone());
@@ -105,15 +105,15 @@ TEST_F(Transactions, RollbackRestoresThePageAndTheReportExactly) {
   ZPageData const before(static_cast<ZPageData const&>(*mPage));
   unsigned const countBefore = mReport->get_Summaries()[0].mCount;
   bool const doneBefore = mReport->get_SummariesDone();
-  ASSERT_EQ(before.mInstances.size(), 4u);
-  ASSERT_EQ(before.mFillers.size(), 2u);
+  ASSERT_EQ(before.get_Instances().size(), 4u);
+  ASSERT_EQ(before.get_Fillers().size(), 2u);
   {
     ZSnapshot trial(*mReport);
     ChangeEverything();
-    EXPECT_EQ(mPage->mInstances.size(), 4u + 3u + 1u);
-    EXPECT_EQ(mPage->mPageFooters.size(), 2u);
-    EXPECT_EQ(mPage->mReservedBottom, 40);
-    EXPECT_EQ(mPage->mPendingColumnHeaders.size(), 1u);
+    EXPECT_EQ(mPage->get_Instances().size(), 4u + 3u + 1u);
+    EXPECT_EQ(mPage->get_PageFooters().size(), 2u);
+    EXPECT_EQ(mPage->get_ReservedBottom(), 40);
+    EXPECT_EQ(mPage->get_PendingColumnHeaders().size(), 1u);
   }
   ExpectSameContent(*mPage, before);
   EXPECT_EQ(mReport->get_Groups()[0].mHeaderLastValue, hkr::String(u"a"));
@@ -123,7 +123,7 @@ TEST_F(Transactions, RollbackRestoresThePageAndTheReportExactly) {
 
   // Placing goes on from the restored state.
   ASSERT_TRUE(mReport->AddArea(*mBody, 0));
-  EXPECT_EQ(mPage->mInstances.back()->mPosition.y, 40 + 2 * 30);
+  EXPECT_EQ(mPage->get_Instances().back()->mPosition.y, 40 + 2 * 30);
 }
 
 TEST_F(Transactions, CommittedSnapshotKeepsWhatWasPlaced) {
@@ -132,10 +132,10 @@ TEST_F(Transactions, CommittedSnapshotKeepsWhatWasPlaced) {
     ChangeEverything();
     unit.mRollback = false;
   }
-  EXPECT_EQ(mPage->mInstances.size(), 4u + 3u + 1u);
-  EXPECT_EQ(mPage->mFillers.size(), 5u);
-  EXPECT_EQ(mPage->mReportStack.size(), 2u);
-  EXPECT_EQ(mPage->mReservedBottom, 40);
+  EXPECT_EQ(mPage->get_Instances().size(), 4u + 3u + 1u);
+  EXPECT_EQ(mPage->get_Fillers().size(), 5u);
+  EXPECT_EQ(mPage->get_ReportStack().size(), 2u);
+  EXPECT_EQ(mPage->get_ReservedBottom(), 40);
   EXPECT_EQ(mReport->get_Groups()[0].mHeaderLastValue, hkr::String(u"b"));
   EXPECT_EQ(mReport->get_Summaries()[0].mCount, 99u);
 }
@@ -162,9 +162,9 @@ TEST_F(Transactions, LiveListAndPagesMadeDuringATrial) {
   // the recorded page got its content back.
   ASSERT_EQ(mReport->get_Pages().size(), 2u);
   EXPECT_EQ(mReport->get_CurrentPage(), mReport->get_Pages()[1]);
-  EXPECT_EQ(mReport->get_Pages()[1]->mInstances.size(), 3u);
-  EXPECT_EQ(mPage->mInstances.size(), 4u);
-  EXPECT_EQ(mPage->mCurrentY, 20 + 2 * 30);
+  EXPECT_EQ(mReport->get_Pages()[1]->get_Instances().size(), 3u);
+  EXPECT_EQ(mPage->get_Instances().size(), 4u);
+  EXPECT_EQ(mPage->get_CurrentY(), 20 + 2 * 30);
 
   // A second rollback of the same transaction changes nothing.
   ZReportTransaction once(*mReport);
