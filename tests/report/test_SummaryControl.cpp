@@ -87,7 +87,7 @@ TEST_F(SummaryControl, EachKindPerGroupAgainstTheTool) {
     EXPECT_EQ(Shown(*report, L"s"), Tool(c.tool));
     EXPECT_EQ(report->get_Logs().toWString(), L"");
   }
-  // The average of the first group as the Part's example: 1, 2, 4.
+  // The average of the first group, worked by hand: 1, 2, 4.
   EXPECT_EQ(Tool(L"rtrim(printf('%.6f', avg(v)), '0')").at(0), "2.333333");
 }
 
