@@ -2,7 +2,7 @@
 
 // One aggregate of a summary control, copied by value into the report's
 // summary list when the layout is loaded. Page generation adds every printed
-// body record to it (ZReport::ProcessSummaries); the summary control reads
+// body record to it (ZPageRun::ProcessSummaries); the summary control reads
 // its result when it is placed and then resets it.
 //
 // The running value is a number of its own rather than a property value:

@@ -195,3 +195,8 @@ std::vector<ZReport*> GetReportStack(ZReport& report) {
   std::reverse(chain.begin(), chain.end());
   return chain;
 }
+
+std::wstring GetAreaLogName(ZArea const& area) {
+  return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
+         area.get_BandControl().get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
+}

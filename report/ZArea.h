@@ -12,6 +12,7 @@
 // heights, then calls Init once; the band is read-only afterwards but for
 // the positions its parts reached when last placed.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ZAreaInstance;
@@ -181,3 +182,6 @@ class AreaPrintingScope {
 bool IsPrintingArea(ZReport& report, unsigned long type);
 // The chain from the top report down to the report, top first.
 std::vector<ZReport*> GetReportStack(ZReport& report);
+// A band as log entries name it: its display type name and, in single
+// quotes, its band control's "name" ("report body 'body'").
+std::wstring GetAreaLogName(ZArea const& area);

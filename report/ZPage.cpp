@@ -11,6 +11,7 @@
 #include "LT/zsControlProperties.h"
 #include "report/ZArea.h"
 #include "controls/ZControlTypes.h"
+#include "report/ZPageRun.h"
 #include "report/ZReport.h"
 #include "report/ZReportData.h"
 #include "report/ZReportTransaction.h"
@@ -119,7 +120,7 @@ ZPage::ZPage(ZReport& report) : ZPageData(*this), mTopReport(report.get_TopRepor
   LT::LSize const size = top.get_SizeInPixels();
   mPageHeight = size.height;
   mPageWidth = size.width;
-  mPageIndex = static_cast<int>(top.get_Pages().size());
+  mPageIndex = static_cast<int>(top.get_Run().get_Pages().size());
 }
 
 int ZPage::get_FreeSpace() const {
@@ -193,8 +194,9 @@ bool ZPage::StartPrintingReport(ZReport& report) {
 
   ZReportData const& data = *report.get_ReportData();
   if (data.mColumnHeader) mPendingColumnHeaders.push_back(&report);
-  bool const titlePage = mTopReport->get_Pages().size() < 2;
-  if (data.mPageHeader && !(titlePage && !report.get_PageHeaderOnTitle())) report.AddArea(*data.mPageHeader, ePlacement_Trial);
+  bool const titlePage = mTopReport->get_Run().get_Pages().size() < 2;
+  if (data.mPageHeader && !(titlePage && !report.get_PageHeaderOnTitle()))
+    report.get_Run().AddArea(*data.mPageHeader, ePlacement_Trial);
   // The report's columns start below its page header.
   if (depth < mColumnStartY.size()) mColumnStartY[depth] = mCurrentY;
 
@@ -238,11 +240,11 @@ bool ZPage::AddPageFooter(ZArea& area) {
   {
     // Measured by a trial that is always undone.
     ZSnapshot trial(*area.get_Report());
-    if (!area.get_Report()->AddArea(area, ePlacement_Trial)) return false;
+    if (!area.get_Report()->get_Run().AddArea(area, ePlacement_Trial)) return false;
     height = LT::SaturatedInt(std::int64_t(mCurrentY) - y0);
   }
   mCurrentY = LT::SaturatedInt(std::int64_t(mPageHeight) - height - mMarginBottom - mReservedBottom - mMarginTop);
-  area.get_Report()->AddArea(area, ePlacement_UncheckedTrial);
+  area.get_Report()->get_Run().AddArea(area, ePlacement_UncheckedTrial);
   mReservedBottom = LT::SaturatedInt(std::int64_t(mReservedBottom) + height);
   mPageFooters.insert(mPageFooters.begin(), &area);
   mCurrentY = y0;
@@ -261,11 +263,11 @@ bool ZPage::PasteColumnHeader(ZReport& report) {
   pending.erase(std::remove(pending.begin(), pending.end(), &report), pending.end());
   ZArea* header = report.get_ReportData()->mColumnHeader;
   if (!header) return true;
-  if (report.AddArea(*header, ePlacement_Trial)) {
+  if (report.get_Run().AddArea(*header, ePlacement_Trial)) {
     mColumnHeaderPrinted = true;
     return true;
   }
-  if (!mTopReport->get_Transactions().empty()) throw ZColumnFullException();
+  if (!mTopReport->get_Run().get_Transactions().empty()) throw ZColumnFullException();
   mCurrentY = mPageHeight;  // the column counts as full
   return false;
 }
@@ -293,7 +295,7 @@ bool ZPage::PasteColumnFooter(ZReport& report, int flags) {
   bool needed = false;
   for (std::size_t k = d; k < mColumnFooterFlags.size(); ++k)
     if (mColumnFooterFlags[k]) needed = true;
-  return needed ? report.AddArea(*footer, flags) : true;
+  return needed ? report.get_Run().AddArea(*footer, flags) : true;
 }
 
 bool ZPage::PasteAllColumnFooters() {

@@ -1,25 +1,77 @@
 #pragma once
 
-// The state of one report's page generation. The page list, the page being
-// built, the live transactions and the page-start guard are used in the top
-// report only (a sub-report places on its top report's pages); the record
-// loop's marks and the summaries flag belong to every report's own run.
+// One report's page generation: the record loop, the placing of bands and
+// the pages it fills. Every report of a tree has its own run; the page list,
+// the page being built, the live transactions and the page-start guard are
+// used in the top report's run only (a sub-report places on its top
+// report's pages). The report's placement operations forward here.
 #include <memory>
 #include <vector>
 
 #include "LT/LVector.h"
 
+class ZArea;
+class ZAreaInstance;
 class ZPage;
+class ZReport;
 class ZReportTransaction;
+struct ZAnchorPosition;
+struct ZAreaPart;
 
-struct ZPageRun {
+class ZPageRun {
+ public:
+  explicit ZPageRun(ZReport& report) : mReport(report) {}
+  ZPageRun(ZPageRun const&) = delete;
+  ZPageRun& operator=(ZPageRun const&) = delete;
+
+  ZReport& get_Report() const { return mReport; }
+  // The run of the top report, which holds the pages.
+  ZPageRun& Top() const;
+
+  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mCurrentPage; }
+  // The index of the page being built, -1 when there is none.
+  int get_CurrentPageIndex() const { return mCurrentPage ? mCurrentPageIndex : -1; }
+  LT::LVector<std::shared_ptr<ZPage>>& Pages() { return mPages; }
+  LT::LVector<std::shared_ptr<ZPage>> const& get_Pages() const { return mPages; }
+  std::vector<ZReportTransaction*>& Transactions() { return mTransactions; }
+  std::vector<ZReportTransaction*> const& get_Transactions() const { return mTransactions; }
+  // The x added to every control the report places.
+  int get_HorizontalOffset() const { return mHorizontalOffset; }
+  bool get_SummariesDone() const { return mSummariesDone; }
+  void set_SummariesDone(bool done) { mSummariesDone = done; }
+
+  // ---- generation (ZPageRun.cpp) ----
+  // Builds the report's pages from nothing (a sub-report: its part for the
+  // current master record), logging what stops it.
+  void Generate(int horizontalOffset);
+  void AddGroupsFooters();
+  void AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance);
+  void ProcessSummaries();
+  void StartNewPage();
+  void SetCurrentPage(std::shared_ptr<ZPage> page);
+  // Starts the report's chain on the top run's current page.
+  void StartReportOnPage();
+
+  // ---- placing bands (ZPageRunPlacement.cpp, ZPageRunAreas.cpp) ----
+  bool AddArea(ZArea& area, int flags);
+  bool ProcessAreasFlags(ZArea& area, int flags);
+  bool PasteColumnHeadersIfNeed(ZArea& area, int flags);
+  ZAnchorPosition GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
+                                      int collapsed, int firstOffset);
+  static ZAnchorPosition GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPosition const& b);
+  void FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra);
+
+ private:
+  // A page left far behind keeps its instances as compact records.
+  void FreezeOldPage();
+
+  ZReport& mReport;
   std::shared_ptr<ZPage> mCurrentPage;
   int mCurrentPageIndex = -1;
   LT::LVector<std::shared_ptr<ZPage>> mPages;
   std::vector<ZReportTransaction*> mTransactions;
   // Set while StartNewPage runs, so page starts it causes do nothing.
   bool mStartingPage = false;
-  // The x added to every control the report places.
   int mHorizontalOffset = 0;
   bool mSummariesDone = false;
   // The number of records the record loop processes; the closing pass of

@@ -158,7 +158,7 @@ LT::LString ZReport::SubstiteProperties(std::vector<ZPropertyField> const& field
   for (ZPropertyField const& field : fields) {
     switch (field.mKind) {
       case eZField_Column:
-        if (ZPage const* page = mTop->mRun.mCurrentPage.get()) {
+        if (ZPage const* page = mTop->mRun.get_CurrentPage().get()) {
           text += std::to_wstring(1 + page->get_ColumnIndex(page->get_PendingColumnHeaders().size()));
         }
         break;
@@ -197,10 +197,10 @@ LT::LString ZReport::SubstiteProperties(std::vector<ZPropertyField> const& field
       case eZField_Page:
         // Read without building the pages: this runs while they are built.
         text += std::to_wstring(mLastPrintedPage >= 0 ? static_cast<long long>(mLastPrintedPage)
-                                                      : static_cast<long long>(mTop->mRun.mPages.size()));
+                                                      : static_cast<long long>(mTop->mRun.get_Pages().size()));
         break;
       case eZField_PageTotal:
-        text += std::to_wstring(mTop->mRun.mPages.size());
+        text += std::to_wstring(mTop->mRun.get_Pages().size());
         break;
       case eZField_Record:
         text += std::to_wstring(mCursor ? mCursor->get_Position() : 1u);

@@ -152,7 +152,7 @@ void ZReport::Init() {
 
 void ZReport::Clear() {
   mSummaries.clear();
-  mRun.mPages.clear();
+  mRun.Pages().clear();
 }
 
 // ---- lookup ----
@@ -205,7 +205,7 @@ ZControl* ZReport::get_ReportControl() const { return mData ? mData->mReportCont
 
 // LoadFromXML and the loading steps are in ZRP_ReportLoad.cpp.
 
-// GeneratePages and the per-record steps are in ZPageGenerator.cpp.
+// GeneratePages hands the work to the run (ZPageRun, ZReportGeneration.cpp).
 
 void ZReport::ResetMoments() {
   mDate = nullptr;
@@ -215,7 +215,7 @@ void ZReport::ResetMoments() {
 
 unsigned int ZReport::get_PageCount() {
   GeneratePages(0);
-  return static_cast<unsigned int>(mTop->mRun.mPages.size());
+  return static_cast<unsigned int>(mTop->mRun.get_Pages().size());
 }
 
 // ParseExpression and SubstiteProperties are in ZRP_TextMacros.cpp.

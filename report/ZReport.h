@@ -1,8 +1,9 @@
 #pragma once
 
 // One report being built and printed: what the host works through
-// I_ZReportEx, and the hub that the layout loader, the page generator, the
-// controls and the connectors call back into.
+// I_ZReportEx, and the hub that the layout loader, the controls and the
+// connectors call back into. Its page generation is a run of its own
+// (ZPageRun); the placement operations below forward to it.
 //
 // Geometry is kept in layout pixels: pixels = trunc(mm x factor), with the
 // horizontal factor for widths and horizontal margins and the vertical
@@ -268,17 +269,19 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
 
   // ---- areas, pages and trial placement ----
   // The x added to every control this report places.
-  int get_HorizontalOffset() const { return mRun.mHorizontalOffset; }
-  bool get_SummariesDone() const { return mRun.mSummariesDone; }
-  void set_SummariesDone(bool done) { mRun.mSummariesDone = done; }
+  int get_HorizontalOffset() const { return mRun.get_HorizontalOffset(); }
+  bool get_SummariesDone() const { return mRun.get_SummariesDone(); }
+  void set_SummariesDone(bool done) { mRun.set_SummariesDone(done); }
   // The bands this report is printing, innermost last.
   std::vector<ZArea*>& get_PrintingAreas() { return mPrintingAreas; }
   std::vector<ZArea*> const& get_PrintingAreas() const { return mPrintingAreas; }
+  // This report's page generation, which the operations below forward to.
+  ZPageRun& get_Run() { return mRun; }
   // The page list, the current page and the live transactions; used in the
   // top report.
-  LT::LVector<std::shared_ptr<ZPage>>& get_Pages() { return mRun.mPages; }
-  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mRun.mCurrentPage; }
-  std::vector<ZReportTransaction*>& get_Transactions() { return mRun.mTransactions; }
+  LT::LVector<std::shared_ptr<ZPage>>& get_Pages() { return mRun.Pages(); }
+  std::shared_ptr<ZPage> const& get_CurrentPage() const { return mRun.get_CurrentPage(); }
+  std::vector<ZReportTransaction*>& get_Transactions() { return mRun.Transactions(); }
   // Makes the page the top report's current page; null changes nothing.
   void SetCurrentPage(std::shared_ptr<ZPage> page);
   // Where the part must start on the current page; page -1 when no anchor
@@ -317,6 +320,10 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   void CalcColumnCountForLabels();
 
  private:
+  // The run is this report's generation, kept in its own room: it works on
+  // the record index, the cursor, the groups and the summaries directly.
+  friend class ZPageRun;
+
   ~ZReport() override;
 
   // Sets up what every constructor shares, Init included, before anything
@@ -327,7 +334,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   [[noreturn]] void Fail(unsigned int code, std::wstring const& entry, hkr::String const& text = hkr::String());
   void ReadCheckImages() const;
   // The page being built and its index, for the log (top report only).
-  int CurrentPageIndex() const { return mRun.mCurrentPage ? mRun.mCurrentPageIndex : -1; }
+  int CurrentPageIndex() const { return mRun.get_CurrentPageIndex(); }
   // The moments are taken afresh after this (page building calls it).
   void ResetMoments();
 
@@ -432,7 +439,7 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   ZReport* mParent = nullptr;
 
   // This report's page generation (its pages in the top report only).
-  ZPageRun mRun;
+  ZPageRun mRun{*this};
 
   mutable bool mCheckImagesRead;
   mutable LT::LBitmap* mCheckFalse = nullptr;

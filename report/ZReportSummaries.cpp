@@ -1,5 +1,5 @@
 // The report's summary list during page generation: the records that the
-// summary controls read and reset, and their accumulation per body record.
+// summary controls read and reset (the run adds each body record to them).
 #include <cstddef>
 
 #include "controls/ZReportSummary.h"
@@ -8,18 +8,4 @@
 ZReportSummary* ZReport::get_SummaryRecord(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= mSummaries.size()) return nullptr;
   return &mSummaries[static_cast<std::size_t>(index)];
-}
-
-void ZReport::ProcessSummaries() {
-  for (ZReportSummary& summary : mSummaries) {
-    ++summary.mCount;
-    if (summary.mKind == ZReportSummary::eCount || !mCursor) continue;
-    int const index = mCursor->get_ColumnIndex(summary.mAliasColumn);
-    if (index < 0) {
-      Log(LT::eLogFlag_Error, L"Cannot find field \"" + summary.mAliasColumn.toWString() + L"\"");
-      continue;
-    }
-    summary.Accumulate(ZSummaryValue::FromCell(mCursor->get_ColumnValue(static_cast<unsigned int>(index))));
-  }
-  mRun.mSummariesDone = true;
 }

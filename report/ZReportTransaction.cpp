@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "report/ZPageRun.h"
 #include "report/ZReport.h"
 
 ZReportTransaction::ZReportTransaction(ZReport& report)
     : mReport(&report),
       mGroups(report.get_Groups()),
-      mSummariesDone(report.get_SummariesDone()),
+      mSummariesDone(report.get_Run().get_SummariesDone()),
       mSummaries(report.get_Summaries()) {
-  ZReport& top = *report.get_TopReport();
+  ZPageRun& top = report.get_Run().Top();
   AddPage(top.get_CurrentPage());
-  top.get_Transactions().push_back(this);
+  top.Transactions().push_back(this);
 }
 
 ZReportTransaction::~ZReportTransaction() {
-  std::vector<ZReportTransaction*>& live = mReport->get_TopReport()->get_Transactions();
+  std::vector<ZReportTransaction*>& live = mReport->get_Run().Top().Transactions();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
@@ -42,6 +43,6 @@ void ZReportTransaction::Rollback() {
   mRolledBack = true;
   for (std::size_t i = 0; i < mPages.size(); ++i) mPages[i]->RollBackTo(std::move(mPageContents[i]));
   mReport->get_Groups().swap(mGroups);
-  mReport->set_SummariesDone(mSummariesDone);
+  mReport->get_Run().set_SummariesDone(mSummariesDone);
   mReport->get_Summaries().swap(mSummaries);
 }

@@ -11,7 +11,7 @@
 #include "GenerationFixture.h"
 #include "report/ZPage.h"
 #include "report/ZReport.h"
-#include "report/ZReportPlacement.h"
+#include "controls/I_ZPlacementParts.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/shared/hkrRefCounted.h"
 #include "report/ZPage.h"
 #include "report/ZReport.h"
-#include "report/ZReportPlacement.h"
+#include "controls/I_ZPlacementParts.h"
 
 namespace {
 

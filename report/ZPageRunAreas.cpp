@@ -1,6 +1,5 @@
-// The report's side of the area model: where a band's parts go, the band
-// background, the new-page flags, the lazy column headers and the
-// current-page switch.
+// The run's side of the area model: where a band's parts go, the band
+// background, the new-page flags and the lazy column headers.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -9,13 +8,14 @@
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
+#include "report/ZPageRun.h"
 #include "controls/ZControlTypes.h"
 #include "report/ZReport.h"
 
-ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
+ZAnchorPosition ZPageRun::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
                                              int collapsed, int firstOffset) {
   ZAnchorPosition result;
-  std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
+  std::shared_ptr<ZPage> const page = Top().mCurrentPage;
   if (!page) return result;
   std::int64_t const shift = (firstOffset >= 0 ? -std::int64_t(firstOffset) : 0) - collapsed;
   ZArea& area = *instance.mArea;
@@ -52,8 +52,9 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
     }
   }
 
-  if (mTop->mDebugInfo && part.mControl && result.mPage >= 0 && result.mY >= 0 && bandAnchorTaken) {
-    std::int64_t const columnX = std::int64_t(mRun.mHorizontalOffset) + page->GetColumnsHorizontalOffset(*this);
+  bool const debug = mReport.get_TopReport()->get_DebugInfo();
+  if (debug && part.mControl && result.mPage >= 0 && result.mY >= 0 && bandAnchorTaken) {
+    std::int64_t const columnX = std::int64_t(mHorizontalOffset) + page->GetColumnsHorizontalOffset(mReport);
     LT::LPoint const from(LT::SaturatedInt(page->get_MarginLeft() + columnX),
                           LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop()));
     LT::LPoint const to(
@@ -64,7 +65,7 @@ ZAnchorPosition ZReport::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPos
   return result;
 }
 
-ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPosition const& b) {
+ZAnchorPosition ZPageRun::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPosition const& b) {
   if (a.mPage < 0) return b;
   if (b.mPage < 0) return a;
   if (a.mPage != b.mPage) return a.mPage > b.mPage ? a : b;
@@ -72,58 +73,53 @@ ZAnchorPosition ZReport::GetBottomAnchor(ZAnchorPosition const& a, ZAnchorPositi
   return a.mY > b.mY ? a : b;
 }
 
-void ZReport::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
-  std::shared_ptr<ZPage> const page = mTop->mRun.mCurrentPage;
+void ZPageRun::FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra) {
+  std::shared_ptr<ZPage> const page = Top().mCurrentPage;
   if (!page || page->get_PageIndex() != bandStart.mPage || page->get_ColumnKey() != bandStart.mColumnKey) return;
   LT::LColor const& color = area.get_BandControl().get_BackgroundActual(nullptr);
-  if (color == get_Background()) return;
+  if (color == mReport.get_Background()) return;
   std::int64_t const height = std::int64_t(page->get_CurrentY()) - bandStart.mY + extra;
   if (height <= 0) return;
   ZSpace space;
   space.mColor = color;
   space.mHeight = LT::SaturatedInt(height);
   space.mTop = LT::SaturatedInt(std::int64_t(bandStart.mY) + page->get_MarginTop());
-  space.mWidth = get_ColumnWidth();
-  space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(*this)) + mRun.mHorizontalOffset);
+  space.mWidth = mReport.get_ColumnWidth();
+  space.mLeft = LT::SaturatedInt(std::int64_t(page->GetColumnsHorizontalOffset(mReport)) + mHorizontalOffset);
   page->Fillers().push_back(space);
 }
 
-bool ZReport::ProcessAreasFlags(ZArea& area, int flags) {
+bool ZPageRun::ProcessAreasFlags(ZArea& area, int flags) {
   bool const trial = (flags & ePlacement_Trial) != 0;
-  if (area.get_NewPage() && mTop->mRun.mCurrentPage && mTop->mRun.mCurrentPage->get_HasData()) {
+  ZPageRun const& top = Top();
+  if (area.get_NewPage() && top.mCurrentPage && top.mCurrentPage->get_HasData()) {
     if (trial && area.get_Type() != eZControl_GroupHeader) {
-      Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
+      mReport.Log(LT::eLogFlag_Error, L"Unable to print this area to a new page, check it properties");
       return false;
     }
     StartNewPage();
   }
-  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->get_HasData() || !area.get_OnSeparatePage()) return true;
+  if (!top.mCurrentPage || !top.mCurrentPage->get_HasData() || !area.get_OnSeparatePage()) return true;
   if (!trial) {
     StartNewPage();
     return true;
   }
-  Log(LT::eLogFlag_Error, L"Unable to print this area on separate page, check it properties");
+  mReport.Log(LT::eLogFlag_Error, L"Unable to print this area on separate page, check it properties");
   return false;
 }
 
-bool ZReport::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
+bool ZPageRun::PasteColumnHeadersIfNeed(ZArea& area, int flags) {
   unsigned long const type = area.get_Type();
+  ZPageRun const& top = Top();
   if (type != eZControl_GroupFooter && type != eZControl_GroupHeader && type != eZControl_ReportBody) return true;
-  if (!mTop->mRun.mCurrentPage) return true;
-  if (flags & ePlacement_Trial) return mTop->mRun.mCurrentPage->PasteColumnHeaders();
-  while (mTop->mRun.mCurrentPage) {
-    if (mTop->mRun.mCurrentPage->PasteColumnHeaders()) return true;
-    if (!mTop->mRun.mCurrentPage->GoToNextColumn()) break;
+  if (!top.mCurrentPage) return true;
+  if (flags & ePlacement_Trial) return top.mCurrentPage->PasteColumnHeaders();
+  while (top.mCurrentPage) {
+    if (top.mCurrentPage->PasteColumnHeaders()) return true;
+    if (!top.mCurrentPage->GoToNextColumn()) break;
   }
   StartNewPage();
-  if (!mTop->mRun.mCurrentPage || !mTop->mRun.mCurrentPage->PasteColumnHeaders())
-    Log(LT::eLogFlag_Error, L"Column header(s) too big to fit in page!");
+  if (!top.mCurrentPage || !top.mCurrentPage->PasteColumnHeaders())
+    mReport.Log(LT::eLogFlag_Error, L"Column header(s) too big to fit in page!");
   return true;
-}
-
-void ZReport::SetCurrentPage(std::shared_ptr<ZPage> page) {
-  if (!page) return;
-  page->Thaw();
-  mTop->mRun.mCurrentPageIndex = page->get_PageIndex();
-  mTop->mRun.mCurrentPage = std::move(page);
 }

@@ -2,8 +2,6 @@
 // where their anchors say; when it does not fit in the current column
 // everything it placed is rolled back and it is tried again in the next
 // column or on a new page.
-#include "report/ZReportPlacement.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -14,17 +12,18 @@
 #include "report/ZArea.h"
 #include "report/ZAreaInstance.h"
 #include "report/ZPage.h"
+#include "report/ZPageRun.h"
 #include "controls/ZControlTypes.h"
+#include "controls/I_ZPlacementParts.h"
 #include "report/ZReport.h"
-#include "report/ZReportData.h"
 #include "report/ZReportTransaction.h"
 
 namespace {
 
 std::int64_t BottomOf(ZControl const& c) { return std::int64_t(c.get_Top()) + c.get_Size().height - 1; }
 
-// The page of the top report's list with that index, or null.
-std::shared_ptr<ZPage> PageOfList(ZReport& top, int index) {
+// The page of the top run's list with that index, or null.
+std::shared_ptr<ZPage> PageOfList(ZPageRun const& top, int index) {
   LT::LVector<std::shared_ptr<ZPage>> const& pages = top.get_Pages();
   // A page's index is its place in the list (an empty last page that is
   // dropped gives its index to the next one).
@@ -76,24 +75,21 @@ void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
 
 }  // namespace
 
-std::wstring GetAreaLogName(ZArea const& area) {
-  return GetControlDisplayTypeNameByType(area.get_Type()) + L" '" +
-         area.get_BandControl().get_PropertyValue(LT::gProp_Name_Name).ToString() + L"'";
-}
-
-bool ZReport::AddArea(ZArea& area, int flags) {
-  ZReport& top = *mTop;
-  if (!top.mRun.mCurrentPage) return false;
-  AreaPrintingScope printing(mPrintingAreas, area);
+bool ZPageRun::AddArea(ZArea& area, int flags) {
+  ZReport& report = mReport;
+  ZPageRun& top = Top();
+  ZReport const& topReport = top.mReport;
+  if (!top.mCurrentPage) return false;
+  AreaPrintingScope printing(report.get_PrintingAreas(), area);
   ZAreaInstance instance(area);
   if (!area.get_IsShown(instance)) return true;
   if (!ProcessAreasFlags(area, flags)) return false;
-  if (!top.mRun.mCurrentPage) return false;
+  if (!top.mCurrentPage) return false;
 
   bool const unchecked = (flags & ePlacement_Unchecked) != 0;
   bool const trial = (flags & ePlacement_Trial) != 0;
   unsigned long const type = area.get_Type();
-  bool mayStartPage = top.mRun.mCurrentPage->get_HasData();
+  bool mayStartPage = top.mCurrentPage->get_HasData();
   std::size_t firstPart = 0;
   std::shared_ptr<ZReportTransaction> transaction;
   std::vector<ZAreaPart>& parts = area.get_Parts();
@@ -101,20 +97,20 @@ bool ZReport::AddArea(ZArea& area, int flags) {
   for (;;) {
     std::shared_ptr<ZPage> attemptPage;
     try {
-      transaction = std::make_shared<ZReportTransaction>(*this);
+      transaction = std::make_shared<ZReportTransaction>(report);
       // Once per record: a rollback of this attempt takes the flag back
       // with the summaries, so a body that moves is counted where it stays.
-      if (!mRun.mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
-      attemptPage = top.mRun.mCurrentPage;
+      if (!mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
+      attemptPage = top.mCurrentPage;
       bool const headers = PasteColumnHeadersIfNeed(area, flags);
       if (!unchecked && !headers) throw ZColumnFullException();
 
-      int bandStartPage = top.mRun.mCurrentPage->get_PageIndex();
-      ZPage& current = *top.mRun.mCurrentPage;
+      int bandStartPage = top.mCurrentPage->get_PageIndex();
+      ZPage& current = *top.mCurrentPage;
       current.set_CurrentY(LT::SaturatedInt(std::int64_t(current.get_CurrentY()) + area.get_MarginTop()));
-      if (!unchecked && top.mRun.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
-      if (top.mDebugInfo) top.mRun.mCurrentPage->DebugInfo().AddAreaFull(area);
-      ZAnchorPosition bandStart(*top.mRun.mCurrentPage);
+      if (!unchecked && top.mCurrentPage->get_FreeSpace() < 0) throw ZColumnFullException();
+      if (topReport.get_DebugInfo()) top.mCurrentPage->DebugInfo().AddAreaFull(area);
+      ZAnchorPosition bandStart(*top.mCurrentPage);
       // What the parts of the current section are placed from: the band
       // start, or where a refused page break stood.
       ZAnchorPosition sectionStart = bandStart;
@@ -144,37 +140,37 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           }
         }
 
-        ZAnchorPosition const before(*top.mRun.mCurrentPage);
+        ZAnchorPosition const before(*top.mCurrentPage);
         ZAnchorPosition const target = GetAreaPartPosition(instance, sectionStart, part, collapsed, firstShown);
         if (target.mPage >= 0 && target.mPage >= bandStartPage) {
           SetCurrentPage(PageOfList(top, target.mPage));
-          top.mRun.mCurrentPage->set_CurrentY(target.mY);
+          top.mCurrentPage->set_CurrentY(target.mY);
         }
-        part.mStart = ZAnchorPosition(*top.mRun.mCurrentPage);
+        part.mStart = ZAnchorPosition(*top.mCurrentPage);
 
         if (part.mKind == ZAreaPart::eControl) {
-          if (hasInstance) top.mRun.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
+          if (hasInstance) top.mCurrentPage->AddControl(area, part, instance.mInstances[index], flags);
         } else if (part.mKind == ZAreaPart::ePageBreak) {
           if (!trial) {
             StartNewPage();
-            bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
+            bandStart = ZAnchorPosition(*top.mCurrentPage);
             sectionStart = bandStart;
             bandStartPage = bandStart.mPage;
             firstPart = p + 1;
             mayStartPage = true;
             // What the band placed so far stays when a later part fails.
-            transaction = std::make_shared<ZReportTransaction>(*this);
+            transaction = std::make_shared<ZReportTransaction>(report);
             collapsed = 0;
             firstShown = -1;
           } else {
-            Log(LT::eLogFlag_Error, std::wstring(type == eZControl_GroupHeader
+            report.Log(LT::eLogFlag_Error, std::wstring(type == eZControl_GroupHeader
                                                      ? L"Unable to use page break into group header with "
                                                        L"'keep_body_together' flag enabled: "
                                                      : L"Unable to use page break with this area: ") +
                                         GetAreaLogName(area));
             // What follows the break is laid out from it: it goes on below
             // what the band placed so far rather than over it.
-            sectionStart = ZAnchorPosition(*top.mRun.mCurrentPage);
+            sectionStart = ZAnchorPosition(*top.mCurrentPage);
             collapsed = 0;
             firstShown = -1;
           }
@@ -183,13 +179,13 @@ bool ZReport::AddArea(ZArea& area, int flags) {
                                 ? dynamic_cast<I_ZSubReportPart const*>(control)
                                 : nullptr;
           if (sub) {
-            int const pageBefore = top.mRun.mCurrentPage->get_PageIndex();
-            std::uint64_t const keyBefore = top.mRun.mCurrentPage->get_ColumnKey();
-            sub->PasteForRecord(static_cast<unsigned long>(mRecordIndex));
-            if (!top.mRun.mCurrentPage) return false;
-            ZPage const& now = *top.mRun.mCurrentPage;
+            int const pageBefore = top.mCurrentPage->get_PageIndex();
+            std::uint64_t const keyBefore = top.mCurrentPage->get_ColumnKey();
+            sub->PasteForRecord(static_cast<unsigned long>(report.get_RecordIndex()));
+            if (!top.mCurrentPage) return false;
+            ZPage const& now = *top.mCurrentPage;
             if (now.get_PageIndex() != pageBefore || now.get_ColumnKey() != keyBefore) {
-              bandStart = ZAnchorPosition(*top.mRun.mCurrentPage);
+              bandStart = ZAnchorPosition(*top.mCurrentPage);
               sectionStart = bandStart;
               bandStartPage = bandStart.mPage;
               collapsed = 0;
@@ -198,34 +194,35 @@ bool ZReport::AddArea(ZArea& area, int flags) {
           }
           firstPart = p + 1;
           mayStartPage = true;
-          transaction = std::make_shared<ZReportTransaction>(*this);
-          if (top.mRun.mCurrentPage->get_NestedColumns()) throw ZColumnFullException();
+          transaction = std::make_shared<ZReportTransaction>(report);
+          if (top.mCurrentPage->get_NestedColumns()) throw ZColumnFullException();
         }
 
-        part.mEnd = ZAnchorPosition(*top.mRun.mCurrentPage);
+        part.mEnd = ZAnchorPosition(*top.mCurrentPage);
         part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) - 1);
         // Anchors take the band's collapsed height off the positions they
         // read. A part placed after lines collapsed already stands that
         // much higher, so its positions are kept as if they had not.
         part.mStart.mY = LT::SaturatedInt(std::int64_t(part.mStart.mY) + collapsed);
         part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) + collapsed);
-        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mRun.mCurrentPage), before);
+        ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
         SetCurrentPage(PageOfList(top, latest.mPage));
-        top.mRun.mCurrentPage->set_CurrentY(latest.mY);
+        top.mCurrentPage->set_CurrentY(latest.mY);
       }
 
-      ZPage& page = *top.mRun.mCurrentPage;
-      if (!unchecked && !IsPrintingArea(*this, eZControl_ColumnFooter) && !page.CanFitColumnFootersAfter(area))
+      ZPage& page = *top.mCurrentPage;
+      if (!unchecked && !IsPrintingArea(report, eZControl_ColumnFooter) && !page.CanFitColumnFootersAfter(area))
         throw ZColumnFullException();
-      if (!IsPrintingArea(*this, eZControl_ColumnHeader)) page.set_ColumnHeaderPrinted(false);
+      if (!IsPrintingArea(report, eZControl_ColumnHeader)) page.set_ColumnHeaderPrinted(false);
       if (type == eZControl_GroupFooter || type == eZControl_GroupHeader || type == eZControl_ReportBody)
         page.ColumnFooterFlags().assign(page.get_ColumnFooterFlags().size(), true);
       int const gap = std::max(smallestGap, 0);
       FillAreaBack(area, bandStart, gap);
       page.Space(LT::SaturatedInt(std::int64_t(area.get_MarginBottom()) + gap), LT::LColor::Transparent());
       if (page.get_FreeSpace() < 0) throw ZColumnFullException();
-      if (top.mDebugInfo)
-        page.DebugInfo().AddSpaceBack(*this, std::min(page.get_FreeSpace(), area.get_MarginBottom()), LT::eAlign_Bottom);
+      if (topReport.get_DebugInfo())
+        page.DebugInfo().AddSpaceBack(report, std::min(page.get_FreeSpace(), area.get_MarginBottom()),
+                                      LT::eAlign_Bottom);
       if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     } catch (ZColumnFullException const&) {
@@ -233,13 +230,13 @@ bool ZReport::AddArea(ZArea& area, int flags) {
       if (trial) return false;
       ResetColumnDependent(area, instance);
       if (attemptPage && attemptPage->GoToNextColumn()) continue;
-      if (attemptPage && attemptPage->get_ColumnHeaderPrinted() && top.mRun.mTransactions.size() >= 2) throw;
-      if (top.mRun.mCurrentPage && mayStartPage) {
+      if (attemptPage && attemptPage->get_ColumnHeaderPrinted() && top.mTransactions.size() >= 2) throw;
+      if (top.mCurrentPage && mayStartPage) {
         StartNewPage();
         mayStartPage = false;
         continue;
       }
-      Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(area) + L" too big to fit in page");
+      report.Log(LT::eLogFlag_Error, L"Area " + GetAreaLogName(area) + L" too big to fit in page");
       if (area.get_OnSeparatePage()) StartNewPage();
       return true;
     }
