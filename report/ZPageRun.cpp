@@ -41,8 +41,6 @@ hkr::String GroupValue(hkr::zsql::I_DataSourceCursor& cursor, ZReportGroup const
 
 }  // namespace
 
-ZPageRun& ZPageRun::Top() const { return mReport.get_TopReport()->mRun; }
-
 // ---- generation ----
 
 void ZPageRun::Generate(int horizontalOffset) {

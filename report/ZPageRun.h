@@ -25,8 +25,10 @@ class ZPageRun {
   ZPageRun& operator=(ZPageRun const&) = delete;
 
   ZReport& get_Report() const { return mReport; }
-  // The run of the top report, which holds the pages.
-  ZPageRun& Top() const;
+  // The run of the top report, which holds the pages; set once, when the
+  // report learns its place in the tree.
+  ZPageRun& Top() const { return *mTop; }
+  void set_Top(ZPageRun& top) { mTop = &top; }
 
   std::shared_ptr<ZPage> const& get_CurrentPage() const { return mCurrentPage; }
   // The index of the page being built, -1 when there is none.
@@ -66,6 +68,7 @@ class ZPageRun {
   void FreezeOldPage();
 
   ZReport& mReport;
+  ZPageRun* mTop = this;
   std::shared_ptr<ZPage> mCurrentPage;
   int mCurrentPageIndex = -1;
   LT::LVector<std::shared_ptr<ZPage>> mPages;

@@ -90,6 +90,7 @@ void ZReport::Setup(hkr::zsql::I_ZProjectEx* project, ZReport* parent) {
   mProject = project;
   mParent = parent;
   mTop = parent ? parent->mTop : this;
+  mRun.set_Top(mTop->mRun);
   if (parent) mIndent = LT::LString(kSubReportIndent) + parent->mIndent;
   mData = std::make_shared<ZReportData>();
   Init();
