@@ -24,7 +24,8 @@ class PageRun : public zrtest::SqliteReportTest {};
 
 TEST_F(PageRun, ASubReportPlacesOnItsTopRunsPages) {
   hkr::smart_ptr<ZReport> top = MakeReport(Layout(Item(L"reportbody", L"tbody", 0, 2) + ReportItem(102)));
-  hkr::smart_ptr<ZReport> child = zrtest::MakeChild(*top, Layout(Item(L"reportbody", L"cbody", 0, 2) + ReportItem(102)));
+  hkr::smart_ptr<ZReport> child =
+      zrtest::MakeChild(*top, Layout(Item(L"reportbody", L"cbody", 0, 2) + ReportItem(102)));
   ZPageRun& topRun = top->get_Run();
   ZPageRun& childRun = child->get_Run();
   EXPECT_EQ(&topRun.Top(), &topRun);
