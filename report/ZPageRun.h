@@ -4,7 +4,8 @@
 // the pages it fills. Every report of a tree has its own run; the page list,
 // the page being built, the live transactions and the page-start guard are
 // used in the top report's run only (a sub-report places on its top
-// report's pages). The report's placement operations forward here.
+// report's pages). The report's operations of the same names forward here
+// and say what each step does.
 #include <memory>
 #include <vector>
 

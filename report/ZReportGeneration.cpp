@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "controls/ZControl.h"
 #include "LT/zsControlProperties.h"
