@@ -42,6 +42,9 @@ class ZPageRun {
   int get_HorizontalOffset() const { return mHorizontalOffset; }
   bool get_SummariesDone() const { return mSummariesDone; }
   void set_SummariesDone(bool done) { mSummariesDone = done; }
+  // The bands the report is printing, innermost last.
+  std::vector<ZArea*>& PrintingAreas() { return mPrintingAreas; }
+  std::vector<ZArea*> const& get_PrintingAreas() const { return mPrintingAreas; }
 
   // ---- generation (ZPageRun.cpp) ----
   // Builds the report's pages from nothing (a sub-report: its part for the
@@ -78,6 +81,7 @@ class ZPageRun {
   bool mStartingPage = false;
   int mHorizontalOffset = 0;
   bool mSummariesDone = false;
+  std::vector<ZArea*> mPrintingAreas;
   // The number of records the record loop processes; the closing pass of
   // the group footers stands past it.
   int mLastRecord = 0;

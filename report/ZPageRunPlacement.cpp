@@ -80,7 +80,7 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
   ZPageRun& top = Top();
   ZReport const& topReport = top.mReport;
   if (!top.mCurrentPage) return false;
-  AreaPrintingScope printing(report.get_PrintingAreas(), area);
+  AreaPrintingScope printing(mPrintingAreas, area);
   ZAreaInstance instance(area);
   if (!area.get_IsShown(instance)) return true;
   if (!ProcessAreasFlags(area, flags)) return false;

@@ -316,7 +316,8 @@ hkr::smart_ptr<hkr::I_Value> ZReport::get_Time() const {
 
 unsigned long ZReport::get_PrintingAreaType() const {
   // Area placement pushes the bands it prints.
-  return mPrintingAreas.empty() ? 0 : mPrintingAreas.back()->get_Type();
+  std::vector<ZArea*> const& printing = mRun.get_PrintingAreas();
+  return printing.empty() ? 0 : printing.back()->get_Type();
 }
 
 hkr::smart_ptr<hkr::zsql::I_DataSource> ZReport::get_Datasource() const {

@@ -273,8 +273,8 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   bool get_SummariesDone() const { return mRun.get_SummariesDone(); }
   void set_SummariesDone(bool done) { mRun.set_SummariesDone(done); }
   // The bands this report is printing, innermost last.
-  std::vector<ZArea*>& get_PrintingAreas() { return mPrintingAreas; }
-  std::vector<ZArea*> const& get_PrintingAreas() const { return mPrintingAreas; }
+  std::vector<ZArea*>& get_PrintingAreas() { return mRun.PrintingAreas(); }
+  std::vector<ZArea*> const& get_PrintingAreas() const { return mRun.get_PrintingAreas(); }
   // This report's page generation, which the operations below forward to.
   ZPageRun& get_Run() { return mRun; }
   // The page list, the current page and the live transactions; used in the
@@ -408,8 +408,6 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   LT::LString mIndent;
   mutable ZReportLog mLog;
   bool mLoggingOn;
-
-  std::vector<ZArea*> mPrintingAreas;
 
   // The layout and what it sets.
   std::shared_ptr<ZReportData> mData;
