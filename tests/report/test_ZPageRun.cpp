@@ -13,19 +13,14 @@
 
 namespace {
 
-using zrtest::AddFixed;
-using zrtest::Item;
-using zrtest::Layout;
-using zrtest::Placed;
-using zrtest::PlacedOn;
-using zrtest::ReportItem;
+namespace z = zrtest;
 
-class PageRun : public zrtest::SqliteReportTest {};
+class PageRun : public z::SqliteReportTest {};
 
 TEST_F(PageRun, ASubReportPlacesOnItsTopRunsPages) {
-  hkr::smart_ptr<ZReport> top = MakeReport(Layout(Item(L"reportbody", L"tbody", 0, 2) + ReportItem(102)));
+  hkr::smart_ptr<ZReport> top = MakeReport(z::Layout(z::Item(L"reportbody", L"tbody", 0, 2) + z::ReportItem(102)));
   hkr::smart_ptr<ZReport> child =
-      zrtest::MakeChild(*top, Layout(Item(L"reportbody", L"cbody", 0, 2) + ReportItem(102)));
+      z::MakeChild(*top, z::Layout(z::Item(L"reportbody", L"cbody", 0, 2) + z::ReportItem(102)));
   ZPageRun& topRun = top->get_Run();
   ZPageRun& childRun = child->get_Run();
   EXPECT_EQ(&topRun.Top(), &topRun);
@@ -34,7 +29,7 @@ TEST_F(PageRun, ASubReportPlacesOnItsTopRunsPages) {
 
   ZReportData& data = *child->get_ReportData();
   ASSERT_TRUE(data.mReportBody);
-  AddFixed(*child, *data.mReportBody, L"c1", 0, 0, 50, 100);
+  z::AddFixed(*child, *data.mReportBody, L"c1", 0, 0, 50, 100);
   data.mReportBody->Init();
 
   top->StartNewPage();
@@ -42,7 +37,7 @@ TEST_F(PageRun, ASubReportPlacesOnItsTopRunsPages) {
   std::shared_ptr<ZPage> const page = topRun.get_CurrentPage();
   ASSERT_TRUE(page && page->StartPrintingReport(*child));
   ASSERT_TRUE(childRun.AddArea(*data.mReportBody, ePlacement_Normal));
-  EXPECT_EQ(PlacedOn(*page), (Placed{{L"c1", 0, 20}}));
+  EXPECT_EQ(z::PlacedOn(*page), (z::Placed{{L"c1", 0, 20}}));
   EXPECT_TRUE(childRun.get_Pages().empty());
   EXPECT_FALSE(childRun.get_CurrentPage());
 
