@@ -234,6 +234,20 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
 }
 
 LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+    cairo_t* cr = Cr();
+    // A lone blank measures its advance, which the table does not give.
+    if (cr && !text.empty() && !(text.size() == 1 && text[0] == L' ')) {
+      ApplyFont(font ? *font : mFont);
+      if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+      int width = 0, height = 0;
+      if (mFaces->Glyphs().Measure(cairo_get_scaled_font(cr), text.data(), text.size(), width, height)) {
+        mTextSize = LSize(width, height);
+        return mTextSize;
+      }
+    }
+  }
   thread_local LVector<char> utf8;
   CairoUTF8(text, utf8);
   return get_TextSize(utf8, font);
@@ -481,10 +495,28 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
 
 // --- text ---
 
-void LCairoDC::ShowTextAt(char const* utf8, double x, double y) {
+void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, double y) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
-  cairo_move_to(mCairo.context, x, y);
-  cairo_show_text(mCairo.context, utf8);
+  cairo_t* cr = mCairo.context;
+  cairo_move_to(cr, x, y);
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  // The glyphs from the table rather than cairo mapping the text again, from
+  // the current point as cairo keeps it; with the text and its clusters where
+  // the surface writes them, as cairo_show_text does.
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  thread_local std::vector<cairo_text_cluster_t> clusters;
+  bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
+  double cx = 0, cy = 0;
+  cairo_get_current_point(cr, &cx, &cy);
+  if (!mFaces->Glyphs().Place(cairo_get_scaled_font(cr), text.data(), text.size(), cx, cy, glyphs,
+                              withText ? &clusters : nullptr)) {
+    cairo_show_text(cr, utf8);
+    return;
+  }
+  if (glyphs.empty()) return;
+  if (!withText) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  cairo_show_text_glyphs(cr, utf8, -1, glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
+                         static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
 void LCairoDC::DrawText(LString const& text, int x, int y) {
@@ -507,15 +539,15 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
       double first = mFont.effect == 1 ? 0.99 : 0.33;
       double second = mFont.effect == 1 ? 0.33 : 0.99;
       cairo_set_source_rgba(cr, first, first, first, 0.5);
-      ShowTextAt(s, bx - 1.1, by);
-      ShowTextAt(s, bx - 1.1, by - 1.1);
-      ShowTextAt(s, bx, by - 1.1);
+      ShowTextAt(text, s, bx - 1.1, by);
+      ShowTextAt(text, s, bx - 1.1, by - 1.1);
+      ShowTextAt(text, s, bx, by - 1.1);
       cairo_set_source_rgba(cr, second, second, second, 0.5);
-      ShowTextAt(s, bx + 1.1, by);
-      ShowTextAt(s, bx + 1.1, by + 1.1);
-      ShowTextAt(s, bx, by + 1.1);
+      ShowTextAt(text, s, bx + 1.1, by);
+      ShowTextAt(text, s, bx + 1.1, by + 1.1);
+      ShowTextAt(text, s, bx, by + 1.1);
       SetSource(mTextColor, false);
-      ShowTextAt(s, bx, by);
+      ShowTextAt(text, s, bx, by);
       break;
     }
     case 3:  // outline
@@ -529,14 +561,14 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
     case 4: {  // shadow
       double d = mFont.size / 40.0 + 1.0;
       cairo_set_source_rgba(cr, 0.33, 0.33, 0.33, 0.5);
-      ShowTextAt(s, bx + d, by + d);
+      ShowTextAt(text, s, bx + d, by + d);
       SetSource(mTextColor, false);
-      ShowTextAt(s, bx, by);
+      ShowTextAt(text, s, bx, by);
       break;
     }
     default:
       SetSource(mTextColor, true);
-      ShowTextAt(s, bx, by);
+      ShowTextAt(text, s, bx, by);
       break;
   }
   cairo_new_path(cr);

@@ -132,7 +132,8 @@ private:
   // The context when drawing is possible, else null.
   cairo_t* Cr() const;
   void SetSource(LColor const& color, bool withAlpha);
-  void ShowTextAt(char const* utf8, double x, double y);
+  // utf8 is the text as CairoUTF8 makes it.
+  void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
   void RoundedPath(double x, double y, double w, double h, double r);
   void PolylinePath(LVector<LPoint> const& points, double shift);
 

@@ -203,6 +203,7 @@ class WrapMeasure {
   WrapMeasure& operator=(WrapMeasure const&) = delete;
 
   LTextExtentsMemo& Extents() { return mFaces.Extents(); }
+  LCairoGlyphTable& Glyphs() { return mFaces.Glyphs(); }
 
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
@@ -258,9 +259,15 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   // One line narrower than the width is what most texts are. No glyph is
   // kerned, so no start of the text reaches further right than all of it:
   // nothing would be cut.
+  cairo_scaled_font_t* const scaled = cairo_get_scaled_font(cr);
   if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
-    CairoUTF8(text, utf8);
-    if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return text;
+    int width = 0, height = 0;
+    if (measure.Glyphs().Measure(scaled, text.data(), n, width, height)) {
+      if (width <= narrow) return text;
+    } else {
+      CairoUTF8(text, utf8);
+      if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return text;
+    }
   }
   std::vector<int> offsets;
   CairoUTF8(text, utf8, &offsets);
@@ -268,12 +275,19 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
   for (std::size_t i = 0; i < n; ++i) {
-    // Measure characters start..i in place: end the range with a zero byte.
-    char* end = utf8.data() + offsets[i + 1];
-    char const saved = *end;
-    *end = '\0';
-    long long const w = InkWidth(cr, utf8.data() + offsets[start]);
-    *end = saved;
+    // Characters start..i; cairo measures them in place, the range ended
+    // with a zero byte, when the table cannot.
+    int tableWidth = 0, tableHeight = 0;
+    long long w = tableWidth;
+    if (measure.Glyphs().Measure(scaled, text.data() + start, i + 1 - start, tableWidth, tableHeight)) {
+      w = tableWidth;
+    } else {
+      char* end = utf8.data() + offsets[i + 1];
+      char const saved = *end;
+      *end = '\0';
+      w = InkWidth(cr, utf8.data() + offsets[start]);
+      *end = saved;
+    }
 
     wchar_t const c = text[i];
     bool const isBreak = c < 127 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\0');
