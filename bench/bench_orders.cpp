@@ -2,18 +2,21 @@
 // category, "Page N of M" (251 A4 pages), printed to a PDF file by the
 // report from the layout in bench/orders/orders.xml, and drawn straight with
 // cairo from the same rows in the same run. The ratio of the two times is the
-// engine's cost over bare cairo; "bytes" is the size of each PDF. The report
-// runs first: once the straight program has drawn, cairo's process-wide font
-// caches hand the report's two sizes of one face to different font subsets,
-// and its PDF is larger and slower to write. The list is also previewed as
+// engine's cost over bare cairo; "bytes" is the size of each PDF. Which of
+// the two draws first does not change the other's PDF (cairo's process-wide
+// font caches once made it larger after the straight program had drawn); the
+// pair benchmark alternates them anyway. The list is also previewed as
 // recorded text, with the layout debug overlay off and on.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/orders/StraightOrders.h"
@@ -85,6 +88,55 @@ void BM_OrdersStraightCairoPDF(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(out.Size());
 }
 BENCHMARK(BM_OrdersStraightCairoPDF)->Unit(benchmark::kMillisecond);
+
+// The report and the straight program one after the other in each
+// iteration, which goes first alternating, each timed on its own: "ratio" is
+// the report's summed time over the straight program's, so a machine whose
+// load comes and goes slows both alike. "ratio_median" is the median of the
+// iterations' own ratios.
+void BM_OrdersReportOverStraight(benchmark::State& state) {
+  if (Db().mPath.empty()) return state.SkipWithError("no database");
+  std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
+  std::wstring const layout(xml.begin(), xml.end());
+  ScratchFile reportOut("pair-report");
+  ScratchFile straightOut("pair-straight");
+  using Clock = std::chrono::steady_clock;
+  auto const report = [&] {
+    Clock::time_point const start = Clock::now();
+    hkr::smart_ptr<ZReport> r = zrbench::MakeReport(Db().mPath, orders::kQuery, layout);
+    unsigned const pages = r->get_PageCount();
+    r->PrintToDisk(hkr::CreateDiskLocation(reportOut.mPath.c_str()), hkr::kPrintPDF, 1, pages);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  auto const straight = [&] {
+    Clock::time_point const start = Clock::now();
+    FILE* file = std::fopen(straightOut.mPath.c_str(), "wb");
+    if (!file) return -1.0;
+    int const pages = orders::PrintStraight(Db().mPath.c_str(), orders::WriteToFile, file);
+    std::fclose(file);
+    return pages > 0 ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+  };
+  double reportSum = 0, straightSum = 0;
+  std::vector<double> ratios;
+  bool reportFirst = true;
+  for (auto _ : state) {
+    double r = 0, s = 0;
+    if (reportFirst) r = report(), s = straight();
+    else s = straight(), r = report();
+    reportFirst = !reportFirst;
+    if (s <= 0) return state.SkipWithError("the straight program failed");
+    reportSum += r;
+    straightSum += s;
+    ratios.push_back(r / s);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::size_t const n = ratios.size();
+  state.counters["ratio"] = straightSum > 0 ? reportSum / straightSum : 0;
+  state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["bytes"] = static_cast<double>(reportOut.Size());
+  state.counters["straight_bytes"] = static_cast<double>(straightOut.Size());
+}
+BENCHMARK(BM_OrdersReportOverStraight)->Unit(benchmark::kMillisecond)->MinTime(4);
 
 // The same list previewed page by page as recorded text, with the layout
 // debug overlay off (debug:0) and on (debug:1); pages are generated in each
