@@ -127,6 +127,12 @@ LCairoGlyphTable::Glyph const* LCairoGlyphTable::Lookup(Font& font, std::uint32_
   return entry->state == kKnown ? entry : nullptr;
 }
 
+LCairoGlyphTable::Glyph const* LCairoGlyphTable::Known(Font& font, wchar_t w) {
+  auto const c = static_cast<std::uint32_t>(w);
+  if (c < kLowCount && font.low[c].state == kKnown) return &font.low[c];
+  return Lookup(font, CodePoint(w));
+}
+
 bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, int& width,
                                int& height) {
   n = Length(text, n);
@@ -139,7 +145,7 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool ink = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Glyph const* g = Lookup(*font, CodePoint(text[i]));
+    Glyph const* g = Known(*font, text[i]);
     if (!g) return false;
     if (g->width != 0) {
       double const left = g->xBearing + x, top = g->yBearing + y;
@@ -179,7 +185,7 @@ bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, s
   if (clusters) clusters->resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t const c = CodePoint(text[i]);
-    Glyph const* g = Lookup(*font, c);
+    Glyph const* g = Known(*font, text[i]);
     if (!g) return false;
     glyphs[i].index = g->index;
     glyphs[i].x = x;

@@ -54,6 +54,8 @@ class LCairoGlyphTable {
   // The character's entry, looked up in cairo the first time; null when cairo
   // does not map it to one glyph.
   Glyph const* Lookup(Font& font, std::uint32_t c);
+  // The same for a character of a text, the common ones without a call.
+  inline Glyph const* Known(Font& font, wchar_t c);
   void Clear() noexcept;
 
   std::vector<Font> mFonts;

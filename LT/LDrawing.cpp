@@ -68,6 +68,8 @@ std::size_t CountBreaks(std::wstring const& text) {
   return breaks;
 }
 
+int MeasureLineHeight(LFont const& font);
+
 bool IsCSpace(wchar_t c) {
   return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
 }
@@ -75,6 +77,25 @@ bool IsCSpace(wchar_t c) {
 }  // namespace
 
 int GetLineHeight(LFont const& font) {
+  // A font's height never changes once measured: each thread keeps the last
+  // one it asked for, as a list asks for the same few fonts over and over.
+  struct Last {
+    LFont font;
+    int height = 0;
+    bool valid = false;
+  };
+  thread_local Last last;
+  if (last.valid && last.font == font) return last.height;
+  int const height = MeasureLineHeight(font);
+  last.font = font;
+  last.height = height;
+  last.valid = true;
+  return height;
+}
+
+namespace {
+
+int MeasureLineHeight(LFont const& font) {
   std::lock_guard<std::mutex> lock(gLineMeasureMutex);
   LineMeasure& m = SharedLineMeasure();
   if (m.lineAdvance.find(font) != m.lineAdvance.end()) return m.lineHeight[font];
@@ -89,6 +110,8 @@ int GetLineHeight(LFont const& font) {
   m.lineAdvance[font] = gap;
   return height;
 }
+
+}  // namespace
 
 bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, double spacing,
                bool clipFitting) {
@@ -248,9 +271,14 @@ long long InkWidth(cairo_t* cr, char const* utf8, LTextExtentsMemo& memo) {
 }  // namespace
 
 std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
+  std::wstring wrapped;
+  return WrapText(text, width, font, wrapped) ? wrapped : text;
+}
+
+bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
   thread_local WrapMeasure measure;
   cairo_t* cr = measure.Use(font);
-  if (!cr) return text;
+  if (!cr) return false;
 
   long long const narrow = static_cast<long long>(width) - 6;  // cut inside a word past this
   long long const full = static_cast<long long>(width) - 2;    // cut at a break past this
@@ -263,10 +291,10 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
     int width = 0, height = 0;
     if (measure.Glyphs().Measure(scaled, text.data(), n, width, height)) {
-      if (width <= narrow) return text;
+      if (width <= narrow) return false;
     } else {
       CairoUTF8(text, utf8);
-      if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return text;
+      if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return false;
     }
   }
   std::vector<int> offsets;
@@ -315,7 +343,8 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     start = static_cast<std::size_t>(cut);
   }
 
-  std::wstring out;
+  if (breaks.empty()) return false;
+  out.clear();
   out.reserve(n + breaks.size());
   std::size_t prev = 0;
   for (std::size_t k : breaks) {
@@ -324,7 +353,7 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     prev = k + 1;
   }
   out.append(text, prev, std::wstring::npos);
-  return out;
+  return true;
 }
 
 namespace {
