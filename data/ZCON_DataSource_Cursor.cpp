@@ -16,6 +16,12 @@ void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
   mEnds.push_back(mUnits.size());
 }
 
+void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
+  mUnits.insert(mUnits.end(), bytes, bytes + count);
+  mKinds.push_back(kText);
+  mEnds.push_back(mUnits.size());
+}
+
 void ZColumnCache::ShrinkToFit() {
   mRaw.shrink_to_fit();
   mValues.shrink_to_fit();

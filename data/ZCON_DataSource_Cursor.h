@@ -24,6 +24,8 @@ struct ZColumnCache {
 
   enum CellKind : unsigned char { kText, kNull, kDateTime };
   void AppendText(char16_t const* units, std::size_t count);
+  // A text of bytes below 0x80, each its own unit.
+  void AppendASCII(char const* bytes, std::size_t count);
   void AppendNull();
   void AppendDateTime(std::uint64_t packed);
   std::size_t CellCount() const { return mKinds.size(); }
