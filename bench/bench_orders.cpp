@@ -9,6 +9,7 @@
 // recorded text, with the layout debug overlay off and on.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,52 +92,66 @@ BENCHMARK(BM_OrdersStraightCairoPDF)->Unit(benchmark::kMillisecond);
 
 // The report and the straight program one after the other in each
 // iteration, which goes first alternating, each timed on its own: "ratio" is
-// the report's summed time over the straight program's, so a machine whose
-// load comes and goes slows both alike. "ratio_median" is the median of the
-// iterations' own ratios.
+// the report's summed wall-clock time over the straight program's, so a
+// machine whose load comes and goes slows both alike; "ratio_median" is the
+// median of the iterations' own ratios, and "cpu_ratio" the same sums in
+// the thread's CPU time, which time spent waiting for a core does not count.
 void BM_OrdersReportOverStraight(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
   std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
   std::wstring const layout(xml.begin(), xml.end());
   ScratchFile reportOut("pair-report");
   ScratchFile straightOut("pair-straight");
-  using Clock = std::chrono::steady_clock;
+  struct Times {
+    double wall = 0, cpu = 0;
+  };
+  auto const timed = [](auto const& run) {
+    auto const cpuNow = [] {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    auto const start = std::chrono::steady_clock::now();
+    double const cpuStart = cpuNow();
+    bool const ok = run();
+    Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpuNow() - cpuStart};
+    return ok ? t : Times{-1, -1};
+  };
   auto const report = [&] {
-    Clock::time_point const start = Clock::now();
     hkr::smart_ptr<ZReport> r = zrbench::MakeReport(Db().mPath, orders::kQuery, layout);
     unsigned const pages = r->get_PageCount();
     r->PrintToDisk(hkr::CreateDiskLocation(reportOut.mPath.c_str()), hkr::kPrintPDF, 1, pages);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return pages > 0;
   };
   auto const straight = [&] {
-    Clock::time_point const start = Clock::now();
     FILE* file = std::fopen(straightOut.mPath.c_str(), "wb");
-    if (!file) return -1.0;
+    if (!file) return false;
     int const pages = orders::PrintStraight(Db().mPath.c_str(), orders::WriteToFile, file);
     std::fclose(file);
-    return pages > 0 ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+    return pages > 0;
   };
-  double reportSum = 0, straightSum = 0;
+  Times reportSum, straightSum;
   std::vector<double> ratios;
   bool reportFirst = true;
   for (auto _ : state) {
-    double r = 0, s = 0;
-    if (reportFirst) r = report(), s = straight();
-    else s = straight(), r = report();
+    Times r, s;
+    if (reportFirst) r = timed(report), s = timed(straight);
+    else s = timed(straight), r = timed(report);
     reportFirst = !reportFirst;
-    if (s <= 0) return state.SkipWithError("the straight program failed");
-    reportSum += r;
-    straightSum += s;
-    ratios.push_back(r / s);
+    if (r.wall <= 0 || s.wall <= 0) return state.SkipWithError("a program failed");
+    reportSum.wall += r.wall, reportSum.cpu += r.cpu;
+    straightSum.wall += s.wall, straightSum.cpu += s.cpu;
+    ratios.push_back(r.wall / s.wall);
   }
   std::sort(ratios.begin(), ratios.end());
   std::size_t const n = ratios.size();
-  state.counters["ratio"] = straightSum > 0 ? reportSum / straightSum : 0;
+  state.counters["ratio"] = straightSum.wall > 0 ? reportSum.wall / straightSum.wall : 0;
   state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["cpu_ratio"] = straightSum.cpu > 0 ? reportSum.cpu / straightSum.cpu : 0;
   state.counters["bytes"] = static_cast<double>(reportOut.Size());
   state.counters["straight_bytes"] = static_cast<double>(straightOut.Size());
 }
-BENCHMARK(BM_OrdersReportOverStraight)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_OrdersReportOverStraight)->Unit(benchmark::kMillisecond)->MinTime(6);
 
 // The same list previewed page by page as recorded text, with the layout
 // debug overlay off (debug:0) and on (debug:1); pages are generated in each
