@@ -110,6 +110,7 @@ LCairoDC::~LCairoDC() { ReleaseCairo(); }
 void LCairoDC::AttachCairo(cairo_surface_t* surface, cairo_t* context) {
   ReleaseCairo();
   mFontApplied = false;
+  mScaledFont = nullptr;
   mCairo.surface = surface;
   mCairo.context = context;
   mOwnsSurface = true;
@@ -125,6 +126,7 @@ void LCairoDC::ReleaseCairo() {
   mCairo.context = nullptr;
   mCairo.surface = nullptr;
   mClipDepth = 0;
+  mScaledFont = nullptr;
 }
 
 cairo_t* LCairoDC::Cr() const {
@@ -136,6 +138,7 @@ cairo_surface_t* LCairoDC::get_CairoSurface() const { return mCairo.surface; }
 cairo_t* LCairoDC::get_Target() const {
   // Whoever draws with the context directly may change its font.
   mFontApplied = false;
+  mScaledFont = nullptr;
   return mCairo.context;
 }
 
@@ -149,6 +152,7 @@ void LCairoDC::get_Scale(double* sx, double* sy) {
 void LCairoDC::put_Scale(double sx, double sy) {
   if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0) return;
   if (cairo_t* cr = Cr()) cairo_scale(cr, sx, sy);
+  mScaledFont = nullptr;
   mScaleX *= sx;
   mScaleY *= sy;
 }
@@ -208,9 +212,16 @@ void LCairoDC::ApplyFont(LFont const& font) {
       mApplied.italic == font.italic && mApplied.family == font.family)
     return;
   if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  mScaledFont = nullptr;
   mFontApplied = mFaces->Select(cr, font);
   cairo_set_font_size(cr, font.size);
   if (mFontApplied) mApplied = font;
+}
+
+cairo_scaled_font_t* LCairoDC::ScaledFont(cairo_t* cr) {
+  if (!mFontApplied) return cairo_get_scaled_font(cr);
+  if (!mScaledFont) mScaledFont = cairo_get_scaled_font(cr);
+  return mScaledFont;
 }
 
 // --- measuring ---
@@ -242,7 +253,7 @@ LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font)
       ApplyFont(font ? *font : mFont);
       if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
       int width = 0, height = 0;
-      if (mFaces->Glyphs().Measure(cairo_get_scaled_font(cr), text.data(), text.size(), width, height)) {
+      if (mFaces->Glyphs().Measure(ScaledFont(cr), text.data(), text.size(), width, height)) {
         mTextSize = LSize(width, height);
         return mTextSize;
       }
@@ -508,7 +519,7 @@ void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, 
   bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
   double cx = 0, cy = 0;
   cairo_get_current_point(cr, &cx, &cy);
-  if (!mFaces->Glyphs().Place(cairo_get_scaled_font(cr), text.data(), text.size(), cx, cy, glyphs,
+  if (!mFaces->Glyphs().Place(ScaledFont(cr), text.data(), text.size(), cx, cy, glyphs,
                               withText ? &clusters : nullptr)) {
     cairo_show_text(cr, utf8);
     return;
@@ -620,6 +631,7 @@ void LCairoDC::PopClip() {
   if (mClipDepth == 0) return;
   --mClipDepth;
   mFontApplied = false;  // the restored state has the font from before the clip
+  mScaledFont = nullptr;
   if (mCairo.context) cairo_restore(mCairo.context);
 }
 

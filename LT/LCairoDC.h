@@ -154,6 +154,11 @@ private:
   // The font last set on the context by ApplyFont, while the context still has it.
   LFont mApplied;
   mutable bool mFontApplied = false;
+  // The context's scaled font for mApplied, once asked for: cairo checks its
+  // font anew on every call for it. Null whenever the font or scale may
+  // have changed since.
+  mutable cairo_scaled_font_t* mScaledFont = nullptr;
+  cairo_scaled_font_t* ScaledFont(cairo_t* cr);
 };
 
 }  // namespace LT

@@ -241,8 +241,12 @@ class WrapMeasure {
     cairo_set_font_size(mCr, font.size);
     mFont = font;
     mHasFont = true;
+    mScaled = cairo_get_scaled_font(mCr);
     return mCr;
   }
+
+  // The scaled font of the last Use: nothing else changes the context.
+  cairo_scaled_font_t* Scaled() const { return mScaled; }
 
  private:
   cairo_surface_t* mSurface;
@@ -250,6 +254,7 @@ class WrapMeasure {
   LCairoFaceCache mFaces;
   LFont mFont;
   bool mHasFont = false;
+  cairo_scaled_font_t* mScaled = nullptr;
 };
 
 // Ink width of zero-terminated UTF-8, rounded as wrapping rounds it.
@@ -287,8 +292,8 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
   // One line narrower than the width is what most texts are. No glyph is
   // kerned, so no start of the text reaches further right than all of it:
   // nothing would be cut.
-  cairo_scaled_font_t* const scaled = cairo_get_scaled_font(cr);
-  if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
+  cairo_scaled_font_t* const scaled = measure.Scaled();
+  if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\n' || c == L'\0'; })) {
     int width = 0, height = 0;
     if (measure.Glyphs().Measure(scaled, text.data(), n, width, height)) {
       if (width <= narrow) return false;
