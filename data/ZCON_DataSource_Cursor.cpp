@@ -49,6 +49,18 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
   return mMade;
 }
 
+bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
+  if (mKinds[row] != kText) return false;
+  std::uint64_t const end = mEnds[row];
+  std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
+  char16_t const* const units = mUnits.data() + start;
+  char16_t const* const stop = mUnits.data() + end;
+  // A surrogate pair becomes one character: left to the value's conversion.
+  if (std::any_of(units, stop, [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; })) return false;
+  out.assign(units, stop);
+  return true;
+}
+
 smart_ptr<I_Value> ZColumnCache::MakeValue(std::size_t row) const {
   std::uint64_t const end = mEnds[row];
   std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
@@ -122,6 +134,15 @@ String ZCON_DataSource_Cursor::get_ColumnName(uint32_t column) const {
 
 uint32_t ZCON_DataSource_Cursor::get_ColumnType(uint32_t column) const {
   return column < mColumnTypes.size() ? mColumnTypes[column] : 0;
+}
+
+bool ZCON_DataSource_Cursor::get_CurrentText(uint32_t column, std::wstring& out) const {
+  if (column >= mColumnCache.size()) return false;
+  ZColumnCache const& cache = mColumnCache[column];
+  // As get_ColumnValue reads: value objects first.
+  if (!cache.mValues.empty()) return false;
+  int64_t const cell = CurrentRow(cache.CellCount());
+  return cell >= 0 && cache.Text(static_cast<size_t>(cell), out);
 }
 
 smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) const {

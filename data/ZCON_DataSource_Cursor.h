@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "data/I_DataSource.h"
@@ -34,6 +35,10 @@ struct ZColumnCache {
   // The value of a compact cell (row < CellCount()), made when first asked
   // for and shared while the same row is asked for again.
   smart_ptr<I_Value> Value(std::size_t row) const;
+  // A text cell's text as the value's would read after converting, made
+  // without the value: false for any other cell, and for a text holding
+  // surrogate units.
+  bool Text(std::size_t row, std::wstring& out) const;
 
  private:
   smart_ptr<I_Value> MakeValue(std::size_t row) const;
@@ -76,6 +81,11 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
   bool FirstRecord() override;
   bool NextRecord() override;
   uint32_t ReadColumnData(uint32_t column, char* buffer, uint32_t size) override;
+
+  // The current row's cell of the column as ZColumnCache::Text gives it,
+  // for a reader that would only turn the value's text wide: false when the
+  // column keeps value objects or the cell is not such a text.
+  bool get_CurrentText(uint32_t column, std::wstring& out) const;
 
  protected:
   ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);
