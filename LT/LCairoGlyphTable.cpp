@@ -57,6 +57,7 @@ std::size_t Length(wchar_t const* text, std::size_t n) {
 LCairoGlyphTable::~LCairoGlyphTable() { Clear(); }
 
 void LCairoGlyphTable::Clear() noexcept {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   for (Font& f : mFonts) cairo_scaled_font_destroy(f.font);
   mFonts.clear();
   mLast = nullptr;
@@ -135,6 +136,7 @@ LCairoGlyphTable::Glyph const* LCairoGlyphTable::Known(Font& font, wchar_t w) {
 
 bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, int& width,
                                int& height) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   n = Length(text, n);
   if (n > kMaxText) return false;
   Font* font = Find(scaled);
@@ -177,6 +179,7 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
 
 bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, double x, double y,
                              std::vector<cairo_glyph_t>& glyphs, std::vector<cairo_text_cluster_t>* clusters) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   n = Length(text, n);
   if (n > kMaxText) return false;
   Font* font = Find(scaled);

@@ -99,6 +99,10 @@ void* ZCON_DataSource_Cursor::QueryInterface(unsigned int id) const {
 }
 
 void ZCON_DataSource_Cursor::AddColumn(String const& name, uint32_t type) {
+  {
+    std::lock_guard<std::mutex> lock(mAskedMutex);
+    mAsked.clear();
+  }
   String upper(name);
   upper.toUpper();
   mNameMap[upper] = static_cast<int>(mColumnNames.size());
@@ -122,10 +126,16 @@ uint32_t ZCON_DataSource_Cursor::get_ColumnDataSize(uint32_t column) const {
 }
 
 int32_t ZCON_DataSource_Cursor::get_ColumnIndex(String const& name) const {
+  std::lock_guard<std::mutex> lock(mAskedMutex);
+  for (auto const& asked : mAsked)
+    if (asked.first == name) return asked.second;
   String upper(name);
   upper.toUpper();
   auto it = mNameMap.find(upper);
-  return it == mNameMap.end() ? -1 : it->second;
+  int32_t const index = it == mNameMap.end() ? -1 : it->second;
+  constexpr std::size_t kMaxAsked = 32;
+  if (mAsked.size() < kMaxAsked) mAsked.emplace_back(name, index);
+  return index;
 }
 
 String ZCON_DataSource_Cursor::get_ColumnName(uint32_t column) const {

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/I_DataSource.h"
@@ -102,6 +104,10 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
 
   smart_ptr<I_DataSource> mDataSource;
   std::map<String, int> mNameMap;
+  // Names as asked for and their index: fields ask for the same few names
+  // for every row, and upper-casing each costs more than comparing.
+  mutable std::vector<std::pair<String, int>> mAsked;
+  mutable std::mutex mAskedMutex;
   std::vector<String> mColumnNames;
   std::vector<uint32_t> mColumnTypes;
   std::vector<ZColumnCache> mColumnCache;
