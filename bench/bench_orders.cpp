@@ -94,8 +94,10 @@ BENCHMARK(BM_OrdersStraightCairoPDF)->Unit(benchmark::kMillisecond);
 // iteration, which goes first alternating, each timed on its own: "ratio" is
 // the report's summed wall-clock time over the straight program's, so a
 // machine whose load comes and goes slows both alike; "ratio_median" is the
-// median of the iterations' own ratios, and "cpu_ratio" the same sums in
-// the thread's CPU time, which time spent waiting for a core does not count.
+// median of the iterations' own ratios, "ratio_min" the fastest report over
+// the fastest straight run (a machine that is at times much slower shows
+// in the sums, not in the minima), and "cpu_ratio" the sums in the
+// thread's CPU time, which time spent waiting for a core does not count.
 void BM_OrdersReportOverStraight(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
   std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
@@ -131,6 +133,7 @@ void BM_OrdersReportOverStraight(benchmark::State& state) {
     return pages > 0;
   };
   Times reportSum, straightSum;
+  double reportMin = 0, straightMin = 0;
   std::vector<double> ratios;
   bool reportFirst = true;
   for (auto _ : state) {
@@ -142,11 +145,14 @@ void BM_OrdersReportOverStraight(benchmark::State& state) {
     reportSum.wall += r.wall, reportSum.cpu += r.cpu;
     straightSum.wall += s.wall, straightSum.cpu += s.cpu;
     ratios.push_back(r.wall / s.wall);
+    if (reportMin == 0 || r.wall < reportMin) reportMin = r.wall;
+    if (straightMin == 0 || s.wall < straightMin) straightMin = s.wall;
   }
   std::sort(ratios.begin(), ratios.end());
   std::size_t const n = ratios.size();
   state.counters["ratio"] = straightSum.wall > 0 ? reportSum.wall / straightSum.wall : 0;
   state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["ratio_min"] = straightMin > 0 ? reportMin / straightMin : 0;
   state.counters["cpu_ratio"] = straightSum.cpu > 0 ? reportSum.cpu / straightSum.cpu : 0;
   state.counters["bytes"] = static_cast<double>(reportOut.Size());
   state.counters["straight_bytes"] = static_cast<double>(straightOut.Size());
