@@ -36,7 +36,8 @@ struct Surface {
 std::vector<std::wstring> Texts() {
   std::vector<std::wstring> texts = {L"Customer 17", L"1,234.56", L" ", L"   ", L"Gr\u00fc\u00dfe \u2014 \u00bd",
                                      L"\u65e5\u672c", L"W", std::wstring(L"a\0b", 3),
-                                     std::wstring(1, wchar_t(0xD800)) + L"x", std::wstring(1, wchar_t(0x1F600))};
+                                     std::wstring(1, wchar_t(0xD800)) + L"x", std::wstring(1, wchar_t(0x1F600)),
+                                     L"line\nfeed", L"tab\there", L"\uFFFE\u0301e"};
   std::mt19937 random(7);
   std::wstring const alphabet = L"0123456789.,-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ()/#\u00e9\u00f1";
   for (int i = 0; i < 3000; ++i) {
