@@ -311,7 +311,7 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
     // Characters start..i; cairo measures them in place, the range ended
     // with a zero byte, when the table cannot.
     int tableWidth = 0, tableHeight = 0;
-    long long w = tableWidth;
+    long long w = 0;
     if (measure.Glyphs().Measure(scaled, text.data() + start, i + 1 - start, tableWidth, tableHeight)) {
       w = tableWidth;
     } else {
