@@ -57,7 +57,9 @@ bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   char16_t const* const stop = mUnits.data() + end;
   // A surrogate pair becomes one character: left to the value's conversion.
   if (std::any_of(units, stop, [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; })) return false;
-  out.assign(units, stop);
+  // Sized first: assigning from other units would build a temporary string.
+  out.resize(static_cast<std::size_t>(stop - units));
+  std::copy(units, stop, out.begin());
   return true;
 }
 
