@@ -2,11 +2,14 @@
 // category, "Page N of M" (251 A4 pages), printed to a PDF file by the
 // report from the layout in bench/orders/orders.xml, and drawn straight with
 // cairo from the same rows in the same run. The ratio of the two times is the
-// engine's cost over bare cairo; "bytes" is the size of each PDF. Which of
-// the two draws first does not change the other's PDF (cairo's process-wide
-// font caches once made it larger after the straight program had drawn); the
-// pair benchmark alternates them anyway. The list is also previewed as
-// recorded text, with the layout debug overlay off and on.
+// engine's cost over bare cairo; "bytes" is the size of each PDF. The report
+// has to draw first in the process: once the straight program has drawn,
+// cairo's process-wide font caches hand the report's two sizes of one face
+// to different font subsets, and its PDF is larger (576 KB instead of 564 KB)
+// and slower to write. So the report benchmark comes first, the pair
+// benchmark starts with the report, and neither is meant to run after the
+// straight benchmark alone (nor with random interleaving). The list is also
+// previewed as recorded text, with the layout debug overlay off and on.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -91,13 +94,14 @@ void BM_OrdersStraightCairoPDF(benchmark::State& state) {
 BENCHMARK(BM_OrdersStraightCairoPDF)->Unit(benchmark::kMillisecond);
 
 // The report and the straight program one after the other in each
-// iteration, which goes first alternating, each timed on its own: "ratio" is
-// the report's summed wall-clock time over the straight program's, so a
-// machine whose load comes and goes slows both alike; "ratio_median" is the
-// median of the iterations' own ratios, "ratio_min" the fastest report over
-// the fastest straight run (a machine that is at times much slower shows
-// in the sums, not in the minima), and "cpu_ratio" the sums in the
-// thread's CPU time, which time spent waiting for a core does not count.
+// iteration, which goes first alternating (the report in the first), each
+// timed on its own: "ratio" is the report's summed wall-clock time over the
+// straight program's, so a machine whose load comes and goes slows both
+// alike; "ratio_median" is the median of the iterations' own ratios,
+// "ratio_min" the fastest report over the fastest straight run (a machine
+// that is at times much slower shows in the sums, not in the minima), and
+// "cpu_ratio" the sums in the thread's CPU time, which time spent waiting
+// for a core does not count.
 void BM_OrdersReportOverStraight(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
   std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
