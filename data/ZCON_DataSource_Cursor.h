@@ -67,8 +67,9 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
   String get_ColumnName(uint32_t column) const override;
   uint32_t get_ColumnType(uint32_t column) const override;
   // Outside the result, for a raw-cell column, or with no current row: a
-  // new empty text value. Otherwise the cached object itself.
-  smart_ptr<I_Value> get_ColumnValue(uint32_t column) const override;
+  // new empty text value. Otherwise the cached object itself. Final, as
+  // get_CurrentText reads the same cells without it.
+  smart_ptr<I_Value> get_ColumnValue(uint32_t column) const final;
   // The cached connectors report 2, 1 and 2 whatever the query asked.
   ECursorDirection get_CursorDirection() const override;
   ECursorLocation get_CursorLocation() const override;
