@@ -110,6 +110,7 @@ LCairoDC::~LCairoDC() { ReleaseCairo(); }
 void LCairoDC::AttachCairo(cairo_surface_t* surface, cairo_t* context) {
   ReleaseCairo();
   mFontApplied = false;
+  mScaledFont = nullptr;
   mCairo.surface = surface;
   mCairo.context = context;
   mOwnsSurface = true;
@@ -125,6 +126,7 @@ void LCairoDC::ReleaseCairo() {
   mCairo.context = nullptr;
   mCairo.surface = nullptr;
   mClipDepth = 0;
+  mScaledFont = nullptr;
 }
 
 cairo_t* LCairoDC::Cr() const {
@@ -136,6 +138,7 @@ cairo_surface_t* LCairoDC::get_CairoSurface() const { return mCairo.surface; }
 cairo_t* LCairoDC::get_Target() const {
   // Whoever draws with the context directly may change its font.
   mFontApplied = false;
+  mScaledFont = nullptr;
   return mCairo.context;
 }
 
@@ -149,6 +152,7 @@ void LCairoDC::get_Scale(double* sx, double* sy) {
 void LCairoDC::put_Scale(double sx, double sy) {
   if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0) return;
   if (cairo_t* cr = Cr()) cairo_scale(cr, sx, sy);
+  mScaledFont = nullptr;
   mScaleX *= sx;
   mScaleY *= sy;
 }
@@ -208,9 +212,16 @@ void LCairoDC::ApplyFont(LFont const& font) {
       mApplied.italic == font.italic && mApplied.family == font.family)
     return;
   if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  mScaledFont = nullptr;
   mFontApplied = mFaces->Select(cr, font);
   cairo_set_font_size(cr, font.size);
   if (mFontApplied) mApplied = font;
+}
+
+cairo_scaled_font_t* LCairoDC::ScaledFont(cairo_t* cr) {
+  if (!mFontApplied) return cairo_get_scaled_font(cr);
+  if (!mScaledFont) mScaledFont = cairo_get_scaled_font(cr);
+  return mScaledFont;
 }
 
 // --- measuring ---
@@ -234,6 +245,20 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
 }
 
 LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+    cairo_t* cr = Cr();
+    // A lone blank measures its advance, which the table does not give.
+    if (cr && !text.empty() && !(text.size() == 1 && text[0] == L' ')) {
+      ApplyFont(font ? *font : mFont);
+      if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+      int width = 0, height = 0;
+      if (mFaces->Glyphs().Measure(ScaledFont(cr), text.data(), text.size(), width, height)) {
+        mTextSize = LSize(width, height);
+        return mTextSize;
+      }
+    }
+  }
   thread_local LVector<char> utf8;
   CairoUTF8(text, utf8);
   return get_TextSize(utf8, font);
@@ -481,10 +506,28 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
 
 // --- text ---
 
-void LCairoDC::ShowTextAt(char const* utf8, double x, double y) {
+void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, double y) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
-  cairo_move_to(mCairo.context, x, y);
-  cairo_show_text(mCairo.context, utf8);
+  cairo_t* cr = mCairo.context;
+  cairo_move_to(cr, x, y);
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  // The glyphs from the table rather than cairo mapping the text again, from
+  // the current point as cairo keeps it; with the text and its clusters where
+  // the surface writes them, as cairo_show_text does.
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  thread_local std::vector<cairo_text_cluster_t> clusters;
+  bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
+  double cx = 0, cy = 0;
+  cairo_get_current_point(cr, &cx, &cy);
+  if (!mFaces->Glyphs().Place(ScaledFont(cr), text.data(), text.size(), cx, cy, glyphs,
+                              withText ? &clusters : nullptr)) {
+    cairo_show_text(cr, utf8);
+    return;
+  }
+  if (glyphs.empty()) return;
+  if (!withText) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  cairo_show_text_glyphs(cr, utf8, -1, glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
+                         static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
 void LCairoDC::DrawText(LString const& text, int x, int y) {
@@ -507,15 +550,15 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
       double first = mFont.effect == 1 ? 0.99 : 0.33;
       double second = mFont.effect == 1 ? 0.33 : 0.99;
       cairo_set_source_rgba(cr, first, first, first, 0.5);
-      ShowTextAt(s, bx - 1.1, by);
-      ShowTextAt(s, bx - 1.1, by - 1.1);
-      ShowTextAt(s, bx, by - 1.1);
+      ShowTextAt(text, s, bx - 1.1, by);
+      ShowTextAt(text, s, bx - 1.1, by - 1.1);
+      ShowTextAt(text, s, bx, by - 1.1);
       cairo_set_source_rgba(cr, second, second, second, 0.5);
-      ShowTextAt(s, bx + 1.1, by);
-      ShowTextAt(s, bx + 1.1, by + 1.1);
-      ShowTextAt(s, bx, by + 1.1);
+      ShowTextAt(text, s, bx + 1.1, by);
+      ShowTextAt(text, s, bx + 1.1, by + 1.1);
+      ShowTextAt(text, s, bx, by + 1.1);
       SetSource(mTextColor, false);
-      ShowTextAt(s, bx, by);
+      ShowTextAt(text, s, bx, by);
       break;
     }
     case 3:  // outline
@@ -529,14 +572,14 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
     case 4: {  // shadow
       double d = mFont.size / 40.0 + 1.0;
       cairo_set_source_rgba(cr, 0.33, 0.33, 0.33, 0.5);
-      ShowTextAt(s, bx + d, by + d);
+      ShowTextAt(text, s, bx + d, by + d);
       SetSource(mTextColor, false);
-      ShowTextAt(s, bx, by);
+      ShowTextAt(text, s, bx, by);
       break;
     }
     default:
       SetSource(mTextColor, true);
-      ShowTextAt(s, bx, by);
+      ShowTextAt(text, s, bx, by);
       break;
   }
   cairo_new_path(cr);
@@ -588,6 +631,7 @@ void LCairoDC::PopClip() {
   if (mClipDepth == 0) return;
   --mClipDepth;
   mFontApplied = false;  // the restored state has the font from before the clip
+  mScaledFont = nullptr;
   if (mCairo.context) cairo_restore(mCairo.context);
 }
 

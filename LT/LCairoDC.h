@@ -132,7 +132,8 @@ private:
   // The context when drawing is possible, else null.
   cairo_t* Cr() const;
   void SetSource(LColor const& color, bool withAlpha);
-  void ShowTextAt(char const* utf8, double x, double y);
+  // utf8 is the text as CairoUTF8 makes it.
+  void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
   void RoundedPath(double x, double y, double w, double h, double r);
   void PolylinePath(LVector<LPoint> const& points, double shift);
 
@@ -153,6 +154,11 @@ private:
   // The font last set on the context by ApplyFont, while the context still has it.
   LFont mApplied;
   mutable bool mFontApplied = false;
+  // The context's scaled font for mApplied, once asked for: cairo checks its
+  // font anew on every call for it. Null whenever the font or scale may
+  // have changed since.
+  mutable cairo_scaled_font_t* mScaledFont = nullptr;
+  cairo_scaled_font_t* ScaledFont(cairo_t* cr);
 };
 
 }  // namespace LT

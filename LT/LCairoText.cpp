@@ -38,11 +38,6 @@ std::size_t Length(char const* bytes, std::size_t n) {
 
 }  // namespace
 
-bool IsCairoCodePoint(unsigned int c) {
-  return c < 0x110000 && (c & 0xFFFFF800u) != 0xD800 && (c < 0xFDD0 || c > 0xFDEF) &&
-         (c & 0xFFFE) != 0xFFFE;
-}
-
 void CairoUTF8(std::wstring const& text, std::vector<char>& out, std::vector<int>* offsets) {
   // Copied only when some character needs replacing.
   std::wstring cleaned;

@@ -12,7 +12,9 @@
 namespace LT {
 
 // True when cairo accepts the code point.
-bool IsCairoCodePoint(unsigned int c);
+inline bool IsCairoCodePoint(unsigned int c) {
+  return c < 0x110000 && (c & 0xFFFFF800u) != 0xD800 && (c < 0xFDD0 || c > 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
+}
 
 // The text as zero-terminated UTF-8. With offsets: the byte offset of every
 // character, then one more entry holding the byte count (terminator excluded).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LT/LCairoGlyphTable.h"
 #include "LT/LCairoText.h"
 #include "LT/LTextExtentsMemo.h"
 
@@ -36,6 +37,8 @@ class LCairoFaceCache {
 
   // The texts measured on the surface.
   LTextExtentsMemo& Extents() { return mExtents; }
+  // What its scaled fonts make of each character.
+  LCairoGlyphTable& Glyphs() { return mGlyphs; }
 
  private:
   struct Entry {
@@ -45,6 +48,7 @@ class LCairoFaceCache {
   };
   std::vector<Entry> mFaces;
   LTextExtentsMemo mExtents;
+  LCairoGlyphTable mGlyphs;
 };
 
 }  // namespace LT

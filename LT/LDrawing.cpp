@@ -68,6 +68,8 @@ std::size_t CountBreaks(std::wstring const& text) {
   return breaks;
 }
 
+int MeasureLineHeight(LFont const& font);
+
 bool IsCSpace(wchar_t c) {
   return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
 }
@@ -75,6 +77,25 @@ bool IsCSpace(wchar_t c) {
 }  // namespace
 
 int GetLineHeight(LFont const& font) {
+  // A font's height never changes once measured: each thread keeps the last
+  // one it asked for, as a list asks for the same few fonts over and over.
+  struct Last {
+    LFont font;
+    int height = 0;
+    bool valid = false;
+  };
+  thread_local Last last;
+  if (last.valid && last.font == font) return last.height;
+  int const height = MeasureLineHeight(font);
+  last.font = font;
+  last.height = height;
+  last.valid = true;
+  return height;
+}
+
+namespace {
+
+int MeasureLineHeight(LFont const& font) {
   std::lock_guard<std::mutex> lock(gLineMeasureMutex);
   LineMeasure& m = SharedLineMeasure();
   if (m.lineAdvance.find(font) != m.lineAdvance.end()) return m.lineHeight[font];
@@ -89,6 +110,8 @@ int GetLineHeight(LFont const& font) {
   m.lineAdvance[font] = gap;
   return height;
 }
+
+}  // namespace
 
 bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, double spacing,
                bool clipFitting) {
@@ -203,6 +226,7 @@ class WrapMeasure {
   WrapMeasure& operator=(WrapMeasure const&) = delete;
 
   LTextExtentsMemo& Extents() { return mFaces.Extents(); }
+  LCairoGlyphTable& Glyphs() { return mFaces.Glyphs(); }
 
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
@@ -217,8 +241,12 @@ class WrapMeasure {
     cairo_set_font_size(mCr, font.size);
     mFont = font;
     mHasFont = true;
+    mScaled = cairo_get_scaled_font(mCr);
     return mCr;
   }
+
+  // The scaled font of the last Use: nothing else changes the context.
+  cairo_scaled_font_t* Scaled() const { return mScaled; }
 
  private:
   cairo_surface_t* mSurface;
@@ -226,6 +254,7 @@ class WrapMeasure {
   LCairoFaceCache mFaces;
   LFont mFont;
   bool mHasFont = false;
+  cairo_scaled_font_t* mScaled = nullptr;
 };
 
 // Ink width of zero-terminated UTF-8, rounded as wrapping rounds it.
@@ -247,9 +276,14 @@ long long InkWidth(cairo_t* cr, char const* utf8, LTextExtentsMemo& memo) {
 }  // namespace
 
 std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
+  std::wstring wrapped;
+  return WrapText(text, width, font, wrapped) ? wrapped : text;
+}
+
+bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
   thread_local WrapMeasure measure;
   cairo_t* cr = measure.Use(font);
-  if (!cr) return text;
+  if (!cr) return false;
 
   long long const narrow = static_cast<long long>(width) - 6;  // cut inside a word past this
   long long const full = static_cast<long long>(width) - 2;    // cut at a break past this
@@ -258,9 +292,15 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   // One line narrower than the width is what most texts are. No glyph is
   // kerned, so no start of the text reaches further right than all of it:
   // nothing would be cut.
-  if (text.find_first_of(std::wstring(L"\n\0", 2)) == std::wstring::npos) {
-    CairoUTF8(text, utf8);
-    if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return text;
+  cairo_scaled_font_t* const scaled = measure.Scaled();
+  if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\n' || c == L'\0'; })) {
+    int width = 0, height = 0;
+    if (measure.Glyphs().Measure(scaled, text.data(), n, width, height)) {
+      if (width <= narrow) return false;
+    } else {
+      CairoUTF8(text, utf8);
+      if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return false;
+    }
   }
   std::vector<int> offsets;
   CairoUTF8(text, utf8, &offsets);
@@ -268,12 +308,19 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
   for (std::size_t i = 0; i < n; ++i) {
-    // Measure characters start..i in place: end the range with a zero byte.
-    char* end = utf8.data() + offsets[i + 1];
-    char const saved = *end;
-    *end = '\0';
-    long long const w = InkWidth(cr, utf8.data() + offsets[start]);
-    *end = saved;
+    // Characters start..i; cairo measures them in place, the range ended
+    // with a zero byte, when the table cannot.
+    int tableWidth = 0, tableHeight = 0;
+    long long w = 0;
+    if (measure.Glyphs().Measure(scaled, text.data() + start, i + 1 - start, tableWidth, tableHeight)) {
+      w = tableWidth;
+    } else {
+      char* end = utf8.data() + offsets[i + 1];
+      char const saved = *end;
+      *end = '\0';
+      w = InkWidth(cr, utf8.data() + offsets[start]);
+      *end = saved;
+    }
 
     wchar_t const c = text[i];
     bool const isBreak = c < 127 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\0');
@@ -301,7 +348,8 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     start = static_cast<std::size_t>(cut);
   }
 
-  std::wstring out;
+  if (breaks.empty()) return false;
+  out.clear();
   out.reserve(n + breaks.size());
   std::size_t prev = 0;
   for (std::size_t k : breaks) {
@@ -310,7 +358,7 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
     prev = k + 1;
   }
   out.append(text, prev, std::wstring::npos);
-  return out;
+  return true;
 }
 
 namespace {

@@ -39,6 +39,9 @@ int MeasureTextHeight(std::wstring const& text, LFont const& font, double spacin
 // The text with line feeds inserted so that no line is wider than width pixels.
 // A line cut at a blank keeps the blank at its end.
 std::wstring WrapText(std::wstring const& text, int width, LFont const& font);
+// The same into out, when the text gets a line feed; false, and out left
+// alone, when it stays as it is (most texts: one line that fits).
+bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out);
 
 // One nine-part fill's last result, owned by its caller.
 struct LDrawingSetCache {

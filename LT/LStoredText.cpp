@@ -1,5 +1,6 @@
 #include "LT/LStoredText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -88,7 +89,10 @@ void DecodeStoredText(char const* bytes, std::size_t size, std::wstring& out) {
   auto const* b = reinterpret_cast<unsigned char const*>(bytes);
   std::size_t i = 0;
   while (i < size && b[i] < 0x80) ++i;
-  out.assign(b, b + i);  // the common all-ASCII text in one step
+  // The common all-ASCII text in one step, into the room out already has
+  // (assigning from bytes would build a temporary string first).
+  out.resize(i);
+  std::copy(b, b + i, out.begin());
   while (i < size) {
     unsigned const lead = b[i];
     std::uint32_t c;

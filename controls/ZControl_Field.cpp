@@ -5,6 +5,7 @@
 #include "controls/ZControlFactory.h"
 #include "LT/zsControlProperties.h"
 #include "data/I_DataSource.h"
+#include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZValueConvert.h"
 #include "controls/ZControlTypes.h"
 
@@ -61,11 +62,23 @@ template <class Base>
 LString ZControl_FieldBase<Base>::FormatFieldValue() const {
   // The column looked up once for the value and its type.
   int const index = GetFieldIndex();
+  hkr::String const& pattern = this->get_Pattern();
+  hkr::EFormat const format = this->get_PatternKind();
+  if (index >= 0 && pattern.isEmpty() && format == hkr::kFormatNone) {
+    // A cached cell's text read straight, without a value object made and
+    // its text copied and converted: what a long list's fields mostly are.
+    auto const* cached = dynamic_cast<hkr::zsql::ZCON_DataSource_Cursor const*>(this->get_Report().get_DataCursorPtr());
+    std::wstring text;
+    // A floating-point column's text is trimmed: read straight only when
+    // it plainly has nothing to trim.
+    auto const plain = [](wchar_t c) { return c > L' ' && c < 0x7F; };
+    if (cached && cached->get_CurrentText(static_cast<unsigned int>(index), text) &&
+        (text.empty() || !IsFloatingPoint(get_FieldType(index)) || (plain(text.front()) && plain(text.back()))))
+      return LString(std::move(text));
+  }
   hkr::smart_ptr<hkr::I_Value> value = GetFieldValue(index);
   if (!value) return LString();
   LT::ELFieldType const type = get_FieldType(index);
-  hkr::String const& pattern = this->get_Pattern();
-  hkr::EFormat const format = this->get_PatternKind();
   if (!pattern.isEmpty() || format != hkr::kFormatNone) {
     std::unique_ptr<hkr::String> formatted(hkr::zsql::FormatValue(type, value, pattern, format));
     if (formatted) return LString(formatted->toWString());

@@ -72,9 +72,11 @@ void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
     return;
   int const width = get_WrapWidth();
   if (width <= 0) return;
-  LString const& value = get_StoredValue(instance);
-  std::wstring wrapped = LT::WrapText(value, width, get_FontActual(&instance));
-  instance.mWrappedText = wrapped == value ? instance.mValue : MakeStoredText(std::move(wrapped));
+  std::wstring wrapped;
+  if (LT::WrapText(get_StoredValue(instance), width, get_FontActual(&instance), wrapped))
+    instance.mWrappedText = MakeStoredText(std::move(wrapped));
+  else
+    instance.mWrappedText = instance.mValue;
 }
 
 LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,

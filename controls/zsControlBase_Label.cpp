@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 #include "LT/LBrush.h"
 #include "LT/LHTML_DC.h"
@@ -58,6 +59,17 @@ void DrawLinked(LT::LHTML_DC& html, LString const& url, Draw draw) {
   if (!url.empty()) html.AddHTML(L"</a>");
 }
 
+// The surface as the HTML surface, or null. A page draws thousands of
+// controls on one surface: each thread keeps the last type found not to be
+// one, and compares types rather than searching the class tree each time.
+LT::LHTML_DC* AsHTML(I_LDC& dc) {
+  thread_local std::type_info const* notHTML = nullptr;
+  if (notHTML && typeid(dc) == *notHTML) return nullptr;
+  auto* html = dynamic_cast<LT::LHTML_DC*>(&dc);
+  if (!html) notHTML = &typeid(dc);
+  return html;
+}
+
 }  // namespace
 
 int BorderThickness(I_LControl const& control) {
@@ -105,7 +117,7 @@ void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT:
   LT::LRect const whole(at, size);
   LT::LRect const b = style == LT::kPenSolid ? InsideBorder(control, whole) : whole;
   auto fill = [&] { dc.FillRectangle(b.x, b.y, b.width, b.height); };
-  if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
+  if (auto* html = AsHTML(dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
   else fill();
 
   if (sides == 0) return;
@@ -163,7 +175,7 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   auto const spacing = static_cast<float>(control.get_Interval());
   LString const& label = text;
 
-  if (auto* html = dynamic_cast<LT::LHTML_DC*>(&dc)) {
+  if (auto* html = AsHTML(dc)) {
     DrawLinked(*html, GetDrawnURL(control, instance),
                [&] { html->DrawLabel(label, box, align, spacing, control.get_AttributesHTML()); });
     return LString::Empty();

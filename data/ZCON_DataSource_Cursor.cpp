@@ -16,6 +16,12 @@ void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
   mEnds.push_back(mUnits.size());
 }
 
+void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
+  mUnits.insert(mUnits.end(), bytes, bytes + count);
+  mKinds.push_back(kText);
+  mEnds.push_back(mUnits.size());
+}
+
 void ZColumnCache::ShrinkToFit() {
   mRaw.shrink_to_fit();
   mValues.shrink_to_fit();
@@ -41,6 +47,20 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
     mMadeRow = row;
   }
   return mMade;
+}
+
+bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
+  if (mKinds[row] != kText) return false;
+  std::uint64_t const end = mEnds[row];
+  std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
+  char16_t const* const units = mUnits.data() + start;
+  char16_t const* const stop = mUnits.data() + end;
+  // A surrogate pair becomes one character: left to the value's conversion.
+  if (std::any_of(units, stop, [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; })) return false;
+  // Sized first: assigning from other units would build a temporary string.
+  out.resize(static_cast<std::size_t>(stop - units));
+  std::copy(units, stop, out.begin());
+  return true;
 }
 
 smart_ptr<I_Value> ZColumnCache::MakeValue(std::size_t row) const {
@@ -81,6 +101,10 @@ void* ZCON_DataSource_Cursor::QueryInterface(unsigned int id) const {
 }
 
 void ZCON_DataSource_Cursor::AddColumn(String const& name, uint32_t type) {
+  {
+    std::lock_guard<std::mutex> lock(mAskedMutex);
+    mAsked.clear();
+  }
   String upper(name);
   upper.toUpper();
   mNameMap[upper] = static_cast<int>(mColumnNames.size());
@@ -104,10 +128,16 @@ uint32_t ZCON_DataSource_Cursor::get_ColumnDataSize(uint32_t column) const {
 }
 
 int32_t ZCON_DataSource_Cursor::get_ColumnIndex(String const& name) const {
+  std::lock_guard<std::mutex> lock(mAskedMutex);
+  for (auto const& asked : mAsked)
+    if (asked.first == name) return asked.second;
   String upper(name);
   upper.toUpper();
   auto it = mNameMap.find(upper);
-  return it == mNameMap.end() ? -1 : it->second;
+  int32_t const index = it == mNameMap.end() ? -1 : it->second;
+  constexpr std::size_t kMaxAsked = 32;
+  if (mAsked.size() < kMaxAsked) mAsked.emplace_back(name, index);
+  return index;
 }
 
 String ZCON_DataSource_Cursor::get_ColumnName(uint32_t column) const {
@@ -116,6 +146,15 @@ String ZCON_DataSource_Cursor::get_ColumnName(uint32_t column) const {
 
 uint32_t ZCON_DataSource_Cursor::get_ColumnType(uint32_t column) const {
   return column < mColumnTypes.size() ? mColumnTypes[column] : 0;
+}
+
+bool ZCON_DataSource_Cursor::get_CurrentText(uint32_t column, std::wstring& out) const {
+  if (column >= mColumnCache.size()) return false;
+  ZColumnCache const& cache = mColumnCache[column];
+  // As get_ColumnValue reads: value objects first.
+  if (!cache.mValues.empty()) return false;
+  int64_t const cell = CurrentRow(cache.CellCount());
+  return cell >= 0 && cache.Text(static_cast<size_t>(cell), out);
 }
 
 smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) const {

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/I_DataSource.h"
@@ -24,6 +27,8 @@ struct ZColumnCache {
 
   enum CellKind : unsigned char { kText, kNull, kDateTime };
   void AppendText(char16_t const* units, std::size_t count);
+  // A text of bytes below 0x80, each its own unit.
+  void AppendASCII(char const* bytes, std::size_t count);
   void AppendNull();
   void AppendDateTime(std::uint64_t packed);
   std::size_t CellCount() const { return mKinds.size(); }
@@ -32,6 +37,10 @@ struct ZColumnCache {
   // The value of a compact cell (row < CellCount()), made when first asked
   // for and shared while the same row is asked for again.
   smart_ptr<I_Value> Value(std::size_t row) const;
+  // A text cell's text as the value's would read after converting, made
+  // without the value: false for any other cell, and for a text holding
+  // surrogate units.
+  bool Text(std::size_t row, std::wstring& out) const;
 
  private:
   smart_ptr<I_Value> MakeValue(std::size_t row) const;
@@ -58,8 +67,9 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
   String get_ColumnName(uint32_t column) const override;
   uint32_t get_ColumnType(uint32_t column) const override;
   // Outside the result, for a raw-cell column, or with no current row: a
-  // new empty text value. Otherwise the cached object itself.
-  smart_ptr<I_Value> get_ColumnValue(uint32_t column) const override;
+  // new empty text value. Otherwise the cached object itself. Final, as
+  // get_CurrentText reads the same cells without it.
+  smart_ptr<I_Value> get_ColumnValue(uint32_t column) const final;
   // The cached connectors report 2, 1 and 2 whatever the query asked.
   ECursorDirection get_CursorDirection() const override;
   ECursorLocation get_CursorLocation() const override;
@@ -74,6 +84,11 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
   bool FirstRecord() override;
   bool NextRecord() override;
   uint32_t ReadColumnData(uint32_t column, char* buffer, uint32_t size) override;
+
+  // The current row's cell of the column as ZColumnCache::Text gives it,
+  // for a reader that would only turn the value's text wide: false when the
+  // column keeps value objects or the cell is not such a text.
+  bool get_CurrentText(uint32_t column, std::wstring& out) const;
 
  protected:
   ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);
@@ -90,6 +105,10 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
 
   smart_ptr<I_DataSource> mDataSource;
   std::map<String, int> mNameMap;
+  // Names as asked for and their index: fields ask for the same few names
+  // for every row, and upper-casing each costs more than comparing.
+  mutable std::vector<std::pair<String, int>> mAsked;
+  mutable std::mutex mAskedMutex;
   std::vector<String> mColumnNames;
   std::vector<uint32_t> mColumnTypes;
   std::vector<ZColumnCache> mColumnCache;

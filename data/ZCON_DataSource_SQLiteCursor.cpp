@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "data/ELFieldType.h"
 #include "data/ZSQLiteTypeNames.h"
 #include "host/shared/hkrDateTime.h"
@@ -82,6 +84,15 @@ void ZCON_DataSource_SQLiteCursor::CacheRecords() {
           smart_ptr<I_Value> parsed(new Value_datetime());
           Convert_str_datetime_aa_fast(text, format, parsed->get_RawData());
           cache.AppendDateTime(*static_cast<uint64_t const*>(parsed->get_RawData()));
+          continue;
+        }
+      }
+      // Most cells are plain ASCII (every number is): read as the UTF-8 the
+      // file keeps, without SQLite translating each cell to UTF-16.
+      if (auto const* narrow = reinterpret_cast<char const*>(sqlite3_column_text(mStatement, i))) {
+        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(mStatement, i));
+        if (std::all_of(narrow, narrow + size, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+          cache.AppendASCII(narrow, size);
           continue;
         }
       }

@@ -306,18 +306,37 @@ std::u16string Render(Section const& s, Digits d, bool negative) {
   return out;
 }
 
+// A pattern split and parsed: a list formats every row's value with the
+// same one, so each thread keeps the last pattern it was given.
+struct ParsedPattern {
+  String pattern;
+  std::vector<Section> sections;
+};
+
+ParsedPattern const& Parsed(String const& pattern) {
+  thread_local ParsedPattern last;
+  thread_local bool made = false;
+  if (made && last.pattern == pattern) return last;
+  made = false;
+  last.sections.clear();
+  for (std::u16string const& text : SplitSections(pattern)) last.sections.push_back(ParseSection(text));
+  last.pattern = pattern;
+  made = true;
+  return last;
+}
+
 template <class Magnitude>
 String Format(String const& pattern, Magnitude magnitude, bool negative) {
-  std::vector<std::u16string> sections = SplitSections(pattern);
-  Section first = ParseSection(sections[0]);
+  std::vector<Section> const& sections = Parsed(pattern).sections;
+  Section const& first = sections[0];
   Digits d = DigitsOf(first, magnitude);
   bool zero = d.IsZero();
   if (zero && sections.size() == 3) {
-    Section s = ParseSection(sections[2]);
+    Section const& s = sections[2];
     return String(Render(s, DigitsOf(s, magnitude), false));
   }
   if (negative && !zero && sections.size() >= 2) {
-    Section s = ParseSection(sections[1]);
+    Section const& s = sections[1];
     return String(Render(s, DigitsOf(s, magnitude), false));
   }
   return String(Render(first, d, negative && !zero));

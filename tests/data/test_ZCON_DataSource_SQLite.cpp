@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "data/RecordingReport.h"
 #include "data/SqliteFixture.h"
@@ -281,3 +285,46 @@ TEST(SQLiteDataSource, BindsArriveWithTheirStorageClass) {
 }
 
 }  // namespace
+
+// Cells are read as SQLite itself gives them in UTF-16, whether plain ASCII
+// (numbers too), with a zero inside, beyond ASCII, or bytes that are no UTF-8.
+TEST(SQLiteDataSource, CellsReadAsSQLiteGivesThemInUTF16) {
+  ZR_REQUIRE_TOOL("sqlite3");
+  std::string const dir = zrtest::TempDir();
+  std::string const db = zrtest::MakeSqliteDb(dir, "cells.sqlite", R"(
+CREATE TABLE cells (t TEXT, n);
+INSERT INTO cells VALUES ('Customer 17', 12.5);
+INSERT INTO cells VALUES ('a' || char(0) || 'b', 9007199254740993);
+INSERT INTO cells VALUES ('Zo' || char(235) || ' ' || char(8212), -0.000125);
+INSERT INTO cells VALUES (CAST(x'61FF62C3' AS TEXT), 1e300);
+INSERT INTO cells VALUES ('', NULL);
+)");
+  ASSERT_FALSE(db.empty());
+  std::vector<std::u16string> expected;
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT t, n FROM cells ORDER BY rowid", -1, &statement, nullptr), SQLITE_OK);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    for (int c = 0; c < 2; ++c) {
+      auto const* units = static_cast<char16_t const*>(sqlite3_column_text16(statement, c));
+      expected.emplace_back(units ? std::u16string(units, sqlite3_column_bytes16(statement, c) / 2) : u"");
+    }
+  sqlite3_finalize(statement);
+  sqlite3_close(handle);
+
+  smart_ptr<I_DataSource> source = hkr::zsql::Create_DataSource_SQLite(String(db.c_str()));
+  smart_ptr<I_DataSourceCursor> cursor = Select(source, "SELECT t, n FROM cells ORDER BY rowid");
+  ASSERT_TRUE(cursor);
+  ASSERT_EQ(cursor->get_RecordCount(), 5u);
+  ASSERT_EQ(expected.size(), 10u);
+  ASSERT_TRUE(cursor->FirstRecord());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (k > 0 && k % 2 == 0) {
+      ASSERT_TRUE(cursor->NextRecord());
+    }
+    std::wstring const got = cursor->get_ColumnValue(static_cast<unsigned>(k % 2))->get_String(-1).toWString();
+    ASSERT_EQ(got.size(), expected[k].size()) << k;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(static_cast<unsigned>(got[i]), expected[k][i]) << k;
+  }
+}

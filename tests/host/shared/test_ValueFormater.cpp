@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -71,6 +72,9 @@ TEST(HostValueFormater, NumberPatterns) {
       {"#", 0, ""},
   };
   for (Case const& c : cases) EXPECT_EQ(Num(c.pattern, c.value), c.expect) << c.pattern << " " << c.value;
+  // Again backwards, each pattern now following another one.
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+    EXPECT_EQ(Num(c->pattern, c->value), c->expect) << c->pattern << " " << c->value;
   EXPECT_EQ(Num("0.00", 1e300), "1" + std::string(300, '0') + ".00");
   EXPECT_EQ(Num("0.00", 0.0 / 0.0), "NaN");
   EXPECT_EQ(Num("0.00", -1.0 / 0.0), "-Infinity");

@@ -1,0 +1,67 @@
+#pragma once
+
+// What a scaled font makes of each character: its glyph and the glyph's
+// metrics. cairo maps a text through a toy font face one character at a
+// time, one glyph each, with no kerning, so a text's glyphs and ink box
+// follow from its characters' entries: a long list's texts are then measured
+// and drawn without cairo decoding the text and looking every character up
+// again for each of the two. Holds a reference to each scaled font it keeps
+// entries for. Not shared between threads; takes CairoFontMutex itself, as
+// threads share cairo's scaled fonts.
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace LT {
+
+class LCairoGlyphTable {
+ public:
+  LCairoGlyphTable() = default;
+  ~LCairoGlyphTable();
+  LCairoGlyphTable(LCairoGlyphTable const&) = delete;
+  LCairoGlyphTable& operator=(LCairoGlyphTable const&) = delete;
+
+  // The text's ink width and height rounded as the drawing surfaces round
+  // cairo's extents of it, (int)(x_bearing + width + 0.5) and
+  // (int)(height - y_bearing + 0.5), when they follow for certain from the
+  // table; false when cairo has to measure the text itself. The text ends
+  // at n or at its first zero; characters cairo refuses count as U+FFFD.
+  bool Measure(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n, int& width, int& height);
+
+  // The glyphs cairo_show_text would draw for the text from the point
+  // (x, y) of user space, and, when clusters is given, the clusters that tie
+  // them to the text's UTF-8 (one character, one glyph). False when cairo
+  // has to map the text itself.
+  bool Place(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n, double x, double y,
+             std::vector<cairo_glyph_t>& glyphs, std::vector<cairo_text_cluster_t>* clusters);
+
+ private:
+  struct Glyph {
+    unsigned long index = 0;
+    double xBearing = 0, yBearing = 0, width = 0, height = 0;  // zero width: no ink
+    double xAdvance = 0, yAdvance = 0;
+    std::uint8_t state = 0;  // kUnknown, kKnown or kRefused
+  };
+  struct Font {
+    cairo_scaled_font_t* font;  // referenced
+    std::vector<Glyph> low;     // the first code points, by value
+    std::unordered_map<std::uint32_t, Glyph> high;
+  };
+
+  Font* Find(cairo_scaled_font_t* font);
+  // The character's entry, looked up in cairo the first time; null when cairo
+  // does not map it to one glyph.
+  Glyph const* Lookup(Font& font, std::uint32_t c);
+  // The same for a character of a text, the common ones without a call.
+  inline Glyph const* Known(Font& font, wchar_t c);
+  void Clear() noexcept;
+
+  std::vector<Font> mFonts;
+  Font* mLast = nullptr;
+  Glyph mSpare;  // a character's entry when the table has no room for it
+};
+
+}  // namespace LT
