@@ -130,12 +130,12 @@ private:
   };
 
   // The context when drawing is possible, else null.
-  cairo_t* Cr() const;
-  void SetSource(LColor const& color, bool withAlpha);
+  LT_HIDDEN cairo_t* Cr() const;
+  LT_HIDDEN void SetSource(LColor const& color, bool withAlpha);
   // utf8 is the text as CairoUTF8 makes it.
-  void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
-  void RoundedPath(double x, double y, double w, double h, double r);
-  void PolylinePath(LVector<LPoint> const& points, double shift);
+  LT_HIDDEN void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
+  LT_HIDDEN void RoundedPath(double x, double y, double w, double h, double r);
+  LT_HIDDEN void PolylinePath(LVector<LPoint> const& points, double shift);
 
   LBrush mBrush;
   LFont mFont;
@@ -158,7 +158,7 @@ private:
   // font anew on every call for it. Null whenever the font or scale may
   // have changed since.
   mutable cairo_scaled_font_t* mScaledFont = nullptr;
-  cairo_scaled_font_t* ScaledFont(cairo_t* cr);
+  LT_HIDDEN cairo_scaled_font_t* ScaledFont(cairo_t* cr);
 };
 
 }  // namespace LT

@@ -120,21 +120,21 @@ class LT_EXPORT LHTML_Renderer {
   friend class LHTML_Painter;
 
   // The widest item met (0 when everything fitted).
-  std::int64_t FormatPass();
-  void FormatTable(int* tableWidth, int* columns, wchar_t const* table);
-  int SpaceWidth(LFont const& font) const;
-  int TextWidth(std::wstring const& text, LFont const& font) const;
-  void PushFont(LFont const& font);
+  LT_HIDDEN std::int64_t FormatPass();
+  LT_HIDDEN void FormatTable(int* tableWidth, int* columns, wchar_t const* table);
+  LT_HIDDEN int SpaceWidth(LFont const& font) const;
+  LT_HIDDEN int TextWidth(std::wstring const& text, LFont const& font) const;
+  LT_HIDDEN void PushFont(LFont const& font);
   // The font below the top, the base font when none is left; nothing
   // happens on an empty stack.
-  LFont PopFont(LFont const& current);
+  LT_HIDDEN LFont PopFont(LFont const& current);
   // An IMG's box: WIDTH and HEIGHT, else the picture's, else 16 with SRC.
   struct ImageBox {
     int width = 0;
     int height = 0;
     LBitmap bitmap;
   };
-  ImageBox ReadImage(wchar_t const* attrs, wchar_t const* end, int valueSize);
+  LT_HIDDEN ImageBox ReadImage(wchar_t const* attrs, wchar_t const* end, int valueSize);
   wchar_t const* TextEnd() const { return mText ? mText + mHTML.size() : nullptr; }
 
   mutable std::map<LFont, int> mSpaceWidths;
