@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../tests/data/SSHService.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "data/ZConnectionString.h"
 #include "host/shared/hkrException.h"
 

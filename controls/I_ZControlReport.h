@@ -11,7 +11,7 @@
 
 #include "LT/ELLogFlags.h"
 #include "LT/LString.h"
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrValue.h"
 

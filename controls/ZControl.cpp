@@ -2,7 +2,7 @@
 
 #include "LT/LControlDefaults_p.h"
 #include "LT/zsControlProperties.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "data/ZValueConvert.h"
 
 using LT::LColor;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/ZControl_Field.h"
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 #include "controls/I_ZPlacementParts.h"
 
 class ZControl_Expression : public ZControl_FieldBase<ZControl_TextBase>, public I_ZColumnDependent {

@@ -4,7 +4,7 @@
 
 #include "controls/ZControlFactory.h"
 #include "LT/zsControlProperties.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZValueConvert.h"
 #include "controls/ZControlTypes.h"

@@ -10,7 +10,7 @@
 // and stays with the instance.
 #include "controls/ZControl.h"
 #include "controls/ZControl_Text.h"
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
 #include "host/shared/hkrValue.h"

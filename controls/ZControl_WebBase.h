@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/ZControl.h"
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 
 class ZControl_WebBase : public ZControl {
  public:

@@ -9,7 +9,7 @@
 #include "LT/LBitmap.h"
 #include "LT/LString.h"
 #include "controls/ZControl.h"
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 
 class ZRP_Control_HTML : public ZControl {
  public:

@@ -7,7 +7,7 @@
 #include "controls/ZContentSource.h"
 #include "controls/ZControlFactory.h"
 #include "controls/ZControlTypes.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 
 using LT::LBitmap;
 using LT::LString;

@@ -3,7 +3,7 @@
 #include "data/ZDataErrors.h"
 #include "data/ZKernelQueryError.h"
 #include "data/ZQueryBinds.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrRefCounted.h"
 

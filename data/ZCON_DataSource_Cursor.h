@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 
 namespace hkr {

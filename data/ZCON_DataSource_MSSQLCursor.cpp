@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZTextCells.h"
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrValueDate.h"

@@ -2,7 +2,7 @@
 
 #include <mysql.h>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZTextCells.h"
 
 namespace hkr {

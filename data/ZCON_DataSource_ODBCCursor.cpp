@@ -3,7 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZCON_DataSource_ODBC.h"
 #include "data/ZTextCells.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZTextCells.h"
 
 namespace hkr {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZSQLiteTypeNames.h"
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrValueDate.h"

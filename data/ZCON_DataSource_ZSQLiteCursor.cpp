@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZSQLiteTypeNames.h"
 
 namespace hkr {

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 #include "host/kernel/zkDatabase.h"
 

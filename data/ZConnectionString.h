@@ -11,7 +11,7 @@
 
 #include "LT/LExport.h"
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "data/LConnectionParams.h"
 
 namespace hkr {

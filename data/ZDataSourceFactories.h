@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "LT/LExport.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "data/ZConnectionString.h"
 #include "host/kernel/zkDatabase.h"
 

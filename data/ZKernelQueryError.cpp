@@ -5,7 +5,7 @@
 
 #include "data/ZQueryBinds.h"
 #include "host/kernel/zkKernel.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {

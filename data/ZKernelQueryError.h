@@ -3,7 +3,7 @@
 // How the sources on the host's own engines report a query the engine
 // rejected: always into the kernel's message log, and into the parent
 // report's log when there is one.
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "host/shared/hkrException.h"
 
 namespace hkr {

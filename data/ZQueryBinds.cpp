@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZValueConvert.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {

@@ -3,7 +3,7 @@
 // Bind values written into query texts, for the connectors whose drivers
 // take plain SQL, and the query log entry of a failed query.
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 
 namespace hkr {
 namespace zsql {

@@ -1,6 +1,6 @@
 #include "data/ZSQLiteTypeNames.h"
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 
 namespace hkr {
 namespace zsql {

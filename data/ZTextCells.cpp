@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "host/shared/hkrValueDate.h"
 
 namespace hkr {

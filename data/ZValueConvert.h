@@ -3,7 +3,7 @@
 // Cell values as display texts and as property values, and the mapping of
 // the kernel's field types and of layout format indexes.
 #include "LT/LSceneProperty.h"
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
 #include "host/shared/hkrValue.h"

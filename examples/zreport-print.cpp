@@ -25,7 +25,7 @@
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/ZDataSourceFactories.h"
 #include "host/shared/hkrDiskLocation.h"
 #include "host/shared/hkrException.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "LT/ELLogFlags.h"
-#include "data/ELFieldType.h"
+#include "interfaces/ELFieldType.h"
 #include "data/ZQueryBinds.h"
 #include "host/kernel/zkKernel.h"
 #include "host/shared/hkrException.h"
 #include "host/shared/hkrValue.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {

@@ -15,7 +15,7 @@
 #include "host/shared/hkrRefCounted.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
-#include "report/I_ZProjectEx.h"
+#include "interfaces/I_ZProjectEx.h"
 
 namespace hkr {
 namespace zsql {

@@ -26,7 +26,7 @@
 #include "LT/LExport.h"
 #include "host/shared/hkrDataSource.h"
 #include "host/shared/hkrSmartPtr.h"
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 
 class LT_EXPORT ZRP_ExpressionParser {
  public:

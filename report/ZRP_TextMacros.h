@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 
 // The parser alone. Each non-empty, trimmed "$E(...)" expression is handed to
 // registerExpression, whose result (the column the value will be found

@@ -14,7 +14,7 @@
 #include "host/kernel/zkDatabase.h"
 #include "host/shared/hkrForeignPlugin.h"
 #include "host/shared/hkrRefCounted.h"
-#include "report/I_ZProjectEx.h"
+#include "interfaces/I_ZProjectEx.h"
 
 namespace LT {
 class LContainer;

@@ -4,7 +4,7 @@
 // project's MakeNewReport (its report list, layouts and query documents).
 #include "LT/LExport.h"
 #include "host/shared/hkrDiskLocation.h"
-#include "report/I_ZProjectEx.h"
+#include "interfaces/I_ZProjectEx.h"
 
 namespace hkr {
 namespace zsql {

@@ -2,9 +2,9 @@
 
 // The report factory's own roads, for the project and its tests.
 #include "LT/LString.h"
-#include "data/I_DataSource.h"
-#include "report/I_ZProjectEx.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_DataSource.h"
+#include "interfaces/I_ZProjectEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace LT {
 class LContainer;

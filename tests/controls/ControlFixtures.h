@@ -11,7 +11,7 @@
 #include "LT/LControl.h"
 #include "controls/I_ZControlReport.h"
 #include "LT/zsControlProperties.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
 #include "report/ZDetachedReport.h"

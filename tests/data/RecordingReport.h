@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace zrtest {
 

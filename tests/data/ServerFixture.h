@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "host/shared/hkrValue.h"
 #include "host/shared/hkrException.h"
 

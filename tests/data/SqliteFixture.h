@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
-#include "data/I_DataSource.h"
+#include "interfaces/I_DataSource.h"
 #include "host/client/zcClient.h"
 #include "host/shared/hkrString.h"
 #include "host/shared/hkrValue.h"

@@ -15,7 +15,7 @@
 #include "host/shared/hkrInterface.h"
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
-#include "report/I_ZReportEx.h"
+#include "interfaces/I_ZReportEx.h"
 
 namespace hkr {
 namespace zsql {

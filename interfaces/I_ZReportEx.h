@@ -14,7 +14,7 @@
 #include "host/shared/hkrSmartPtr.h"
 #include "host/shared/hkrString.h"
 #include "LT/ELLogFlags.h"
-#include "controls/ZPropertyField.h"
+#include "interfaces/ZPropertyField.h"
 
 namespace hkr {
 
