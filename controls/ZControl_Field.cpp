@@ -5,7 +5,6 @@
 #include "controls/ZControlFactory.h"
 #include "LT/zsControlProperties.h"
 #include "interfaces/I_DataSource.h"
-#include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZValueConvert.h"
 #include "controls/ZControlTypes.h"
 
@@ -67,7 +66,10 @@ LString ZControl_FieldBase<Base>::FormatFieldValue() const {
   if (index >= 0 && pattern.isEmpty() && format == hkr::kFormatNone) {
     // A cached cell's text read straight, without a value object made and
     // its text copied and converted: what a long list's fields mostly are.
-    auto const* cached = dynamic_cast<hkr::zsql::ZCON_DataSource_Cursor const*>(this->get_Report().get_DataCursorPtr());
+    hkr::zsql::I_DataSourceCursor const* const cursor = this->get_Report().get_DataCursorPtr();
+    auto const cached = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+        cursor ? static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText))
+               : nullptr);
     std::wstring text;
     // A floating-point column's text is trimmed: read straight only when
     // it plainly has nothing to trim.

@@ -97,7 +97,12 @@ ZCON_DataSource_Cursor::ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSourc
 ZCON_DataSource_Cursor::~ZCON_DataSource_Cursor() = default;
 
 void* ZCON_DataSource_Cursor::QueryInterface(unsigned int id) const {
-  return QuerySingleInterface(kIID_DataSourceCursor, id);
+  INTERFACE_ITEM const table[] = {
+      {kIID_DataSourceCursor, InterfaceOffset<I_DataSourceCursor>(this)},
+      {kIID_DataSourceCursorText, InterfaceOffset<I_DataSourceCursorText>(this)},
+      {0, 0},
+  };
+  return InterfaceTableQueryInterface(this, table, id);
 }
 
 void ZCON_DataSource_Cursor::AddColumn(String const& name, uint32_t type) {

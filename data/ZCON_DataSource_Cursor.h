@@ -54,7 +54,7 @@ struct ZColumnCache {
   mutable smart_ptr<I_Value> mMade;
 };
 
-class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
+class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSourceCursorText> {
  public:
   ZCON_DataSource_Cursor(ZCON_DataSource_Cursor const&) = delete;
   ZCON_DataSource_Cursor& operator=(ZCON_DataSource_Cursor const&) = delete;
@@ -85,10 +85,8 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor> {
   bool NextRecord() override;
   uint32_t ReadColumnData(uint32_t column, char* buffer, uint32_t size) override;
 
-  // The current row's cell of the column as ZColumnCache::Text gives it,
-  // for a reader that would only turn the value's text wide: false when the
-  // column keeps value objects or the cell is not such a text.
-  bool get_CurrentText(uint32_t column, std::wstring& out) const;
+  // The current row's cell of the column as ZColumnCache::Text gives it.
+  bool get_CurrentText(uint32_t column, std::wstring& out) const override;
 
  protected:
   ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);

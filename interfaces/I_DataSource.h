@@ -2,4 +2,27 @@
 
 // The data-source and cursor interfaces belong to the host's base library;
 // the connectors and the engine reach them through this header.
+#include <cstdint>
+#include <string>
+
 #include "host/shared/hkrDataSource.h"
+
+namespace hkr {
+namespace zsql {
+
+// What a cursor that keeps its cells in memory also answers (asked with
+// QueryInterface, id kIID_DataSourceCursorText): a reader that would only
+// turn a value's text wide reads the current row's text cell straight,
+// without a value object made.
+class I_DataSourceCursorText : public I_Unknown {
+ public:
+  // False when the column keeps value objects or the cell is not such a
+  // text; the reader then asks get_ColumnValue.
+  virtual bool get_CurrentText(uint32_t column, std::wstring& out) const = 0;
+
+ protected:
+  ~I_DataSourceCursorText() override = default;
+};
+
+}  // namespace zsql
+}  // namespace hkr

@@ -23,6 +23,7 @@ inline constexpr unsigned int kIID_ForeignPlugin = 608;
 inline constexpr unsigned int kIID_ZProjectEx = 1655;
 inline constexpr unsigned int kIID_ZReport = 2207;
 inline constexpr unsigned int kIID_ZProject = 2208;
+inline constexpr unsigned int kIID_DataSourceCursorText = 2209;
 
 // Base of every interface: two destructors, then AddRef, Release and
 // QueryInterface. AddRef and Release return the new count.
