@@ -10,6 +10,9 @@ cd "$ROOT"
 
 bash scripts/install-deps.sh
 
+# Which folder may include which (scripts/layers.txt): before anything is built.
+python3 scripts/check-layers.py
+
 BUILD="${BUILD_DIR:-$ROOT/build/debug}"
 JOBS="$(nproc)"
 
