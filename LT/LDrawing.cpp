@@ -294,9 +294,9 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
   // nothing would be cut.
   cairo_scaled_font_t* const scaled = measure.Scaled();
   if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\n' || c == L'\0'; })) {
-    int width = 0, height = 0;
-    if (measure.Glyphs().Measure(scaled, text.data(), n, width, height)) {
-      if (width <= narrow) return false;
+    int measured = 0, height = 0;
+    if (measure.Glyphs().Measure(scaled, text.data(), n, measured, height)) {
+      if (measured <= narrow) return false;
     } else {
       CairoUTF8(text, utf8);
       if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return false;

@@ -99,7 +99,7 @@ inline void RecordEachPage(ZReport& report, unsigned pages) {
 // The page count and the pages made per second.
 inline void CountPages(benchmark::State& state, unsigned pages) {
   state.counters["pages"] = pages;
-  state.counters["pages/s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace zrbench

@@ -59,7 +59,7 @@ void HtmlLayoutAndPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer.Paint());
   }
   state.counters["bytes"] = static_cast<double>(html.size());
-  state.counters["texts/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void DrawLabelSameWords(benchmark::State& state) {
@@ -70,7 +70,7 @@ void DrawLabelSameWords(benchmark::State& state) {
     std::wstring const wrapped = LT::WrapText(text, kW, LT::LFont(L"Sans", 12, false, false));
     benchmark::DoNotOptimize(LT::DrawLabel(&dc, wrapped, LT::LRect(0, 0, kW, kH), 0, 1.0));
   }
-  state.counters["texts/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Drawing alone: the words wrapped once beforehand.
@@ -79,7 +79,7 @@ void DrawLabelPrewrapped(benchmark::State& state) {
   LT::LCairoDC dc(kW, kH);
   dc.put_Font(LT::LFont(L"Sans", 12, false, false));
   for (auto _ : state) benchmark::DoNotOptimize(LT::DrawLabel(&dc, wrapped, LT::LRect(0, 0, kW, kH), 0, 1.0));
-  state.counters["texts/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(HtmlLayoutAndPaint)->Unit(benchmark::kMillisecond);

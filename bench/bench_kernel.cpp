@@ -98,7 +98,7 @@ void BM_ExpressionEvaluation(benchmark::State& state) {
     table->SetBlank(hkr::kBlankDefault);
     table->get_Field(1)->put_Value(hkr::CreateValueLong(static_cast<int>(++i)));
     table->get_Field(2)->put_Value(hkr::CreateValueString(hkr::String("a name")));
-    table->get_Field(3)->put_Value(hkr::CreateValueDouble(i * 0.5));
+    table->get_Field(3)->put_Value(hkr::CreateValueDouble(double(i) * 0.5));
     table->AddRecord();
     smart_ptr<zsql::I_Cursor> c =
         db.mSql->SqlSelect(query, zsql::kClientSide, zsql::kReadOnly, zsql::kForwardOnly, nullptr);

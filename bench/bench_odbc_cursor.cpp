@@ -18,6 +18,9 @@ constexpr int kRows = 100000;
 char const kDsn[] = "zr_bench";
 char const kQuery[] = "SELECT id, name, price, stamp FROM t";
 
+// The driver manager's calls take unsigned, non-const texts that they only read.
+SQLCHAR* Sql(char const* text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text)); }
+
 struct Database : zrbench::SqliteFile {
   Database()
       : SqliteFile("zr-bench-odbc", "CREATE TABLE t(id INTEGER, name VARCHAR(40), price DOUBLE, stamp TIMESTAMP);" +
@@ -66,11 +69,11 @@ void BM_ODBC_PlainLoop(benchmark::State& state) {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
   SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-  SQLConnect(connection, (SQLCHAR*)kDsn, SQL_NTS, (SQLCHAR*)"", SQL_NTS, (SQLCHAR*)"", SQL_NTS);
+  SQLConnect(connection, Sql(kDsn), SQL_NTS, Sql(""), SQL_NTS, Sql(""), SQL_NTS);
   for (auto _ : state) {
     SQLHSTMT statement = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-    SQLExecDirect(statement, (SQLCHAR*)kQuery, SQL_NTS);
+    SQLExecDirect(statement, Sql(kQuery), SQL_NTS);
     char buffer[8192];
     long bytes = 0;
     while (SQLFetch(statement) == SQL_SUCCESS)

@@ -88,7 +88,7 @@ hkr::smart_ptr<ZReport> MakeReport(bool grouped) {
 
 void Report(benchmark::State& state, unsigned pages) {
   zrbench::CountPages(state, pages);
-  state.counters["records/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["records/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Builds the pages again each time and, when asked, records each of them.

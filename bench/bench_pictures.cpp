@@ -129,11 +129,11 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
 // The same pages drawn straight: the rows read with SQLite, each PNG
 // decoded and painted scaled to fit its box, as many records per page.
 int PrintStraight(char const* db, char const* out) {
-  sqlite3* h = nullptr;
+  sqlite3* handle = nullptr;
   sqlite3_stmt* select = nullptr;
-  if (sqlite3_open_v2(db, &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(h, "SELECT id, img FROM pics ORDER BY id", -1, &select, nullptr) != SQLITE_OK) {
-    sqlite3_close(h);
+  if (sqlite3_open_v2(db, &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(handle, "SELECT id, img FROM pics ORDER BY id", -1, &select, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
     return 0;
   }
   double const pt = 72.0 / 25.4 / 4.0;  // points per layout pixel
@@ -169,7 +169,7 @@ int PrintStraight(char const* db, char const* out) {
   cairo_surface_finish(pdf);
   cairo_surface_destroy(pdf);
   sqlite3_finalize(select);
-  sqlite3_close(h);
+  sqlite3_close(handle);
   return pages;
 }
 

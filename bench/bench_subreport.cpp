@@ -91,7 +91,7 @@ void Generate(benchmark::State& state, bool subReport) {
     pages = report->get_PageCount();
   }
   zrbench::CountPages(state, pages);
-  state.counters["masters/s"] = benchmark::Counter(double(kMasters) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["masters/s"] = benchmark::Counter(double(kMasters) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_MasterWithSubReport(benchmark::State& state) { Generate(state, true); }

@@ -58,7 +58,7 @@ void SvgRender(benchmark::State& state) {
   }
   cairo_surface_destroy(surface);
   state.SetItemsProcessed(state.iterations());
-  state.counters["renders/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["renders/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void CairoDirect(benchmark::State& state) {
@@ -90,7 +90,7 @@ void CairoDirect(benchmark::State& state) {
   }
   cairo_surface_destroy(surface);
   state.SetItemsProcessed(state.iterations());
-  state.counters["renders/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["renders/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(SvgRender)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@ std::vector<char> const& MixedUTF8() {
         L"Invoice 2024-001: Grüße aus Köln, total 1.234,50 EUR. Москва, 東京都, "
         L"\U0001F600 ok \U0001F4C8 trend; ";
     std::wstring text;
-    while (text.size() < 1000000 / 1.3) text += piece;
+    while (double(text.size()) < 1000000 / 1.3) text += piece;
     std::vector<char> out = LT::ConvertStringToUTF8(text);
     out.pop_back();  // no terminator in the input
     return out;

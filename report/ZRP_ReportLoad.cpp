@@ -229,7 +229,7 @@ void ZReport::ReadReportOriginalProperties() {
                                 std::to_wstring(kMaxColumns) + L" used");
     mColumnCount = kMaxColumns;
   }
-  mColumnSpacing = LT::SaturatedInt(read(gProp_ColSpace_Name, 5) * mScaleX);
+  mColumnSpacing = LT::TruncatedInt(read(gProp_ColSpace_Name, 5) * mScaleX);
 
   LT::LSceneProperty const* gutterRight = report->get_PropertyValuePtr(gProp_GStart_Name);
   mGutterStartRight = gutterRight ? gutterRight->ToBool() : false;

@@ -119,7 +119,7 @@ LT::LDocumentBytes RenderImage(ZReport& report, unsigned int page, hkr::PictType
   report.Log(LT::eLogFlag_Progress, L"Print to image");
   LT::LCairoDC dc(width, height);
   dc.put_Brush(LT::LBrush(LT::LColor::White()));
-  dc.FillRectangle(0, 0, width, height);
+  dc.FillRectangle(0, 0, LT::SaturatedInt(width), LT::SaturatedInt(height));
   ZReportPrint printer(report, dc);
   printer.PrintPage(static_cast<int>(page));
 

@@ -16,7 +16,9 @@ python3 scripts/check-layers.py
 BUILD="${BUILD_DIR:-$ROOT/build/debug}"
 JOBS="$(nproc)"
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+# Warnings are errors here, and in the fuzz build that the replay makes.
+export ZR_WERROR=ON
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZR_WERROR=ON
 cmake --build "$BUILD" -j"$JOBS"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

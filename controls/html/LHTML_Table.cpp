@@ -9,8 +9,10 @@
 #include "controls/html/LHTML_Tags.h"
 
 namespace LT {
-
 namespace {
+
+// The products of two widths need more than 64 bits before the division.
+__extension__ typedef __int128 Wide;
 
 constexpr int kColumns = LHTML_Renderer::kMaxColumns;
 
@@ -193,7 +195,7 @@ void LHTML_Renderer::FormatTable(int* tableWidth, int* columns, wchar_t const* t
       if (free > 0)
         for (int c = 0; c < used; ++c)
           widths[c] = std::max<std::int64_t>(
-              0, static_cast<std::int64_t>(static_cast<__int128>(widths[c] - minimums[c]) * room2 / free) + minimums[c]);
+              0, static_cast<std::int64_t>(static_cast<Wide>(widths[c] - minimums[c]) * room2 / free) + minimums[c]);
       total = 0;
       for (int c = 0; c < used; ++c) total += widths[c];
     } else if (!declared) {

@@ -45,7 +45,6 @@ class ConnectionImpl final : public RefCounted<I_Connection> {
   mutable std::recursive_mutex mMutex;
   String mHost, mUser, mPassword;
   unsigned short mPort;
-  unsigned short mTimeoutSeconds;
   std::string mOptions;
   bool mUseSSL = false;
   bool mOpen = false;

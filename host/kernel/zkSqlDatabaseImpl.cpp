@@ -300,9 +300,9 @@ std::shared_ptr<ResultSet> SqlDatabaseImpl::RunQuery(std::string const& sql, std
   for (std::size_t i = 0; i < rs->columns.size(); ++i) {
     if (rs->columns[i].type != kTypeNone) continue;
     Cell::Kind kind = Cell::kNull;
-    for (auto const& row : rs->rows)
-      if (row[i].kind != Cell::kNull) {
-        kind = row[i].kind;
+    for (auto const& cells : rs->rows)
+      if (cells[i].kind != Cell::kNull) {
+        kind = cells[i].kind;
         break;
       }
     rs->columns[i].type = TypeOfStorage(kind);

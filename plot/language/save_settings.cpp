@@ -71,9 +71,11 @@ void Boxes(FILE* f) {
       std::fprintf(f, "set dgrid3d %d,%d, %d\n", dgrid3d_row_fineness, dgrid3d_col_fineness, dgrid3d_norm_value);
     else if (dgrid3d_mode == DGRID3D_SPLINES)
       std::fprintf(f, "set dgrid3d %d,%d splines\n", dgrid3d_row_fineness, dgrid3d_col_fineness);
-    else
-      std::fprintf(f, "set dgrid3d %d,%d %s %f,%f\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
-                   reverse_table_lookup(dgrid3d_mode_tbl, dgrid3d_mode) ?: "", dgrid3d_x_scale, dgrid3d_y_scale);
+    else {
+      char const* const mode = reverse_table_lookup(dgrid3d_mode_tbl, dgrid3d_mode);
+      std::fprintf(f, "set dgrid3d %d,%d %s %f,%f\n", dgrid3d_row_fineness, dgrid3d_col_fineness, mode ? mode : "",
+                   dgrid3d_x_scale, dgrid3d_y_scale);
+    }
   }
   std::fprintf(f, "set dummy %s,%s\n", set_dummy_var[0], set_dummy_var[1]);
 }

@@ -131,6 +131,6 @@ TEST_P(GlyphTable, PlacesTheGlyphsCairoWouldShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, GlyphTable, ::testing::Values(false, true),
-                         [](auto const& info) { return std::string(info.param ? "Pdf" : "Image"); });
+                         [](auto const& surface) { return std::string(surface.param ? "Pdf" : "Image"); });
 
 }  // namespace

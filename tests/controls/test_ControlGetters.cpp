@@ -165,7 +165,7 @@ std::unique_ptr<LT::I_LControl> MakeReportControl(PropertyMap props) {
 INSTANTIATE_TEST_SUITE_P(BothImplementations, ControlGetters,
                          testing::Values(Implementation{"HostControl", MakeHostControl},
                                          Implementation{"ReportControl", MakeReportControl}),
-                         [](testing::TestParamInfo<Implementation> const& info) { return info.param.name; });
+                         [](testing::TestParamInfo<Implementation> const& implementation) { return implementation.param.name; });
 
 TEST(HostControl, ReadsItsPropertiesAgainOnEveryCall) {
   zrtest::MapControl c(Props({{L"font", L"Courier#100#14#0"},

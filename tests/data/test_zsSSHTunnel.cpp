@@ -347,7 +347,7 @@ TEST_F(SSHTunnel, AnIdleTunnelWaitsWithoutSpinning) {
   auto cpu = [] {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
   };
   double const before = cpu();
   std::this_thread::sleep_for(std::chrono::seconds(1));

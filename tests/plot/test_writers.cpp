@@ -116,7 +116,7 @@ TEST(DispValue, EveryKind) {
   for (Case const& c : cases)
     EXPECT_EQ(Written([&](FILE* f) { zplot::disp_value(f, &c.value, c.quotes); }), c.out);
   zplot::gp_value odd;
-  odd.type = static_cast<zplot::DATA_TYPES>(77);
+  odd.type = 77;  // no kind of value
   auto const r = RunEngine([&] { Written([&](FILE* f) { zplot::disp_value(f, &odd, true); }); });
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.diagnostics.find("unknown type in disp_value()"), std::string::npos) << r.diagnostics;

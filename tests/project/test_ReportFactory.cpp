@@ -231,7 +231,7 @@ TEST_F(ReportFactory, PrintsExactlyTheToolsRowsToPdfOnEveryRoad) {
   ASSERT_EQ(mProject->ReportName(4).toUTF8(), "Parts");
   smart_ptr<I_SqlDatabase> db = KernelDatabase();
   smart_ptr<BindList> none;
-  auto bind = [](long value) {
+  auto bind = [](std::int32_t value) {
     smart_ptr<BindList> binds(new BindList());
     binds->AddItem(hkr::CreateValueLong(value));
     return binds;

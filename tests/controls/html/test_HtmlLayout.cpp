@@ -114,7 +114,7 @@ TEST(HtmlLayout, HeadingsAndBlocksStackDownwards) {
 TEST(HtmlLayout, Colours) {
   struct Case {
     wchar_t const* text;
-    int r, g, b;
+    unsigned char r, g, b;
   } const cases[] = {
       {L"#abc", 170, 187, 204}, {L"#ff8000", 255, 128, 0}, {L"Purple", 128, 0, 128}, {L"PURPLE", 128, 0, 128},
       {L"#12345", 1, 35, 69},   {L"#fffffffffff", 255, 255, 255}, {L"#-1", 0, 0, 0}, {L"silver", 192, 192, 192},

@@ -92,8 +92,8 @@ TEST_P(SvgAgainstRsvg, AgreesWithinAntiAliasing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SvgAgainstRsvg, ::testing::ValuesIn(kCases),
-                         [](auto const& info) {
-                           std::string n = info.param.name;
+                         [](auto const& svgCase) {
+                           std::string n = svgCase.param.name;
                            for (char& ch : n)
                              if (ch == '-') ch = '_';
                            return n;
