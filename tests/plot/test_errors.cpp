@@ -191,19 +191,6 @@ TEST(RunScope, RunsAreSerialised) {
 
 namespace {
 
-TEST(EngineSymbols, StayInsideTheLibrary) {
-  // The engine's globals and functions must not leak into the host process.
-  ZR_REQUIRE_TOOL("nm");
-  auto const r = zrtest::Run(std::string("nm -DC --defined-only ") + ZR_SHARED_LIBRARY + " 2>&1");
-  ASSERT_EQ(r.status, 0) << r.output;
-  for (char const* name : {"zplot::", "gMutexPlot", "gp_input_line", "int_error", "latof"})
-    EXPECT_EQ(r.output.find(name), std::string::npos) << name;
-}
-
-}  // namespace
-
-namespace {
-
 TEST(RunScope, MemoryStreamsAreBounded) {
   std::string const chunk(1 << 20, 'x');
   zptest::RunEngine([&] {

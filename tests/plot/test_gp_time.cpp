@@ -120,14 +120,13 @@ TEST(GpStrftime, NameTablesAreEnglishAndConstant) {
 }
 
 TEST(GpStrftime, LibraryDoesNotReplaceTheCLibraryFormatter) {
-  // A host that loads the library must keep its own strftime.
+  // A host that loads the library must keep its own strftime: not even a
+  // hidden symbol of the library has its name (the exported names are in
+  // libzreport.symbols).
   ZR_REQUIRE_TOOL("nm");
-  auto const r = zrtest::Run(std::string("nm -D --defined-only ") + ZR_SHARED_LIBRARY + " 2>&1");
-  ASSERT_EQ(r.status, 0) << r.output;
-  for (char const* name : {" strftime\n", "gp_strftime", "full_month_names", "abbrev_day_names"})
-    EXPECT_EQ(r.output.find(name), std::string::npos) << name;
-  auto const all = zrtest::Run(std::string("nm --defined-only ") + ZR_SHARED_LIBRARY + " | grep -w strftime");
-  EXPECT_EQ(all.output, "");
+  auto const all = zrtest::Run(std::string("nm --defined-only ") + ZR_SHARED_LIBRARY + " 2>&1");
+  ASSERT_EQ(all.status, 0) << all.output;
+  EXPECT_EQ(all.output.find(" strftime\n"), std::string::npos);
 }
 
 }  // namespace

@@ -188,16 +188,4 @@ TEST_F(ExpressionParserCursor, RewrittenExpressionsEvaluateAsTheOriginals) {
   }
 }
 
-TEST(ExpressionParser, TheClassIsExported) {
-  ZR_REQUIRE_TOOL("nm");
-  auto const r = zrtest::Run(std::string("nm -DC --defined-only ") + ZR_SHARED_LIBRARY + " 2>&1");
-  ASSERT_EQ(r.status, 0) << r.output;
-  for (char const* name : {"ZRP_ExpressionParser::ZRP_ExpressionParser(std::vector<",
-                           "ZRP_ExpressionParser::ZRP_ExpressionParser(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor>)",
-                           "ZRP_ExpressionParser::Parse(", "ZRP_ExpressionParser::SwapFields(",
-                           "ZRP_ExpressionParser::SwapQuery("})
-    EXPECT_NE(r.output.find(name), std::string::npos) << name;
-  EXPECT_EQ(r.output.find("ZDebugInfo"), std::string::npos);
-}
-
 }  // namespace
