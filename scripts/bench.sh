@@ -6,7 +6,9 @@ cd "$ROOT"
 bash scripts/install-deps.sh
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD" -j"$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
+echo "Building with $JOBS jobs (JOBS)"
+cmake --build "$BUILD" -j"$JOBS"
 export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
 # The connector and tunnel benchmarks read from the same servers as the tests.
 source scripts/services.sh

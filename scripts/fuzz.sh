@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes every target of fuzz/ for the given seconds (default 60), at most
-# FUZZ_PARALLEL (default 6) at once. FUZZ_RUNS stops a target after that
+# FUZZ_PARALLEL (default JOBS, else 6) at once. FUZZ_RUNS stops a target after that
 # many runs when it comes first; FUZZ_TARGETS (names, blank-separated)
 # picks targets. New inputs go to build/fuzz/corpus/<target>,
 # crashes to build/fuzz/crashes/<target>; the committed seeds stay as they
@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 SECONDS_EACH="${1:-60}"
-PARALLEL="${FUZZ_PARALLEL:-6}"
+PARALLEL="${FUZZ_PARALLEL:-${JOBS:-6}}"
 
 bash scripts/install-deps.sh
 FUZZ_BUILD="$(bash scripts/fuzz-build.sh)"

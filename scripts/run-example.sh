@@ -13,7 +13,9 @@ bash scripts/install-deps.sh
 
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target zreport-print zreport_sample
+JOBS="${JOBS:-$(nproc)}"
+echo "Building with $JOBS jobs (JOBS)" >&2
+cmake --build "$BUILD" -j"$JOBS" --target zreport-print zreport_sample
 
 SAMPLE="$BUILD/examples/sample"
 OUT="$BUILD/examples/stock-list.pdf"

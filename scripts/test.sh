@@ -14,7 +14,9 @@ bash scripts/install-deps.sh
 python3 scripts/check-layers.py
 
 BUILD="${BUILD_DIR:-$ROOT/build/debug}"
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
+export JOBS
+echo "Building and testing with $JOBS jobs (JOBS)"
 
 # Warnings are errors here, and in the fuzz build that the replay makes.
 export ZR_WERROR=ON
