@@ -7,7 +7,7 @@ bash scripts/install-deps.sh
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" -j"$(nproc)"
-export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+export FONTCONFIG_FILE="$BUILD/fonts.conf"
 # The connector and tunnel benchmarks read from the same servers as the tests.
 source scripts/services.sh
 zr_services_trap
