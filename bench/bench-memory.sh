@@ -7,7 +7,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
-export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+export FONTCONFIG_FILE="$BUILD/fonts.conf"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/zr-bench-memory-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 QUERY="SELECT id, category, customer, product, qty, amount FROM orders"

@@ -3,6 +3,7 @@
 #include <mysql.h>
 #include <signal.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "data/ZCON_DataSource_MySQLCursor.h"
@@ -91,6 +92,13 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_MySQL::SqlSelect(String const& que
   if (!mHandle) return smart_ptr<I_DataSourceCursor>();
   mysql_thread_init();
 
+  // The text goes out in UTF-8 and the rows are read as UTF-8: a session an
+  // earlier query switched to another set (the server reports the change)
+  // is put back first.
+  char const* charset = mysql_character_set_name(mHandle);
+  if ((!charset || std::strcmp(charset, kCharset) != 0) && mysql_set_character_set(mHandle, kCharset) != 0)
+    return FailQuery(query, binds, GetMySQLError(mHandle));
+
   LT::LString text(query.toWString());
   ApplyBinds(text, binds, LiteralStyle(mHandle));
   String const sent(text);
@@ -110,7 +118,10 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_MySQL::SqlSelect(String const& que
         cursor = smart_ptr<I_DataSourceCursor>(new ZCON_DataSource_MySQLCursor(this, mHandle, result, sent));
       else
         mysql_free_result(result);
-    } else if (mysql_field_count(mHandle) != 0 && error.empty()) {
+    } else if ((mysql_errno(mHandle) != 0 || mysql_field_count(mHandle) != 0) && error.empty()) {
+      // A connection lost in mid-result also leaves no result, and resets
+      // the field count: the error number tells it from a statement
+      // without rows.
       error = GetMySQLError(mHandle);
     }
     int const next = mysql_next_result(mHandle);

@@ -29,11 +29,13 @@ class ZCON_DataSource_MySQL : public ZCON_DataSource {
   // quote '`'.
 
   // Runs the statements of the query (binds written in as literals in the
-  // style the session's sql_mode reads) and gives a cursor over the first
-  // result set, or null when no statement has one. A failure of any
-  // statement is logged to the parent report with a null result, or thrown
-  // as xReportError 0x95514 without one; the results after it are
-  // drained. Location, lock type and direction are not used.
+  // style the session's sql_mode reads; the text in utf8mb4, to which a
+  // session an earlier query switched to another character set is first
+  // switched back) and gives a cursor over the first result set, or null
+  // when no statement has one. A failure of any statement, a connection
+  // lost in mid-result included, is logged to the parent report with a
+  // null result, or thrown as xReportError 0x95514 without one; the results
+  // after it are drained. Location, lock type and direction are not used.
   smart_ptr<I_DataSourceCursor> SqlSelect(String const& query, ECursorLocation location, ELockType lockType,
                                           ECursorDirection direction, smart_ptr<BindList> binds) override;
 

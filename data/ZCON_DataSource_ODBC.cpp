@@ -3,7 +3,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "data/ZCON_DataSource_ODBCCursor.h"
 #include "data/ZDataErrors.h"
@@ -30,6 +37,43 @@ LT::LString Trimmed(String const& query) {
   return LT::LString(text.substr(start, end - start));
 }
 
+// unixODBC opens the user's data-source file for appending at every look-up
+// (the file ODBCINI names, else ~/.odbc.ini of the real user), which makes
+// an empty one where there was none; a variable of the process cannot be
+// changed from a library to avoid it. The library keeps no files of its
+// own: a file that was missing before the call and is empty after it is
+// removed again.
+class UserDataSourceFile {
+ public:
+  UserDataSourceFile() : mPath(Path()) {
+    struct stat st;
+    mExisted = mPath.empty() || ::lstat(mPath.c_str(), &st) == 0 || errno != ENOENT;
+  }
+  ~UserDataSourceFile() {
+    struct stat st;
+    if (!mExisted && ::lstat(mPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+      ::unlink(mPath.c_str());
+  }
+  UserDataSourceFile(UserDataSourceFile const&) = delete;
+  UserDataSourceFile& operator=(UserDataSourceFile const&) = delete;
+
+ private:
+  static std::string Path() {
+    char const* named = std::getenv("ODBCINI");
+    if (named && *named) return named;
+    long const size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry;
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+      return std::string();
+    return std::string(found->pw_dir) + "/.odbc.ini";
+  }
+
+  std::string mPath;
+  bool mExisted = true;
+};
+
 }  // namespace
 
 std::string ODBCMessage(short handleType, void* handle) {
@@ -46,6 +90,7 @@ ZCON_DataSource_ODBC::ZCON_DataSource_ODBC(String const& dsn, String const& user
     : ZCON_DataSource(kDialect) {
   SetDatabaseName(LT::LString(dsn.toWString()));
   std::string const dsn8 = dsn.toUTF8(), user8 = user.toUTF8(), password8 = password.toUTF8();
+  UserDataSourceFile const userFile;
 
   // ODBC 3: dates and times report their ODBC 3 types.
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnvironment)))
@@ -65,6 +110,7 @@ ZCON_DataSource_ODBC::ZCON_DataSource_ODBC(String const& dsn, String const& user
 }
 
 ZCON_DataSource_ODBC::~ZCON_DataSource_ODBC() {
+  UserDataSourceFile const userFile;
   if (mConnection) {
     SQLDisconnect(mConnection);
     SQLFreeHandle(SQL_HANDLE_DBC, mConnection);

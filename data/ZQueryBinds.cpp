@@ -97,8 +97,17 @@ LT::LString QuoteLiteral(LT::LString const& text, ELiteralStyle style) {
   LT::LString out;
   out.reserve(text.size() + 2);
   out += L'\'';
+  wchar_t previous = 0;
   for (wchar_t c : text) {
     if (style == eLiteral_Backslash) {
+      // A session switched to a multi-byte set (SET NAMES gbk, even within
+      // the same text) reads the last byte of a non-ASCII character and an
+      // escaping backslash as one character, baring the quote it escaped.
+      // So no escape follows such a character: the literal is closed and a
+      // second one, which MySQL joins to it, opens.
+      bool const escaped = c == L'\\' || c == L'\'' || c == L'"' || c == L'\r' || c == L'\n' || c == L'\0' || c == 0x1A;
+      if (escaped && previous > 0x7F) out += L"' '";
+      previous = c;
       switch (c) {
         case L'\\': out += L"\\\\"; break;
         case L'\'': out += L"\\'"; break;

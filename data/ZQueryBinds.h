@@ -12,7 +12,10 @@ class I_ZReportEx;
 
 // How the target writes a text literal.
 enum ELiteralStyle {
-  // Backslash escapes inside single quotes (MySQL).
+  // Backslash escapes inside single quotes (MySQL). An escape never
+  // follows a non-ASCII character: the literal is split there into two
+  // that MySQL joins ('...' '\\...'), so that no multi-byte character set
+  // the session may have switched to can swallow the backslash.
   eLiteral_Backslash = 0,
   // Single quotes, a quote inside doubled (ODBC, SQL Server).
   eLiteral_Standard = 1,

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LT/LBase64.h"
+#include "LT/LFileRead.h"
 #include "data/zsSSHConnectionOptions.h"
 
 namespace {
@@ -55,13 +55,14 @@ std::string HomeFolder() {
   return found->pw_dir;
 }
 
+// Far above any real known-hosts file; a device or FIFO is never read.
+constexpr std::size_t kMaxKnownHostsBytes = 16u * 1024u * 1024u;
+
 bool ReadFile(std::string const& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return !in.bad();
+  std::vector<char> bytes;
+  if (!LT::ReadWholeFile(SSH_Wide(path.c_str()), bytes, kMaxKnownHostsBytes)) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 LT::LString Wide(std::string const& utf8) { return SSH_Wide(utf8.c_str()); }
@@ -75,7 +76,8 @@ bool CheckFile(LIBSSH2_SESSION* session, std::string const& path, LT::LConnectio
                char const* key, size_t keyLength, int keyType, LT::LString& error) {
   std::string text;
   if (!ReadFile(path, text)) {
-    error += L"Can not read the known-hosts file " + Wide(path) + L"\n";
+    error += L"Can not read the known-hosts file " + Wide(path) + L" (it must be a regular file of at most " +
+             Wide(std::to_string(kMaxKnownHostsBytes >> 20)) + L" MB)\n";
     return false;
   }
   std::string const host = SSH_Utf8(settings.mSSHHost);

@@ -9,7 +9,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 JOBS="${JOBS:-$(nproc)}"
 echo "Building with $JOBS jobs (JOBS)"
 cmake --build "$BUILD" -j"$JOBS"
-export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+export FONTCONFIG_FILE="$BUILD/fonts.conf"
 # The connector and tunnel benchmarks read from the same servers as the tests.
 source scripts/services.sh
 zr_services_trap

@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 FUZZ_BUILD="$(bash scripts/fuzz-build.sh)"
-export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+export FONTCONFIG_FILE="$FUZZ_BUILD/fonts.conf"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/fixtures/lsan.supp"

@@ -13,7 +13,7 @@ PARALLEL="${FUZZ_PARALLEL:-${JOBS:-6}}"
 
 bash scripts/install-deps.sh
 FUZZ_BUILD="$(bash scripts/fuzz-build.sh)"
-export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+export FONTCONFIG_FILE="$FUZZ_BUILD/fonts.conf"
 # Images up to the decoders' pixel limit take 256 MB each: a small
 # quarantine keeps the sanitizer's hold on freed ones within the RSS limit.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:quarantine_size_mb=64"

@@ -25,7 +25,7 @@ cmake --build "$BUILD" -j"$JOBS"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export FONTCONFIG_FILE="$ROOT/tests/fixtures/fonts.conf"
+export FONTCONFIG_FILE="$BUILD/fonts.conf"
 
 # Every fuzz corpus once, in the clang fuzz build (build/fuzz): a crash
 # once found stays found.

@@ -44,11 +44,11 @@ int ZelkorInitC(unsigned long) { return gClientStarted.exchange(true) ? 2 : 1; }
 void ZelkorShutDownC() { gClientStarted = false; }
 
 smart_ptr<I_Connection> CreateConnection(String const& host, String const& user, String const& password,
-                                         String const& encoding, unsigned short port, unsigned short timeoutSeconds,
+                                         String const& encoding, unsigned short port,
+                                         unsigned short /*timeoutSeconds: a local folder has nothing to wait for*/,
                                          char const* options) {
   if (host.isEmpty() || encoding.toUTF8() != "UTF-16") return nullptr;
-  return smart_ptr<I_Connection>(
-      new zc::ConnectionImpl(host, user, password, port, timeoutSeconds, options ? options : ""));
+  return smart_ptr<I_Connection>(new zc::ConnectionImpl(host, user, password, port, options ? options : ""));
 }
 
 smart_ptr<zsql::I_SqlDatabase> CreateSqlDatabase(smart_ptr<I_Connection> const& connection) {

@@ -78,8 +78,8 @@ HKR_EXPORT int ZelkorInitC(unsigned long cacheBytes);
 HKR_EXPORT void ZelkorShutDownC();
 
 // A connection object, not yet open; null for an empty host or an
-// encoding other than "UTF-16". The time-out and options are kept; no
-// network is involved.
+// encoding other than "UTF-16". The options are kept; no network is
+// involved, so the time-out is not used.
 HKR_EXPORT smart_ptr<I_Connection> CreateConnection(String const& host, String const& user, String const& password,
                                                     String const& encoding, unsigned short port,
                                                     unsigned short timeoutSeconds, char const* options);

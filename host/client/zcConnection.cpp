@@ -19,7 +19,7 @@ bool FileExists(std::string const& path) {
 }  // namespace
 
 ConnectionImpl::ConnectionImpl(String host, String user, String password, unsigned short port,
-                               unsigned short /*timeoutSeconds*/, std::string options)
+                               std::string options)
     : mHost(std::move(host)),
       mUser(std::move(user)),
       mPassword(std::move(password)),

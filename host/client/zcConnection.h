@@ -13,8 +13,7 @@ namespace hkr::zc {
 
 class ConnectionImpl final : public RefCounted<I_Connection> {
  public:
-  ConnectionImpl(String host, String user, String password, unsigned short port, unsigned short timeoutSeconds,
-                 std::string options);
+  ConnectionImpl(String host, String user, String password, unsigned short port, std::string options);
 
   void* QueryInterface(unsigned int id) const override;
 

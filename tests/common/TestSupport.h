@@ -3,9 +3,15 @@
 // Small helpers shared by the test programs.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,14 +24,77 @@ inline std::string FixturePath(std::string const& name) {
   return std::string(dir ? dir : "tests/fixtures") + "/" + name;
 }
 
-// A fresh folder under the build tree for one test's files.
+// Removes a file or a folder with all it holds, whatever rights a test
+// left on it.
+inline void RemoveTree(std::string const& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    unlink(path.c_str());
+    return;
+  }
+  chmod(path.c_str(), 0700);
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (dirent const* entry = readdir(dir))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  for (std::string const& name : names) RemoveTree(path + "/" + name);
+  rmdir(path.c_str());
+}
+
+namespace detail {
+
+// Removes the folders TempDir made for a test when the test ends without a
+// failure (those of a suite's set-up when the suite does, the rest at the
+// end of the program); a failed test's folder stays to be looked at.
+class TempDirSweeper final : public ::testing::EmptyTestEventListener {
+ public:
+  static TempDirSweeper& Instance() {
+    static TempDirSweeper* const sweeper = [] {
+      auto* made = new TempDirSweeper;
+      ::testing::UnitTest::GetInstance()->listeners().Append(made);  // the listener list owns it
+      return made;
+    }();
+    return *sweeper;
+  }
+
+  void Add(std::string const& folder) {
+    ::testing::UnitTest* const unit = ::testing::UnitTest::GetInstance();
+    std::lock_guard<std::mutex> lock(mMutex);
+    (unit->current_test_info() ? mTest : unit->current_test_suite() ? mSuite : mProgram).push_back(folder);
+  }
+
+  void OnTestEnd(::testing::TestInfo const& info) override { Sweep(mTest, !info.result()->Failed()); }
+  void OnTestSuiteEnd(::testing::TestSuite const& suite) override { Sweep(mSuite, !suite.Failed()); }
+  void OnTestProgramEnd(::testing::UnitTest const& unit) override { Sweep(mProgram, !unit.Failed()); }
+
+ private:
+  void Sweep(std::vector<std::string>& folders, bool remove) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (remove)
+      for (std::string const& folder : folders) RemoveTree(folder);
+    folders.clear();
+  }
+
+  std::mutex mMutex;
+  std::vector<std::string> mTest, mSuite, mProgram;
+};
+
+}  // namespace detail
+
+// A fresh folder under the build tree for one test's files, removed when
+// the test passes.
 inline std::string TempDir() {
   char const* base = std::getenv("ZR_TEST_TMP");
   std::string tmpl = std::string(base ? base : "/tmp") + "/zrtest-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   char* made = mkdtemp(buf.data());
-  return made ? std::string(made) : std::string();
+  if (!made) return std::string();
+  detail::TempDirSweeper::Instance().Add(made);
+  return made;
 }
 
 struct CommandResult {

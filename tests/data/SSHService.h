@@ -21,6 +21,9 @@ struct Service {
   std::string host, user, password, key, protectedKey, passphrase, knownHosts, fingerprint, dir;
   unsigned port = 0, kbdPort = 0, pubkeyPort = 0, echoPort = 0;
   bool complete = false;
+  // The password logs in (sshd runs as root with an account of the run's);
+  // as an ordinary user only keys do, and the password is a wrong one.
+  bool passwordLogins = false;
 };
 
 inline Service const& Env() {
@@ -46,6 +49,7 @@ inline Service const& Env() {
     s.kbdPort = number("ZR_SSH_KBD_PORT");
     s.pubkeyPort = number("ZR_SSH_PUBKEY_PORT");
     s.echoPort = number("ZR_SSH_ECHO_PORT");
+    s.passwordLogins = text("ZR_SSH_PASSWORD_LOGINS") == "1";
     s.complete = complete;
     return s;
   }();

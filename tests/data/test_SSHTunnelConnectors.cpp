@@ -65,17 +65,22 @@ struct Login {
   std::string keys;
 };
 
+// The password logins only where sshd can check a password (as root).
 std::vector<Login> Logins() {
-  return {
-      {"password", At(Env().port) + " ssh_password=" + Quote(Env().password)},
+  std::string const fingerprint = " ssh=true ssh_host=127.0.0.1 ssh_port=" + std::to_string(Env().port) +
+                                  " ssh_user=" + Env().user + " ssh_host_key=" + Env().fingerprint;
+  std::vector<Login> logins = {
       {"key file", At(Env().port) + " ssh_key_path=" + Quote(Env().key)},
       {"key file with passphrase", At(Env().pubkeyPort) + " ssh_key_path=" + Quote(Env().protectedKey) +
                                        " ssh_passphrase=" + Quote(Env().passphrase)},
-      {"keyboard-interactive only", At(Env().kbdPort) + " ssh_password=" + Quote(Env().password)},
-      {"fingerprint instead of a file",
-       " ssh=true ssh_host=127.0.0.1 ssh_port=" + std::to_string(Env().port) + " ssh_user=" + Env().user +
-           " ssh_host_key=" + Env().fingerprint + " ssh_password=" + Quote(Env().password)},
+      {"fingerprint instead of a file, key", fingerprint + " ssh_key_path=" + Quote(Env().key)},
   };
+  if (Env().passwordLogins) {
+    logins.push_back({"password", At(Env().port) + " ssh_password=" + Quote(Env().password)});
+    logins.push_back({"keyboard-interactive only", At(Env().kbdPort) + " ssh_password=" + Quote(Env().password)});
+    logins.push_back({"fingerprint instead of a file", fingerprint + " ssh_password=" + Quote(Env().password)});
+  }
+  return logins;
 }
 
 class TunnelledServers : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "data/RecordingReport.h"
 #include "data/ServerFixture.h"
@@ -283,6 +284,85 @@ TEST_F(MySQLSource, TheHostsSigpipeDispositionStays) {
   struct sigaction after = {};
   sigaction(SIGPIPE, nullptr, &after);
   EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+// The server stops sending in mid-result (row 2000 sleeps) and its
+// connection is killed from a second session: a failure, never a query
+// without rows.
+TEST_F(MySQLSource, AConnectionLostInMidResultFails) {
+  ZR_REQUIRE_TOOL("mariadb");
+  smart_ptr<I_DataSource> source = Source();
+  // Runs the slow query while a second session kills this one after a second.
+  auto lostInMidResult = [&](zrtest::RecordingReport* report) {
+    source->SetParentReport(nullptr);
+    smart_ptr<I_DataSourceCursor> id = Select(source, "SELECT CONNECTION_ID()");
+    EXPECT_TRUE(id && id->FirstRecord());
+    std::string const connection = id ? TextOf(id->get_ColumnValue(0)) : "0";
+    source->SetParentReport(report);
+    std::thread killer([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      my.Exec("KILL CONNECTION " + connection);
+    });
+    auto const start = std::chrono::steady_clock::now();
+    zrtest::Thrown const f = zrtest::ThrownBy([&] {
+      EXPECT_FALSE(Select(source, "SELECT seq, REPEAT('x', 200), IF(seq = 2000, SLEEP(30), 0) FROM seq_1_to_4000"));
+    });
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    killer.join();
+    return f;
+  };
+  zrtest::Thrown const f = lostInMidResult(nullptr);
+  EXPECT_EQ(f.code, 0x95514u);
+  EXPECT_EQ(f.text.rfind("Error( ", 0), 0u) << f.text;
+
+  zrtest::RecordingReport report;
+  EXPECT_EQ(lostInMidResult(&report).code, 0u);
+  ASSERT_EQ(report.mEntries.size(), 2u);
+  EXPECT_EQ(report.mEntries[1].second.rfind(L"Error( ", 0), 0u);
+}
+
+// Literals written for utf8mb4 stay literals when the session is switched to
+// a set whose two-byte characters may end in a backslash: "丁" ends in 0x81,
+// and 0x81 0x5C is one GBK character.
+TEST_F(MySQLSource, BindsStayLiteralsWhenTheSessionSwitchesCharacterSet) {
+  ZR_REQUIRE_TOOL("mariadb");
+  std::string const table = zrtest::Unique("names");
+  my.Exec("CREATE TABLE " + table + " (s VARCHAR(40)) CHARACTER SET utf8mb4;\n"
+          "INSERT INTO " + table + " VALUES ('a'), ('b'), ('丁\\\\');");
+  std::string const quote = "丁' OR 1=1 -- ", backslash = "丁\\", rest = " OR 1=1 -- ";
+  struct Case {
+    char const* what;
+    std::string before, query;
+    std::vector<std::string> binds;
+    char const* count;
+  } const cases[] = {
+      {"quote, set switched before", "SET NAMES gbk", "SELECT count(*) FROM " + table + " WHERE s = $1", {quote}, "0"},
+      {"backslash, set switched before", "SET NAMES gbk",
+       "SELECT count(*) FROM " + table + " WHERE s = $1 OR s = $2", {backslash, rest}, "1"},
+      // The column is not compared with a text the switched set garbles.
+      {"quote, set switched in the same text", "",
+       "SET NAMES gbk; SELECT count(*) FROM " + table + " WHERE s = 'a' AND $1 = 'x'", {quote}, "0"},
+      {"backslash, set switched in the same text", "",
+       "SET NAMES big5; SELECT count(*) FROM " + table + " WHERE s = 'a' AND $1 = $2", {backslash, rest}, "0"},
+      {"no switch", "", "SELECT count(*) FROM " + table + " WHERE s = $1 OR s = $2", {backslash, quote}, "1"},
+  };
+  smart_ptr<I_DataSource> source = Source();
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.before.empty()) EXPECT_FALSE(Select(source, c.before));
+    smart_ptr<BindList> binds(new BindList);
+    for (std::string const& b : c.binds) binds->AddItem(hkr::CreateValueString(String(b.c_str())));
+    smart_ptr<I_DataSourceCursor> cursor;
+    zrtest::Thrown const f = zrtest::ThrownBy([&] { cursor = Select(source, c.query, binds); });
+    ASSERT_EQ(f.code, 0u) << f.text;
+    ASSERT_TRUE(cursor && cursor->FirstRecord());
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), c.count);
+    // The next query finds the session in utf8mb4 again.
+    cursor = Select(source, "SELECT @@character_set_client, s FROM " + table + " WHERE s LIKE '丁%'");
+    ASSERT_TRUE(cursor && cursor->FirstRecord());
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), "utf8mb4");
+    EXPECT_EQ(TextOf(cursor->get_ColumnValue(1)), backslash);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // server (checked against psql).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cstdlib>
 
@@ -176,6 +178,40 @@ TEST_F(OdbcSource, ConnectionStringLeavesTheProcessAlone) {
   ASSERT_TRUE(cursor && cursor->FirstRecord());
   EXPECT_EQ(TextOf(cursor->get_ColumnValue(0)), pg.user);
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+}
+
+// The driver manager makes the user's data-source file when it looks a
+// name up; where there was none, none stays (ODBCINI names it here, in
+// place of ~/.odbc.ini: the same road).
+TEST_F(OdbcSource, NoUserDataSourceFileIsLeftBehind) {
+  std::string const folder = zrtest::TempDir();
+  std::string const file = folder + "/odbc.ini";
+  char const* saved = std::getenv("ODBCINI");
+  std::string const previous = saved ? saved : "";
+  ASSERT_EQ(setenv("ODBCINI", file.c_str(), 1), 0);
+  {
+    smart_ptr<I_DataSource> sqlite = Sqlite();
+    smart_ptr<I_DataSourceCursor> cursor = Select(sqlite, "SELECT count(*) FROM orders");
+    EXPECT_TRUE(cursor && cursor->FirstRecord());
+    smart_ptr<I_DataSource> postgres = Postgres();
+    EXPECT_TRUE(Select(postgres, "SELECT 1"));
+    EXPECT_EQ(zrtest::ThrownBy([&] { hkr::zsql::Create_DataSource_ODBC(String("no_such_dsn"), String(), String()); })
+                  .code,
+              0x95514u);
+  }
+  struct stat st;
+  bool const left = stat(file.c_str(), &st) == 0;
+  // A file that is there stays as it is.
+  zrtest::WriteFile(file, "");
+  { EXPECT_TRUE(Select(Sqlite(), "SELECT 1")); }
+  bool const kept = stat(file.c_str(), &st) == 0;
+  if (saved)
+    setenv("ODBCINI", previous.c_str(), 1);
+  else
+    unsetenv("ODBCINI");
+  EXPECT_FALSE(left);
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(zrtest::Run("ls -A '" + folder + "'").output, "odbc.ini\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ using hkr::zsql::BindList;
 using hkr::zsql::eLiteral_Backslash;
 using hkr::zsql::eLiteral_MySQLNoBackslash;
 using hkr::zsql::eLiteral_Standard;
+using hkr::zsql::QuoteLiteral;
 
 namespace {
 
@@ -103,6 +104,12 @@ TEST(ApplyBinds, EachLiteralStyle) {
   EXPECT_EQ(backslash, LT::LString(L"x='a\\\\b\\\"c\\nd\\re\\0f\\Zg'"));
   EXPECT_EQ(standard, LT::LString(L"x='a\\b\"c\nd\ref\x1Ag'"));
   EXPECT_EQ(noBackslash, LT::LString(std::wstring(L"x='a\\b\"c\nd\re\0f\x1Ag'", 17)));
+
+  // No backslash escape follows a non-ASCII character: the literal is split
+  // in two that MySQL joins; the other styles have no escapes to guard.
+  EXPECT_EQ(QuoteLiteral(L"\u4E01'x\u00E9\\\u00E9a\"", eLiteral_Backslash),
+            LT::LString(L"'\u4E01' '\\'x\u00E9' '\\\\\u00E9a\\\"'"));
+  EXPECT_EQ(QuoteLiteral(L"\u4E01'", eLiteral_MySQLNoBackslash), LT::LString(L"'\u4E01'''"));
 }
 
 TEST(ApplyBinds, NoListOrEmptyListLeavesQuery) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -137,20 +138,25 @@ TEST_F(SSHTunnel, EveryLoginReachesTheTarget) {
   struct Case {
     char const* what;
     std::string keys;
+    bool password;
   } const cases[] = {
-      {"password", SSHKeys(Env().port) + " ssh_password=" + Quote(Env().password)},
-      {"key file", SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().key)},
+      {"password", SSHKeys(Env().port) + " ssh_password=" + Quote(Env().password), true},
+      {"key file", SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().key), false},
       {"key file with passphrase",
        SSHKeys(Env().pubkeyPort) + " ssh_key_path=" + Quote(Env().protectedKey) +
-           " ssh_passphrase=" + Quote(Env().passphrase)},
-      {"keyboard-interactive only", SSHKeys(Env().kbdPort) + " ssh_password=" + Quote(Env().password)},
+           " ssh_passphrase=" + Quote(Env().passphrase), false},
+      {"keyboard-interactive only", SSHKeys(Env().kbdPort) + " ssh_password=" + Quote(Env().password), true},
       {"fingerprint instead of a file",
        "ssh=true ssh_host=127.0.0.1 ssh_port=" + std::to_string(Env().port) + " ssh_user=" + Env().user +
-           " ssh_host_key=" + Env().fingerprint + " ssh_password=" + Quote(Env().password)},
+           " ssh_host_key=" + Env().fingerprint + " ssh_password=" + Quote(Env().password), true},
+      {"fingerprint instead of a file, key",
+       "ssh=true ssh_host=127.0.0.1 ssh_port=" + std::to_string(Env().port) + " ssh_user=" + Env().user +
+           " ssh_host_key=" + Env().fingerprint + " ssh_key_path=" + Quote(Env().key), false},
       {"fingerprint and file", SSHKeys(Env().port) + " ssh_host_key=" + Env().fingerprint +
-                                   " ssh_key_path=" + Quote(Env().key)},
+                                   " ssh_key_path=" + Quote(Env().key), false},
   };
   for (Case const& c : cases) {
+    if (c.password && !Env().passwordLogins) continue;  // an ordinary user's sshd checks no password
     Outcome const o = Tunnel(c.keys);
     ASSERT_EQ(o.code, 0u) << c.what << ": " << o.message;
     EXPECT_TRUE(EchoesThrough(o.port)) << c.what;
@@ -191,7 +197,7 @@ TEST_F(SSHTunnel, HashedKnownHostsEntriesCount) {
   ASSERT_EQ(zrtest::ReadFile(hashed).find("127.0.0.1"), std::string::npos) << "not hashed";
   Outcome const o = Tunnel("ssh=true ssh_host=127.0.0.1 ssh_port=" + std::to_string(Env().port) +
                            " ssh_user=" + Env().user + " ssh_known_hosts=" + Quote(hashed) +
-                           " ssh_password=" + Quote(Env().password));
+                           " ssh_key_path=" + Quote(Env().key));
   ASSERT_EQ(o.code, 0u) << o.message;
   EXPECT_TRUE(EchoesThrough(o.port, 1000));
 }
@@ -264,6 +270,37 @@ TEST_F(SSHTunnel, NoKnownHostsFileMeansTheUsersOwnAndNothingIsWritten) {
   EXPECT_NE(o.message.find(file), std::string::npos) << o.message;
   EXPECT_EQ(stat(file.c_str(), &st) == 0, existed);
   EXPECT_EQ(zrtest::ReadFile(file), before);
+}
+
+namespace {
+
+// The process's peak resident size in kB.
+long PeakKilobytes() {
+  std::string const status = zrtest::ReadFile("/proc/self/status");
+  size_t const at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+}  // namespace
+
+// A known-hosts name that is no regular file, or a giant, is refused at
+// once: nothing read without bound, no thread left blocked on it.
+TEST_F(SSHTunnel, AKnownHostsNameThatIsNoFileIsRefusedAtOnce) {
+  ZR_REQUIRE_SSH_SERVICE();
+  std::string const folder = zrtest::TempDir();
+  std::string const fifo = folder + "/fifo", giant = folder + "/giant";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  zrtest::WriteFile(giant, "");
+  ASSERT_EQ(truncate(giant.c_str(), 17 << 20), 0);
+  long const peak = PeakKilobytes();
+  for (std::string const& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo, folder, giant}) {
+    Outcome const o = Tunnel(SSHKeys(Env().port) + " ssh_known_hosts=" + Quote(path) +
+                             " ssh_key_path=" + Quote(Env().key) + " timeout=3");
+    EXPECT_EQ(o.code, 0x95509u) << path;
+    EXPECT_NE(o.message.find("Can not read the known-hosts file " + path), std::string::npos) << o.message;
+    EXPECT_LT(o.seconds, 3.0) << path;
+  }
+  EXPECT_LT(PeakKilobytes() - peak, 64 * 1024);
 }
 
 TEST_F(SSHTunnel, ARefusedChannelClosesTheConnectorsConnection) {
@@ -371,8 +408,11 @@ TEST_F(SSHTunnel, TwoThreadsAtOnceLeaveSignalsAndOutputAlone) {
   dup2(sink, 2);
 
   bool ok[2] = {false, false};
-  std::string const logins[2] = {SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().key),
-                                 SSHKeys(Env().kbdPort) + " ssh_password=" + Quote(Env().password)};
+  std::string const logins[2] = {
+      SSHKeys(Env().port) + " ssh_key_path=" + Quote(Env().key),
+      Env().passwordLogins ? SSHKeys(Env().kbdPort) + " ssh_password=" + Quote(Env().password)
+                           : SSHKeys(Env().pubkeyPort) + " ssh_key_path=" + Quote(Env().protectedKey) +
+                                 " ssh_passphrase=" + Quote(Env().passphrase)};
   std::vector<std::thread> users;
   for (int i = 0; i < 2; ++i)
     users.emplace_back([&, i] {
