@@ -301,8 +301,8 @@ void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
   ApplyPen();
   double h = mPen.width / 2.0;
   cairo_new_path(cr);
-  cairo_move_to(cr, x1 + mOrigin.x + h, y1 + mOrigin.y + h);
-  cairo_line_to(cr, x2 + mOrigin.x + h, y2 + mOrigin.y + h);
+  cairo_move_to(cr, DeviceX(x1) + h, DeviceY(y1) + h);
+  cairo_line_to(cr, DeviceX(x2) + h, DeviceY(y2) + h);
   cairo_stroke(cr);
 }
 
@@ -312,8 +312,8 @@ void LCairoDC::PolylinePath(LVector<LPoint> const& points, double shift) {
   cairo_t* cr = mCairo.context;
   cairo_new_path(cr);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    double x = points[i].x + mOrigin.x + shift;
-    double y = points[i].y + mOrigin.y + shift;
+    double x = DeviceX(points[i].x) + shift;
+    double y = DeviceY(points[i].y) + shift;
     if (i == 0)
       cairo_move_to(cr, x, y);
     else
@@ -335,7 +335,7 @@ void LCairoDC::DrawPolygon(LVector<LPoint> const& points) {
   ApplyPen();
   double h = mPen.width / 2.0;
   PolylinePath(points, h);
-  cairo_line_to(cr, points[0].x + mOrigin.x + h, points[0].y + mOrigin.y + h);
+  cairo_line_to(cr, DeviceX(points[0].x) + h, DeviceY(points[0].y) + h);
   cairo_stroke(cr);
 }
 
@@ -345,7 +345,7 @@ void LCairoDC::DrawRectangle(int x, int y, int width, int height) {
   ApplyPen();
   double pw = mPen.width;
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + mOrigin.x + pw / 2, y + mOrigin.y + pw / 2, width - pw, height - pw);
+  cairo_rectangle(cr, DeviceX(x) + pw / 2, DeviceY(y) + pw / 2, width - pw, height - pw);
   cairo_stroke(cr);
 }
 
@@ -375,7 +375,7 @@ void LCairoDC::DrawRoundedRectangle(int x, int y, int width, int height, double 
   if (!cr || mPen.style == kPenNull || !std::isfinite(radius)) return;
   ApplyPen();
   double pw = mPen.width;
-  RoundedPath(x + mOrigin.x + pw / 2, y + mOrigin.y + pw / 2, width - pw, height - pw, radius);
+  RoundedPath(DeviceX(x) + pw / 2, DeviceY(y) + pw / 2, width - pw, height - pw, radius);
   cairo_stroke(cr);
 }
 
@@ -389,7 +389,7 @@ void LCairoDC::DrawEllipse(int x, int y, int width, int height) {
   ApplyPen();
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + mOrigin.x + width / 2.0, y + mOrigin.y + height / 2.0);
+  cairo_translate(cr, DeviceX(x) + width / 2.0, DeviceY(y) + height / 2.0);
   cairo_scale(cr, rx, ry);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
@@ -402,7 +402,7 @@ void LCairoDC::FillRectangle(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + mOrigin.x, y + mOrigin.y, width, height);
+  cairo_rectangle(cr, DeviceX(x), DeviceY(y), width, height);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -416,7 +416,7 @@ void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, r.x + mOrigin.x, r.y + mOrigin.y, r.width, r.height);
+  for (LRect const& r : rects) cairo_rectangle(cr, DeviceX(r.x), DeviceY(r.y), r.width, r.height);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -429,7 +429,7 @@ void LCairoDC::FillEllipse(int x, int y, int width, int height) {
   if (!cr || mBrush.IsEmpty() || width < 1 || height < 1) return;
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + mOrigin.x + width / 2.0, y + mOrigin.y + height / 2.0);
+  cairo_translate(cr, DeviceX(x) + width / 2.0, DeviceY(y) + height / 2.0);
   cairo_scale(cr, width / 2.0, height / 2.0);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
@@ -455,7 +455,7 @@ void LCairoDC::FillPolygon(LVector<LPoint> const& points) {
 void LCairoDC::FillRoundedRectangle(int x, int y, int width, int height, double radius) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty() || !std::isfinite(radius)) return;
-  RoundedPath(x + mOrigin.x, y + mOrigin.y, width, height, radius);
+  RoundedPath(DeviceX(x), DeviceY(y), width, height, radius);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -469,7 +469,7 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
                             ELOrientation orientation) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  double x = rect.x + mOrigin.x, y = rect.y + mOrigin.y;
+  double x = DeviceX(rect.x), y = DeviceY(rect.y);
   cairo_pattern_t* p = orientation == kOrientationLeftToRight
                            ? cairo_pattern_create_linear(x, y, x + rect.width - 1, y)
                            : cairo_pattern_create_linear(x, y, x, y + rect.height - 1);
@@ -492,7 +492,7 @@ void LCairoDC::DrawBitmap(LBitmap const& bitmap, int x, int y) {
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
   if (!cr || !s) return;
-  cairo_set_source_surface(cr, s, x + mOrigin.x, y + mOrigin.y);
+  cairo_set_source_surface(cr, s, DeviceX(x), DeviceY(y));
   cairo_paint(cr);
 }
 
@@ -500,7 +500,7 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
   if (!cr || !s) return;
-  cairo_set_source_surface(cr, s, x + mOrigin.x, y + mOrigin.y);
+  cairo_set_source_surface(cr, s, DeviceX(x), DeviceY(y));
   cairo_paint_with_alpha(cr, 1.0 - transparency / 255.0);
 }
 
@@ -540,8 +540,8 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   CairoUTF8(text, utf8);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
-  double bx = x + mOrigin.x;
-  double by = y + mOrigin.y - fe.descent + fe.height;
+  double bx = DeviceX(x);
+  double by = DeviceY(y) - fe.descent + fe.height;
   char const* s = utf8.data();
   cairo_new_path(cr);
   switch (mFont.effect) {
@@ -589,12 +589,12 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   LPen saved = mPen;
   mPen = LPen(mTextColor, mFont.size / 12 > 1 ? mFont.size / 12 : 1, kPenSolid);
   if (mFont.strikeThrough) {
-    int ym = y + static_cast<int>(fe.height * 0.5);
-    DrawLine(x - 2, ym, x + tw + 1, ym);
+    int ym = SaturatedSum(y, static_cast<int>(fe.height * 0.5));
+    DrawLine(SaturatedSum(x, -2), ym, SaturatedInt(std::int64_t(x) + tw + 1), ym);
   }
   if (mFont.underline) {
-    int yu = y + static_cast<int>(fe.height);
-    DrawLine(x, yu, x + tw - 1, yu);
+    int yu = SaturatedSum(y, static_cast<int>(fe.height));
+    DrawLine(x, yu, SaturatedInt(std::int64_t(x) + tw - 1), yu);
   }
   mPen = saved;
 }
@@ -611,7 +611,7 @@ void LCairoDC::PushClip(int x, int y, int width, int height) {
   ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + mOrigin.x, y + mOrigin.y, width, height);
+  cairo_rectangle(cr, DeviceX(x), DeviceY(y), width, height);
   cairo_clip(cr);
 }
 
@@ -623,7 +623,7 @@ void LCairoDC::PushClip(LVector<LRect> const& rects) {
   ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, r.x + mOrigin.x, r.y + mOrigin.y, r.width, r.height);
+  for (LRect const& r : rects) cairo_rectangle(cr, DeviceX(r.x), DeviceY(r.y), r.width, r.height);
   cairo_clip(cr);
 }
 

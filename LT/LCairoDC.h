@@ -136,6 +136,10 @@ private:
   LT_HIDDEN void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
   LT_HIDDEN void RoundedPath(double x, double y, double w, double h, double r);
   LT_HIDDEN void PolylinePath(LVector<LPoint> const& points, double shift);
+  // A drawing position moved by the origin, in double: the int sum of a far
+  // box and a far origin would overflow.
+  double DeviceX(int x) const { return static_cast<double>(x) + mOrigin.x; }
+  double DeviceY(int y) const { return static_cast<double>(y) + mOrigin.y; }
 
   LBrush mBrush;
   LFont mFont;

@@ -313,6 +313,17 @@ TEST_F(BarcodeDrawing, LabelAndLengthRules) {
   EXPECT_EQ(blank, "1");
 }
 
+// "Wrong data" is centred in the whole box, whatever its size: a box at the
+// ends of int draws it without wrapping arithmetic (which the sanitizers
+// of the test build turn into a failure).
+TEST_F(BarcodeDrawing, WrongDataInBoxesAtTheEndsOfInt) {
+  using Props = std::vector<std::pair<std::wstring, std::wstring>>;
+  for (std::wstring const size : {L"2147483647;1", L"-2147483648;60", L"2147483647;2147483647"}) {
+    Drawn const d = Draw(zrtest::Props(Props{{L"symbology", L"19"}, {L"size", size}}), "bad", mDir + "/e.png");
+    EXPECT_EQ(d.result, L"Wrong data");
+  }
+}
+
 TEST_F(BarcodeDrawing, EightThreadsDrawAtOnce) {
   using Props = std::vector<std::pair<std::wstring, std::wstring>>;
   std::vector<std::thread> threads;
