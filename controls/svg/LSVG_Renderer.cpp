@@ -125,36 +125,26 @@ void LSVG_Renderer::ClosePath() {
   mPoint = mSubpathStart;
 }
 
-void LSVG_Renderer::MoveTo(double x, double y, bool relative) {
-  double ex = Finite(x * mScaleX), ey = Finite(y * mScaleY);
-  double const px = std::floor(ex + 0.5), py = std::floor(ey + 0.5);
-  // With no current point a relative move starts from the origin.
-  if (relative && cairo_has_current_point(mCairo)) {
-    double bx, by;
-    ExactPoint(bx, by);
-    ex += bx;
-    ey += by;
-    cairo_rel_move_to(mCairo, px, py);
-  } else {
-    cairo_move_to(mCairo, px, py);
-  }
-  Placed(ex, ey, true);
-}
+void LSVG_Renderer::MoveTo(double x, double y, bool relative) { PlacePoint(x, y, relative, true); }
 
-void LSVG_Renderer::LineTo(double x, double y, bool relative) {
+void LSVG_Renderer::LineTo(double x, double y, bool relative) { PlacePoint(x, y, relative, false); }
+
+void LSVG_Renderer::PlacePoint(double x, double y, bool relative, bool move) {
   double ex = Finite(x * mScaleX), ey = Finite(y * mScaleY);
   double const px = std::floor(ex + 0.5), py = std::floor(ey + 0.5);
-  bool const starts = !cairo_has_current_point(mCairo);  // a line with no start is a move
-  if (relative && !starts) {
+  // With no current point a relative point is taken from the origin, and a
+  // line starts a subpath as a move does.
+  bool const current = cairo_has_current_point(mCairo);
+  if (relative && current) {
     double bx, by;
     ExactPoint(bx, by);
     ex += bx;
     ey += by;
-    cairo_rel_line_to(mCairo, px, py);
+    (move ? cairo_rel_move_to : cairo_rel_line_to)(mCairo, px, py);
   } else {
-    cairo_line_to(mCairo, px, py);
+    (move ? cairo_move_to : cairo_line_to)(mCairo, px, py);
   }
-  Placed(ex, ey, starts);
+  Placed(ex, ey, move || !current);
 }
 
 bool LSVG_Renderer::ApplyMatrix(cairo_matrix_t const& local) {

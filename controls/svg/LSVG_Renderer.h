@@ -125,6 +125,8 @@ class LT_EXPORT LSVG_Renderer {
   void Placed(double exactX, double exactY, bool start);
   void Forget();
   void ClosePath();
+  // MoveTo (move set) and LineTo.
+  void PlacePoint(double x, double y, bool relative, bool move);
 
   cairo_t* mCairo;
   double mHeight;
