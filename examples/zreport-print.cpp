@@ -71,7 +71,7 @@ Scheme const kSchemes[] = {
      "zserver://host=db.example.org port=15432 dbname=shop user=me password=secret"},
     {"zsqlite_local://", false, "a database file of the host's SQLite-based engine",
      "zsqlite_local:///data/shop.db"},
-    {"zsqlite_server://", true, "a database on the host's SQLite-based server (ssl=true: port 15534)",
+    {"zsqlite_server://", true, "the host's SQLite-based server (ssl=true: port 15534)",
      "zsqlite_server://host=db.example.org port=15532 dbname=shop user=me password=secret"},
 };
 
@@ -111,6 +111,7 @@ char const kUsageHead[] =
     "timeout=SECONDS bounds connecting). Not a URL: host:port/name is not read.\n";
 
 char const kUsageTail[] =
+    "\n"
     "Through an SSH tunnel (postgresql, mysql, mssql, zserver, zsqlite_server):\n"
     "add ssh=true ssh_host=HOST [ssh_port=22] ssh_user=NAME and ssh_password=TEXT\n"
     "or ssh_key_path=FILE [ssh_passphrase=TEXT]; the server's key is checked\n"
@@ -133,7 +134,7 @@ void ShowUsage() {
   std::cout << kUsageHead;
   for (Scheme const& scheme : kSchemes) {
     std::string const form = std::string(scheme.prefix) + (scheme.keyList ? "KEYS" : "PATH");
-    std::cout << "  " << form << std::string(form.size() < 22 ? 22 - form.size() : 1, ' ') << scheme.what << "\n"
+    std::cout << "  " << form << std::string(form.size() < 24 ? 24 - form.size() : 1, ' ') << scheme.what << "\n"
               << "      " << scheme.example << "\n";
   }
   std::cout << kUsageTail;
