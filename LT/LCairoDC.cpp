@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -293,6 +294,38 @@ void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
   gap = static_cast<int>(fe.height - height + 0.5);
 }
 
+// --- device range ---
+
+bool LCairoDC::Near(double x, double y) const {
+  cairo_user_to_device(mCairo.context, &x, &y);
+  return std::fabs(x) < kFarDevice && std::fabs(y) < kFarDevice;
+}
+
+void LCairoDC::Clamp(double& x, double& y) const {
+  cairo_t* cr = mCairo.context;
+  cairo_user_to_device(cr, &x, &y);
+  x = std::clamp(x, -kFarDevice, kFarDevice);
+  y = std::clamp(y, -kFarDevice, kFarDevice);
+  cairo_device_to_user(cr, &x, &y);
+}
+
+void LCairoDC::MoveTo(double x, double y) {
+  Clamp(x, y);
+  cairo_move_to(mCairo.context, x, y);
+}
+
+void LCairoDC::LineTo(double x, double y) {
+  Clamp(x, y);
+  cairo_line_to(mCairo.context, x, y);
+}
+
+void LCairoDC::Rectangle(double x, double y, double w, double h) {
+  double x1 = x + w, y1 = y + h;
+  Clamp(x, y);
+  Clamp(x1, y1);
+  cairo_rectangle(mCairo.context, x, y, x1 - x, y1 - y);
+}
+
 // --- strokes ---
 
 void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
@@ -301,8 +334,8 @@ void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
   ApplyPen();
   double h = mPen.width / 2.0;
   cairo_new_path(cr);
-  cairo_move_to(cr, DeviceX(x1) + h, DeviceY(y1) + h);
-  cairo_line_to(cr, DeviceX(x2) + h, DeviceY(y2) + h);
+  MoveTo(DeviceX(x1) + h, DeviceY(y1) + h);
+  LineTo(DeviceX(x2) + h, DeviceY(y2) + h);
   cairo_stroke(cr);
 }
 
@@ -315,9 +348,9 @@ void LCairoDC::PolylinePath(LVector<LPoint> const& points, double shift) {
     double x = DeviceX(points[i].x) + shift;
     double y = DeviceY(points[i].y) + shift;
     if (i == 0)
-      cairo_move_to(cr, x, y);
+      MoveTo(x, y);
     else
-      cairo_line_to(cr, x, y);
+      LineTo(x, y);
   }
 }
 
@@ -335,7 +368,7 @@ void LCairoDC::DrawPolygon(LVector<LPoint> const& points) {
   ApplyPen();
   double h = mPen.width / 2.0;
   PolylinePath(points, h);
-  cairo_line_to(cr, DeviceX(points[0].x) + h, DeviceY(points[0].y) + h);
+  LineTo(DeviceX(points[0].x) + h, DeviceY(points[0].y) + h);
   cairo_stroke(cr);
 }
 
@@ -345,13 +378,18 @@ void LCairoDC::DrawRectangle(int x, int y, int width, int height) {
   ApplyPen();
   double pw = mPen.width;
   cairo_new_path(cr);
-  cairo_rectangle(cr, DeviceX(x) + pw / 2, DeviceY(y) + pw / 2, width - pw, height - pw);
+  Rectangle(DeviceX(x) + pw / 2, DeviceY(y) + pw / 2, width - pw, height - pw);
   cairo_stroke(cr);
 }
 
 void LCairoDC::DrawRectangle(LRect const& rect) { DrawRectangle(rect.x, rect.y, rect.width, rect.height); }
 
 void LCairoDC::RoundedPath(double x, double y, double w, double h, double r) {
+  double x1 = x + w, y1 = y + h;
+  Clamp(x, y);
+  Clamp(x1, y1);
+  w = x1 - x;
+  h = y1 - y;
   if (r > w - r) r = w / 2;
   if (r > h - r) r = h / 2;
   if (!(r > 0)) r = 0;
@@ -385,7 +423,7 @@ void LCairoDC::DrawEllipse(int x, int y, int width, int height) {
   double pw = mPen.width;
   double rx = (width - pw) / 2, ry = (height - pw) / 2;
   // A pen as wide as the box leaves no radius; scaling by zero would break the context.
-  if (rx <= 0 || ry <= 0) return;
+  if (rx <= 0 || ry <= 0 || !Near(DeviceX(x), DeviceY(y)) || !Near(DeviceX(x) + width, DeviceY(y) + height)) return;
   ApplyPen();
   cairo_new_path(cr);
   cairo_save(cr);
@@ -402,7 +440,7 @@ void LCairoDC::FillRectangle(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  cairo_rectangle(cr, DeviceX(x), DeviceY(y), width, height);
+  Rectangle(DeviceX(x), DeviceY(y), width, height);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -416,7 +454,7 @@ void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, DeviceX(r.x), DeviceY(r.y), r.width, r.height);
+  for (LRect const& r : rects) Rectangle(DeviceX(r.x), DeviceY(r.y), r.width, r.height);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -427,6 +465,7 @@ void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
 void LCairoDC::FillEllipse(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty() || width < 1 || height < 1) return;
+  if (!Near(DeviceX(x), DeviceY(y)) || !Near(DeviceX(x) + width, DeviceY(y) + height)) return;
   cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, DeviceX(x) + width / 2.0, DeviceY(y) + height / 2.0);
@@ -479,7 +518,7 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
     cairo_pattern_add_color_stop_rgba(p, 1, to.CairoRed(), to.CairoGreen(), to.CairoBlue(),
                                       to.CairoAlpha());
     cairo_new_path(cr);
-    cairo_rectangle(cr, x, y, rect.width, rect.height);
+    Rectangle(x, y, rect.width, rect.height);
     cairo_set_source(cr, p);
     cairo_fill(cr);
   }
@@ -491,7 +530,7 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
 void LCairoDC::DrawBitmap(LBitmap const& bitmap, int x, int y) {
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
-  if (!cr || !s) return;
+  if (!cr || !s || !Near(DeviceX(x), DeviceY(y))) return;
   cairo_set_source_surface(cr, s, DeviceX(x), DeviceY(y));
   cairo_paint(cr);
 }
@@ -499,7 +538,7 @@ void LCairoDC::DrawBitmap(LBitmap const& bitmap, int x, int y) {
 void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned char transparency) {
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
-  if (!cr || !s) return;
+  if (!cr || !s || !Near(DeviceX(x), DeviceY(y))) return;
   cairo_set_source_surface(cr, s, DeviceX(x), DeviceY(y));
   cairo_paint_with_alpha(cr, 1.0 - transparency / 255.0);
 }
@@ -509,7 +548,10 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
 void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, double y) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = mCairo.context;
-  cairo_move_to(cr, x, y);
+  // Text that starts far out is placed from its own point (cairo's would
+  // have wrapped), and only its glyphs near the surface are drawn.
+  bool const nearStart = Near(x, y);
+  if (nearStart) cairo_move_to(cr, x, y);
   if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
   // The glyphs from the table rather than cairo mapping the text again, from
   // the current point as cairo keeps it; with the text and its clusters where
@@ -517,15 +559,20 @@ void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, 
   thread_local std::vector<cairo_glyph_t> glyphs;
   thread_local std::vector<cairo_text_cluster_t> clusters;
   bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
-  double cx = 0, cy = 0;
-  cairo_get_current_point(cr, &cx, &cy);
+  double cx = x, cy = y;
+  if (nearStart) cairo_get_current_point(cr, &cx, &cy);
   if (!mFaces->Glyphs().Place(ScaledFont(cr), text.data(), text.size(), cx, cy, glyphs,
                               withText ? &clusters : nullptr)) {
-    cairo_show_text(cr, utf8);
+    if (nearStart) cairo_show_text(cr, utf8);
     return;
   }
+  auto const far = std::remove_if(glyphs.begin(), glyphs.end(),
+                                  [this](cairo_glyph_t const& glyph) { return !Near(glyph.x, glyph.y); });
+  bool const cut = far != glyphs.end();
+  glyphs.erase(far, glyphs.end());
   if (glyphs.empty()) return;
-  if (!withText) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  // The clusters map the whole text: a cut text goes without them.
+  if (!withText || cut) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   cairo_show_text_glyphs(cr, utf8, -1, glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
                          static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
 }
@@ -565,6 +612,7 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
       cairo_set_line_width(cr, 1.0);
       cairo_set_dash(cr, nullptr, 0, 0);
       SetSource(mTextColor, false);
+      if (!Near(bx, by)) break;
       cairo_move_to(cr, bx, by);
       cairo_text_path(cr, s);
       cairo_stroke(cr);
@@ -611,7 +659,7 @@ void LCairoDC::PushClip(int x, int y, int width, int height) {
   ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, DeviceX(x), DeviceY(y), width, height);
+  Rectangle(DeviceX(x), DeviceY(y), width, height);
   cairo_clip(cr);
 }
 
@@ -623,7 +671,7 @@ void LCairoDC::PushClip(LVector<LRect> const& rects) {
   ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, DeviceX(r.x), DeviceY(r.y), r.width, r.height);
+  for (LRect const& r : rects) Rectangle(DeviceX(r.x), DeviceY(r.y), r.width, r.height);
   cairo_clip(cr);
 }
 

@@ -1,5 +1,6 @@
 // The HTML control on its own: sources, growing, borders and the drawing
 // inside them.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -152,6 +153,15 @@ TEST(HtmlControl, BoxesAtTheEndOfIntDrawWithoutOverflow) {
     LT::LCairoDC dc(400, 80);
     EXPECT_EQ(m->html->RenderingOnDC(dc, LT::LPoint(362, 10), instance), L"");
     EXPECT_EQ(dc.get_Origin(), LT::LPoint(0, 0));
+    // Both lines lie far outside the surface: nothing of them wraps onto it.
+    cairo_surface_t* surface = dc.get_CairoSurface();
+    cairo_surface_flush(surface);
+    unsigned char const* data = cairo_image_surface_get_data(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    int inked = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 400; ++x) inked += data[y * stride + 4 * x + 3] != 0;
+    EXPECT_EQ(inked, 0) << size;
   }
 }
 
