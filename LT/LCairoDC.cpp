@@ -566,10 +566,14 @@ void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, 
     if (nearStart) cairo_show_text(cr, utf8);
     return;
   }
-  auto const far = std::remove_if(glyphs.begin(), glyphs.end(),
-                                  [this](cairo_glyph_t const& glyph) { return !Near(glyph.x, glyph.y); });
-  bool const cut = far != glyphs.end();
-  glyphs.erase(far, glyphs.end());
+  auto const near = [this](cairo_glyph_t const& glyph) { return Near(glyph.x, glyph.y); };
+  bool cut = false;
+  // A line runs from its first glyph to its last: with both near, all are.
+  if (!glyphs.empty() && (!near(glyphs.front()) || !near(glyphs.back()))) {
+    auto const far = std::remove_if(glyphs.begin(), glyphs.end(), [&](cairo_glyph_t const& g) { return !near(g); });
+    cut = far != glyphs.end();
+    glyphs.erase(far, glyphs.end());
+  }
   if (glyphs.empty()) return;
   // The clusters map the whole text: a cut text goes without them.
   if (!withText || cut) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
