@@ -301,12 +301,17 @@ bool LCairoDC::Near(double x, double y) const {
   return std::fabs(x) < kFarDevice && std::fabs(y) < kFarDevice;
 }
 
+// A near point stays exactly as given.
 void LCairoDC::Clamp(double& x, double& y) const {
   cairo_t* cr = mCairo.context;
-  cairo_user_to_device(cr, &x, &y);
-  x = std::clamp(x, -kFarDevice, kFarDevice);
-  y = std::clamp(y, -kFarDevice, kFarDevice);
-  cairo_device_to_user(cr, &x, &y);
+  double dx = x, dy = y;
+  cairo_user_to_device(cr, &dx, &dy);
+  if (std::fabs(dx) < kFarDevice && std::fabs(dy) < kFarDevice) return;
+  dx = std::clamp(dx, -kFarDevice, kFarDevice);
+  dy = std::clamp(dy, -kFarDevice, kFarDevice);
+  cairo_device_to_user(cr, &dx, &dy);
+  x = dx;
+  y = dy;
 }
 
 void LCairoDC::MoveTo(double x, double y) {
