@@ -208,8 +208,10 @@ void ParsePages(std::string const& text, Options& options) {
       if (!number.empty() && number[0] == '-') throw fail("pages count from 1, not below");
       throw fail("not a page number");
     }
-    if (number.find_first_not_of('0') == std::string::npos) throw fail("pages count from 1, not from 0");
-    if (number.size() > 7 || std::stoul(number) > kMaxPage) throw fail("past the last page this tool prints (1000000)");
+    std::size_t const lead = number.find_first_not_of('0');
+    if (lead == std::string::npos) throw fail("pages count from 1, not from 0");
+    if (number.size() - lead > 7 || std::stoul(number) > kMaxPage)
+      throw fail("past the last page this tool prints (1000000)");
     return static_cast<unsigned>(std::stoul(number));
   };
   if (!text.empty() && text[0] == '-') throw fail("pages count from 1, not below");
