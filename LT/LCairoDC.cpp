@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -293,6 +294,43 @@ void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
   gap = static_cast<int>(fe.height - height + 0.5);
 }
 
+// --- device range ---
+
+bool LCairoDC::Near(double x, double y) const {
+  cairo_user_to_device(mCairo.context, &x, &y);
+  return std::fabs(x) < kFarDevice && std::fabs(y) < kFarDevice;
+}
+
+// A near point stays exactly as given.
+void LCairoDC::Clamp(double& x, double& y) const {
+  cairo_t* cr = mCairo.context;
+  double dx = x, dy = y;
+  cairo_user_to_device(cr, &dx, &dy);
+  if (std::fabs(dx) < kFarDevice && std::fabs(dy) < kFarDevice) return;
+  dx = std::clamp(dx, -kFarDevice, kFarDevice);
+  dy = std::clamp(dy, -kFarDevice, kFarDevice);
+  cairo_device_to_user(cr, &dx, &dy);
+  x = dx;
+  y = dy;
+}
+
+void LCairoDC::MoveTo(double x, double y) {
+  Clamp(x, y);
+  cairo_move_to(mCairo.context, x, y);
+}
+
+void LCairoDC::LineTo(double x, double y) {
+  Clamp(x, y);
+  cairo_line_to(mCairo.context, x, y);
+}
+
+void LCairoDC::Rectangle(double x, double y, double w, double h) {
+  double x1 = x + w, y1 = y + h;
+  Clamp(x, y);
+  Clamp(x1, y1);
+  cairo_rectangle(mCairo.context, x, y, x1 - x, y1 - y);
+}
+
 // --- strokes ---
 
 void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
@@ -301,8 +339,8 @@ void LCairoDC::DrawLine(int x1, int y1, int x2, int y2) {
   ApplyPen();
   double h = mPen.width / 2.0;
   cairo_new_path(cr);
-  cairo_move_to(cr, x1 + mOrigin.x + h, y1 + mOrigin.y + h);
-  cairo_line_to(cr, x2 + mOrigin.x + h, y2 + mOrigin.y + h);
+  MoveTo(DeviceX(x1) + h, DeviceY(y1) + h);
+  LineTo(DeviceX(x2) + h, DeviceY(y2) + h);
   cairo_stroke(cr);
 }
 
@@ -312,12 +350,12 @@ void LCairoDC::PolylinePath(LVector<LPoint> const& points, double shift) {
   cairo_t* cr = mCairo.context;
   cairo_new_path(cr);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    double x = points[i].x + mOrigin.x + shift;
-    double y = points[i].y + mOrigin.y + shift;
+    double x = DeviceX(points[i].x) + shift;
+    double y = DeviceY(points[i].y) + shift;
     if (i == 0)
-      cairo_move_to(cr, x, y);
+      MoveTo(x, y);
     else
-      cairo_line_to(cr, x, y);
+      LineTo(x, y);
   }
 }
 
@@ -335,7 +373,7 @@ void LCairoDC::DrawPolygon(LVector<LPoint> const& points) {
   ApplyPen();
   double h = mPen.width / 2.0;
   PolylinePath(points, h);
-  cairo_line_to(cr, points[0].x + mOrigin.x + h, points[0].y + mOrigin.y + h);
+  LineTo(DeviceX(points[0].x) + h, DeviceY(points[0].y) + h);
   cairo_stroke(cr);
 }
 
@@ -345,13 +383,18 @@ void LCairoDC::DrawRectangle(int x, int y, int width, int height) {
   ApplyPen();
   double pw = mPen.width;
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + mOrigin.x + pw / 2, y + mOrigin.y + pw / 2, width - pw, height - pw);
+  Rectangle(DeviceX(x) + pw / 2, DeviceY(y) + pw / 2, width - pw, height - pw);
   cairo_stroke(cr);
 }
 
 void LCairoDC::DrawRectangle(LRect const& rect) { DrawRectangle(rect.x, rect.y, rect.width, rect.height); }
 
 void LCairoDC::RoundedPath(double x, double y, double w, double h, double r) {
+  double x1 = x + w, y1 = y + h;
+  Clamp(x, y);
+  Clamp(x1, y1);
+  w = x1 - x;
+  h = y1 - y;
   if (r > w - r) r = w / 2;
   if (r > h - r) r = h / 2;
   if (!(r > 0)) r = 0;
@@ -375,7 +418,7 @@ void LCairoDC::DrawRoundedRectangle(int x, int y, int width, int height, double 
   if (!cr || mPen.style == kPenNull || !std::isfinite(radius)) return;
   ApplyPen();
   double pw = mPen.width;
-  RoundedPath(x + mOrigin.x + pw / 2, y + mOrigin.y + pw / 2, width - pw, height - pw, radius);
+  RoundedPath(DeviceX(x) + pw / 2, DeviceY(y) + pw / 2, width - pw, height - pw, radius);
   cairo_stroke(cr);
 }
 
@@ -385,11 +428,11 @@ void LCairoDC::DrawEllipse(int x, int y, int width, int height) {
   double pw = mPen.width;
   double rx = (width - pw) / 2, ry = (height - pw) / 2;
   // A pen as wide as the box leaves no radius; scaling by zero would break the context.
-  if (rx <= 0 || ry <= 0) return;
+  if (rx <= 0 || ry <= 0 || !Near(DeviceX(x), DeviceY(y)) || !Near(DeviceX(x) + width, DeviceY(y) + height)) return;
   ApplyPen();
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + mOrigin.x + width / 2.0, y + mOrigin.y + height / 2.0);
+  cairo_translate(cr, DeviceX(x) + width / 2.0, DeviceY(y) + height / 2.0);
   cairo_scale(cr, rx, ry);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
@@ -402,7 +445,7 @@ void LCairoDC::FillRectangle(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + mOrigin.x, y + mOrigin.y, width, height);
+  Rectangle(DeviceX(x), DeviceY(y), width, height);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -416,7 +459,7 @@ void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty()) return;
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, r.x + mOrigin.x, r.y + mOrigin.y, r.width, r.height);
+  for (LRect const& r : rects) Rectangle(DeviceX(r.x), DeviceY(r.y), r.width, r.height);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -427,9 +470,10 @@ void LCairoDC::FillRectangles(LVector<LRect> const& rects) {
 void LCairoDC::FillEllipse(int x, int y, int width, int height) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty() || width < 1 || height < 1) return;
+  if (!Near(DeviceX(x), DeviceY(y)) || !Near(DeviceX(x) + width, DeviceY(y) + height)) return;
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + mOrigin.x + width / 2.0, y + mOrigin.y + height / 2.0);
+  cairo_translate(cr, DeviceX(x) + width / 2.0, DeviceY(y) + height / 2.0);
   cairo_scale(cr, width / 2.0, height / 2.0);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
@@ -455,7 +499,7 @@ void LCairoDC::FillPolygon(LVector<LPoint> const& points) {
 void LCairoDC::FillRoundedRectangle(int x, int y, int width, int height, double radius) {
   cairo_t* cr = Cr();
   if (!cr || mBrush.IsEmpty() || !std::isfinite(radius)) return;
-  RoundedPath(x + mOrigin.x, y + mOrigin.y, width, height, radius);
+  RoundedPath(DeviceX(x), DeviceY(y), width, height, radius);
   if (mBrush.get_Pattern())
     cairo_set_source(cr, mBrush.get_Pattern());
   else
@@ -469,7 +513,7 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
                             ELOrientation orientation) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  double x = rect.x + mOrigin.x, y = rect.y + mOrigin.y;
+  double x = DeviceX(rect.x), y = DeviceY(rect.y);
   cairo_pattern_t* p = orientation == kOrientationLeftToRight
                            ? cairo_pattern_create_linear(x, y, x + rect.width - 1, y)
                            : cairo_pattern_create_linear(x, y, x, y + rect.height - 1);
@@ -479,7 +523,7 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
     cairo_pattern_add_color_stop_rgba(p, 1, to.CairoRed(), to.CairoGreen(), to.CairoBlue(),
                                       to.CairoAlpha());
     cairo_new_path(cr);
-    cairo_rectangle(cr, x, y, rect.width, rect.height);
+    Rectangle(x, y, rect.width, rect.height);
     cairo_set_source(cr, p);
     cairo_fill(cr);
   }
@@ -491,16 +535,16 @@ void LCairoDC::FillGradient(LRect const& rect, LColor const& from, LColor const&
 void LCairoDC::DrawBitmap(LBitmap const& bitmap, int x, int y) {
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
-  if (!cr || !s) return;
-  cairo_set_source_surface(cr, s, x + mOrigin.x, y + mOrigin.y);
+  if (!cr || !s || !Near(DeviceX(x), DeviceY(y))) return;
+  cairo_set_source_surface(cr, s, DeviceX(x), DeviceY(y));
   cairo_paint(cr);
 }
 
 void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned char transparency) {
   cairo_t* cr = Cr();
   cairo_surface_t* s = bitmap.get_Surface();
-  if (!cr || !s) return;
-  cairo_set_source_surface(cr, s, x + mOrigin.x, y + mOrigin.y);
+  if (!cr || !s || !Near(DeviceX(x), DeviceY(y))) return;
+  cairo_set_source_surface(cr, s, DeviceX(x), DeviceY(y));
   cairo_paint_with_alpha(cr, 1.0 - transparency / 255.0);
 }
 
@@ -509,7 +553,10 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
 void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, double y) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = mCairo.context;
-  cairo_move_to(cr, x, y);
+  // Text that starts far out is placed from its own point (cairo's would
+  // have wrapped), and only its glyphs near the surface are drawn.
+  bool const nearStart = Near(x, y);
+  if (nearStart) cairo_move_to(cr, x, y);
   if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
   // The glyphs from the table rather than cairo mapping the text again, from
   // the current point as cairo keeps it; with the text and its clusters where
@@ -517,15 +564,24 @@ void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, 
   thread_local std::vector<cairo_glyph_t> glyphs;
   thread_local std::vector<cairo_text_cluster_t> clusters;
   bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
-  double cx = 0, cy = 0;
-  cairo_get_current_point(cr, &cx, &cy);
+  double cx = x, cy = y;
+  if (nearStart) cairo_get_current_point(cr, &cx, &cy);
   if (!mFaces->Glyphs().Place(ScaledFont(cr), text.data(), text.size(), cx, cy, glyphs,
                               withText ? &clusters : nullptr)) {
-    cairo_show_text(cr, utf8);
+    if (nearStart) cairo_show_text(cr, utf8);
     return;
   }
+  auto const near = [this](cairo_glyph_t const& glyph) { return Near(glyph.x, glyph.y); };
+  bool cut = false;
+  // A line runs from its first glyph to its last: with both near, all are.
+  if (!glyphs.empty() && (!near(glyphs.front()) || !near(glyphs.back()))) {
+    auto const far = std::remove_if(glyphs.begin(), glyphs.end(), [&](cairo_glyph_t const& g) { return !near(g); });
+    cut = far != glyphs.end();
+    glyphs.erase(far, glyphs.end());
+  }
   if (glyphs.empty()) return;
-  if (!withText) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  // The clusters map the whole text: a cut text goes without them.
+  if (!withText || cut) return cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   cairo_show_text_glyphs(cr, utf8, -1, glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
                          static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
 }
@@ -540,8 +596,8 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   CairoUTF8(text, utf8);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
-  double bx = x + mOrigin.x;
-  double by = y + mOrigin.y - fe.descent + fe.height;
+  double bx = DeviceX(x);
+  double by = DeviceY(y) - fe.descent + fe.height;
   char const* s = utf8.data();
   cairo_new_path(cr);
   switch (mFont.effect) {
@@ -565,6 +621,7 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
       cairo_set_line_width(cr, 1.0);
       cairo_set_dash(cr, nullptr, 0, 0);
       SetSource(mTextColor, false);
+      if (!Near(bx, by)) break;
       cairo_move_to(cr, bx, by);
       cairo_text_path(cr, s);
       cairo_stroke(cr);
@@ -589,12 +646,12 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   LPen saved = mPen;
   mPen = LPen(mTextColor, mFont.size / 12 > 1 ? mFont.size / 12 : 1, kPenSolid);
   if (mFont.strikeThrough) {
-    int ym = y + static_cast<int>(fe.height * 0.5);
-    DrawLine(x - 2, ym, x + tw + 1, ym);
+    int ym = SaturatedSum(y, static_cast<int>(fe.height * 0.5));
+    DrawLine(SaturatedSum(x, -2), ym, SaturatedInt(std::int64_t(x) + tw + 1), ym);
   }
   if (mFont.underline) {
-    int yu = y + static_cast<int>(fe.height);
-    DrawLine(x, yu, x + tw - 1, yu);
+    int yu = SaturatedSum(y, static_cast<int>(fe.height));
+    DrawLine(x, yu, SaturatedInt(std::int64_t(x) + tw - 1), yu);
   }
   mPen = saved;
 }
@@ -611,7 +668,7 @@ void LCairoDC::PushClip(int x, int y, int width, int height) {
   ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, x + mOrigin.x, y + mOrigin.y, width, height);
+  Rectangle(DeviceX(x), DeviceY(y), width, height);
   cairo_clip(cr);
 }
 
@@ -623,7 +680,7 @@ void LCairoDC::PushClip(LVector<LRect> const& rects) {
   ++mClipDepth;
   cairo_save(cr);
   cairo_new_path(cr);
-  for (LRect const& r : rects) cairo_rectangle(cr, r.x + mOrigin.x, r.y + mOrigin.y, r.width, r.height);
+  for (LRect const& r : rects) Rectangle(DeviceX(r.x), DeviceY(r.y), r.width, r.height);
   cairo_clip(cr);
 }
 

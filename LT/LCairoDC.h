@@ -136,6 +136,20 @@ private:
   LT_HIDDEN void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
   LT_HIDDEN void RoundedPath(double x, double y, double w, double h, double r);
   LT_HIDDEN void PolylinePath(LVector<LPoint> const& points, double shift);
+  // A drawing position moved by the origin, in double: the int sum of a far
+  // box and a far origin would overflow.
+  double DeviceX(int x) const { return static_cast<double>(x) + mOrigin.x; }
+  double DeviceY(int y) const { return static_cast<double>(y) + mOrigin.y; }
+  // Cairo holds device coordinates in 24.8 fixed point, where a point past
+  // 2^23 pixels wraps around onto the surface. Every surface is far smaller
+  // than kFarDevice, so points are clamped to it and what lies wholly past
+  // it is not drawn.
+  static constexpr double kFarDevice = 4194304.0;
+  LT_HIDDEN bool Near(double x, double y) const;
+  LT_HIDDEN void Clamp(double& x, double& y) const;
+  LT_HIDDEN void MoveTo(double x, double y);
+  LT_HIDDEN void LineTo(double x, double y);
+  LT_HIDDEN void Rectangle(double x, double y, double w, double h);
 
   LBrush mBrush;
   LFont mFont;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -142,7 +143,7 @@ bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, doub
   if (font.underline) total += UnderlineAllowance(font);
   bool const fits = widest <= box.width && total <= box.height;
   bool const clip = clipFitting || !fits;
-  if (clip) dc->PushClip(box.x, box.y, box.width + 1, box.height);
+  if (clip) dc->PushClip(box.x, box.y, SaturatedSum(box.width, 1), box.height);
 
   long long offset = 0;
   if (align & kAlignVCenter)
@@ -158,12 +159,12 @@ bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, doub
     if (aligner) {
       aligner->DrawTextAligned(lineText, box.x, box.width, y, align);
     } else {
-      int dx = 0;
+      std::int64_t dx = 0;
       if (align & kAlignCenter)
-        dx = (box.width - width(i)) / 2;
+        dx = (std::int64_t(box.width) - width(i)) / 2;
       else if (align & kAlignRight)
-        dx = box.width - width(i);
-      dc->DrawText(lineText, box.x + dx, y);
+        dx = std::int64_t(box.width) - width(i);
+      dc->DrawText(lineText, SaturatedInt(box.x + dx), y);
     }
     offset += step;
     if (offset > box.height) break;

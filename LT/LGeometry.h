@@ -18,6 +18,9 @@ inline int SaturatedInt(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
+// A position moved by an offset (an origin, a size), saturated the same way.
+inline int SaturatedSum(int a, int b) { return SaturatedInt(std::int64_t(a) + b); }
+
 // The same for a computed length: truncated towards zero, NaN as 0.
 inline int TruncatedInt(double value) {
   if (std::isnan(value)) return 0;

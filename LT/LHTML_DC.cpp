@@ -171,7 +171,7 @@ void LHTML_DC::AppendTextStyle(int x, int y) {
 
 void LHTML_DC::DrawText(LString const& text, int x, int y) {
   mHtml += L"<div style=\"white-space:nowrap;";
-  AppendTextStyle(x + mOrigin.x, y + mOrigin.y);
+  AppendTextStyle(SaturatedSum(x, mOrigin.x), SaturatedSum(y, mOrigin.y));
   mHtml += L"\"";
   AppendPendingAttributes();
   mHtml += L">";
@@ -183,7 +183,7 @@ void LHTML_DC::DrawTextAligned(LString const& text, int x, int width, int y, int
   mHtml += L"<div style=\"white-space:nowrap;width:";
   mHtml += Num(width);
   mHtml += L"px;";
-  AppendTextStyle(x + mOrigin.x, y + mOrigin.y);
+  AppendTextStyle(SaturatedSum(x, mOrigin.x), SaturatedSum(y, mOrigin.y));
   mHtml += L"\"";
   // One align attribute: centring wins over right alignment, as for labels
   // drawn on the other surfaces (a second attribute would be a parse error).
@@ -204,7 +204,7 @@ void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y, LString const& at
   LString png;
   bitmap.SaveToString(png);
   mHtml += L"<img style=\"";
-  mHtml += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += GetPositionStyle(SaturatedSum(x, mOrigin.x), SaturatedSum(y, mOrigin.y));
   mHtml += L"\" ";
   if (!attributes.empty()) {
     mHtml += attributes;
@@ -216,7 +216,7 @@ void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y, LString const& at
 }
 
 void LHTML_DC::DrawPoint(int x, int y) {
-  int px = x + mOrigin.x, py = y + mOrigin.y;
+  int px = SaturatedSum(x, mOrigin.x), py = SaturatedSum(y, mOrigin.y);
   mHtml += L"<div style=\"";
   mHtml += GetPositionStyle(px, py);
   mHtml += GetClipStyle(LRect(px, py, 1, 1));
@@ -231,7 +231,7 @@ void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
 
 void LHTML_DC::FillRectangle(int x, int y, int width, int height, LString const& attributes) {
   mHtml += L"<div style=\"";
-  mHtml += GetPositionStyle(x + mOrigin.x, y + mOrigin.y);
+  mHtml += GetPositionStyle(SaturatedSum(x, mOrigin.x), SaturatedSum(y, mOrigin.y));
   if (mBrush.IsEmpty()) {
     mHtml += L"background-color:transparent;";
   } else {
@@ -307,10 +307,12 @@ void LHTML_DC::DrawLine(LVector<LPoint> const& points) {
 }
 
 void LHTML_DC::DrawRectangle(int x, int y, int width, int height) {
-  DrawLine(x, y, x + width, y);
-  DrawLine(x + width - 1, y, x + width - 1, y + height);
-  DrawLine(x, y + height - 1, x + width, y + height - 1);
-  DrawLine(x, y, x, y + height);
+  int const right = SaturatedSum(x, width), bottom = SaturatedSum(y, height);
+  int const lastX = SaturatedSum(right, -1), lastY = SaturatedSum(bottom, -1);
+  DrawLine(x, y, right, y);
+  DrawLine(lastX, y, lastX, bottom);
+  DrawLine(x, lastY, right, lastY);
+  DrawLine(x, y, x, bottom);
 }
 
 void LHTML_DC::DrawRectangle(LRect const& rect) { DrawRectangle(rect.x, rect.y, rect.width, rect.height); }
@@ -345,7 +347,7 @@ void LHTML_DC::FillEllipse(int x, int y, int width, int height) { DrawEllipseIma
 // Clip
 
 void LHTML_DC::PushClip(int x, int y, int width, int height) {
-  mClip = LRect(x + mOrigin.x, y + mOrigin.y, width, height);
+  mClip = LRect(SaturatedSum(x, mOrigin.x), SaturatedSum(y, mOrigin.y), width, height);
 }
 
 void LHTML_DC::PushClip(LRect const& rect) { PushClip(rect.x, rect.y, rect.width, rect.height); }

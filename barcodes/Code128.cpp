@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "barcodes/BarcodeEncoders.h"
@@ -299,6 +300,17 @@ int ean_128(zsBarSymbology& symbol, std::string const& data) {
   for (char c : data)
     if (static_cast<unsigned char>(c) >= 128) return 1;
   std::vector<int> chars;
+  // The barcode control wraps a value without brackets in one pair: the
+  // element strings given whole, identifier and data together, which a
+  // bracketed identifier of two to four digits cannot be.
+  std::string_view const inner = std::string_view(data).substr(1, data.size() - 2);
+  if (data.back() == ']' && inner.size() > 4 && inner.find_first_of("[]") == std::string_view::npos &&
+      !is_sane(kDigits, inner.substr(0, 2))) {
+    for (char c : inner) chars.push_back(static_cast<unsigned char>(c));
+    if (encode_128(symbol, chars, true)) return 1;
+    symbol.text = "(" + std::string(inner) + ")";
+    return 0;
+  }
   bool variableBefore = false;
   for (std::size_t i = 0; i < data.size();) {
     // Every element string is "[", an identifier of two to four digits,

@@ -56,7 +56,7 @@ LString const& zsControlBase_BarCode::DrawSelf(LT::I_LControl const& control, LT
     dc.FillRectangle(at.x, at.y, size.width, size.height);
   }
   LT::LPoint const origin = dc.get_Origin();
-  dc.put_Origin(origin.x + at.x, origin.y + at.y);
+  dc.put_Origin(LT::SaturatedSum(origin.x, at.x), LT::SaturatedSum(origin.y, at.y));
   dc.PushClip(0, 0, size.width, size.height);
 
   // On the heap: the record is too large for a host thread's stack.

@@ -5,14 +5,15 @@
 # examples/sample/inventory.xml and inventory-query.sql), its data from an
 # SQLite database made from examples/sample/inventory.sql. Extra arguments go
 # to the example program, e.g. scripts/run-example.sh --type png --pages 2 --out page2.png
+# Paths in the arguments (--out page2.png) are the caller's: the script
+# stays in the caller's folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$ROOT"
 
-bash scripts/install-deps.sh
+bash "$ROOT/scripts/install-deps.sh"
 
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 JOBS="${JOBS:-$(nproc)}"
 echo "Building with $JOBS jobs (JOBS)" >&2
 cmake --build "$BUILD" -j"$JOBS" --target zreport-print zreport_sample
@@ -25,7 +26,9 @@ OUT="$BUILD/examples/stock-list.pdf"
   --connection "sqlite://$SAMPLE/inventory.db" \
   --out "$OUT" "$@"
 
-case " $* " in
-  *" --out "* | *" -o "*) ;;
-  *) echo "The sample report is in $OUT" ;;
-esac
+for arg in "$@"; do
+  case $arg in
+    --out | --out=* | -o) exit 0 ;;
+  esac
+done
+echo "The sample report is in $OUT"

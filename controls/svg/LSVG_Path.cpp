@@ -113,6 +113,7 @@ int LSVG_Renderer::PathReadInt() {
 void LSVG_Renderer::PathRender(char* text) {
   mTokens = ParsePathToTokens(text);
   mPathIndex = 0;
+  mPoint = mSubpathStart = kNoPoint;
   for (std::size_t drawn = 0; drawn < kMaxElementSegments && mSegments < kMaxSegments; ++drawn, ++mSegments) {
     char const* token = PathNextToken();
     if (!token) break;
@@ -133,19 +134,27 @@ void LSVG_Renderer::PathRender(char* text) {
         y = PathReadDouble();
         LineTo(x, y, command == 'l');
         break;
-      case 'H':
-        x = PathReadDouble();
+      case 'H': {
+        double ex = PathReadDouble() * mScaleX, ey;
+        if (!std::isfinite(ex)) ex = 0;
+        ExactPoint(px, ey);
         CurrentPoint(px, py);
-        cairo_line_to(mCairo, std::floor(std::isfinite(x * mScaleX) ? x * mScaleX + 0.5 : 0.5), py);
+        cairo_line_to(mCairo, std::floor(ex + 0.5), py);
+        Placed(ex, ey, false);
         break;
+      }
       case 'h':
         LineTo(PathReadDouble(), 0, true);
         break;
-      case 'V':
-        y = PathReadDouble();
+      case 'V': {
+        double ey = PathReadDouble() * mScaleY, ex;
+        if (!std::isfinite(ey)) ey = 0;
+        ExactPoint(ex, py);
         CurrentPoint(px, py);
-        cairo_line_to(mCairo, px, std::floor(std::isfinite(y * mScaleY) ? y * mScaleY + 0.5 : 0.5));
+        cairo_line_to(mCairo, px, std::floor(ey + 0.5));
+        Placed(ex, ey, false);
         break;
+      }
       case 'v':
         LineTo(0, PathReadDouble(), true);
         break;
@@ -170,11 +179,12 @@ void LSVG_Renderer::PathRender(char* text) {
         x = PathReadDouble();
         y = PathReadDouble();
         Arc(rx, ry, rotation, largeArc, sweep, x, y, command == 'a');
+        Forget();  // the arc ends on its exact end point
         break;
       }
       case 'Z':
       case 'z':
-        cairo_close_path(mCairo);
+        ClosePath();
         break;
       default:
         mPathOk = false;  // Q, T, or a number where a command belongs
@@ -195,6 +205,7 @@ void LSVG_Renderer::Curve(double x1, double y1, double x2, double y2, double x, 
   mCurveX = px + sx(x2);
   mCurveY = py + sy(y2);
   cairo_curve_to(mCairo, px + sx(x1), py + sy(y1), mCurveX, mCurveY, px + sx(x), py + sy(y));
+  Forget();
   mPrevCurve = true;
 }
 
@@ -212,15 +223,18 @@ void LSVG_Renderer::CurveSmooth(double x2, double y2, double x, double y, bool r
   mCurveX = px + sx(x2);
   mCurveY = py + sy(y2);
   cairo_curve_to(mCairo, x1, y1, mCurveX, mCurveY, px + sx(x), py + sy(y));
+  Forget();
   mPrevCurve = true;
 }
 
 // Computed in viewBox units and drawn under the viewBox scale, so the arc
-// meets the rest of the path.
+// meets the rest of the path. It starts where the path really is, not at the
+// whole pixel a move or line was rounded to: near a half circle a fraction of
+// a pixel there changes the arc's height by pixels.
 void LSVG_Renderer::Arc(double rx, double ry, double rotation, int largeArc, int sweep, double x, double y,
                         bool relative) {
   double px, py;
-  CurrentPoint(px, py);
+  ExactPoint(px, py);
   double const sx = mScaleX, sy = mScaleY;
   double const x1 = px / sx, y1 = py / sy;
   double const x2 = relative ? x1 + x : x, y2 = relative ? y1 + y : y;

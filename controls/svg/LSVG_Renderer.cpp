@@ -103,17 +103,48 @@ void LSVG_Renderer::CurrentPoint(double& x, double& y) const {
   if (cairo_has_current_point(mCairo)) cairo_get_current_point(mCairo, &x, &y);
 }
 
-void LSVG_Renderer::MoveTo(double x, double y, bool relative) {
-  double const px = std::floor(Finite(x * mScaleX) + 0.5), py = std::floor(Finite(y * mScaleY) + 0.5);
-  // With no current point a relative move starts from the origin.
-  if (relative && cairo_has_current_point(mCairo)) cairo_rel_move_to(mCairo, px, py);
-  else cairo_move_to(mCairo, px, py);
+void LSVG_Renderer::ExactPoint(double& x, double& y) const {
+  CurrentPoint(x, y);
+  if (cairo_has_current_point(mCairo) && x == mPoint.placedX && y == mPoint.placedY) {
+    x = mPoint.exactX;
+    y = mPoint.exactY;
+  }
 }
 
-void LSVG_Renderer::LineTo(double x, double y, bool relative) {
-  double const px = std::floor(Finite(x * mScaleX) + 0.5), py = std::floor(Finite(y * mScaleY) + 0.5);
-  if (relative && cairo_has_current_point(mCairo)) cairo_rel_line_to(mCairo, px, py);
-  else cairo_line_to(mCairo, px, py);
+void LSVG_Renderer::Placed(double exactX, double exactY, bool start) {
+  double x, y;
+  CurrentPoint(x, y);
+  mPoint = Point{exactX, exactY, x, y};
+  if (start) mSubpathStart = mPoint;
+}
+
+void LSVG_Renderer::Forget() { mPoint = kNoPoint; }
+
+void LSVG_Renderer::ClosePath() {
+  cairo_close_path(mCairo);
+  mPoint = mSubpathStart;
+}
+
+void LSVG_Renderer::MoveTo(double x, double y, bool relative) { PlacePoint(x, y, relative, true); }
+
+void LSVG_Renderer::LineTo(double x, double y, bool relative) { PlacePoint(x, y, relative, false); }
+
+void LSVG_Renderer::PlacePoint(double x, double y, bool relative, bool move) {
+  double ex = Finite(x * mScaleX), ey = Finite(y * mScaleY);
+  double const px = std::floor(ex + 0.5), py = std::floor(ey + 0.5);
+  // With no current point a relative point is taken from the origin, and a
+  // line starts a subpath as a move does.
+  bool const current = cairo_has_current_point(mCairo);
+  if (relative && current) {
+    double bx, by;
+    ExactPoint(bx, by);
+    ex += bx;
+    ey += by;
+    (move ? cairo_rel_move_to : cairo_rel_line_to)(mCairo, px, py);
+  } else {
+    (move ? cairo_move_to : cairo_line_to)(mCairo, px, py);
+  }
+  Placed(ex, ey, move || !current);
 }
 
 bool LSVG_Renderer::ApplyMatrix(cairo_matrix_t const& local) {

@@ -12,6 +12,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -115,6 +116,17 @@ class LT_EXPORT LSVG_Renderer {
   double StackedAlpha(LRGBA LRenderAttrs::*colour) const;
   // The current point, (0, 0) when there is none.
   void CurrentPoint(double& x, double& y) const;
+  // The current point before MoveTo, LineTo, H or V rounded it, while cairo
+  // still holds that rounded point; else the current point. Arcs start from
+  // it, so rounding moves where a line is drawn, not an arc's geometry.
+  void ExactPoint(double& x, double& y) const;
+  // Records the exact form of the point just placed (a subpath's start when
+  // start is set); Forget drops it once cairo's own point is the exact one.
+  void Placed(double exactX, double exactY, bool start);
+  void Forget();
+  void ClosePath();
+  // MoveTo (move set) and LineTo.
+  void PlacePoint(double x, double y, bool relative, bool move);
 
   cairo_t* mCairo;
   double mHeight;
@@ -124,6 +136,12 @@ class LT_EXPORT LSVG_Renderer {
   std::vector<LRenderAttrs> mStack;
   bool mPrevCurve = false;
   double mCurveX = 0, mCurveY = 0;
+  struct Point {
+    double exactX, exactY, placedX, placedY;
+  };
+  static constexpr Point kNoPoint{0, 0, std::numeric_limits<double>::quiet_NaN(), 0};
+  Point mPoint = kNoPoint;
+  Point mSubpathStart = kNoPoint;
   std::map<std::string, LRenderAttrs, std::less<>> mClasses;
   std::size_t mPathIndex = 0;
   bool mPathOk = true;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -602,3 +603,53 @@ TEST(LCairoDC, TextCairoWouldRefuseKeepsTheSurfaceWorking) {
   dc.FillRectangle(55, 25, 2, 2);
   EXPECT_EQ(PixelAt(dc, 56, 26).g, 255);
 }
+
+namespace {
+
+// Inked pixels of the whole surface.
+int Inked(LCairoDC& dc) {
+  LSize const size = dc.get_Size();
+  int inked = 0;
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x) inked += PixelAt(dc, x, y).a != 0;
+  return inked;
+}
+
+// Shapes at the far end of int, placed by a far origin: the sums stay out
+// of int (the sanitizers of the test build catch a wrap) and out of cairo's
+// fixed point, where they would wrap back onto the surface.
+TEST(LCairoDC, FarShapesLeaveTheSurfaceAlone) {
+  std::vector<NamedOp> ops = StrokeOps();
+  for (NamedOp const& op : FillOps()) ops.push_back(op);
+  ops.push_back({"DrawText", [](LCairoDC& dc) { dc.DrawText(L"far far away", 2, 2); }});
+  ops.push_back({"DrawText outline", [](LCairoDC& dc) {
+                   LFont font(L"Sans", 12, false, false);
+                   font.effect = 3;
+                   dc.put_Font(font);
+                   dc.DrawText(L"far", 2, 2);
+                 }});
+  ops.push_back({"DrawBitmap", [](LCairoDC& dc) {
+                   LBitmap bitmap(8, 8, true);
+                   bitmap.Fill(0, 0, 8, 8, LColor(0, 0, 255));
+                   dc.DrawBitmap(bitmap, 2, 2);
+                 }});
+  for (LPoint const origin : {LPoint(INT_MAX - 10, 0), LPoint(0, INT_MAX - 10), LPoint(INT_MIN + 40, 0)}) {
+    for (NamedOp const& op : ops) {
+      LCairoDC dc(100, 60);
+      dc.put_Pen(LPen(kRed, 3, kPenSolid));
+      dc.put_Brush(LBrush(kGreen));
+      dc.put_Origin(origin.x, origin.y);
+      op.op(dc);
+      dc.put_Origin(0, 0);
+      EXPECT_EQ(Inked(dc), 0) << op.name << " at " << origin.x << ";" << origin.y;
+    }
+  }
+  // A box from far out that reaches across the surface still covers it.
+  LCairoDC dc(100, 60);
+  dc.put_Brush(LBrush(kGreen));
+  dc.put_Origin(INT_MAX, 0);
+  dc.FillRectangle(INT_MIN, 0, INT_MAX, 60);
+  EXPECT_EQ(Inked(dc), 100 * 60);
+}
+
+}  // namespace

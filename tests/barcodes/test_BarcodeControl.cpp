@@ -269,8 +269,12 @@ TEST_F(BarcodeDrawing, Gs1ValuesAreWrappedInBracketsUnlessTheyStartWithOne) {
   ZR_REQUIRE_TOOL("ZXingReader");
   using Props = std::vector<std::pair<std::wstring, std::wstring>>;
   Props const gs1{{L"symbology", L"20"}, {L"thin", L"false"}};
+  // The wrapped digits are the element string itself: identifier 01 and
+  // its fourteen digits, read back as GS1 data.
   Drawn d = Draw(zrtest::Props(gs1), "0112345678901231", mDir + "/g.png");
-  EXPECT_EQ(d.result, L"Wrong data") << "\"[0112345678901231]\" is an identifier of 16 digits";
+  EXPECT_EQ(d.result, L"");
+  EXPECT_EQ(zrtest::ZxingBytes(d.png, "Code128"), "0112345678901231");
+  EXPECT_EQ(zrtest::ZxingField(zrtest::Zxing(d.png, "Code128"), "Identifier"), "]C1");
   d = Draw(zrtest::Props(gs1), "10", mDir + "/g.png");
   EXPECT_EQ(d.result, L"Wrong data") << "\"[10]\" without data";
   d = Draw(zrtest::Props(gs1), "[01]12345678901231[10]AB", mDir + "/g.png");
@@ -307,6 +311,17 @@ TEST_F(BarcodeDrawing, LabelAndLengthRules) {
   EXPECT_EQ(d.result, L"") << "256 characters draw nothing and report nothing";
   std::string const blank = zrtest::Run("convert " + d.png + " -format '%[fx:minima]' info:").output;
   EXPECT_EQ(blank, "1");
+}
+
+// "Wrong data" is centred in the whole box, whatever its size: a box at the
+// ends of int draws it without wrapping arithmetic (which the sanitizers
+// of the test build turn into a failure).
+TEST_F(BarcodeDrawing, WrongDataInBoxesAtTheEndsOfInt) {
+  using Props = std::vector<std::pair<std::wstring, std::wstring>>;
+  for (std::wstring const size : {L"2147483647;1", L"-2147483648;60", L"2147483647;2147483647"}) {
+    Drawn const d = Draw(zrtest::Props(Props{{L"symbology", L"19"}, {L"size", size}}), "bad", mDir + "/e.png");
+    EXPECT_EQ(d.result, L"Wrong data");
+  }
 }
 
 TEST_F(BarcodeDrawing, EightThreadsDrawAtOnce) {

@@ -108,6 +108,8 @@ TEST_F(Code128Decode, Gs1PlacesFnc1AfterVariableLengthElementsOnly) {
       {"[10]ABC123[21]XYZ", "10ABC123\x1D" "21XYZ", "(10)ABC123(21)XYZ"},
       {"[00]123456789012345675", "00123456789012345675", "(00)123456789012345675"},
       {"[17]251231[10]7[400]9", "17251231107\x1D" "4009", "(17)251231(10)7(400)9"},
+      // One pair around the whole value: the element strings given whole.
+      {"[0112345678901231]", "0112345678901231", "(0112345678901231)"},
   };
   for (Case const& c : cases) {
     auto symbol = NewSymbol(24, false);
@@ -121,7 +123,8 @@ TEST_F(Code128Decode, Gs1PlacesFnc1AfterVariableLengthElementsOnly) {
 
 TEST_F(Code128Decode, Gs1RefusesDataThatIsNoElementStringList) {
   for (std::string const data : {"01]123", "12345", "[01", "[1]2", "[12345]6", "[0A]12", "[10]", "[10]A[21]",
-                                 "[10]A]B", "[10]\xE9"}) {
+                                 "[10]A]B", "[10]\xE9",
+                                 "[1234]", "[AB123]", "[0112345678901231"}) {
     auto symbol = NewSymbol(24);
     EXPECT_EQ(Encode(*symbol, data), 1) << data;
   }

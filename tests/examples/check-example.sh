@@ -82,8 +82,14 @@ expect_eq "$(printed_groups "$out/paint.pdf")" "Paint" "the caller's query: one 
 # XMP metadata when the layout asks for it.
 sed 's|<name value="Stock list"/>|<name value="Stock list"/><xmp_data value="1"/>|' "$sample/inventory.xml" \
   >"$out/xmp.xml"
+# SQLite has no "FOR XML AUTO" for the metadata's data: the report logs the
+# failed internal query and the exit status tells.
+set +e
 "$program" -d "$db" -l "$out/xmp.xml" --query-file "$sample/inventory-query.sql" -o "$out/xmp.pdf" \
-  >/dev/null 2>"$out/xmp.stderr" || fail "printing xmp.pdf: $(cat "$out/xmp.stderr")"
+  >/dev/null 2>"$out/xmp.stderr"
+expect_eq "$?" "4" "xmp.pdf: the failed metadata query is reported"
+set -e
+expect_in "$(cat "$out/xmp.stderr")" 'near "FOR": syntax error' "xmp.pdf: the metadata query's error"
 qpdf --check "$out/xmp.pdf" >/dev/null || fail "qpdf rejects xmp.pdf"
 expect_in "$(pdfinfo -meta "$out/xmp.pdf")" "FROM products p JOIN categories c" "XMP query"
 expect_eq "$(pdfinfo -meta "$out/stock.pdf" | grep -c xmpmeta || true)" "0" "no XMP unless asked"
@@ -162,6 +168,88 @@ expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "nosuch://$db" -
 expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "sqlite://$out/none.db" -o "$out/x.pdf")" "1" \
   "missing database"
 [[ ! -e "$out/none.db" ]] || fail "a missing database was created"
+
+# --help names every connection-string form with an example, the SSH keys
+# and every exit status.
+status "$program" --help >/dev/null
+help=$(cat "$out/cli.out")
+for form in "mssql://host=" "mysql://host=" "odbc://dsn=" "postgresql://host=" "sqlite:///" "zelkor:///" \
+  "zserver://host=" "zsqlite_local:///" "zsqlite_server://host=" ssh=true ssh_host= ssh_port= ssh_user= \
+  ssh_password= ssh_key_path= ssh_passphrase= ssh_host_key= ssh_known_hosts= "4 printed, but the report logged"; do
+  expect_in "$help" "$form" "--help"
+done
+
+# A URL where the library takes key=value pairs is refused with the form to
+# use, and a password in it is not echoed.
+for url in "postgresql://127.0.0.1:1/x" "mysql://u:s3cret@host:3306/db" "mssql://sa@db/shop"; do
+  scheme=${url%%//*}//
+  expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "$url" -o "$out/x.pdf")" "2" "URL $url"
+  expect_in "$(cat "$out/cli.err")" "$scheme takes key=value pairs, not a URL; for example ${scheme}host=" "URL $url"
+  [[ "$(cat "$out/cli.err")" != *s3cret* ]] || fail "the password of $url was echoed"
+done
+
+# Long options with "=", and page ranges open at the end.
+"$program" --db="$db" --layout="$sample/inventory.xml" --query-file="$sample/inventory-query.sql" \
+  --out="$out/eq.pdf" --pages=2- >"$out/eq.stdout" 2>"$out/eq.stderr" || fail "options with =: $(cat "$out/eq.stderr")"
+expect_in "$(pdfinfo "$out/eq.pdf" 2>&1)" "Pages:           2" "--pages=2-"
+expect_in "$(cat "$out/eq.stdout")" "pages 2 to 3 of 3" "--pages=2-"
+expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q 'SELECT 1' -o "$out/x.pdf" --log=yes)" "2" \
+  "a flag with a value"
+expect_in "$(cat "$out/cli.err")" "--log takes no value" "a flag with a value"
+expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q 'SELECT 1' --out=)" "2" "--out="
+expect_in "$(cat "$out/cli.err")" "--out needs a value" "--out="
+
+# Page values that are no pages say what is wrong with them.
+for pages in "-1|pages count from 1, not below" "0|pages count from 1, not from 0" "x|not a page number" \
+  "3-2|the last page comes before the first"; do
+  expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q 'SELECT 1' -o "$out/x.pdf" \
+    --pages "${pages%%|*}")" "2" "--pages ${pages%%|*}"
+  expect_in "$(cat "$out/cli.err")" "--pages \"${pages%%|*}\": ${pages#*|}; give N, A-B" "--pages ${pages%%|*}"
+done
+
+# "-" is standard output; the summary then goes to standard error.
+to_stdout() {  # to_stdout FILE [options...]
+  local file=$1
+  shift
+  "$program" -d "$db" -l "$sample/inventory.xml" --query-file "$sample/inventory-query.sql" -o - "$@" \
+    >"$out/$file" 2>"$out/$file.stderr" || fail "printing $file to standard output: $(cat "$out/$file.stderr")"
+}
+to_stdout stdout.png -t png -p 2
+expect_eq "$(identify -format '%w %h' "$out/stdout.png")" "840 1188" "PNG on standard output"
+expect_in "$(cat "$out/stdout.png.stderr")" "wrote standard output (PNG, page 2 of 3)" "summary on standard error"
+to_stdout stdout.pdf -t pdf
+qpdf --check "$out/stdout.pdf" >/dev/null || fail "qpdf rejects the PDF from standard output"
+expect_in "$(pdfinfo "$out/stdout.pdf")" "Pages:           3" "PDF on standard output"
+to_stdout stdout.rec -t record -p 3
+expect_eq "$(head -1 "$out/stdout.rec")" "%LRecordDC" "one recorded page on standard output"
+expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q 'SELECT 1' -o -)" "2" "- without --type"
+expect_in "$(cat "$out/cli.err")" "give --type" "- without --type"
+expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" --query-file "$sample/inventory-query.sql" \
+  -o - -t record)" "2" "several recorded pages on standard output"
+expect_in "$(cat "$out/cli.err")" "one page at a time" "several recorded pages on standard output"
+
+# --db is read-only unless --writable: a query cannot change the file.
+cp "$db" "$out/readonly.db"
+expect_eq "$(status "$program" -d "$out/readonly.db" -l "$sample/inventory.xml" -q 'DELETE FROM products' \
+  -o "$out/x.pdf")" "1" "a query that writes"
+expect_in "$(cat "$out/cli.err")" "readonly" "a query that writes"
+cmp -s "$db" "$out/readonly.db" || fail "a query changed a --db file opened read-only"
+status "$program" -d "$out/readonly.db" -l "$sample/inventory.xml" -q 'DELETE FROM products' -o "$out/x.pdf" \
+  --writable >/dev/null
+expect_eq "$(sqlite3 "$out/readonly.db" 'SELECT count(*) FROM products')" "0" "--writable lets the query write"
+expect_eq "$(status "$program" -P "$project" -r "Stock list" -c "sqlite://$db" -o "$out/x.pdf" --writable)" "2" \
+  "--writable without --db"
+
+# A report that logged errors is written, its errors are on standard
+# error, and the exit status says so.
+query=$(cat "$sample/inventory-query.sql")
+for case in "${query%;*}; SELECT 1|syntax error" "SELECT p.id FROM products p|not found"; do
+  expect_eq "$(status "$program" -d "$db" -l "$sample/inventory.xml" -q "${case%|*}" -o "$out/logged.pdf")" "4" \
+    "logged errors: ${case#*|}"
+  expect_in "$(cat "$out/cli.err")" "${case#*|}" "logged errors: the entry"
+  expect_in "$(cat "$out/cli.err")" "the report logged errors" "logged errors: the message"
+  [[ -s "$out/logged.pdf" ]] || fail "logged errors: the output was not written"
+done
 
 # A report cut at its page limit: the pages it made are written, its error
 # entry is on standard error, and the exit status says pages are missing.

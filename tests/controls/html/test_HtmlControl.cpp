@@ -1,10 +1,12 @@
 // The HTML control on its own: sources, growing, borders and the drawing
 // inside them.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "LT/LCairoDC.h"
 #include "common/TestSupport.h"
 #include "controls/ControlFixtures.h"
 #include "controls/ZControlFactory.h"
@@ -134,6 +136,33 @@ TEST(HtmlControl, ForeColourIsTheDocumentColour) {
   ASSERT_EQ(dc.mTexts.size(), 2u);
   EXPECT_EQ(dc.mTexts[0].color, LT::LColor(255, 0, 0));
   EXPECT_EQ(dc.mTexts[1].color, LT::LColor(0, 0, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// A right-aligned line in a box as wide as int allows, at a moved origin:
+// the line's place plus the origin is past int on the cairo surface.
+TEST(HtmlControl, BoxesAtTheEndOfIntDrawWithoutOverflow) {
+  for (std::wstring const size : {L"2147483647;60", L"-2147483648;60"}) {
+    auto m = Make(Props({{L"size", size}, {L"data", L"<P ALIGN=RIGHT>r</P><P ALIGN=CENTER>c</P>"}}));
+    ASSERT_NE(m->html, nullptr);
+    ZControlInstance instance(m->control.get());
+    m->html->OnPlaceOnPage(instance);
+    LT::LCairoDC dc(400, 80);
+    EXPECT_EQ(m->html->RenderingOnDC(dc, LT::LPoint(362, 10), instance), L"");
+    EXPECT_EQ(dc.get_Origin(), LT::LPoint(0, 0));
+    // Both lines lie far outside the surface: nothing of them wraps onto it.
+    cairo_surface_t* surface = dc.get_CairoSurface();
+    cairo_surface_flush(surface);
+    unsigned char const* data = cairo_image_surface_get_data(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    int inked = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 400; ++x) inked += data[y * stride + 4 * x + 3] != 0;
+    EXPECT_EQ(inked, 0) << size;
+  }
 }
 
 }  // namespace

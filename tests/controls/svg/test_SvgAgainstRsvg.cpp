@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -98,5 +99,46 @@ INSTANTIATE_TEST_SUITE_P(Table, SvgAgainstRsvg, ::testing::ValuesIn(kCases),
                              if (ch == '-') ch = '_';
                            return n;
                          });
+
+}  // namespace
+
+namespace {
+
+// The lowest row holding ink in the columns [from, to) of a white image.
+int LowestInkRow(cairo_surface_t* image, int from, int to) {
+  cairo_surface_flush(image);
+  unsigned char const* data = cairo_image_surface_get_data(image);
+  int const stride = cairo_image_surface_get_stride(image), height = cairo_image_surface_get_height(image);
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = from; x < to; ++x) {
+      std::uint32_t const pixel = *reinterpret_cast<std::uint32_t const*>(data + y * stride + 4 * x);
+      if ((pixel & 0xff) < 128) return y;  // the blue channel of a dark pixel
+    }
+  return -1;
+}
+
+// Two equal half circles under a viewBox whose scale is not whole: the
+// first starts from a move that was rounded to a whole pixel, the second
+// from the first's end. Both reach as low as the independent renderer's.
+TEST(SvgArcs, HalfCirclesAfterARoundedMoveKeepTheirHeight) {
+  ZR_REQUIRE_TOOL("rsvg-convert");
+  std::string const svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+      R"(<path d="M 40 50 A 30 30 0 0 0 100 50 A 30 30 0 0 0 160 50" fill="none" stroke="black"/></svg>)";
+  std::string const dir = zrtest::TempDir(), input = dir + "/arcs.svg", theirs = dir + "/arcs.png";
+  zrtest::WriteFile(input, svg);
+  auto const run = zrtest::Run("rsvg-convert -b white -o '" + theirs + "' '" + input + "' 2>&1");
+  ASSERT_EQ(run.status, 0) << run.output;
+  zrtest::SurfacePtr reference(cairo_image_surface_create_from_png(theirs.c_str()), &cairo_surface_destroy);
+  ASSERT_EQ(cairo_surface_status(reference.get()), CAIRO_STATUS_SUCCESS);
+  zrtest::SvgResult const ours = zrtest::RenderSvg(svg, 200, 100, true);
+  ASSERT_EQ(ours.status, CAIRO_STATUS_SUCCESS);
+  int const first = LowestInkRow(ours.surface.get(), 45, 95), second = LowestInkRow(ours.surface.get(), 105, 155);
+  int const expected = LowestInkRow(reference.get(), 45, 95);
+  EXPECT_EQ(LowestInkRow(reference.get(), 105, 155), expected);
+  EXPECT_GE(expected, 78);
+  EXPECT_NEAR(first, expected, 1);
+  EXPECT_NEAR(second, expected, 1);
+}
 
 }  // namespace
