@@ -58,6 +58,8 @@ class LContainer;
 // Error codes of the report object.
 inline constexpr unsigned int kErrReportNoCursor = 0x95000;
 inline constexpr unsigned int kErrReportPageIndex = 0x95502;
+// A document's last page comes before its first.
+inline constexpr unsigned int kErrReportPageRange = 0x95516;
 inline constexpr unsigned int kErrReportZoom = 0x95503;
 inline constexpr unsigned int kErrReportPreviewWidth = 0x95504;
 inline constexpr unsigned int kErrReportPreviewHeight = 0x95505;
