@@ -71,10 +71,16 @@ struct PaperInPoints {
   double scale = 0;  // 0: leave the surface unscaled
 };
 
-PaperInPoints PaperOf(ZReport const& report) {
+// The oriented paper in whole millimetres.
+void PaperMillimetres(ZReport const& report, double& wmm, double& hmm) {
   LT::LSize const pixels = report.get_SizeInPixels();
-  double const wmm = std::trunc(pixels.width / report.get_ScaleX());
-  double const hmm = std::trunc(pixels.height / report.get_ScaleY());
+  wmm = std::trunc(pixels.width / report.get_ScaleX());
+  hmm = std::trunc(pixels.height / report.get_ScaleY());
+}
+
+PaperInPoints PaperOf(ZReport const& report) {
+  double wmm, hmm;
+  PaperMillimetres(report, wmm, hmm);
   double const wpt = wmm / 25.4 * 72;
   PaperInPoints paper;
   paper.width = static_cast<long>(std::trunc(wpt));
@@ -125,11 +131,15 @@ LT::LDocumentBytes RenderImage(ZReport& report, unsigned int page, hkr::PictType
   cairo_surface_t* surface = dc.get_CairoSurface();
   if (!surface) return LT::LDocumentBytes();
   cairo_surface_flush(surface);
+  // Tagged with the resolution the page was drawn at, a TIFF measures
+  // what the paper does.
+  double wmm, hmm;
+  PaperMillimetres(report, wmm, hmm);
   unsigned char* data = nullptr;
   unsigned int size = 0;
   try {
     hkr::ConvertRAW2TIFF(cairo_image_surface_get_data(surface), static_cast<int>(width), static_cast<int>(height),
-                         data, size);
+                         data, size, width * 25.4 / wmm, height * 25.4 / hmm);
     return LT::LDocumentBytes(data, size, LT::kBufferHost, &hkr::ReleasePaintlibBuffer);
   } catch (hkr::xException const& error) {
     // A conversion that fails after handing over a buffer leaves it with
@@ -250,7 +260,13 @@ LT::LDocumentBytes ZReport::MakeDocument(int road, unsigned int first, unsigned 
   } else if (road == hkr::kPrintPDF) {
     PrintToPDF(bytes, first, last, stream);
   } else if (road == hkr::kPrintHTML) {
-    return LT::LDocumentBytes::FromText(PrintToHTML(first, 0), true);
+    // Made as UTF-8 piece by piece: the whole document never waits in
+    // memory as wide text.
+    ZOutputStream const toBytes = [&bytes](char const* piece, std::size_t count) {
+      bytes.insert(bytes.end(), piece, piece + count);
+      return true;
+    };
+    PrintToHTML(first, 0, stream ? stream : toBytes);
   } else if (road == hkr::kPrintSVG) {
     PrintToSVG(bytes, first);
   } else if (PictTypeOf(road, pict)) {
@@ -347,9 +363,10 @@ void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned in
   PrintDocument(*this, dc, paper, first, last, out, mMetaData.empty() ? stream : ZOutputStream());
 }
 
-LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
+LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last, ZOutputStream const& stream) {
   Log(LT::eLogFlag_Progress, L"Print to HTML");
   LT::LHTML_DC dc;
+  if (stream) dc.StreamTo(stream);
   dc.put_Size(LT::LSize(mPreviewWidth, mPreviewHeight));
   if (ZControl* report = get_ReportControl()) {
     LT::LSceneProperty const* centre = report->get_PropertyValuePtr(gProp_HTML_Center_Name);
@@ -358,6 +375,10 @@ LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
     if (!header.empty()) dc.AddHTML(L"<head>\n" + header + L"\n</head>\n");
   }
   PrintRange(*this, dc, first, last);
+  if (stream) {
+    dc.Flush();
+    return LT::LString();
+  }
   LT::LString html;
   html = dc.TakeHTML();
   return html;

@@ -151,6 +151,13 @@ TEST_F(ReportPrint, EveryFormatAtFullAndHalfPreview) {
     }
     std::string const tiff = Tool("tiffinfo " + Path("p.tif"));
     EXPECT_NE(tiff.find("Image Width: " + side + " Image Length: " + side), std::string::npos) << tiff;
+    // The TIFF measures what the paper does: 100 mm a side.
+    double xdpi = 0, ydpi = 0;
+    std::size_t const at = tiff.find("Resolution: ");
+    ASSERT_NE(at, std::string::npos) << tiff;
+    ASSERT_EQ(std::sscanf(tiff.c_str() + at, "Resolution: %lf, %lf pixels/inch", &xdpi, &ydpi), 2) << tiff;
+    EXPECT_NEAR(400 * zoom / 100 / xdpi * 25.4, 100, 0.1);
+    EXPECT_NEAR(400 * zoom / 100 / ydpi * 25.4, 100, 0.1);
 
     std::string const svg = Path("p.svg");
     ToDisk(*report, hkr::kPrintSVG, 1, 0, svg);
