@@ -186,12 +186,18 @@ PageRule CheckPrintType(ZReport& report, int road) {
 // And of its pages, before anything is rendered or written. A last page
 // beyond the report stops at its end; a last page before the first leaves
 // nothing to print, which only the document types take to the letter.
-void CheckPages(ZReport& report, PageRule rule, unsigned int first, unsigned int last) {
+void CheckPages(ZReport& report, int road, PageRule rule, unsigned int first, unsigned int last) {
   std::uint64_t const count = PageCount(report);
   std::uint64_t const from = first == 0 && rule != PageRule::kOnePage ? 1 : first;
   if (from < 1 || from > count) {
-    report.Log(LT::eLogFlag_Error, L"Page " + std::to_wstring(first) + L" is outside the report's " +
-                                       std::to_wstring(count));
+    hkr::PictType pict;
+    if (PictTypeOf(road, pict)) {
+      // The image road's own entry, whichever road asked.
+      report.Log(LT::eLogFlag_Progress, L"Invalid page index - " + std::to_wstring(static_cast<std::int32_t>(first)));
+    } else {
+      report.Log(LT::eLogFlag_Error, L"Page " + std::to_wstring(first) + L" is outside the report's " +
+                                         std::to_wstring(count));
+    }
     throw hkr::xReportError(kErrReportPageIndex, hkr::String(std::to_wstring(first)));
   }
   if (rule == PageRule::kRange && last != 0 && last < from) {
@@ -282,7 +288,7 @@ void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintT
     size = 0;
     PageRule const rule = CheckPrintType(*this, type);
     GeneratePages(0);
-    CheckPages(*this, rule, first, last);
+    CheckPages(*this, type, rule, first, last);
     LT::LTimeCounter counter;
     LT::LDocumentBytes document = MakeDocument(type, first, last, false);
     // The host may keep what it gets past the call: the report records the
@@ -304,7 +310,7 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
     int const road = type;
     PageRule const rule = CheckPrintType(*this, road);
     GeneratePages(0);
-    CheckPages(*this, rule, first, last);
+    CheckPages(*this, type, rule, first, last);
     LT::LString path(location->get_FullPath().toWString());
 
     ZOutputFile file(*this, path);

@@ -245,11 +245,16 @@ TEST_F(ReportPrint, BuffersBelongToTheReportUntilReleased) {
   EXPECT_EQ(std::memcmp(hkr::GetPictData(picture), "\xFF\xD8\xFF", 3), 0);
   hkr::ReleasePaintlibBuffer(picture);
 
-  // What the host never hands back goes with the report.
+  // What the host never hands back goes with the report; with logging on
+  // the print says how long it took.
+  report->EnableLogging(true);
+  (void)report->get_Logs();
   void* kept = nullptr;
   unsigned int keptSize = 0;
   report->PrintToBuffer(kept, keptSize, hkr::kPrintPDF, 0, 0);
   EXPECT_NE(kept, nullptr);
+  std::string const log = report->get_Logs().toUTF8();
+  EXPECT_NE(log.find("\nPrint to buffer: "), std::string::npos) << log;
 }
 
 TEST_F(ReportPrint, SinglePageRoadsOutsideTheReport) {
