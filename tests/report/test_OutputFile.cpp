@@ -141,6 +141,9 @@ TEST_F(OutputFile, DevicesAreWrittenInPlace) {
   EXPECT_THROW(Print(hkr::kPrintPDF, socketPath), hkr::xOSFileError);
   EXPECT_EQ(Kind(socketPath), "socket");
   close(sock);
+  // The nodes made here leave with the test.
+  for (std::string const& made : {null, full, socketPath})
+    if (made.rfind(mDir, 0) == 0) unlink(made.c_str());
 }
 
 TEST_F(OutputFile, AFifoGivesItsReaderTheDocument) {
@@ -175,6 +178,7 @@ TEST_F(OutputFile, AFifoGivesItsReaderTheDocument) {
   EXPECT_THROW(Print(hkr::kPrintBMP, fifo), hkr::xOSFileError);
   reader.join();
   EXPECT_EQ(Kind(fifo), "fifo");
+  unlink(fifo.c_str());
 }
 
 // A file in a folder the user may not write keeps its bytes: the temporary
