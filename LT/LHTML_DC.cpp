@@ -177,6 +177,7 @@ void LHTML_DC::DrawText(LString const& text, int x, int y) {
   mHtml += L">";
   mHtml += EscapeHTML(text);
   mHtml += L"</div>\n";
+  ElementDone();
 }
 
 void LHTML_DC::DrawTextAligned(LString const& text, int x, int width, int y, int align) {
@@ -195,6 +196,7 @@ void LHTML_DC::DrawTextAligned(LString const& text, int x, int width, int y, int
   mHtml += L">";
   mHtml += EscapeHTML(text);
   mHtml += L"</div>\n";
+  ElementDone();
 }
 
 void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y) { DrawBitmap(bitmap, x, y, LString::Empty()); }
@@ -213,6 +215,7 @@ void LHTML_DC::DrawBitmap(LBitmap const& bitmap, int x, int y, LString const& at
   mHtml += L" src=\"data:image/png;base64,";
   mHtml += png;
   mHtml += L"\">\n";
+  ElementDone();
 }
 
 void LHTML_DC::DrawPoint(int x, int y) {
@@ -223,6 +226,7 @@ void LHTML_DC::DrawPoint(int x, int y) {
   mHtml += L"background:";
   mHtml += ColorToString(mPen.color);
   mHtml += L";width:1px;height:1px;\"></div>\n";
+  ElementDone();
 }
 
 void LHTML_DC::FillRectangle(int x, int y, int width, int height) {
@@ -249,6 +253,7 @@ void LHTML_DC::FillRectangle(int x, int y, int width, int height, LString const&
     mHtml += attributes;
   }
   mHtml += L"></div>\n";
+  ElementDone();
 }
 
 void LHTML_DC::FillRectangle(LRect const& rect) { FillRectangle(rect.x, rect.y, rect.width, rect.height); }
@@ -268,7 +273,26 @@ void LHTML_DC::FillGradient(LRect const& rect, LColor const& from, LColor const&
   put_Brush(previous);
 }
 
-void LHTML_DC::AddHTML(std::wstring const& text) { mHtml += text; }
+void LHTML_DC::AddHTML(std::wstring const& text) {
+  mHtml += text;
+  ElementDone();
+}
+
+void LHTML_DC::StreamTo(LByteSink sink) {
+  mSink = std::move(sink);
+  mSinkOk = true;
+  ElementDone();
+}
+
+bool LHTML_DC::Flush() {
+  if (!mSink) return true;
+  if (mSinkOk && !mHtml.empty()) {
+    LDocumentBytes const piece = LDocumentBytes::FromText(mHtml, true);
+    mSinkOk = mSink(piece.data(), piece.size());
+  }
+  mHtml.clear();
+  return mSinkOk;
+}
 
 bool LHTML_DC::DrawLabel(LString const& text, LRect const& box, int align, float spacing) {
   return DrawLabel(text, box, align, spacing, LString::Empty());

@@ -11,7 +11,14 @@
 //   dc.put_Centered(false);      // optional; centred by default
 //   ... draw page 1, dc.AddPage(), draw page 2 ...
 //   LString html = dc.TakeHTML(); // UTF-32; the caller encodes it
+//
+// Or, for a document of any size, dc.StreamTo(sink) before drawing and
+// dc.Flush() at the end: the document goes to the sink as UTF-8, in pieces
+// of whole elements, the bytes LDocumentBytes::FromText makes of it.
+#include <cstddef>
+
 #include "LT/I_LDC.h"
+#include "LT/LDocumentBytes.h"
 #include "LT/LString.h"
 
 namespace LT {
@@ -108,6 +115,14 @@ public:
   LString GetFontStyle() const;
   LString GetSizeStyle(int width, int height) const;
 
+  // From now on the document goes to the sink, the part already made
+  // first; get_HTML and TakeHTML hold only what is not yet sent, and Clear
+  // cannot take back what was.
+  void StreamTo(LByteSink sink);
+  // Sends the rest; false when the sink has refused a piece (nothing more
+  // is sent after that).
+  bool Flush();
+
   LString const& get_HTML() const { return mHtml; }
   // Hands the document over and starts an empty one.
   LString TakeHTML() {
@@ -121,13 +136,21 @@ private:
   void AppendPendingAttributes();
   void AppendTextStyle(int x, int y);
   void DrawEllipseImage(int x, int y, int width, int height, bool fill);
+  // After each element: a stream takes the document once enough of it is made.
+  void ElementDone() {
+    if (mSink && mHtml.size() >= kStreamPiece) Flush();
+  }
+
+  static constexpr std::size_t kStreamPiece = 1 << 16;
 
   LString const* mExtraAttributes = nullptr;
   LBrush mBrush;
   bool mCentered = true;
   LFont mFont;
-  // The document text.
+  // The document text, or on a stream what is not yet sent.
   LString mHtml;
+  LByteSink mSink;
+  bool mSinkOk = true;
   LRect mClip;
   long long mPageOffset = 0;
   LPoint mOrigin;

@@ -85,7 +85,9 @@ LString const& ZControl_PictureBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint con
 
 LBitmap ZControl_PictureBase::get_Bitmap(LT::LControlInstance const* instance, unsigned int width,
                                          unsigned int height, bool scale) const {
-  return ScaledPicture(*this, get_StoredBitmap(instance), width, height, scale);
+  LBitmap const& stored = get_StoredBitmap(instance);
+  if (KeepsDrawnPictures() && PictureKeptAsDrawn(*this, width, height, scale)) return stored;
+  return ScaledPicture(*this, stored, width, height, scale);
 }
 
 // ---- ZControl_Picture ----
@@ -132,7 +134,7 @@ LBitmap const& ZControl_Picture::InstanceBitmap(ZControlInstance& instance) cons
   if (instance.mBitmap) return *instance.mBitmap;
   hkr::String const column(mSource);
   if (mKind == kSourceField) {
-    instance.mBitmap = std::make_shared<LBitmap>(ReadFieldPicture(get_Report(), column));
+    instance.mBitmap = std::make_shared<LBitmap>(PictureKeptForDrawing(*this, ReadFieldPicture(get_Report(), column)));
   } else {
     LString const name = ReadFieldText(get_Report(), column);
     instance.mBitmap = std::make_shared<LBitmap>(
@@ -157,7 +159,8 @@ ZRP_Control_FieldPicture::ZRP_Control_FieldPicture(I_ZControlReport& report, Pro
 unsigned long ZRP_Control_FieldPicture::get_Type() const { return eZControl_FieldPicture; }
 
 LBitmap const& ZRP_Control_FieldPicture::get_BitmapInternal(ZControlInstance& instance) const {
-  if (!instance.mBitmap) instance.mBitmap = std::make_shared<LBitmap>(ReadFieldPicture(get_Report(), mFieldName));
+  if (!instance.mBitmap)
+    instance.mBitmap = std::make_shared<LBitmap>(PictureKeptForDrawing(*this, ReadFieldPicture(get_Report(), mFieldName)));
   return *instance.mBitmap;
 }
 

@@ -8,7 +8,9 @@
 // Images from a file or inline text are loaded once per control and shared
 // by its instances. Images from a field are taken once per placed instance,
 // from the record current at placement, and live with the instance: a
-// failure is kept as an empty image, so drawing never reads the cursor.
+// failure is kept as an empty image, so drawing never reads the cursor. A
+// field's image that is scaled into the control is kept as drawn, fitted to
+// the box, so a page of large pictures holds only what it shows.
 #include "LT/LBitmap.h"
 #include "controls/ZControl_WebBase.h"
 #include "controls/zsControlBase_Picture.h"
@@ -40,6 +42,10 @@ class ZControl_PictureBase : public ZControl_WebBase, public zsControlBase_Pictu
  protected:
   // What drawing shows for the instance; reads nothing from the cursor.
   virtual LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const = 0;
+  // Whether the instances keep their pictures as PictureKeptForDrawing
+  // makes them: the pictures read for each record, which would otherwise
+  // stay at full size on every page until printed.
+  virtual bool KeepsDrawnPictures() const = 0;
 };
 
 class ZControl_Picture : public ZControl_PictureBase {
@@ -58,6 +64,7 @@ class ZControl_Picture : public ZControl_PictureBase {
 
  protected:
   LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;
+  bool KeepsDrawnPictures() const override { return mKind == kSourceField; }
 
  private:
   LT::LBitmap const& ControlBitmap() const;
@@ -79,6 +86,7 @@ class ZRP_Control_FieldPicture : public ZControl_PictureBase {
 
  protected:
   LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;
+  bool KeepsDrawnPictures() const override { return true; }
 
  private:
   hkr::String mFieldName;

@@ -76,24 +76,66 @@ LBitmap ScaledPicture(LT::I_LControl const& control, LBitmap const& stored, unsi
   return copy;
 }
 
+namespace {
+
+// The box inside the border, and the image box inside the indents, of a
+// control at a point.
+struct PictureBoxes {
+  LT::LRect inner;
+  std::int64_t x = 0, y = 0, width = 0, height = 0;
+  bool HasInner() const { return inner.width > 0 && inner.height > 0; }
+  bool HasImage() const { return HasInner() && width > 0 && height > 0; }
+};
+
+PictureBoxes BoxesOf(LT::I_LControl const& control, LT::LRect const& whole) {
+  PictureBoxes b;
+  b.inner = InsideBorder(control, whole);
+  std::int64_t const left = control.get_LeftIndent(), top = control.get_TopIndent();
+  b.x = std::int64_t(b.inner.x) + left;
+  b.y = std::int64_t(b.inner.y) + top;
+  b.width = std::int64_t(b.inner.width) - left - control.get_RightIndent();
+  b.height = std::int64_t(b.inner.height) - top - control.get_BottomIndent();
+  return b;
+}
+
+}  // namespace
+
+bool PictureImageBox(LT::I_LControl const& control, unsigned int& width, unsigned int& height) {
+  LT::LSize const size = control.get_SizeActual(nullptr);
+  PictureBoxes const b = BoxesOf(control, LT::LRect(0, 0, size.width, size.height));
+  width = b.HasImage() ? static_cast<unsigned int>(b.width) : 0u;
+  height = b.HasImage() ? static_cast<unsigned int>(b.height) : 0u;
+  return b.HasImage();
+}
+
+LBitmap PictureKeptForDrawing(LT::I_LControl const& control, LBitmap const& picture) {
+  if (picture.IsEmpty() || !ReadBool(control, LT::gProp_Scale_Name, false)) return picture;
+  unsigned int width = 0, height = 0;
+  if (!PictureImageBox(control, width, height)) return picture.Scale(1, 1, true);
+  return ScaledPicture(control, picture, width, height, true);
+}
+
+bool PictureKeptAsDrawn(LT::I_LControl const& control, unsigned int width, unsigned int height, bool scale) {
+  unsigned int boxWidth = 0, boxHeight = 0;
+  return scale && ReadBool(control, LT::gProp_Scale_Name, false) && PictureImageBox(control, boxWidth, boxHeight) &&
+         boxWidth == width && boxHeight == height;
+}
+
 LString const& zsControlBase_Picture::DrawSelf(LT::I_LControl const& control, LT::I_LDC& dc, LT::LPoint const& at,
                                                LT::LControlInstance const* instance) const {
   DrawControlBase(control, dc, at, nullptr);
 
   LT::LSize const size = control.get_SizeActual(nullptr);
   LT::LRect const whole(at.x, at.y, size.width, size.height);
-  LT::LRect const inner = InsideBorder(control, whole);
+  PictureBoxes const boxes = BoxesOf(control, whole);
   // Nothing to show inside borders that fill the control, and a clip of a
   // negative size would not be empty.
-  if (inner.width <= 0 || inner.height <= 0) return LString::Empty();
+  if (!boxes.HasInner()) return LString::Empty();
   bool const scale = ReadBool(control, LT::gProp_Scale_Name, false);
-  std::int64_t const left = control.get_LeftIndent(), top = control.get_TopIndent();
-  std::int64_t const bx = std::int64_t(inner.x) + left, by = std::int64_t(inner.y) + top;
-  std::int64_t const bw = std::int64_t(inner.width) - left - control.get_RightIndent();
-  std::int64_t const bh = std::int64_t(inner.height) - top - control.get_BottomIndent();
-  bool const boxOk = bw > 0 && bh > 0;
+  std::int64_t const bx = boxes.x, by = boxes.y, bw = boxes.width, bh = boxes.height;
+  bool const boxOk = boxes.HasImage();
 
-  dc.PushClip(inner);
+  dc.PushClip(boxes.inner);
   auto* html = dynamic_cast<LT::LHTML_DC*>(&dc);
   LString const url = html ? GetDrawnURL(control, instance) : LString();
   if (!url.empty()) html->AddHTML(HTMLLinkStart(url));

@@ -25,8 +25,22 @@ class zsControlBase_Picture {
                               LT::LControlInstance const* instance) const;
 };
 
+// The size of the box a picture kind draws its image in: the control's
+// designed size less its border and indents. False when nothing is drawn
+// there (borders or indents leave no room).
+bool PictureImageBox(LT::I_LControl const& control, unsigned int& width, unsigned int& height);
+
 // The copy a picture kind draws: unchanged without scale; with scale fitted
 // into width x height keeping its aspect, or stretched to exactly that when
 // "proportional" is present and false.
 LT::LBitmap ScaledPicture(LT::I_LControl const& control, LT::LBitmap const& stored, unsigned int width,
                           unsigned int height, bool scale);
+
+// What a picture kind keeps of a picture it reads for each placed instance.
+// With "scale", all that drawing needs: the copy fitted to the image box, or
+// a one-pixel stand-in when there is no box (nothing is drawn, but the
+// picture is there). Without, the picture itself, drawn at natural size.
+LT::LBitmap PictureKeptForDrawing(LT::I_LControl const& control, LT::LBitmap const& picture);
+// Whether the scaled copy asked for is a kept picture as it is: scaled, to
+// the image box.
+bool PictureKeptAsDrawn(LT::I_LControl const& control, unsigned int width, unsigned int height, bool scale);

@@ -58,6 +58,8 @@ class LContainer;
 // Error codes of the report object.
 inline constexpr unsigned int kErrReportNoCursor = 0x95000;
 inline constexpr unsigned int kErrReportPageIndex = 0x95502;
+// A document's last page comes before its first.
+inline constexpr unsigned int kErrReportPageRange = 0x95516;
 inline constexpr unsigned int kErrReportZoom = 0x95503;
 inline constexpr unsigned int kErrReportPreviewWidth = 0x95504;
 inline constexpr unsigned int kErrReportPreviewHeight = 0x95505;
@@ -351,7 +353,8 @@ class ZReport final : public hkr::RefCounted<hkr::zsql::I_ZReportEx, hkr::Foreig
   void PrintToPostscript(std::vector<char>& out, unsigned int first, unsigned int last,
                          ZOutputStream const& stream = {});
   void PrintToPDF(std::vector<char>& out, unsigned int first, unsigned int last, ZOutputStream const& stream = {});
-  LT::LString PrintToHTML(unsigned int first, unsigned int last);
+  // With a stream the document goes there as UTF-8, and the text returned is empty.
+  LT::LString PrintToHTML(unsigned int first, unsigned int last, ZOutputStream const& stream = {});
   void PrintToSVG(std::vector<char>& out, unsigned int page);
   EZAllocation PrintToImage(unsigned int page, unsigned char*& data, unsigned int& size, hkr::PictType type);
   static void ReleaseBufferInternal(void* buffer, EZAllocation kind);

@@ -2,14 +2,10 @@
 // buffers it hands back. One function makes a print type's document; each
 // road in it builds its own surface, binds a page printer to it and renders
 // the generated pages into memory. Buffers hand the document over; files
-// are written in one write afterwards, to a temporary file renamed into
-// place.
+// take it through ZOutputFile, PDF and PostScript as cairo writes them.
 #include <cairo.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +27,7 @@
 #include "controls/ZControl.h"
 #include "LT/zsControlProperties.h"
 #include "host/shared/hkrException.h"
+#include "report/ZOutputFile.h"
 #include "report/ZReport.h"
 #include "report/ZReportPrint.h"
 
@@ -39,11 +36,6 @@ namespace {
 static_assert(int(eAllocation_Malloc) == LT::kBufferMalloc && int(eAllocation_NewArray) == LT::kBufferNewArray &&
                   int(eAllocation_Paintlib) == LT::kBufferHost,
               "a surface's buffer kind is the allocation the host's buffer map records");
-
-// Asks the image renderer for a kind it has no encoder for.
-constexpr hkr::PictType kPictNone = static_cast<hkr::PictType>(24);
-// The buffer road's print type that renders a page as kPictNone: no bytes.
-constexpr int kPrintPictNone = 100;
 
 bool PictTypeOf(int printType, hkr::PictType& pict) {
   switch (printType) {
@@ -79,10 +71,16 @@ struct PaperInPoints {
   double scale = 0;  // 0: leave the surface unscaled
 };
 
-PaperInPoints PaperOf(ZReport const& report) {
+// The oriented paper in whole millimetres.
+void PaperMillimetres(ZReport const& report, double& wmm, double& hmm) {
   LT::LSize const pixels = report.get_SizeInPixels();
-  double const wmm = std::trunc(pixels.width / report.get_ScaleX());
-  double const hmm = std::trunc(pixels.height / report.get_ScaleY());
+  wmm = std::trunc(pixels.width / report.get_ScaleX());
+  hmm = std::trunc(pixels.height / report.get_ScaleY());
+}
+
+PaperInPoints PaperOf(ZReport const& report) {
+  double wmm, hmm;
+  PaperMillimetres(report, wmm, hmm);
   double const wpt = wmm / 25.4 * 72;
   PaperInPoints paper;
   paper.width = static_cast<long>(std::trunc(wpt));
@@ -133,11 +131,15 @@ LT::LDocumentBytes RenderImage(ZReport& report, unsigned int page, hkr::PictType
   cairo_surface_t* surface = dc.get_CairoSurface();
   if (!surface) return LT::LDocumentBytes();
   cairo_surface_flush(surface);
+  // Tagged with the resolution the page was drawn at, a TIFF measures
+  // what the paper does.
+  double wmm, hmm;
+  PaperMillimetres(report, wmm, hmm);
   unsigned char* data = nullptr;
   unsigned int size = 0;
   try {
     hkr::ConvertRAW2TIFF(cairo_image_surface_get_data(surface), static_cast<int>(width), static_cast<int>(height),
-                         data, size);
+                         data, size, width * 25.4 / wmm, height * 25.4 / hmm);
     return LT::LDocumentBytes(data, size, LT::kBufferHost, &hkr::ReleasePaintlibBuffer);
   } catch (hkr::xException const& error) {
     // A conversion that fails after handing over a buffer leaves it with
@@ -151,77 +153,59 @@ LT::LDocumentBytes RenderImage(ZReport& report, unsigned int page, hkr::PictType
   return LT::LDocumentBytes();
 }
 
-[[noreturn]] void FileFailure(ZReport& report, LT::LString const& path, wchar_t const* what) {
-  report.Log(LT::eLogFlag_Error, what + path);
-  throw hkr::xOSFileError(kErrOutputFile, hkr::String(path));
-}
-
-// Output goes to a temporary file beside the target, made before anything
-// is rendered and renamed over the target once complete: a failure leaves
-// what was there before, byte for byte.
-class ReplacingFile {
- public:
-  ReplacingFile(ZReport& report, LT::LString const& path)
-      : mReport(report), mPath(path), mTarget(hkr::String(path).toUTF8()), mTemp(mTarget + ".XXXXXX") {
-    // A file the host may not write stays its error, as it was before the
-    // rename could replace it.
-    if (access(mTarget.c_str(), F_OK) == 0 && access(mTarget.c_str(), W_OK) != 0)
-      FileFailure(mReport, mPath, L"Unable to open output file: ");
-    mFd = mkstemp(mTemp.data());
-    if (mFd < 0) FileFailure(mReport, mPath, L"Unable to open output file: ");
-    // mkstemp makes the file private; the output keeps the mode of the
-    // file it replaces, or the usual one for a new file.
-    struct stat old;
-    fchmod(mFd, stat(mTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  }
-  ReplacingFile(ReplacingFile const&) = delete;
-  ReplacingFile& operator=(ReplacingFile const&) = delete;
-  ~ReplacingFile() {
-    if (mFd >= 0) close(mFd);
-    if (!mDone) unlink(mTemp.c_str());
-  }
-
-  // Writes to the temporary file; after a failure nothing more is written
-  // and Commit fails.
-  bool Append(char const* bytes, std::size_t count) {
-    for (std::size_t done = 0; mWriteOk && done < count;) {
-      ssize_t const n = write(mFd, bytes + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      mWriteOk = n > 0;
-      if (mWriteOk) done += static_cast<std::size_t>(n);
-    }
-    return mWriteOk;
-  }
-
-  // Closes the temporary file and renames it over the target.
-  void Commit() {
-    bool const ok = close(mFd) == 0 && mWriteOk;
-    mFd = -1;
-    if (!ok || std::rename(mTemp.c_str(), mTarget.c_str()) != 0)
-      FileFailure(mReport, mPath, L"Unable to write output file: ");
-    mDone = true;
-  }
-
- private:
-  ZReport& mReport;
-  LT::LString mPath;
-  std::string mTarget;
-  std::string mTemp;
-  int mFd = -1;
-  bool mWriteOk = true;
-  bool mDone = false;
+// How a print type takes the pages it is given.
+enum class PageRule {
+  kUnknown,    // no such type
+  kOnePage,    // first alone, which must be a page: SVG and the images
+  kStartPage,  // the recorded drawing: first (0 is 1), on a file up to last
+  kToTheEnd,   // HTML: first (0 is 1) to the end of the report
+  kRange,      // PDF and PostScript: first..last, 0 meaning the first or the last page
 };
 
-// Every print road's page test, before anything is rendered or written:
-// last 0 is the last page; first 0 is the first one, except on the one-page
-// roads, where it is no page.
-void CheckPageRange(ZReport& report, unsigned int first, unsigned int last, bool onePage) {
+PageRule PageRuleOf(int road) {
+  hkr::PictType pict;
+  switch (road) {
+    case hkr::kPrintMetaFile: return PageRule::kStartPage;
+    case hkr::kPrintPostscript:
+    case hkr::kPrintPDF: return PageRule::kRange;
+    case hkr::kPrintHTML: return PageRule::kToTheEnd;
+    case hkr::kPrintSVG: return PageRule::kOnePage;
+    default: return PictTypeOf(road, pict) ? PageRule::kOnePage : PageRule::kUnknown;
+  }
+}
+
+// Every print road's test of its type, before pages are generated.
+PageRule CheckPrintType(ZReport& report, int road) {
+  PageRule const rule = PageRuleOf(road);
+  if (rule != PageRule::kUnknown) return rule;
+  report.Log(LT::eLogFlag_Error, L"Unknown print type " + std::to_wstring(road));
+  std::string const what = "unknown print type " + std::to_string(road);
+  throw hkr::xException(hkr::kErrInvalidArgument, hkr::String(what.c_str()));
+}
+
+// And of its pages, before anything is rendered or written. A last page
+// beyond the report stops at its end; a last page before the first leaves
+// nothing to print, which only the document types take to the letter.
+void CheckPages(ZReport& report, int road, PageRule rule, unsigned int first, unsigned int last) {
   std::uint64_t const count = PageCount(report);
-  std::uint64_t const from = first == 0 && !onePage ? 1 : first;
-  if (from >= 1 && from <= count && (last == 0 || from <= last)) return;
-  report.Log(LT::eLogFlag_Error, L"Pages " + std::to_wstring(first) + L" to " + std::to_wstring(last) +
-                                     L" are outside the report's " + std::to_wstring(count));
-  throw hkr::xReportError(kErrReportPageIndex, hkr::String(std::to_wstring(first)));
+  std::uint64_t const from = first == 0 && rule != PageRule::kOnePage ? 1 : first;
+  if (from < 1 || from > count) {
+    hkr::PictType pict;
+    if (PictTypeOf(road, pict)) {
+      // The image road's own entry, whichever road asked.
+      report.Log(LT::eLogFlag_Progress, L"Invalid page index - " + std::to_wstring(static_cast<std::int32_t>(first)));
+    } else {
+      report.Log(LT::eLogFlag_Error, L"Page " + std::to_wstring(first) + L" is outside the report's " +
+                                         std::to_wstring(count));
+    }
+    throw hkr::xReportError(kErrReportPageIndex, hkr::String(std::to_wstring(first)));
+  }
+  if (rule == PageRule::kRange && last != 0 && last < from) {
+    report.Log(LT::eLogFlag_Error, L"Pages " + std::to_wstring(first) + L" to " + std::to_wstring(last) +
+                                       L" are an empty range");
+    throw hkr::xReportError(kErrReportPageRange, hkr::String(std::to_wstring(first)),
+                            hkr::String(std::to_wstring(last)));
+  }
 }
 
 // Only the host's own exception type leaves a print: anything else (memory
@@ -239,12 +223,6 @@ void Guarded(ZReport& report, Body const& body) {
     report.Log(LT::eLogFlag_Error, L"Printing failed: " + LT::LString().fromUtf8(e.what()));
     throw hkr::xException(hkr::kErrInternal, hkr::String(e.what()));
   }
-}
-
-bool IsPrintType(int road) {
-  hkr::PictType pict;
-  return road == hkr::kPrintMetaFile || road == hkr::kPrintPostscript || road == hkr::kPrintPDF ||
-         road == hkr::kPrintHTML || road == hkr::kPrintSVG || PictTypeOf(road, pict);
 }
 
 }  // namespace
@@ -282,17 +260,23 @@ LT::LDocumentBytes ZReport::MakeDocument(int road, unsigned int first, unsigned 
     }
     return LT::LDocumentBytes::FromText(text, false);
   } else if (road == hkr::kPrintMetaFile) {
-    return LT::LDocumentBytes::FromText(PrintToMetaFile(first), false);
+    return LT::LDocumentBytes::FromText(PrintToMetaFile(first == 0 ? 1 : first), false);
   } else if (road == hkr::kPrintPostscript) {
     PrintToPostscript(bytes, first, last, stream);
   } else if (road == hkr::kPrintPDF) {
     PrintToPDF(bytes, first, last, stream);
   } else if (road == hkr::kPrintHTML) {
-    return LT::LDocumentBytes::FromText(PrintToHTML(first, 0), true);
+    // Made as UTF-8 piece by piece: the whole document never waits in
+    // memory as wide text.
+    ZOutputStream const toBytes = [&bytes](char const* piece, std::size_t count) {
+      bytes.insert(bytes.end(), piece, piece + count);
+      return true;
+    };
+    PrintToHTML(first, 0, stream ? stream : toBytes);
   } else if (road == hkr::kPrintSVG) {
     PrintToSVG(bytes, first);
-  } else if (PictTypeOf(road, pict) || (road == kPrintPictNone && !fileRoad)) {
-    return RenderImage(*this, first, road == kPrintPictNone ? kPictNone : pict);
+  } else if (PictTypeOf(road, pict)) {
+    return RenderImage(*this, first, pict);
   }
   return LT::LDocumentBytes(std::move(bytes));
 }
@@ -300,9 +284,11 @@ LT::LDocumentBytes ZReport::MakeDocument(int road, unsigned int first, unsigned 
 void ZReport::PrintToBuffer(void*& buffer, unsigned int& size, hkr::ReportPrintType type, unsigned int first,
                             unsigned int last) {
   Guarded(*this, [&] {
-    GeneratePages(0);
     buffer = nullptr;
     size = 0;
+    PageRule const rule = CheckPrintType(*this, type);
+    GeneratePages(0);
+    CheckPages(*this, type, rule, first, last);
     LT::LTimeCounter counter;
     LT::LDocumentBytes document = MakeDocument(type, first, last, false);
     // The host may keep what it gets past the call: the report records the
@@ -322,18 +308,12 @@ void ZReport::PrintToDisk(hkr::smart_ptr<hkr::I_Disk_Location> location, hkr::Re
   Guarded(*this, [&] {
     if (!location) return;
     int const road = type;
-    if (!IsPrintType(road)) {
-      Log(LT::eLogFlag_Error, L"Unknown print type " + std::to_wstring(road));
-      std::string const what = "unknown print type " + std::to_string(road);
-      throw hkr::xException(hkr::kErrInvalidArgument, hkr::String(what.c_str()));
-    }
+    PageRule const rule = CheckPrintType(*this, road);
     GeneratePages(0);
+    CheckPages(*this, type, rule, first, last);
     LT::LString path(location->get_FullPath().toWString());
-    // The one-page roads print the first page asked for; it must be one.
-    bool const onePage = road == hkr::kPrintSVG || road >= hkr::kPrintJPEG;
-    CheckPageRange(*this, first, last, onePage);
 
-    ReplacingFile file(*this, path);
+    ZOutputFile file(*this, path);
     // PDF and PostScript go to the temporary file as cairo writes them.
     LT::LDocumentBytes const document = MakeDocument(
         road, first, last, true, [&file](char const* bytes, std::size_t count) { return file.Append(bytes, count); });
@@ -389,9 +369,10 @@ void ZReport::PrintToPDF(std::vector<char>& out, unsigned int first, unsigned in
   PrintDocument(*this, dc, paper, first, last, out, mMetaData.empty() ? stream : ZOutputStream());
 }
 
-LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
+LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last, ZOutputStream const& stream) {
   Log(LT::eLogFlag_Progress, L"Print to HTML");
   LT::LHTML_DC dc;
+  if (stream) dc.StreamTo(stream);
   dc.put_Size(LT::LSize(mPreviewWidth, mPreviewHeight));
   if (ZControl* report = get_ReportControl()) {
     LT::LSceneProperty const* centre = report->get_PropertyValuePtr(gProp_HTML_Center_Name);
@@ -400,6 +381,10 @@ LT::LString ZReport::PrintToHTML(unsigned int first, unsigned int last) {
     if (!header.empty()) dc.AddHTML(L"<head>\n" + header + L"\n</head>\n");
   }
   PrintRange(*this, dc, first, last);
+  if (stream) {
+    dc.Flush();
+    return LT::LString();
+  }
   LT::LString html;
   html = dc.TakeHTML();
   return html;

@@ -36,6 +36,7 @@ Message const kMessages[] = {
     {0x95513, "The report's query document gives no query."},
     {0x95514, "Data source error{: %1}"},
     {0x95515, "The layout \"%1\" holds no report."},
+    {0x95516, "The page range{ %1 to %2} is empty: its last page comes before its first."},
     {kErrImageConversion, "The image could not be converted{: %1}."},
     {kErrInvalidArgument, "Invalid argument{: %1}."},
     {kErrOutOfMemory, "Out of memory{: %1}."},

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +89,8 @@ bool LooksLikeImage(unsigned char const* d, unsigned int n) {
 
 }  // namespace
 
-void ConvertRAW2TIFF(void* pixels, int width, int height, unsigned char*& data, unsigned int& size) {
+void ConvertRAW2TIFF(void* pixels, int width, int height, unsigned char*& data, unsigned int& size, double xdpi,
+                     double ydpi) {
   data = nullptr;
   size = 0;
   if (!pixels || width <= 0 || height <= 0)
@@ -116,8 +118,9 @@ void ConvertRAW2TIFF(void* pixels, int width, int height, unsigned char*& data, 
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0);
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0);
+  auto sound = [](double dpi) { return std::isfinite(dpi) && dpi > 0 && dpi < 1e6 ? dpi : 72.0; };
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(sound(xdpi)));
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(sound(ydpi)));
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
 

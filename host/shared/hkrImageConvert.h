@@ -22,12 +22,14 @@ enum PictType : int {
 // 32-bit pixels as a cairo image surface holds them (one native-endian
 // 0xAARRGGBB word per pixel, colour premultiplied by alpha, rows of
 // width * 4 bytes), written as a baseline TIFF with 8-bit RGB and
-// unassociated (straight) alpha, PackBits compressed, 72 dpi. The new
-// buffer is freed with ReleasePaintlibBuffer. Throws xException
-// (kErrInvalidArgument for a null buffer or a size that is not positive,
-// kErrImageConversion when encoding fails); data and size are then null
-// and 0.
-HKR_EXPORT void ConvertRAW2TIFF(void* pixels, int width, int height, unsigned char*& data, unsigned int& size);
+// unassociated (straight) alpha, PackBits compressed, tagged with the
+// resolution in pixels per inch (72 when none that is positive and finite
+// is given). The new buffer is freed with ReleasePaintlibBuffer. Throws
+// xException (kErrInvalidArgument for a null buffer or a size that is not
+// positive, kErrImageConversion when encoding fails); data and size are
+// then null and 0.
+HKR_EXPORT void ConvertRAW2TIFF(void* pixels, int width, int height, unsigned char*& data, unsigned int& size,
+                                double xdpi = 72, double ydpi = 72);
 
 HKR_EXPORT void ReleasePaintlibBuffer(void* buffer);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,4 +255,49 @@ TEST(LHTML_DC, TwoPageDocumentParsesAsHtml) {
   zrtest::CommandResult r = zrtest::Run("xmllint --html --noout '" + path + "' 2>&1");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
+}
+
+// A streamed document reaches the sink as the UTF-8 of the whole one, in
+// pieces, and never waits whole in the surface; a sink that refuses a
+// piece is told nothing more.
+TEST(LHTML_DC, StreamedDocumentIsTheWholeOneInPieces) {
+  auto draw = [](LHTML_DC& dc) {
+    dc.put_Size(LSize(600, 800));
+    for (int i = 0; i < 40000; ++i) {
+      dc.DrawText(L"word \u00e9\U0001F600 & <" + std::to_wstring(i), i % 500, i % 700);
+      if (i % 1000 == 999) dc.AddPage();
+    }
+    dc.FillRectangle(1, 2, 3, 4);
+  };
+  LHTML_DC whole;
+  draw(whole);
+  LDocumentBytes const expected = LDocumentBytes::FromText(whole.get_HTML(), true);
+
+  LHTML_DC streamed;
+  std::string got;
+  std::size_t pieces = 0, largest = 0, held = 0;
+  streamed.StreamTo([&](char const* bytes, std::size_t count) {
+    got.append(bytes, count);
+    ++pieces;
+    largest = std::max(largest, count);
+    return true;
+  });
+  draw(streamed);
+  held = streamed.get_HTML().size();
+  EXPECT_TRUE(streamed.Flush());
+  EXPECT_TRUE(got == std::string(expected.data(), expected.size())) << got.size() << " of " << expected.size();
+  EXPECT_GT(pieces, 10u);
+  EXPECT_LT(largest, expected.size() / 10);
+  EXPECT_LT(held, expected.size() / 10);
+
+  LHTML_DC refused;
+  pieces = 0;
+  refused.StreamTo([&](char const*, std::size_t) {
+    ++pieces;
+    return false;
+  });
+  draw(refused);
+  EXPECT_FALSE(refused.Flush());
+  EXPECT_EQ(pieces, 1u);
+  EXPECT_TRUE(refused.get_HTML().empty());
 }

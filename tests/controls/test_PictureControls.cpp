@@ -34,10 +34,11 @@ std::wstring Pic(std::wstring const& tag, std::wstring const& picture, int x, in
                   Prop(L"size", std::to_wstring(w) + L";" + std::to_wstring(h)) + zrtest::kNoIndents + extra);
 }
 
-std::wstring FieldPic(std::wstring const& tag, std::wstring const& field, int x, int y, int w, int h) {
+std::wstring FieldPic(std::wstring const& tag, std::wstring const& field, int x, int y, int w, int h,
+                      std::wstring const& extra = L"") {
   return Item(tag, L"fieldpict",
               Prop(L"field", field) + Prop(L"position", std::to_wstring(x) + L";" + std::to_wstring(y + 10)) +
-                  Prop(L"size", std::to_wstring(w) + L";" + std::to_wstring(h)) + zrtest::kNoIndents);
+                  Prop(L"size", std::to_wstring(w) + L";" + std::to_wstring(h)) + zrtest::kNoIndents + extra);
 }
 
 int Count(std::string const& text, std::string const& word) {
@@ -227,6 +228,61 @@ TEST_F(Pictures, FieldPicturesBelongToTheRecordPlaced) {
   // Scaling for drawing leaves the stored picture as it was.
   EXPECT_EQ(field->get_Bitmap(&first, 8, 8, true).get_Width(), 8u);
   EXPECT_EQ(field->get_BitmapInternal(first).get_Width(), 16u);
+}
+
+// A picture read for each record and scaled into its box is kept as it is
+// drawn, fitted to the box, so large pictures on many records cost no more
+// than their boxes; it draws as the same picture scaled at drawing does.
+TEST_F(Pictures, ScaledFieldPicturesKeepOnlyWhatTheyDraw) {
+  ZR_REQUIRE_TOOL("pdfimages");
+  ZR_REQUIRE_TOOL("compare");
+  std::string const gradient = mDir + "/gradient.png";
+  ASSERT_EQ(zrtest::Run("convert -size 300x120 gradient:'#ff0000-#0000ff' -swirl 90 '" + gradient + "'").status, 0);
+  std::string const script =
+      "create table p(id integer, img blob);\ninsert into p values (1, readfile('" + gradient + "'));\n";
+  struct Case {
+    wchar_t const* options;
+    unsigned width, height;
+  } const cases[] = {
+      {L"<scale value=\"1\"/>", 60, 24},
+      {L"<scale value=\"1\"/><proportional value=\"0\"/>", 60, 40},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.options)));
+    hkr::smart_ptr<ZReport> report =
+        Report(zrtest::BodyLayout(FieldPic(L"field", L"img", 10, 10, 60, 40, c.options) +
+                                  Pic(L"viafield", L"%FIELD=img", 100, 10, 60, 40, c.options) +
+                                  Pic(L"file", L"%FILE=" + Wide(gradient), 200, 10, 60, 40, c.options)),
+               L"select id, img from p", script);
+    ASSERT_TRUE(report);
+    std::string const png = Print(*report, hkr::kPrintPNG, "kept.png");
+    auto crop = [&](int x, std::string const& name) {
+      std::string const out = mDir + "/" + name;
+      EXPECT_EQ(zrtest::Run("convert '" + png + "' -crop 60x40+" + std::to_string(x) + "+20 +repage '" + out + "'")
+                    .status,
+                0);
+      return out;
+    };
+    std::string const drawnFromFile = crop(200, "file.png");
+    for (int x : {10, 100}) {
+      zrtest::CommandResult const diff =
+          zrtest::Run("compare -metric AE '" + crop(x, "field.png") + "' '" + drawnFromFile + "' null: 2>&1");
+      EXPECT_EQ(diff.output, "0") << x << ": pixels that differ from the picture scaled at drawing";
+    }
+    EXPECT_EQ(zrtest::PdfImageSizes(Print(*report, hkr::kPrintPDF, "kept.pdf")),
+              (std::vector<std::pair<int, int>>(3, {int(c.width), int(c.height)})));
+
+    // What an instance keeps is the box's picture, not the 300 x 120 one.
+    for (wchar_t const* name : {L"field", L"viafield"}) {
+      auto const* control = dynamic_cast<ZControl_PictureBase const*>(Named(*report, name));
+      ASSERT_NE(control, nullptr);
+      ASSERT_TRUE(report->get_DataCursorPtr()->FirstRecord());
+      ZControlInstance instance(control);
+      control->OnPlaceOnPage(instance);
+      EXPECT_EQ(control->get_BitmapInternal(instance).get_Width(), c.width);
+      EXPECT_EQ(control->get_BitmapInternal(instance).get_Height(), c.height);
+    }
+  }
 }
 
 TEST_F(Pictures, HostileSourcesEndInNone) {

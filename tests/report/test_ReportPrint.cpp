@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,6 +151,13 @@ TEST_F(ReportPrint, EveryFormatAtFullAndHalfPreview) {
     }
     std::string const tiff = Tool("tiffinfo " + Path("p.tif"));
     EXPECT_NE(tiff.find("Image Width: " + side + " Image Length: " + side), std::string::npos) << tiff;
+    // The TIFF measures what the paper does: 100 mm a side.
+    double xdpi = 0, ydpi = 0;
+    std::size_t const at = tiff.find("Resolution: ");
+    ASSERT_NE(at, std::string::npos) << tiff;
+    ASSERT_EQ(std::sscanf(tiff.c_str() + at, "Resolution: %lf, %lf pixels/inch", &xdpi, &ydpi), 2) << tiff;
+    EXPECT_NEAR(400 * zoom / 100 / xdpi * 25.4, 100, 0.1);
+    EXPECT_NEAR(400 * zoom / 100 / ydpi * 25.4, 100, 0.1);
 
     std::string const svg = Path("p.svg");
     ToDisk(*report, hkr::kPrintSVG, 1, 0, svg);
@@ -204,13 +212,6 @@ TEST_F(ReportPrint, BuffersBelongToTheReportUntilReleased) {
     report->ReleaseBuffer(buffer);
     report->ReleaseBuffer(buffer);
   }
-  for (int type : {5, 100, 7, 0}) {
-    void* buffer = reinterpret_cast<void*>(1);
-    unsigned int size = 9;
-    report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(type), 1, 0);
-    EXPECT_EQ(buffer, nullptr) << type;
-    EXPECT_EQ(size, 0u) << type;
-  }
   for (unsigned page : {0u, 4u}) {
     void* buffer = nullptr;
     unsigned int size = 0;
@@ -244,11 +245,16 @@ TEST_F(ReportPrint, BuffersBelongToTheReportUntilReleased) {
   EXPECT_EQ(std::memcmp(hkr::GetPictData(picture), "\xFF\xD8\xFF", 3), 0);
   hkr::ReleasePaintlibBuffer(picture);
 
-  // What the host never hands back goes with the report.
+  // What the host never hands back goes with the report; with logging on
+  // the print says how long it took.
+  report->EnableLogging(true);
+  (void)report->get_Logs();
   void* kept = nullptr;
   unsigned int keptSize = 0;
   report->PrintToBuffer(kept, keptSize, hkr::kPrintPDF, 0, 0);
   EXPECT_NE(kept, nullptr);
+  std::string const log = report->get_Logs().toUTF8();
+  EXPECT_NE(log.find("\nPrint to buffer: "), std::string::npos) << log;
 }
 
 TEST_F(ReportPrint, SinglePageRoadsOutsideTheReport) {
@@ -369,34 +375,129 @@ TEST_F(ReportPrint, AFailedPrintKeepsTheOldFile) {
   EXPECT_EQ(Tool("stat -c %a '" + path + "'"), "640\n");
 }
 
-// Ranges outside the report raise 0x95502 on every road; unknown types
-// raise an error; no file is written in either case.
-TEST_F(ReportPrint, RangesOutsideTheReportAndUnknownTypesWriteNothing) {
+// Both roads take the same types and ranges and refuse the same ones, with
+// the same error; what they print is the same document, but for the
+// recorded drawing, whose buffer holds the first page alone. Nothing is
+// written for a refused print.
+TEST_F(ReportPrint, BufferAndDiskAgreeOnEveryTypeAndRange) {
+  ZR_REQUIRE_TOOL("pdftotext");
   hkr::smart_ptr<ZReport> report = MakeReport(PrintLayout());
-  int const types[] = {hkr::kPrintMetaFile, hkr::kPrintPostscript, hkr::kPrintPDF, hkr::kPrintHTML,
-                       hkr::kPrintSVG,      hkr::kPrintJPEG,       hkr::kPrintPNG, hkr::kPrintTIFF,
-                       hkr::kPrintBMP};
-  struct {
+  ASSERT_EQ(report->get_PageCount(), 3u);
+  enum Outcome : unsigned { kPrinted = 0, kNotAPage = kErrReportPageIndex, kEmpty = kErrReportPageRange };
+  enum Rule { kDocument, kHtml, kRecorded, kOnePage };
+  struct Range {
     unsigned first, last;
-  } const ranges[] = {{2, 1}, {4, 0}, {4, 9}, {4000000000u, 0}};
-  for (int type : types) {
-    for (auto const& r : ranges) {
-      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(r.first) + ".." + std::to_string(r.last));
-      std::string const path = Path("range.out");
-      try {
-        ToDisk(*report, type, r.first, r.last, path);
-        ADD_FAILURE() << "no error";
-      } catch (hkr::xReportError const& error) {
-        EXPECT_EQ(error.get_ErrorCode(), 0x95502u);
+    Outcome by[4];  // by rule
+  } const ranges[] = {
+      {0, 0, {kPrinted, kPrinted, kPrinted, kNotAPage}},
+      {1, 0, {kPrinted, kPrinted, kPrinted, kPrinted}},
+      {2, 1, {kEmpty, kPrinted, kPrinted, kPrinted}},
+      {3, 2, {kEmpty, kPrinted, kPrinted, kPrinted}},
+      {2, 3, {kPrinted, kPrinted, kPrinted, kPrinted}},
+      {3, 9, {kPrinted, kPrinted, kPrinted, kPrinted}},
+      {0, 2, {kPrinted, kPrinted, kPrinted, kNotAPage}},
+      {4, 0, {kNotAPage, kNotAPage, kNotAPage, kNotAPage}},
+      {4, 9, {kNotAPage, kNotAPage, kNotAPage, kNotAPage}},
+      {4, 1, {kNotAPage, kNotAPage, kNotAPage, kNotAPage}},
+      {4000000000u, 0, {kNotAPage, kNotAPage, kNotAPage, kNotAPage}},
+  };
+  struct Type {
+    int type;
+    Rule rule;
+  } const types[] = {
+      {hkr::kPrintMetaFile, kRecorded}, {hkr::kPrintPostscript, kDocument}, {hkr::kPrintPDF, kDocument},
+      {hkr::kPrintHTML, kHtml},         {hkr::kPrintSVG, kOnePage},         {hkr::kPrintJPEG, kOnePage},
+      {hkr::kPrintPNG, kOnePage},       {hkr::kPrintTIFF, kOnePage},        {hkr::kPrintBMP, kOnePage},
+  };
+  std::string const path = Path("road.out");
+  // The outcome of one print and its bytes; an error's message must say
+  // what is wrong with the range.
+  auto outcome = [&](auto print, std::string& bytes) -> unsigned {
+    try {
+      bytes = print();
+      return kPrinted;
+    } catch (hkr::xReportError const& error) {
+      std::string const message = error.get_ErrorString().toUTF8();
+      if (error.get_ErrorCode() == kEmpty) {
+        EXPECT_NE(message.find("empty"), std::string::npos) << message;
+        EXPECT_EQ(message.find("is not a page"), std::string::npos) << message;
       }
-      EXPECT_FALSE(hkr::File_Mac(path).Exists());
+      return error.get_ErrorCode();
+    }
+  };
+  // Without what differs between two prints of one page: PostScript's
+  // creation moment, the number cairo gives each SVG surface.
+  auto withoutStamps = [](std::string text) {
+    for (char const* stamp : {"%%CreationDate", "<g id=\"surface"}) {
+      std::size_t const at = text.find(stamp);
+      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    }
+    return text;
+  };
+  for (Type const& t : types) {
+    for (Range const& r : ranges) {
+      SCOPED_TRACE(std::to_string(t.type) + " " + std::to_string(r.first) + ".." + std::to_string(r.last));
+      std::remove(path.c_str());
+      std::string onDisk, inBuffer;
+      unsigned const disk = outcome(
+          [&] {
+            ToDisk(*report, t.type, r.first, r.last, path);
+            return zrtest::ReadFile(path);
+          },
+          onDisk);
+      unsigned const buffered = outcome(
+          [&] {
+            void* buffer = nullptr;
+            unsigned int size = 0;
+            report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(t.type), r.first, r.last);
+            std::string bytes(static_cast<char const*>(buffer), size);
+            report->ReleaseBuffer(buffer);
+            return bytes;
+          },
+          inBuffer);
+      EXPECT_EQ(disk, unsigned(r.by[t.rule]));
+      EXPECT_EQ(buffered, unsigned(r.by[t.rule]));
+      if (disk != kPrinted) {
+        EXPECT_FALSE(hkr::File_Mac(path).Exists());
+        continue;
+      }
+      if (disk != buffered) continue;
+      ASSERT_FALSE(inBuffer.empty());
+      if (t.type == hkr::kPrintPDF) {
+        zrtest::WriteFile(Path("buffer.pdf"), inBuffer);
+        EXPECT_EQ(Tool("pdftotext " + path + " -"), Tool("pdftotext " + Path("buffer.pdf") + " -"));
+      } else if (t.type == hkr::kPrintMetaFile) {
+        EXPECT_EQ(onDisk.substr(0, inBuffer.size()), inBuffer);
+      } else {
+        EXPECT_TRUE(withoutStamps(onDisk) == withoutStamps(inBuffer)) << "the file and the buffer differ";
+      }
     }
   }
-  for (int type : {0, 5, 7, 100, 999, -1}) {
+  // The recorded drawing of 2..1 is page 2 alone.
+  ToDisk(*report, hkr::kPrintMetaFile, 2, 1, path);
+  EXPECT_EQ(zrtest::ReadFile(path), zrtest::RecordedPages(*report, 2, 2));
+
+  // Types without a road are refused on both, before anything is made.
+  for (int type : {0, 5, 7, 100, 105, 999, -1}) {
     SCOPED_TRACE(type);
-    std::string const path = Path("type.out");
-    EXPECT_THROW(ToDisk(*report, type, 1, 1, path), hkr::xException);
+    std::remove(path.c_str());
+    try {
+      ToDisk(*report, type, 1, 1, path);
+      ADD_FAILURE() << "no error on disk";
+    } catch (hkr::xException const& error) {
+      EXPECT_EQ(error.get_ErrorCode(), hkr::kErrInvalidArgument);
+    }
     EXPECT_FALSE(hkr::File_Mac(path).Exists());
+    void* buffer = reinterpret_cast<void*>(1);
+    unsigned int size = 9;
+    try {
+      report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(type), 1, 1);
+      ADD_FAILURE() << "no error in a buffer";
+    } catch (hkr::xException const& error) {
+      EXPECT_EQ(error.get_ErrorCode(), hkr::kErrInvalidArgument);
+    }
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(size, 0u);
   }
 }
 

@@ -234,14 +234,19 @@ TEST_F(ReportOverSQLite, OutputWithoutPagesFollowsThePageChecks) {
   EXPECT_EQ(ReportErrorOf([&] { report->PreviewPage(1); }), 0x95502u);
   EXPECT_EQ(Logs(*report), L"Invalid page index - 1\n");
 
-  for (int type : {1, 5, 6}) {
+  // The other one-page roads refuse the page as a file print does; a type
+  // without a road is refused before any.
+  for (int type : {1, 6}) {
     SCOPED_TRACE(type);
-    report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(type), 1, 1);
+    EXPECT_EQ(ReportErrorOf([&] { report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(type), 1, 1); }),
+              0x95502u);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(size, 0u);
   }
-  std::wstring log = Logs(*report);
-  EXPECT_EQ(log.rfind(L"Print to buffer: ", 0), 0u) << std::string(log.begin(), log.end());
+  EXPECT_EQ(Logs(*report), L"!Page 1 is outside the report's 0\n!Page 1 is outside the report's 0\n");
+  EXPECT_THROW(report->PrintToBuffer(buffer, size, static_cast<hkr::ReportPrintType>(5), 1, 1), hkr::xException);
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(Logs(*report), L"!Unknown print type 5\n");
   report->ReleaseBuffer(&size);  // not one of the report's: ignored
 
   // A page that does not exist is refused by every road, and no file is made.
