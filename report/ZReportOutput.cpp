@@ -139,7 +139,7 @@ LT::LDocumentBytes RenderImage(ZReport& report, unsigned int page, hkr::PictType
   unsigned int size = 0;
   try {
     hkr::ConvertRAW2TIFF(cairo_image_surface_get_data(surface), static_cast<int>(width), static_cast<int>(height),
-                         data, size, width * 25.4 / wmm, height * 25.4 / hmm);
+                         data, size, static_cast<double>(width) * 25.4 / wmm, static_cast<double>(height) * 25.4 / hmm);
     return LT::LDocumentBytes(data, size, LT::kBufferHost, &hkr::ReleasePaintlibBuffer);
   } catch (hkr::xException const& error) {
     // A conversion that fails after handing over a buffer leaves it with

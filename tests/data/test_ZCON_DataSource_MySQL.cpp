@@ -349,7 +349,9 @@ TEST_F(MySQLSource, BindsStayLiteralsWhenTheSessionSwitchesCharacterSet) {
   smart_ptr<I_DataSource> source = Source();
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.before.empty()) EXPECT_FALSE(Select(source, c.before));
+    if (!c.before.empty()) {
+      EXPECT_FALSE(Select(source, c.before));
+    }
     smart_ptr<BindList> binds(new BindList);
     for (std::string const& b : c.binds) binds->AddItem(hkr::CreateValueString(String(b.c_str())));
     smart_ptr<I_DataSourceCursor> cursor;
