@@ -261,7 +261,8 @@ inline void NotesHeadings(Painter& paint) { Headings(paint, kNotesColumns); }
 
 // Breaks a note into lines no wider than the column, at blanks: the blank
 // stays at the end of its line, and is counted at the start of the next
-// one's width. Measured in layout pixels on a context of its own.
+// one's width. Measured in layout pixels on a context of its own, from each
+// character's advance and ink, as cairo places the glyphs of a line.
 class Wrapper {
  public:
   Wrapper() {
@@ -272,6 +273,14 @@ class Wrapper {
     cairo_font_extents_t fe;
     cairo_font_extents(mCr, &fe);
     mLineHeight = static_cast<int>(fe.ascent + fe.descent + 0.5);
+    for (int c = 1; c < 128; ++c) {
+      char const text[2] = {static_cast<char>(c), 0};
+      cairo_text_extents_t te;
+      cairo_text_extents(mCr, text, &te);
+      mAdvance[c] = te.x_advance;
+      mInked[c] = te.width > 0;
+      mInkRight[c] = te.x_bearing + te.width;
+    }
   }
   ~Wrapper() {
     cairo_destroy(mCr);
@@ -285,23 +294,34 @@ class Wrapper {
   void Wrap(char const* text, int width, std::vector<std::string>& lines) {
     lines.clear();
     std::size_t const n = std::strlen(text);
-    std::string run;
     std::size_t start = 0, lineStart = 0;
     long lastBreak = -1;
+    double pen = 0, right = 0;
+    bool inked = false;
     for (std::size_t i = 0; i < n; ++i) {
-      run.assign(text + start, i + 1 - start);
-      cairo_text_extents_t te;
-      cairo_text_extents(mCr, run.c_str(), &te);
-      long const w = static_cast<long>(te.x_bearing + te.width + 0.5);
+      unsigned char const c = static_cast<unsigned char>(text[i]);
+      long w;
+      if (c < 128) {
+        if (mInked[c]) right = inked ? std::max(right, pen + mInkRight[c]) : pen + mInkRight[c], inked = true;
+        pen += mAdvance[c];
+        w = inked ? static_cast<long>(right + 0.5) : 0;
+      } else {
+        std::string const run(text + start, i + 1 - start);
+        cairo_text_extents_t te;
+        cairo_text_extents(mCr, run.c_str(), &te);
+        pen = te.x_advance, right = te.x_bearing + te.width, inked = te.width > 0;
+        w = inked ? static_cast<long>(right + 0.5) : 0;
+      }
       if (lastBreak >= 0 && w > width - 2) {
         lines.emplace_back(text + lineStart, lastBreak + 1 - lineStart);
         start = static_cast<std::size_t>(lastBreak);
         lineStart = start + 1;
         i = start;
         lastBreak = -1;
+        pen = mAdvance[' '], right = 0, inked = false;
         continue;
       }
-      if (text[i] == ' ') lastBreak = static_cast<long>(i);
+      if (c == ' ') lastBreak = static_cast<long>(i);
     }
     lines.emplace_back(text + lineStart);
   }
@@ -310,6 +330,9 @@ class Wrapper {
   cairo_surface_t* mSurface;
   cairo_t* mCr;
   int mLineHeight = 0;
+  double mAdvance[128] = {};
+  double mInkRight[128] = {};
+  bool mInked[128] = {};
 };
 
 inline int PrintNotes(char const* dbPath, cairo_write_func_t write, void* closure) {
