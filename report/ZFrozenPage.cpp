@@ -11,7 +11,21 @@ namespace {
 constexpr unsigned kStyleResolved = 1;
 constexpr unsigned kHasValue = 2;
 constexpr unsigned kWrappedIsValue = 4;
-constexpr unsigned kWrappedOwn = 8;  // a wrapped text of its own follows the value
+constexpr unsigned kWrappedOwn = 8;     // a wrapped text of its own follows the value
+constexpr unsigned kWrappedBreaks = 16;  // the wrapped text is the value with line feeds put in
+
+// Where the wrapped text puts line feeds into the value, as byte offsets
+// into the value; false when it differs from the value otherwise.
+bool LineFeedsPutIn(std::string_view value, std::string_view wrapped, std::vector<std::size_t>& at) {
+  at.clear();
+  std::size_t i = 0;
+  for (char const c : wrapped) {
+    if (i < value.size() && value[i] == c) ++i;
+    else if (c == '\n') at.push_back(i);
+    else return false;
+  }
+  return i == value.size();
+}
 
 // Only a plain instance whose drawing needs nothing a record leaves out.
 bool Recordable(ZControlInstance const& instance, std::string_view& bytes, std::string_view& wrapped) {
@@ -47,6 +61,7 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
   // Thaw leaves nothing behind, so every freeze starts from nothing.
   std::vector<Last> last;
   std::int64_t lastY = 0;
+  std::vector<std::size_t> lineFeeds;
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
     ++mCount;
     std::string_view bytes, wrapped;
@@ -58,9 +73,13 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       continue;
     }
     bool const ownWrapped = instance->mWrappedText && !(instance->mWrappedText == instance->mValue);
+    bool const breaks = ownWrapped && LineFeedsPutIn(bytes, wrapped, lineFeeds);
+    unsigned const wrapping = breaks       ? kWrappedBreaks
+                              : ownWrapped ? kWrappedOwn
+                              : instance->mWrappedText ? kWrappedIsValue
+                                                       : 0u;
     Kind const kind{instance->mControl, instance->mStyle,
-                    (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) |
-                        (ownWrapped ? kWrappedOwn : instance->mWrappedText ? kWrappedIsValue : 0u)};
+                    (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) | wrapping};
     std::size_t k = 0;
     while (k < mKinds.size() && !(mKinds[k].mControl == kind.mControl && mKinds[k].mStyle == kind.mStyle &&
                                   mKinds[k].mFlags == kind.mFlags))
@@ -83,6 +102,11 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     if (kind.mFlags & kWrappedOwn) {
       PutNumber(mBytes, wrapped.size());
       mBytes.append(wrapped);
+    }
+    if (kind.mFlags & kWrappedBreaks) {
+      PutNumber(mBytes, lineFeeds.size());
+      std::size_t previous = 0;
+      for (std::size_t const at : lineFeeds) PutNumber(mBytes, at - previous), previous = at;
     }
   }
   instances.clear();
@@ -147,17 +171,38 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   instance.mPosition = LT::LPoint(static_cast<int>(last.mX), static_cast<int>(mY));
   instance.mStyleResolved = (kind.mFlags & kStyleResolved) != 0;
   instance.mStyle = kind.mStyle;
-  auto const text = [&] {
+  auto const text = [&] {  // the next text of the record
     auto const size = static_cast<std::size_t>(Number());
     LT::LStoredText stored = LT::LStoredText::FromStored(std::string_view(mPage.mBytes.data() + mAt, size));
     mAt += size;
     return stored;
   };
-  if (kind.mFlags & kHasValue) instance.mValue = text();
-  else instance.mValue.reset();
-  if (kind.mFlags & kWrappedOwn) instance.mWrappedText = text();
-  else if (kind.mFlags & kWrappedIsValue) instance.mWrappedText = instance.mValue;
-  else instance.mWrappedText.reset();
+  std::string_view value;
+  if (kind.mFlags & kHasValue) {
+    auto const size = static_cast<std::size_t>(Number());
+    value = std::string_view(mPage.mBytes.data() + mAt, size);
+    mAt += size;
+    instance.mValue = LT::LStoredText::FromStored(value);
+  } else {
+    instance.mValue.reset();
+  }
+  if (kind.mFlags & kWrappedBreaks) {
+    std::string wrapped;
+    std::size_t from = 0;
+    for (std::uint64_t n = Number(); n > 0; --n) {
+      std::size_t const at = from + static_cast<std::size_t>(Number());
+      wrapped.append(value.substr(from, at - from)) += '\n';
+      from = at;
+    }
+    wrapped.append(value.substr(from));
+    instance.mWrappedText = LT::LStoredText::FromStored(wrapped);
+  } else if (kind.mFlags & kWrappedOwn) {
+    instance.mWrappedText = text();
+  } else if (kind.mFlags & kWrappedIsValue) {
+    instance.mWrappedText = instance.mValue;
+  } else {
+    instance.mWrappedText.reset();
+  }
   instance.mURL.reset();
   instance.mBitmap.reset();
   return nullptr;
