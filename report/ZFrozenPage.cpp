@@ -38,10 +38,6 @@ bool Recordable(ZControlInstance const& instance, std::string_view& bytes, std::
   return !instance.mValue || instance.mValue.GetStored(bytes);
 }
 
-}  // namespace
-
-namespace {
-
 void PutNumber(std::string& out, std::uint64_t n) {
   while (n >= 0x80) {
     out += static_cast<char>((n & 0x7F) | 0x80);
