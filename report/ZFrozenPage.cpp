@@ -38,17 +38,24 @@ bool Recordable(ZControlInstance const& instance, std::string_view& bytes, std::
   return !instance.mValue || instance.mValue.GetStored(bytes);
 }
 
-void PutNumber(std::string& out, std::uint64_t n) {
+// Writes n at out in 7-bit groups, the low first; returns the end.
+char* PutNumber(char* out, std::uint64_t n) {
   while (n >= 0x80) {
-    out += static_cast<char>((n & 0x7F) | 0x80);
+    *out++ = static_cast<char>((n & 0x7F) | 0x80);
     n >>= 7;
   }
-  out += static_cast<char>(n);
+  *out++ = static_cast<char>(n);
+  return out;
 }
 
 // Small differences either way take one byte.
-void PutSigned(std::string& out, std::int64_t n) {
-  PutNumber(out, (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
+char* PutSigned(char* out, std::int64_t n) {
+  return PutNumber(out, (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
+}
+
+void PutNumber(std::string& out, std::uint64_t n) {
+  char bytes[10];
+  out.append(bytes, PutNumber(bytes, n));
 }
 
 }  // namespace
@@ -84,10 +91,12 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       mKinds.push_back(kind);
       last.emplace_back();
     }
-    PutNumber(mBytes, k + 1);
-    PutSigned(mBytes, instance->mPosition.x - last[k].mX);
-    PutSigned(mBytes, instance->mPosition.y - lastY);
-    PutSigned(mBytes, instance->mHeight - last[k].mHeight);
+    char head[40];
+    char* end = PutNumber(head, k + 1);
+    end = PutSigned(end, std::int64_t(instance->mPosition.x) - last[k].mX);
+    end = PutSigned(end, std::int64_t(instance->mPosition.y) - lastY);
+    end = PutSigned(end, std::int64_t(instance->mHeight) - last[k].mHeight);
+    mBytes.append(head, end);
     last[k].mX = instance->mPosition.x;
     last[k].mHeight = instance->mHeight;
     lastY = instance->mPosition.y;
