@@ -177,6 +177,51 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
   return true;
 }
 
+void LCairoGlyphTable::Add(Run& run, wchar_t c) {
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+  // Measure's text ends at its first zero.
+  if (run.mFailed || run.mEnded) return;
+  if (c == 0) {
+    run.mEnded = true;
+    return;
+  }
+  Font* font = ++run.mCount > kMaxText ? nullptr : Find(run.mFont);
+  Glyph const* g = font ? Known(*font, c) : nullptr;
+  if (!g) {
+    run.mFailed = true;
+    return;
+  }
+  // The same sums as Measure's, in the same order.
+  if (g->width != 0) {
+    double const left = g->xBearing + run.mX, top = g->yBearing + run.mY;
+    double const right = left + g->width, bottom = top + g->height;
+    if (!run.mInk) {
+      run.mMinX = left, run.mMinY = top, run.mMaxX = right, run.mMaxY = bottom;
+      run.mInk = true;
+    } else {
+      if (left < run.mMinX) run.mMinX = left;
+      if (top < run.mMinY) run.mMinY = top;
+      if (right > run.mMaxX) run.mMaxX = right;
+      if (bottom > run.mMaxY) run.mMaxY = bottom;
+    }
+  }
+  run.mX += g->xAdvance;
+  run.mY += g->yAdvance;
+}
+
+bool LCairoGlyphTable::Width(Run const& run, int& width) const {
+  if (run.mFailed) return false;
+  if (!run.mInk) {
+    width = 0;
+    return true;
+  }
+  double const w = run.mMinX + (run.mMaxX - run.mMinX) + 0.5;
+  double const h = (run.mMaxY - run.mMinY) - run.mMinY + 0.5;
+  if (!RoundsSafely(w) || !RoundsSafely(h)) return false;
+  width = static_cast<int>(w);
+  return true;
+}
+
 bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, double x, double y,
                              std::vector<cairo_glyph_t>& glyphs, std::vector<cairo_text_cluster_t>* clusters) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());

@@ -31,6 +31,23 @@ class LCairoGlyphTable {
   // at n or at its first zero; characters cairo refuses count as U+FFFD.
   bool Measure(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n, int& width, int& height);
 
+  // A text measured as it grows by one character at a time, for what
+  // Measure gives for each of its starts without summing them again.
+  class Run {
+   public:
+    cairo_scaled_font_t* mFont = nullptr;
+
+   private:
+    friend class LCairoGlyphTable;
+    double mX = 0, mY = 0, mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;
+    std::size_t mCount = 0;
+    bool mInk = false, mEnded = false, mFailed = false;
+  };
+  // Appends a character to the run.
+  void Add(Run& run, wchar_t c);
+  // What Measure gives for the characters added to the run so far.
+  bool Width(Run const& run, int& width) const;
+
   // The glyphs cairo_show_text would draw for the text from the point
   // (x, y) of user space, and, when clusters is given, the clusters that tie
   // them to the text's UTF-8 (one character, one glyph). False when cairo

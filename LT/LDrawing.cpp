@@ -308,12 +308,23 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
   std::vector<std::size_t> breaks;  // a line feed goes after each of these characters
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
+  // The characters from start measured so far, grown by one each step.
+  LCairoGlyphTable::Run run;
+  std::size_t runStart = 0, runEnd = 0;
+  bool runStarted = false;
   for (std::size_t i = 0; i < n; ++i) {
     // Characters start..i; cairo measures them in place, the range ended
     // with a zero byte, when the table cannot.
-    int tableWidth = 0, tableHeight = 0;
+    if (!runStarted || runStart != start || runEnd > i + 1) {
+      run = LCairoGlyphTable::Run();
+      run.mFont = scaled;
+      runStart = runEnd = start;
+      runStarted = true;
+    }
+    while (runEnd <= i) measure.Glyphs().Add(run, text[runEnd++]);
+    int tableWidth = 0;
     long long w = 0;
-    if (measure.Glyphs().Measure(scaled, text.data() + start, i + 1 - start, tableWidth, tableHeight)) {
+    if (measure.Glyphs().Width(run, tableWidth)) {
       w = tableWidth;
     } else {
       char* end = utf8.data() + offsets[i + 1];

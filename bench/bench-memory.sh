@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Peak memory of printing the orders list to PDF: zreport-print beside the
-# straight cairo program, each process's high-water mark (the kernel's maximum
-# resident set, as wait4 reports it) at the row counts given (default 100000).
-# Prints the peaks and the report's excess per page. Run after a Release build:
-#   bench/bench-memory.sh [ROWS...]        (BUILD_DIR defaults to build/release)
+# Peak memory of printing the orders list and the lists of bench/lists to PDF:
+# zreport-print beside the straight cairo program, each process's high-water
+# mark (the kernel's maximum resident set, as wait4 reports it) at the row
+# counts given (default 100000). Prints the peaks and the report's excess per
+# page. Run after a Release build:
+#   bench/bench-memory.sh [ROWS...]        (BUILD_DIR defaults to build/release;
+#                                           LISTS="orders plain grouped notes" the lists)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
 export FONTCONFIG_FILE="$BUILD/fonts.conf"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/zr-bench-memory-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
-QUERY="SELECT id, category, customer, product, qty, amount FROM orders"
+declare -A QUERY=(
+  [orders]="SELECT id, category, customer, product, qty, amount FROM orders"
+  [plain]="SELECT id, customer, item, qty FROM lines"
+  [grouped]="SELECT id, region, customer, qty, price FROM lines"
+  [notes]="SELECT id, customer, note FROM lines")
 
 # The peak resident set of a command in KB, its output dropped.
 peak_kb() {
@@ -29,14 +35,23 @@ PY
 }
 
 for rows in "${@:-100000}"; do
-  db="$WORK/orders-$rows.db"
-  { echo "CREATE TABLE wanted(n); INSERT INTO wanted VALUES($rows);"; cat "$ROOT/bench/orders/orders.sql"; } | sqlite3 "$db"
-  straight=$(peak_kb "$BUILD/bench/orders-straight" "$db" "$WORK/straight.pdf")
-  report=$(peak_kb "$BUILD/examples/zreport-print" --db "$db" --layout "$ROOT/bench/orders/orders.xml" \
-    --query "$QUERY" --out "$WORK/report.pdf")
-  pages=$(pdfinfo "$WORK/report.pdf" | awk '/^Pages:/ {print $2}')
-  echo "rows $rows, $pages pages: report peak ${report} KB, straight peak ${straight} KB," \
-    "$(( (report - straight) / pages )) KB a page above the straight program;" \
-    "PDF $(stat -c %s "$WORK/report.pdf") bytes against $(stat -c %s "$WORK/straight.pdf")"
-  rm -f "$db" "$WORK"/*.pdf
+  for list in ${LISTS:-orders plain grouped notes}; do
+    db="$WORK/$list-$rows.db"
+    if [ "$list" = orders ]; then
+      sql="$ROOT/bench/orders/orders.sql" layout="$ROOT/bench/orders/orders.xml"
+      straightRun=("$BUILD/bench/orders-straight" "$db")
+    else
+      sql="$ROOT/bench/lists/lists.sql" layout="$ROOT/bench/lists/$list.xml"
+      straightRun=("$BUILD/bench/lists-straight" "$list" "$db")
+    fi
+    { echo "CREATE TABLE wanted(n); INSERT INTO wanted VALUES($rows);"; cat "$sql"; } | sqlite3 "$db"
+    straight=$(peak_kb "${straightRun[@]}" "$WORK/straight.pdf")
+    report=$(peak_kb "$BUILD/examples/zreport-print" --db "$db" --layout "$layout" \
+      --query "${QUERY[$list]}" --out "$WORK/report.pdf")
+    pages=$(pdfinfo "$WORK/report.pdf" | awk '/^Pages:/ {print $2}')
+    echo "$list, rows $rows, $pages pages: report peak ${report} KB, straight peak ${straight} KB," \
+      "$(( (report - straight) / pages )) KB a page above the straight program;" \
+      "PDF $(stat -c %s "$WORK/report.pdf") bytes against $(stat -c %s "$WORK/straight.pdf")"
+    rm -f "$db" "$WORK"/*.pdf
+  done
 done

@@ -118,10 +118,16 @@ void ZControl_Label::UpdateValue(ZControlInstance& instance) const {
     int const width = GetTextWidth(*this);
     if (width > 0) {
       LT::LFont const font = get_FontActual(&instance);
-      mDisplayText = LT::WrapText(get_Label(), width, font);
+      LString const& label = get_Label();
+      if (width == mWrappedWidth && font == mWrappedFont && label == mWrappedFrom) return;
+      mDisplayText = LT::WrapText(label, width, font);
+      mWrappedFrom = label;
+      mWrappedFont = font;
+      mWrappedWidth = width;
       return;
     }
   }
+  mWrappedWidth = -1;
   mDisplayText = get_Label();
 }
 

@@ -74,4 +74,9 @@ class ZControl_Label : public ZControl_WebBase {
 
  private:
   mutable LT::LString mDisplayText;
+  // What mDisplayText was wrapped from: a label placed on every page is
+  // wrapped once while its text, width and font stay.
+  mutable LT::LString mWrappedFrom;
+  mutable LT::LFont mWrappedFont;
+  mutable int mWrappedWidth = -1;
 };

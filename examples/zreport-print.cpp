@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/ZDataSourceFactories.h"
+#include "data/ZDeferredCursor.h"
 #include "data/project/ZReportFactory.h"
 #include "data/project/ZReportInit.h"
 #include "examples/ExampleFiles.h"
@@ -499,14 +500,13 @@ int PrintLayout(Options const& options, std::string const& query, PrintType cons
   if (!options.writable)
     source->SqlSelect(hkr::String("PRAGMA query_only = ON"), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
                       hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
+  // A layout that sorts or groups has the report query the rows again, and
+  // its own cursor is all it reads: this query then reads no row.
   hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> cursor =
-      source->SqlSelect(hkr::String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
-                        hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
+      hkr::zsql::SelectWhenRead(source, hkr::String(query.c_str()), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
+                                hkr::zsql::kRandom, hkr::smart_ptr<hkr::zsql::BindList>());
   hkr::smart_ptr<hkr::zsql::I_ZReportEx> report(
-      hkr::zsql::CreateZReport(nullptr, cursor, hkr::CreateDiskLocation(options.layout.c_str())));
-  // A layout that sorts or groups has the report query the rows again: its
-  // own cursor is all it reads, so this one's rows need not stay in memory.
-  cursor = nullptr;
+      hkr::zsql::CreateZReport(nullptr, std::move(cursor), hkr::CreateDiskLocation(options.layout.c_str())));
   return PrintReport(*report, options, type);
 }
 

@@ -1,6 +1,5 @@
 #include "report/ZFrozenPage.h"
 
-#include <limits>
 #include <string_view>
 #include <typeinfo>
 
@@ -9,94 +8,207 @@
 
 namespace {
 
-constexpr std::uintptr_t kStyleResolved = 1;
-constexpr std::uintptr_t kHasValue = 2;
-constexpr std::uintptr_t kWrappedIsValue = 4;
-constexpr std::uintptr_t kFlags = 7;
-static_assert(alignof(ZConditionalStyle) > kFlags);
+constexpr unsigned kStyleResolved = 1;
+constexpr unsigned kHasValue = 2;
+constexpr unsigned kWrappedIsValue = 4;
+constexpr unsigned kWrappedOwn = 8;     // a wrapped text of its own follows the value
+constexpr unsigned kWrappedBreaks = 16;  // the wrapped text is the value with line feeds put in
+
+// Where the wrapped text puts line feeds into the value, as byte offsets
+// into the value; false when it differs from the value otherwise.
+bool LineFeedsPutIn(std::string_view value, std::string_view wrapped, std::vector<std::size_t>& at) {
+  at.clear();
+  std::size_t i = 0;
+  for (char const c : wrapped) {
+    if (i < value.size() && value[i] == c) ++i;
+    else if (c == '\n') at.push_back(i);
+    else return false;
+  }
+  return i == value.size();
+}
 
 // Only a plain instance whose drawing needs nothing a record leaves out.
-bool Recordable(ZControlInstance const& instance, std::string_view& bytes) {
+bool Recordable(ZControlInstance const& instance, std::string_view& bytes, std::string_view& wrapped) {
   if (!instance.mControl || typeid(instance) != typeid(ZControlInstance)) return false;
   if (!instance.mControl->get_DrawsFromRecord() || instance.mBitmap || instance.mURL) return false;
-  if (instance.mWrappedText && !(instance.mWrappedText == instance.mValue)) return false;
-  bytes = std::string_view();
+  bytes = wrapped = std::string_view();
+  if (instance.mWrappedText && !(instance.mWrappedText == instance.mValue) &&
+      !instance.mWrappedText.GetStored(wrapped))
+    return false;
   return !instance.mValue || instance.mValue.GetStored(bytes);
+}
+
+// Writes n at out in 7-bit groups, the low first; returns the end.
+char* PutNumber(char* out, std::uint64_t n) {
+  while (n >= 0x80) {
+    *out++ = static_cast<char>((n & 0x7F) | 0x80);
+    n >>= 7;
+  }
+  *out++ = static_cast<char>(n);
+  return out;
+}
+
+// Small differences either way take one byte.
+char* PutSigned(char* out, std::int64_t n) {
+  return PutNumber(out, (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
+}
+
+void PutNumber(std::string& out, std::uint64_t n) {
+  char bytes[10];
+  out.append(bytes, PutNumber(bytes, n));
 }
 
 }  // namespace
 
 void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
-  mRecords.reserve(mRecords.size() + instances.size());
+  // Thaw leaves nothing behind, so every freeze starts from nothing.
+  std::vector<Last> last;
+  std::int64_t lastY = 0;
+  std::vector<std::size_t> lineFeeds;
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
-    Record record{};
-    record.mTextEnd = static_cast<std::uint32_t>(mText.size());
-    std::string_view bytes;
-    if (instance && Recordable(*instance, bytes) &&
-        mText.size() + bytes.size() < std::numeric_limits<std::uint32_t>::max()) {
-      record.mControl = instance->mControl;
-      record.mStyle = reinterpret_cast<std::uintptr_t>(instance->mStyle) |
-                      (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) |
-                      (instance->mWrappedText ? kWrappedIsValue : 0u);
-      record.mX = instance->mPosition.x;
-      record.mY = instance->mPosition.y;
-      record.mHeight = instance->mHeight;
-      mText.append(bytes);
-      record.mTextEnd = static_cast<std::uint32_t>(mText.size());
-    } else {
-      record.mX = static_cast<std::int32_t>(mKept.size());
+    ++mCount;
+    std::string_view bytes, wrapped;
+    if (!instance || !Recordable(*instance, bytes, wrapped)) {
+      mBytes += '\0';
       // Kept whole, but its texts' wide copies are made again when drawn.
       if (instance) instance->ReleaseWideTexts();
       mKept.push_back(std::move(instance));
+      continue;
     }
-    mRecords.push_back(record);
+    bool const ownWrapped = instance->mWrappedText && !(instance->mWrappedText == instance->mValue);
+    bool const breaks = ownWrapped && LineFeedsPutIn(bytes, wrapped, lineFeeds);
+    unsigned const wrapping = breaks       ? kWrappedBreaks
+                              : ownWrapped ? kWrappedOwn
+                              : instance->mWrappedText ? kWrappedIsValue
+                                                       : 0u;
+    Kind const kind{instance->mControl, instance->mStyle,
+                    (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) | wrapping};
+    std::size_t k = 0;
+    while (k < mKinds.size() && !(mKinds[k].mControl == kind.mControl && mKinds[k].mStyle == kind.mStyle &&
+                                  mKinds[k].mFlags == kind.mFlags))
+      ++k;
+    if (k == mKinds.size()) {
+      mKinds.push_back(kind);
+      last.emplace_back();
+    }
+    char head[40];
+    char* end = PutNumber(head, k + 1);
+    end = PutSigned(end, std::int64_t(instance->mPosition.x) - last[k].mX);
+    end = PutSigned(end, std::int64_t(instance->mPosition.y) - lastY);
+    end = PutSigned(end, std::int64_t(instance->mHeight) - last[k].mHeight);
+    mBytes.append(head, end);
+    last[k].mX = instance->mPosition.x;
+    last[k].mHeight = instance->mHeight;
+    lastY = instance->mPosition.y;
+    if (kind.mFlags & kHasValue) {
+      PutNumber(mBytes, bytes.size());
+      mBytes.append(bytes);
+    }
+    if (kind.mFlags & kWrappedOwn) {
+      PutNumber(mBytes, wrapped.size());
+      mBytes.append(wrapped);
+    }
+    if (kind.mFlags & kWrappedBreaks) {
+      PutNumber(mBytes, lineFeeds.size());
+      std::size_t previous = 0;
+      for (std::size_t const at : lineFeeds) PutNumber(mBytes, at - previous), previous = at;
+    }
   }
   instances.clear();
   instances.shrink_to_fit();
-  mText.shrink_to_fit();
+  mBytes.shrink_to_fit();
+  mKinds.shrink_to_fit();
   mKept.shrink_to_fit();
 }
 
 void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
-  std::size_t recorded = 0;
-  for (Record const& record : mRecords)
-    if (record.mControl) ++recorded;
-  auto block = std::make_shared<std::vector<ZControlInstance>>(recorded);
-  std::size_t next = 0;
-  instances.reserve(instances.size() + mRecords.size());
-  for (Record const& record : mRecords) {
-    if (!record.mControl) {
-      instances.push_back(std::move(mKept[static_cast<std::size_t>(record.mX)]));
+  auto block = std::make_shared<std::vector<ZControlInstance>>(mCount - mKept.size());
+  std::size_t next = 0, kept = 0;
+  instances.reserve(instances.size() + mCount);
+  Reader reader(*this);
+  ZControlInstance unused;
+  for (std::size_t i = 0; i < mCount; ++i) {
+    if (reader.NextIsKept()) {
+      bool isKept = false;
+      reader.Next(unused, isKept);
+      instances.push_back(std::move(mKept[kept++]));
       continue;
     }
     ZControlInstance& instance = (*block)[next++];
-    Rebuild(record, instance);
+    bool isKept = false;
+    reader.Next(instance, isKept);
     instances.emplace_back(block, &instance);
   }
-  mRecords = {};
-  mText = {};
+  mKinds = {};
+  mBytes = {};
+  mCount = 0;
   mKept = {};
 }
 
-std::uint32_t ZFrozenPage::TextStart(Record const& record) const {
-  std::size_t const index = static_cast<std::size_t>(&record - mRecords.data());
-  return index == 0 ? 0 : mRecords[index - 1].mTextEnd;
+std::uint64_t ZFrozenPage::Reader::Number() {
+  std::uint64_t n = 0;
+  for (int shift = 0;; shift += 7) {
+    auto const byte = static_cast<unsigned char>(mPage.mBytes[mAt++]);
+    n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return n;
+  }
 }
 
-void ZFrozenPage::Rebuild(Record const& record, ZControlInstance& instance) const {
-  instance.mControl = record.mControl;
-  instance.mHeight = record.mHeight;
-  instance.mPosition = LT::LPoint(record.mX, record.mY);
-  instance.mStyleResolved = (record.mStyle & kStyleResolved) != 0;
-  instance.mStyle = reinterpret_cast<ZConditionalStyle const*>(record.mStyle & ~kFlags);
-  if (record.mStyle & kHasValue) {
-    std::uint32_t const start = TextStart(record);
-    instance.mValue = LT::LStoredText::FromStored(std::string_view(mText.data() + start, record.mTextEnd - start));
+std::int64_t ZFrozenPage::Reader::Signed() {
+  std::uint64_t const n = Number();
+  return static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1);
+}
+
+ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bool& kept) {
+  std::uint64_t const k = Number();
+  if (k == 0) {
+    kept = true;
+    return mPage.mKept[mKept++].get();
+  }
+  kept = false;
+  Kind const& kind = mPage.mKinds[k - 1];
+  Last& last = mLast[k - 1];
+  last.mX += Signed();
+  mY += Signed();
+  last.mHeight += Signed();
+  instance.mControl = kind.mControl;
+  instance.mHeight = static_cast<int>(last.mHeight);
+  instance.mPosition = LT::LPoint(static_cast<int>(last.mX), static_cast<int>(mY));
+  instance.mStyleResolved = (kind.mFlags & kStyleResolved) != 0;
+  instance.mStyle = kind.mStyle;
+  auto const text = [&] {  // the next text of the record
+    auto const size = static_cast<std::size_t>(Number());
+    LT::LStoredText stored = LT::LStoredText::FromStored(std::string_view(mPage.mBytes.data() + mAt, size));
+    mAt += size;
+    return stored;
+  };
+  std::string_view value;
+  if (kind.mFlags & kHasValue) {
+    auto const size = static_cast<std::size_t>(Number());
+    value = std::string_view(mPage.mBytes.data() + mAt, size);
+    mAt += size;
+    instance.mValue = LT::LStoredText::FromStored(value);
   } else {
     instance.mValue.reset();
   }
-  if (record.mStyle & kWrappedIsValue) instance.mWrappedText = instance.mValue;
-  else instance.mWrappedText.reset();
+  if (kind.mFlags & kWrappedBreaks) {
+    std::string wrapped;
+    std::size_t from = 0;
+    for (std::uint64_t n = Number(); n > 0; --n) {
+      std::size_t const at = from + static_cast<std::size_t>(Number());
+      wrapped.append(value.substr(from, at - from)) += '\n';
+      from = at;
+    }
+    wrapped.append(value.substr(from));
+    instance.mWrappedText = LT::LStoredText::FromStored(wrapped);
+  } else if (kind.mFlags & kWrappedOwn) {
+    instance.mWrappedText = text();
+  } else if (kind.mFlags & kWrappedIsValue) {
+    instance.mWrappedText = instance.mValue;
+  } else {
+    instance.mWrappedText.reset();
+  }
   instance.mURL.reset();
   instance.mBitmap.reset();
+  return nullptr;
 }

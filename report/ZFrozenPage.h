@@ -2,12 +2,14 @@
 
 // The compact form of a page that page building has left far behind: each
 // instance whose control draws from so little (get_DrawsFromRecord) becomes
-// a 32-byte record, its value text UTF-8 in one buffer of the page; any
-// other instance is kept as it is, in its place in the drawing order. A long
-// report keeps every page until it is printed, and the records take a
-// fraction of what the instances took. Drawing rebuilds one instance at a
-// time from its record; Thaw gives the page its instances back when page
-// building returns to it.
+// a few bytes in one buffer of the page: which of the page's control and
+// style pairs it is, its place and height as small differences from the
+// instance before it, and its value text in UTF-8. Any other instance is
+// kept as it is, in its place in the drawing order. A long report keeps
+// every page until it is printed, and the records take a fraction of what
+// the instances took. Drawing rebuilds one instance at a time from its
+// record; Thaw gives the page its instances back when page building returns
+// to it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,9 +18,11 @@
 #include "LT/LVector.h"
 #include "controls/ZControlInstance.h"
 
+class ZConditionalStyle;
+
 class ZFrozenPage {
  public:
-  bool IsEmpty() const { return mRecords.empty(); }
+  bool IsEmpty() const { return mCount == 0; }
 
   // Takes the instances, in drawing order; the list is left empty.
   void Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances);
@@ -31,31 +35,46 @@ class ZFrozenPage {
   template <class Draw>
   void ForEach(Draw&& draw) const {
     ZControlInstance scratch;
-    for (Record const& record : mRecords) {
-      if (!record.mControl) {
-        if (ZControlInstance const* kept = mKept[static_cast<std::size_t>(record.mX)].get()) draw(*kept);
-      } else {
-        Rebuild(record, scratch);
-        draw(static_cast<ZControlInstance const&>(scratch));
-      }
+    Reader reader(*this);
+    for (std::size_t i = 0; i < mCount; ++i) {
+      bool kept = false;
+      ZControlInstance const* instance = reader.Next(scratch, kept);
+      if (!kept) draw(static_cast<ZControlInstance const&>(scratch));
+      else if (instance) draw(*instance);
     }
   }
 
  private:
-  struct Record {
-    ZControl const* mControl;  // null: mKept[mX] stands here
-    std::uintptr_t mStyle;     // the style pointer, flags in the low bits
-    std::int32_t mX;
-    std::int32_t mY;
-    std::int32_t mHeight;
-    std::uint32_t mTextEnd;    // in mText; the text starts where the previous record's ends
+  // A control with its style and what its records hold.
+  struct Kind {
+    ZControl const* mControl;
+    ZConditionalStyle const* mStyle;
+    unsigned mFlags;
   };
-  static_assert(sizeof(Record) == 32);
+  // Where the last record of a kind was, and how tall.
+  struct Last {
+    std::int64_t mX = 0, mHeight = 0;
+  };
+  // Reads the records in order.
+  class Reader {
+   public:
+    explicit Reader(ZFrozenPage const& page) : mPage(page), mLast(page.mKinds.size()) {}
+    // Rebuilds the next record in instance; a kept instance is returned
+    // instead (null when a null was kept).
+    ZControlInstance const* Next(ZControlInstance& instance, bool& kept);
+    bool NextIsKept() const { return mPage.mBytes[mAt] == 0; }
 
-  void Rebuild(Record const& record, ZControlInstance& instance) const;
-  std::uint32_t TextStart(Record const& record) const;
+   private:
+    std::uint64_t Number();
+    std::int64_t Signed();
+    ZFrozenPage const& mPage;
+    std::vector<Last> mLast;
+    std::size_t mAt = 0, mKept = 0;
+    std::int64_t mY = 0;
+  };
 
-  std::vector<Record> mRecords;
-  std::string mText;
+  std::vector<Kind> mKinds;
+  std::string mBytes;
+  std::size_t mCount = 0;
   std::vector<std::shared_ptr<ZControlInstance>> mKept;
 };

@@ -14,6 +14,7 @@
 #include "controls/ZControlFactory.h"
 #include "report/ZControl_SubReport.h"
 #include "LT/zsControlProperties.h"
+#include "data/ZDeferredCursor.h"
 #include "report/ZArea.h"
 #include "controls/ZControlTypes.h"
 #include "report/ZPage.h"
@@ -87,6 +88,8 @@ void ZReport::LoadLayout(LT::LContainer& layout) {
   ReadSortingData();
   // A sub-report queries only when its master record gives it a query.
   if (!mParent && (!mExpressions.empty() || !mSortClause.empty())) PostProcessCursor(nullptr);
+  // A host cursor that has put off its query: its rows are the report's.
+  mCursor = hkr::zsql::ResolveWhenRead(std::move(mCursor));
   CreateAreas();
   FillGroups();
 

@@ -10,6 +10,7 @@
 #include "data/ZCON_DataSource_ZelkorCursor.h"
 #include "data/ZConnectionString.h"
 #include "data/ZDataErrors.h"
+#include "data/ZDeferredCursor.h"
 #include "data/project/ZProjectSql.h"
 #include "data/project/ZProjectZDB.h"
 #include "data/project/ZReportFactory_p.h"
@@ -39,17 +40,28 @@ smart_ptr<I_DataSourceCursor> KernelCursor(smart_ptr<I_SqlDatabase> const& datab
 
 }  // namespace
 
+namespace {
+
+// The report reads the rows of this query only when it does not query
+// again around it: till then the query is only described.
+smart_ptr<I_DataSourceCursor> ConnectionCursor(bool serverMode, String const& connection, String const& query,
+                                               smart_ptr<BindList> const& binds) {
+  return SelectWhenRead(CreateDataSourceForConnection(connection, serverMode), query, ECursorLocation(1),
+                        ELockType(1), ECursorDirection(2), binds);
+}
+
+}  // namespace
+
 smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
                                   String const& query, smart_ptr<BindList> const& binds,
                                   LT::LString const& layout) {
-  smart_ptr<I_DataSourceCursor> const cursor = OpenConnectionCursor(connection, query, binds, serverMode);
-  return smart_ptr<I_ZReportEx>(new ZReport(project, cursor, layout, nullptr));
+  return smart_ptr<I_ZReportEx>(
+      new ZReport(project, ConnectionCursor(serverMode, connection, query, binds), layout, nullptr));
 }
 
 smart_ptr<I_ZReportEx> MakeReport(I_ZProjectEx* project, bool serverMode, String const& connection,
                                   String const& query, smart_ptr<BindList> const& binds, LT::LContainer& layout) {
-  smart_ptr<I_DataSourceCursor> const cursor = OpenConnectionCursor(connection, query, binds, serverMode);
-  return smart_ptr<I_ZReportEx>(new ZReport(project, cursor, layout));
+  return smart_ptr<I_ZReportEx>(new ZReport(project, ConnectionCursor(serverMode, connection, query, binds), layout));
 }
 
 smart_ptr<I_ZProjectEx> CreateZProject(smart_ptr<I_Disk_Location> location) {

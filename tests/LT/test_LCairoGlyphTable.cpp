@@ -88,6 +88,33 @@ TEST_P(GlyphTable, MeasuresAsCairoRoundsItsExtents) {
   EXPECT_GT(answered, static_cast<int>(texts.size() * std::size(kFonts) * 95 / 100));
 }
 
+// A text grown one character at a time answers for each start of it what
+// measuring that start gives, the odd texts' zeros and refusals included.
+TEST_P(GlyphTable, ARunMeasuresEachStartAsMeasureDoes) {
+  Surface s(GetParam());
+  LT::LCairoGlyphTable table;
+  std::vector<std::wstring> texts = Texts();
+  texts.push_back(std::wstring(5000, L'x'));  // past what the table measures
+  for (Font const& f : kFonts) {
+    cairo_identity_matrix(s.cr);
+    cairo_scale(s.cr, f.scale, f.scale);
+    cairo_select_font_face(s.cr, f.family, CAIRO_FONT_SLANT_NORMAL, f.weight);
+    cairo_set_font_size(s.cr, f.size);
+    cairo_scaled_font_t* font = cairo_get_scaled_font(s.cr);
+    for (std::wstring const& text : texts) {
+      LT::LCairoGlyphTable::Run run;
+      run.mFont = font;
+      for (std::size_t n = 1; n <= text.size(); ++n) {
+        table.Add(run, text[n - 1]);
+        int measured = -1, height = -1, grown = -1;
+        bool const answered = table.Measure(font, text.data(), n, measured, height);
+        ASSERT_EQ(table.Width(run, grown), answered) << f.family << " " << n;
+        if (answered) ASSERT_EQ(grown, measured) << f.family << " " << n;
+      }
+    }
+  }
+}
+
 TEST_P(GlyphTable, PlacesTheGlyphsCairoWouldShow) {
   Surface s(GetParam());
   LT::LCairoGlyphTable table;

@@ -125,6 +125,7 @@ class ScriptedSource final : public hkr::RefCounted<hkr::zsql::I_DataSource> {
  public:
   std::function<void()> mFailure;  // thrown from SqlSelect; none: a new cursor
   int mSelects = 0;
+  std::vector<std::wstring> mQueries;  // every query asked for, in order
 
   void* QueryInterface(unsigned int) const override { return nullptr; }
   LT::LString const& get_DatabaseName() const override { return mName; }
@@ -191,6 +192,7 @@ inline hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> ScriptedSource::SqlSelect(
     hkr::String const& query, hkr::zsql::ECursorLocation, hkr::zsql::ELockType, hkr::zsql::ECursorDirection,
     hkr::smart_ptr<hkr::zsql::BindList>) {
   ++mSelects;
+  mQueries.push_back(query.toWString());
   if (mFailure) mFailure();
   return hkr::smart_ptr<hkr::zsql::I_DataSourceCursor>(new ScriptedCursor(this, query, {L"id", L"cat"}));
 }

@@ -10,6 +10,7 @@
 
 #include "ReportFixture.h"
 #include "controls/ZControl.h"
+#include "data/ZDeferredCursor.h"
 #include "host/shared/hkrException.h"
 #include "report/ZArea.h"
 #include "report/ZReportData.h"
@@ -113,6 +114,49 @@ TEST_F(Requery, NothingToAddKeepsTheCursor) {
   // The same text again runs nothing.
   report->PostProcessCursor(nullptr);
   EXPECT_EQ(report->get_Cursor().get(), cursor.get());
+}
+
+// A host cursor that puts its query off: a report that queries again never
+// runs it, only the query around it that reads no row; one that reads it
+// holds the cursor the query made, with the same rows.
+TEST_F(Requery, PutOffHostQueryRunsOnlyWhenItsRowsAreRead) {
+  std::wstring const q = L"select id, cat, name, qty from items";
+  std::wstring const described = L"SELECT * FROM ( " + q + L") as foo WHERE 1=0";
+  std::wstring const sorted = L"SELECT *  FROM ( " + q + L") as foo ORDER BY `cat`";
+  struct Case {
+    char const* what;
+    std::wstring groups;
+    std::vector<std::wstring> queries;
+    std::wstring reportQuery;
+  } const cases[] = {
+      {"grouped", LR"(<t><field0 value="cat"/></t>)", {described, sorted}, sorted},
+      {"as it comes", L"", {described, q}, q},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring const layout = Layout(ReportItem(c.groups, L""));
+    auto* scripted = new zrtest::ScriptedSource();
+    hkr::smart_ptr<hkr::zsql::I_DataSource> keep(scripted);
+    hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> put = hkr::zsql::SelectWhenRead(
+        keep, hkr::String(q), hkr::zsql::kClientSide, hkr::zsql::kReadOnly, hkr::zsql::kRandom, nullptr);
+    hkr::smart_ptr<ZReport> report(new ZReport(nullptr, put, LT::LString(layout), nullptr));
+    EXPECT_EQ(scripted->mQueries, c.queries);
+    ASSERT_TRUE(report->get_Cursor());
+    EXPECT_NE(report->get_Cursor().get(), put.get());
+    EXPECT_EQ(report->get_Cursor()->get_Query().toWString(), c.reportQuery);
+    EXPECT_EQ(report->get_Logs().toWString(), L"");
+
+    // Over SQLite: the rows of the report's own query.
+    put = hkr::zsql::SelectWhenRead(mSource, hkr::String(q), hkr::zsql::kClientSide, hkr::zsql::kReadOnly,
+                                    hkr::zsql::kRandom, nullptr);
+    EXPECT_EQ(zrtest::ColumnNamesOf(*put), (std::vector<std::string>{"id", "cat", "name", "qty"}));
+    report = hkr::smart_ptr<ZReport>(new ZReport(nullptr, put, LT::LString(layout), nullptr));
+    ASSERT_TRUE(report->get_Cursor());
+    std::wstring const text = report->get_Cursor()->get_Query().toWString();
+    EXPECT_EQ(text, c.groups.empty() ? q : L"SELECT *  FROM ( " + q + L") as foo ORDER BY \"cat\"");
+    EXPECT_EQ(zrtest::RowsOf(*report->get_Cursor()), ToolRows(text));
+    EXPECT_EQ(zrtest::RowsOf(*report->get_Cursor()).size(), 6u);
+  }
 }
 
 TEST_F(Requery, GroupsFindTheirFieldsAndBands) {
