@@ -109,7 +109,9 @@ TEST_P(GlyphTable, ARunMeasuresEachStartAsMeasureDoes) {
         int measured = -1, height = -1, grown = -1;
         bool const answered = table.Measure(font, text.data(), n, measured, height);
         ASSERT_EQ(table.Width(run, grown), answered) << f.family << " " << n;
-        if (answered) ASSERT_EQ(grown, measured) << f.family << " " << n;
+        if (answered) {
+          ASSERT_EQ(grown, measured) << f.family << " " << n;
+        }
       }
     }
   }
