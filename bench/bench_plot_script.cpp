@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plot/language/command.h"
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 
 namespace {
@@ -28,8 +28,8 @@ std::vector<std::string> const& ScriptLines() {
 }
 
 void BM_RunScript(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state)
       for (std::string const& line : ScriptLines()) zplot::do_string(line.c_str());
   });
@@ -38,8 +38,8 @@ void BM_RunScript(benchmark::State& state) {
 BENCHMARK(BM_RunScript)->Unit(benchmark::kMillisecond);
 
 void BM_ScanScript(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state)
       for (std::string const& line : ScriptLines()) {
         zplot::put_input_line(line.c_str(), line.size());

@@ -1,5 +1,6 @@
 #include "plot/language/command.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -232,6 +233,7 @@ int do_line() {
 }
 
 void do_string(char const* text) {
+  assert(in_engine_run());
   lf_push(nullptr);
   lf_save_line();
   put_input_line(text, std::strlen(text));

@@ -1,5 +1,6 @@
 #include "plot/language/reset.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -175,9 +176,9 @@ void reset_command() {
   update_gpval_variables(0);
 }
 
-bool fresh_engine_state() {
-  run_scope scope;
-  return scope.Run([] {
+void fresh_engine_state() {
+  assert(in_engine_run());
+  {
     lf_unwind_all();
     end_iteration();
     reset_settings();
@@ -204,7 +205,7 @@ bool fresh_engine_state() {
     update_gpval_variables(4);
     update_gpval_variables(0);
     take_engine_output();
-  });
+  }
 }
 
 namespace {
@@ -227,9 +228,9 @@ void PaletteReferences(std::set<void const*>* used) {
 
 }  // namespace
 
-bool ClearUserVariables() {
-  run_scope scope;
-  return scope.Run([] {
+void ClearUserVariables() {
+  assert(in_engine_run());
+  {
     std::set<void const*> used;
     PaletteReferences(&used);
     dummy_func = nullptr;
@@ -270,7 +271,7 @@ bool ClearUserVariables() {
     Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
     udv_pi.udv_undef = false;
     update_gpval_variables(3);
-  });
+  }
 }
 
 }  // namespace zplot

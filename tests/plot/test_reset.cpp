@@ -299,12 +299,12 @@ TEST(Reset, RestoresEverySettingButWhatItKeeps) {
   EXPECT_EQ(start.Differences(after_reset), "kept ");
   EXPECT_EQ(after_reset.kept, changed.kept);
 
-  ASSERT_TRUE(fresh_engine_state());
+  ASSERT_TRUE(zptest::FreshState());
   EXPECT_EQ(start.Differences(Snapshot::Take()), "");
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("a")), "INT 42");
 
   ASSERT_TRUE(zptest::RunScript({"pi = 3"}).ok);
-  ASSERT_TRUE(ClearUserVariables());
+  ASSERT_TRUE(zplot::engine_session().clear_user_variables().ok);
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("exists('a')")), "INT 0");
   EXPECT_FALSE(zptest::Evaluate("a").ok);
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("pi")), "CMPLX 3.1415926535897931 0");
@@ -315,18 +315,21 @@ TEST(Reset, FreshStateEndsWhatARunLeftOpen) {
   auto const r = zptest::RunScript({"set print '-'", "print 'left'", "f(x) = x * 2", "set macros"});
   ASSERT_TRUE(r.ok);
   zptest::RunEngine([] { zplot::diag_puts(""); });
-  ASSERT_TRUE(fresh_engine_state());
-  EXPECT_EQ(zplot::take_engine_output(), "");
+  {
+    zplot::run_result const fresh = zplot::engine_session().fresh_state();
+    ASSERT_TRUE(fresh.ok);
+    EXPECT_EQ(fresh.output, "");
+  }
   EXPECT_FALSE(expand_macros);
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("f(3)")), "INT 6");
-  ASSERT_TRUE(ClearUserVariables());
+  ASSERT_TRUE(zplot::engine_session().clear_user_variables().ok);
   EXPECT_FALSE(zptest::Evaluate("f(3)").ok);
   // A palette function that calls a user function keeps a valid, undefined
   // entry behind it.
   ASSERT_TRUE(zptest::RunScript({"g(x) = x", "set palette functions g(gray), gray, gray"}).ok);
-  ASSERT_TRUE(ClearUserVariables());
+  ASSERT_TRUE(zplot::engine_session().clear_user_variables().ok);
   EXPECT_FALSE(zptest::Evaluate("g(1)").ok);
-  EXPECT_TRUE(fresh_engine_state());
+  EXPECT_TRUE(zptest::FreshState());
 }
 
 }  // namespace

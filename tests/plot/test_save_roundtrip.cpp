@@ -95,22 +95,22 @@ class SavedFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     mDir = zrtest::TempDir();
-    ASSERT_TRUE(zplot::set_writable_folder(mDir));
+    ASSERT_TRUE(mSession.set_writable_folder(mDir));
     char const* old = std::getenv("LC_ALL");
     mHadLocale = old != nullptr;
     if (old) mOldLocale = old;
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    ASSERT_TRUE(zplot::fresh_engine_state());
+    ASSERT_TRUE(zptest::FreshState());
   }
   void TearDown() override {
     if (mHadLocale)
       setenv("LC_ALL", mOldLocale.c_str(), 1);
     else
       unsetenv("LC_ALL");
-    zplot::fresh_engine_state();
-    zplot::set_writable_folder("");
+    zptest::FreshState();
   }
   std::string mDir;
+  zplot::engine_session mSession;  // holds the write folder for the test
 
  private:
   bool mHadLocale = false;
@@ -133,7 +133,7 @@ TEST_F(SavedFiles, LoadedBackAndSavedAgainTheSameBytes) {
   auto const first = RunScript(script);
   ASSERT_TRUE(first.ok) << zptest::ErrorOf(first);
 
-  ASSERT_TRUE(zplot::fresh_engine_state());
+  ASSERT_TRUE(zptest::FreshState());
   // The variables and functions go too, so that the load alone brings them.
   auto const cleared = RunScript({"undefine rt_*", "save 'empty.gp'"});
   ASSERT_TRUE(cleared.ok) << zptest::ErrorOf(cleared);

@@ -132,7 +132,7 @@ TEST(Set, EveryOptionWordReachesItsHandler) {
     bool const stand_in = word == "multiplot";
     EXPECT_EQ(r.diagnostics.find("not available") != std::string::npos, stand_in) << word << ": " << r.diagnostics;
   }
-  zplot::fresh_engine_state();
+  zptest::FreshState();
 }
 
 }  // namespace
