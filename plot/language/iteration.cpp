@@ -122,4 +122,10 @@ void end_iteration() {
 
 bool empty_iteration() { return iteration_udv && !Due(iteration_start); }
 
+bool skip_empty_iteration() {
+  if (!empty_iteration()) return false;
+  while (!END_OF_COMMAND()) ++c_token;
+  return true;
+}
+
 }  // namespace zplot

@@ -386,6 +386,10 @@ void set_command() {
     set_missing();
   } else {
     check_for_iteration();
+    if (skip_empty_iteration()) {
+      update_gpval_variables(0);
+      return;
+    }
     int const start = c_token;
     do {
       c_token = start;

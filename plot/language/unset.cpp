@@ -476,6 +476,10 @@ void free_arrowstyle(arrowstyle_def* first) {
 void unset_command() {
   ++c_token;
   check_for_iteration();
+  if (skip_empty_iteration()) {
+    update_gpval_variables(0);
+    return;
+  }
   int const row = lookup_table(set_tbl, c_token);
   if (row == 0 || OnlyForSet(row)) int_error(c_token, "Unrecognized option.  See 'help unset'.");
   int const start = ++c_token;
