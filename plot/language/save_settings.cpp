@@ -75,7 +75,6 @@ void Boxes(FILE* f) {
       std::fprintf(f, "set dgrid3d %d,%d %s %f,%f\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
                    reverse_table_lookup(dgrid3d_mode_tbl, dgrid3d_mode) ?: "", dgrid3d_x_scale, dgrid3d_y_scale);
   }
-  std::fprintf(f, "set dummy %s,%s\n", set_dummy_var[0], set_dummy_var[1]);
 }
 
 void Formats(FILE* f) {
@@ -238,6 +237,8 @@ void PointsAndNumbers(FILE* f) {
   char const* const enc = encoding >= 0 && encoding < S_ENC_INVALID ? encoding_names[encoding] : "default";
   std::fprintf(f, "set pointsize %g\nset encoding %s\n%sset polar\n%sset parametric\n", pointsize, enc,
                save_un(polar), save_un(parametric));
+  // After the modes, whose set and unset put the dummy names back.
+  std::fprintf(f, "set dummy %s,%s\n", set_dummy_var[0], set_dummy_var[1]);
   if (numeric_locale) std::fprintf(f, "set decimalsign locale \"%s\"\n", Text(numeric_locale));
   if (decimalsign) {
     std::fputs("set decimalsign ", f);

@@ -151,6 +151,20 @@ TEST_F(SavedFiles, LoadedBackAndSavedAgainTheSameBytes) {
     EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
 }
 
+// The modes reset the dummy names when they are set or unset: a loaded file
+// still ends with the names that were saved.
+TEST_F(SavedFiles, DummyNamesComeBackInEveryMode) {
+  for (std::string const mode : {"set parametric", "set polar", "set polar; set parametric", "unset polar"}) {
+    auto const saved = RunScript({mode, "set dummy a,b", "show dummy", "save 'modes.gp'"});
+    ASSERT_TRUE(saved.ok) << mode << ": " << zptest::ErrorOf(saved);
+    ASSERT_TRUE(mSession.fresh_state().ok);
+    auto const loaded = RunScript({"load '" + mDir + "/modes.gp'", "show dummy"});
+    ASSERT_TRUE(loaded.ok) << mode << ": " << zptest::ErrorOf(loaded);
+    EXPECT_EQ(loaded.diagnostics, saved.diagnostics) << mode;
+    EXPECT_NE(loaded.diagnostics.find("\"a\" and \"b\""), std::string::npos) << mode << ": " << loaded.diagnostics;
+  }
+}
+
 // What the folder holds besides the files the test made.
 std::vector<std::string> FolderEntries(std::string const& dir) {
   std::vector<std::string> names;
