@@ -93,6 +93,9 @@ LT_HIDDEN double get_writeback_min(int axis);
 // Stores a user tic mark (kind "user list" unless the marks are mixed in);
 // a mark at the same position gets the new label.
 LT_HIDDEN void add_tic_user(int axis, char const* label, double position, int level);
+// Takes the marks of a list (in the order given, any positions) into the
+// axis's user marks at once: one sort, one merge.
+LT_HIDDEN void add_tic_marks(int axis, ticmark* marks);
 LT_HIDDEN void free_marklist(ticmark* list);
 // Drops the marks taken from data files (negative level); the new head.
 LT_HIDDEN ticmark* prune_dataticks(ticmark* list);
