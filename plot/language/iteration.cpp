@@ -6,6 +6,7 @@
 #include "plot/language/error.h"
 #include "plot/language/functions.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/util.h"
@@ -119,6 +120,12 @@ void end_iteration() {
   iteration_increment = 1;
   iteration = 0;
 }
+
+namespace {
+
+reset_step const iteration_reset(reset_kind::fresh, reset_rank::unwind, end_iteration);
+
+}  // namespace
 
 bool empty_iteration() { return iteration_udv && !Due(iteration_start); }
 

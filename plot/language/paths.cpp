@@ -9,6 +9,7 @@
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/gprintf.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/util.h"
@@ -186,6 +187,19 @@ void InitialiseLocale() {
 }  // namespace
 
 char* loadpath_handler(int action, char const* text) { return Handle(gLoadPath, action, text); }
+
+namespace {
+
+// Clear rebuilds the paths from the environment; init would keep the
+// script's entries, as system entries.
+void ResetPaths() {
+  loadpath_handler(ACTION_CLEAR, nullptr);
+  fontpath_handler(ACTION_CLEAR, nullptr);
+  locale_handler(ACTION_INIT, nullptr);
+}
+reset_step const paths_reset(reset_kind::fresh, reset_rank::environment, ResetPaths);
+
+}  // namespace
 
 char* fontpath_handler(int action, char const* text) { return Handle(gFontPath, action, text); }
 

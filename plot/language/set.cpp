@@ -11,6 +11,7 @@
 #include "plot/language/functions.h"
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set_axes.h"
 #include "plot/language/set_geometry.h"
@@ -34,7 +35,18 @@ bool boxwidth_is_absolute = true;
 int draw_border = 31;
 int user_border = 31;
 int border_layer = 1;
+
 namespace {
+
+reset_default const samples_1_default(samples_1);
+reset_default const samples_2_default(samples_2);
+reset_default const iso_samples_1_default(iso_samples_1);
+reset_default const iso_samples_2_default(iso_samples_2);
+reset_default const boxwidth_default(boxwidth);
+reset_default const boxwidth_is_absolute_default(boxwidth_is_absolute);
+reset_default const draw_border_default(draw_border);
+reset_default const user_border_default(user_border);
+reset_default const border_layer_default(border_layer);
 
 // The lines of the border, the grid and the zero axes differ by line type.
 lp_style_type PlainLine(int type) {
@@ -56,6 +68,18 @@ int grid_layer = -1;
 double polar_grid_angle = 0.0;
 int data_style = POINTSTYLE;
 int func_style = LINES;
+
+namespace {
+
+reset_default const border_lp_default(border_lp);
+reset_default const grid_lp_default(grid_lp);
+reset_default const mgrid_lp_default(mgrid_lp);
+reset_default const grid_layer_default(grid_layer);
+reset_default const polar_grid_angle_default(polar_grid_angle);
+reset_default const data_style_default(data_style, reset_kind::settings, reset_rank::styles);
+reset_default const func_style_default(func_style, reset_kind::settings, reset_rank::styles);
+
+}  // namespace
 
 // The rows are numbered in table order; the number selects the handler.
 keyword_table const set_tbl[] = {

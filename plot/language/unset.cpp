@@ -1,4 +1,5 @@
 // The unset command: one setting off or back to its default.
+#include "plot/language/reset_steps.h"
 #include "plot/language/unset.h"
 
 #include <cstdlib>
@@ -138,8 +139,9 @@ void UnsetDatafile() {
   std::free(missing_val);
   missing_val = nullptr;
   df_separator = 0;
+  char* const comments = gp_strdup("#");
   std::free(df_commentschars);
-  df_commentschars = gp_strdup("#");
+  df_commentschars = comments;
   df_unset_datafile_binary();
 }
 
@@ -319,7 +321,10 @@ void UnsetRow(int row) {
       break;
     case 27: hidden3d = false; break;
     case 28: int_error(c_token, "Command 'unset historysize' requires history support.");
-    case 29: iso_samples_1 = iso_samples_2 = 10; break;
+    case 29:
+      restore_default(&iso_samples_1);
+      restore_default(&iso_samples_2);
+      break;
     case 30: keyT.visible = false; break;
     case 31: keyT.title[0] = 0; break;
     case 32: UnsetLabel(); break;
@@ -348,7 +353,10 @@ void UnsetRow(int row) {
     case 70: unset_polar(); break;
     case 71: print_set_output(nullptr, false); break;
     case 72: UnsetObject(); break;
-    case 73: samples_1 = samples_2 = 100; break;
+    case 73:
+      restore_default(&samples_1);
+      restore_default(&samples_2);
+      break;
     case 74: xsize = ysize = 1; break;
     case 75: UnsetStyle(); break;
     case 76: draw_surface = false; break;
@@ -373,7 +381,7 @@ void UnsetRow(int row) {
     case 153:
       for (axis& a : axis_array) a.zeroaxis = axis().zeroaxis;
       break;
-    case 154: zero = 1e-8; break;
+    case 154: restore_default(&zero); break;
     default: int_error(c_token, "Unrecognized option.  See 'help unset'.");
   }
 }
@@ -431,7 +439,7 @@ void unset_tics(int ax) {
 
 void unset_timefmt() {
   if (END_OF_COMMAND()) {
-    for (axis& a : axis_array) copy_utf8_cut(a.timefmt, sizeof a.timefmt, "%d/%m/%y,%H:%M");
+    for (axis& a : axis_array) reset_timefmt(&a);
     return;
   }
   int const ax = lookup_table(axisname_tbl, c_token);
@@ -439,7 +447,7 @@ void unset_timefmt() {
     int_warn(c_token, "expected optional axis name");
     return;
   }
-  copy_utf8_cut(axis_array[ax].timefmt, sizeof axis_array[ax].timefmt, "%d/%m/%y,%H:%M");
+  reset_timefmt(&axis_array[ax]);
   ++c_token;
 }
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/time.h"
 #include "plot/language/util.h"
@@ -52,6 +54,33 @@ void ReadEnd(int ax, double* value, int* autoscale, int bit) {
   }
   *value = real_expression();
 }
+
+}  // namespace
+
+void reset_timefmt(axis* a) {
+  static axis const fresh;
+  std::memcpy(a->timefmt, fresh.timefmt, sizeof a->timefmt);
+}
+
+namespace {
+
+// Every axis record but its time input format: reset keeps it (the reset
+// command puts it back by itself), a fresh state does not.
+void ResetAxes() {
+  char formats[AXIS_ARRAY_SIZE][sizeof axis_array[0].timefmt];
+  for (int i = 0; i < AXIS_ARRAY_SIZE; ++i) std::memcpy(formats[i], axis_array[i].timefmt, sizeof formats[i]);
+  reset_axes();
+  for (int i = 0; i < AXIS_ARRAY_SIZE; ++i) {
+    std::memcpy(axis_array[i].timefmt, formats[i], sizeof formats[i]);
+    axis_array[i].base = 0;
+  }
+}
+reset_step const axes_reset(reset_kind::settings, reset_rank::axes, ResetAxes);
+
+void ResetTimeFormats() {
+  for (axis& a : axis_array) reset_timefmt(&a);
+}
+reset_step const time_formats_reset(reset_kind::fresh, reset_rank::axes, ResetTimeFormats);
 
 }  // namespace
 

@@ -85,6 +85,8 @@ struct axis {
 LT_HIDDEN extern axis axis_array[AXIS_ARRAY_SIZE];
 // The axes back to their defaults (ranges from axis_defaults).
 LT_HIDDEN void reset_axes();
+// The axis's time input format back to its default.
+LT_HIDDEN void reset_timefmt(axis* a);
 
 // Reads the inside of a range at the cursor (just after "["), leaving the
 // cursor on the "]"; returns the new autoscale bits.
