@@ -22,9 +22,16 @@ engine_session::engine_session(session_options options) : mOptions(std::move(opt
   acquire_engine_lock();
   mOuter = tSession;
   tSession = this;
-  if (mOuter && !mOptions.diagnostics) mOptions.diagnostics = mOuter->mOptions.diagnostics;
-  mOuterFolder = zplot::writable_folder();
-  if (mOptions.writable_folder) zplot::set_writable_folder(*mOptions.writable_folder);
+  try {
+    if (mOuter && !mOptions.diagnostics) mOptions.diagnostics = mOuter->mOptions.diagnostics;
+    mOuterFolder = zplot::writable_folder();
+    if (mOptions.writable_folder) zplot::set_writable_folder(*mOptions.writable_folder);
+  } catch (...) {
+    // No destructor runs for a constructor that throws.
+    tSession = mOuter;
+    release_engine_lock();
+    throw;
+  }
 }
 
 engine_session::~engine_session() {

@@ -18,6 +18,7 @@ namespace {
 using zptest::RunScript;
 
 void FreshSettings() {
+  RunScript({});  // the engine's start-up first: it sets these too
   zplot::reset_axes();
   zplot::samples_1 = zplot::samples_2 = 100;
   zplot::iso_samples_1 = zplot::iso_samples_2 = 10;

@@ -28,6 +28,7 @@ std::string Marks(int ax) {
 class SetTics : public ::testing::Test {
  protected:
   void SetUp() override {
+    RunScript({});  // the engine's start-up first: it sets the axes too
     zplot::reset_axes();
     for (zplot::axis& a : axis_array) a.ticmode = 0;
   }
