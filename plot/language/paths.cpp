@@ -179,9 +179,13 @@ void StoreLocaleName(char const* name) {
 // The environment's time locale, tested and named without touching the
 // process's locale.
 void InitialiseLocale() {
-  locale_t const l = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-  StoreLocaleName(l ? CategoryName(l, LC_TIME) : "C");
-  if (l) freelocale(l);
+  struct Held {
+    locale_t l = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    ~Held() {
+      if (l) freelocale(l);
+    }
+  } const held;  // also when storing the name fails
+  StoreLocaleName(held.l ? CategoryName(held.l, LC_TIME) : "C");
 }
 
 }  // namespace

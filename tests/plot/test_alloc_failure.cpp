@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "common/TestSupport.h"
 #include "plot/language/alloc.h"
 #include "plot/language/engine_session.h"
+#include "plot/render/startup.h"
 
 namespace {
 
@@ -87,6 +91,41 @@ void Sweep(Script const& script, std::uint64_t stride, SweepFigures* figures) {
     if (::testing::Test::HasFailure()) return;
   }
   ++figures->runs;
+}
+
+// The engine's start-up fails at each of its allocations in turn, each in a
+// child process of its own (the start-up runs once per process): the first
+// run ends in "out of memory", the second starts the engine and works.
+TEST(AllocationFailure, EveryAllocationOfTheStartUp) {
+  constexpr int kAllTried = 10;
+  if (zplot::engine_started()) GTEST_SKIP() << "the engine started before this test (run it in a process of its own)";
+  for (std::uint64_t n = 1;; ++n) {
+    std::fflush(nullptr);
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      zplot::engine_session session;
+      zplot::fail_allocation(n);
+      zplot::run_result const first = session.do_string("print 1");
+      zplot::fail_allocation(0);
+      zplot::run_result const second = session.do_string("print 2");
+      bool const failed = first.failed() && first.error.rfind("out of memory", 0) == 0;
+      bool const works = second.ok && second.diagnostics == "2\n";
+      // exit, not _exit: the leak checker runs at the child's end (and
+      // exits with 1 when it finds a leak).
+      std::exit(!works ? 2 : failed ? 0 : first.ok && first.diagnostics == "1\n" ? kAllTried : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "allocation " << n;
+    // The start-up and the run needed fewer allocations: all were tried.
+    if (WEXITSTATUS(status) == kAllTried) {
+      EXPECT_GT(n, 3u);
+      std::printf("start-up allocation failure sweep: %llu allocations\n", static_cast<unsigned long long>(n - 1));
+      return;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "allocation " << n;
+  }
 }
 
 TEST(AllocationFailure, EveryAllocationOfTheSeedsAndTheSettingsScript) {
