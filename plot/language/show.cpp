@@ -200,7 +200,7 @@ void ShowAll();
 }
 
 void RunRow(int row) {
-  if (row == 0) int_error(c_token, "Unrecognized option. See 'help show'.");
+  if (row == S_NONE) int_error(c_token, "Unrecognized option. See 'help show'.");
   ++c_token;
   axis_row const a = axis_row_of(row);
   if (a.negated) NoOption();

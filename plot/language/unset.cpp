@@ -47,7 +47,7 @@ void FreeNode(Node* node) {
 
 bool OnlyForSet(int row) {
   if (axis_row_of(row).negated) return true;
-  // The rows that reject set as well.
+  // Rows that only set takes, and those that set rejects too.
   for (int r : {S_NONE, S_ALL, S_ACTION_TABLE, S_AT, S_BIND, S_DATA, S_FONTPATH, S_FUNCTION, S_FUNCTIONS,
                 S_LINESTYLE, S_LS, S_MARGIN, S_COLORNAMES, S_COLORS, S_PLOT, S_TERMOPTIONS, S_VARIABLES, S_VERSION})
     if (row == r) return true;
@@ -475,7 +475,7 @@ void unset_command() {
     return;
   }
   int const row = lookup_table(set_tbl, c_token);
-  if (row == 0 || OnlyForSet(row)) int_error(c_token, "Unrecognized option.  See 'help unset'.");
+  if (OnlyForSet(row)) int_error(c_token, "Unrecognized option.  See 'help unset'.");
   int const start = ++c_token;
   do {
     c_token = start;
