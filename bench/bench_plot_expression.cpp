@@ -7,7 +7,7 @@
 #include <string>
 
 #include "plot/language/parse.h"
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 constexpr int kPoints = 1000000;
 
 void BM_EngineExpression(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     std::string const line = "bench_fn(x) = sin(x)*exp(-x/10)+x**2";
     while (zplot::gp_input_line_len < line.size() + 1) zplot::extend_input_line();
     std::memcpy(zplot::gp_input_line, line.c_str(), line.size() + 1);

@@ -7,7 +7,7 @@
 
 #include "bench/PlotPrologue.h"
 #include "plot/language/command.h"
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 std::vector<std::string> const& kPrologue = zrbench::kPlotPrologue;
 
 void BM_RunPrologue(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state)
       for (int i = 0; i < 10000; ++i)
         for (std::string const& line : kPrologue) zplot::do_string(line.c_str());
@@ -26,8 +26,8 @@ void BM_RunPrologue(benchmark::State& state) {
 BENCHMARK(BM_RunPrologue)->Unit(benchmark::kMillisecond);
 
 void BM_ScanPrologue(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state)
       for (int i = 0; i < 10000; ++i)
         for (std::string const& line : kPrologue) {

@@ -9,7 +9,7 @@
 #include "bench/PlotPrologue.h"
 #include "plot/language/command.h"
 #include "plot/language/reset.h"
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 
 namespace {
 
@@ -28,25 +28,25 @@ std::vector<std::string> const kChartSettings = [] {
   return lines;
 }();
 
-// Both inside one run, as between the charts of a report: the run scope's
+// Both inside one run, as between the charts of a report: the session's
 // own cost stays out of the figures.
 void BM_ResetAndFreshState(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state) {
       state.PauseTiming();
       for (std::string const& line : kChartSettings) zplot::do_string(line.c_str());
       state.ResumeTiming();
       zplot::do_string("reset;");
-      benchmark::DoNotOptimize(zplot::fresh_engine_state());
+      zplot::fresh_engine_state();
     }
   });
 }
 BENCHMARK(BM_ResetAndFreshState)->Unit(benchmark::kMicrosecond);
 
 void BM_OneSetSamples(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state) zplot::do_string("set samples 100;");
   });
 }

@@ -10,7 +10,7 @@
 #include "bench/PlotPrologue.h"
 #include "plot/language/command.h"
 #include "plot/language/load_file.h"
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/save.h"
 #include "plot/language/util.h"
 
@@ -41,9 +41,9 @@ std::size_t SaveToMemory(char** data) {
 }
 
 void BM_SaveAndLoadBack(benchmark::State& state) {
-  zplot::run_scope scope;
+  zplot::engine_session session;
   std::size_t bytes = 0;
-  bool const ok = scope.Run([&] {
+  bool const ok = session.run([&] {
     Prepare();
     for (auto _ : state) {
       char* data = nullptr;
@@ -52,7 +52,7 @@ void BM_SaveAndLoadBack(benchmark::State& state) {
       zplot::load_file(in, zplot::gp_strdup("saved state"), false);
       std::free(data);
     }
-  });
+  }).ok;
   if (!ok) state.SkipWithError("the engine failed");
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
@@ -60,25 +60,25 @@ BENCHMARK(BM_SaveAndLoadBack)->Unit(benchmark::kMicrosecond);
 
 // The writing half alone.
 void BM_SaveOnly(benchmark::State& state) {
-  zplot::run_scope scope;
-  bool const ok = scope.Run([&] {
+  zplot::engine_session session;
+  bool const ok = session.run([&] {
     Prepare();
     for (auto _ : state) {
       char* data = nullptr;
       benchmark::DoNotOptimize(SaveToMemory(&data));
       std::free(data);
     }
-  });
+  }).ok;
   if (!ok) state.SkipWithError("the engine failed");
 }
 BENCHMARK(BM_SaveOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_Reset(benchmark::State& state) {
-  zplot::run_scope scope;
-  bool const ok = scope.Run([&] {
+  zplot::engine_session session;
+  bool const ok = session.run([&] {
     Prepare();
     for (auto _ : state) zplot::do_string("reset;");
-  });
+  }).ok;
   if (!ok) state.SkipWithError("the engine failed");
 }
 BENCHMARK(BM_Reset)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // Running a 10,000-line script of definitions, assignments and if statements
-// through the interpreter, against only scanning the same lines.
+// through the interpreter, against only scanning the same lines; and long
+// user tic lists.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "plot/language/command.h"
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 
 namespace {
@@ -28,8 +29,8 @@ std::vector<std::string> const& ScriptLines() {
 }
 
 void BM_RunScript(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state)
       for (std::string const& line : ScriptLines()) zplot::do_string(line.c_str());
   });
@@ -38,8 +39,8 @@ void BM_RunScript(benchmark::State& state) {
 BENCHMARK(BM_RunScript)->Unit(benchmark::kMillisecond);
 
 void BM_ScanScript(benchmark::State& state) {
-  zplot::run_scope scope;
-  scope.Run([&] {
+  zplot::engine_session session;
+  session.run([&] {
     for (auto _ : state)
       for (std::string const& line : ScriptLines()) {
         zplot::put_input_line(line.c_str(), line.size());
@@ -49,5 +50,20 @@ void BM_ScanScript(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_ScanScript)->Unit(benchmark::kMillisecond);
+
+// A user tic list of 100,000 marks, given in rising and in falling order:
+// each mark costs the same however long the list is.
+void BM_UserTicList(benchmark::State& state) {
+  int const marks = static_cast<int>(state.range(0));
+  std::string line = "set xtics (";
+  for (int i = 0; i < marks; ++i) line += std::to_string(state.range(1) ? i : marks - i) + ",";
+  line += "0);";
+  zplot::engine_session session;
+  session.run([&] {
+    for (auto _ : state) zplot::do_string(line.c_str());
+  });
+  state.SetItemsProcessed(state.iterations() * marks);
+}
+BENCHMARK(BM_UserTicList)->ArgsProduct({{25000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

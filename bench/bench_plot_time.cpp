@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/time.h"
 
 namespace {
@@ -37,10 +37,10 @@ std::vector<std::string> const& Texts() {
 
 void BM_EngineReadTime(benchmark::State& state) {
   auto const& texts = Texts();
-  zplot::run_scope scope;
+  zplot::engine_session session;
   for (auto _ : state) {
     double sum = 0;
-    scope.Run([&] {
+    session.run([&] {
       for (auto const& text : texts) {
         std::tm t{};
         zplot::gstrptime(text.c_str(), kFormat, &t);

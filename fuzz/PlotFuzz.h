@@ -1,6 +1,6 @@
 #pragma once
-// Runs fuzzer input through the plotting engine: always inside a run scope
-// with a short deadline, the engine's streams emptied afterwards.
+// Runs fuzzer input through the plotting engine: always through a session
+// with a short deadline, the run's texts dropped with its result.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 
 namespace zrfuzz {
 
+inline zplot::session_options FuzzOptions() {
+  zplot::session_options options;
+  options.time_limit = std::chrono::milliseconds(300);
+  return options;
+}
+
 template <class F>
 void RunPlot(F&& body) {
-  {
-    zplot::run_options options;
-    options.time_limit = std::chrono::milliseconds(300);
-    zplot::run_scope scope(options);
-    scope.Run(body);
-  }
-  zplot::take_engine_diagnostics();
-  zplot::take_engine_output();
+  zplot::engine_session session(FuzzOptions());
+  session.run(body);
 }
 
 inline std::string Text(std::uint8_t const* data, std::size_t size) {

@@ -1,11 +1,26 @@
 #include "plot/data/fit.h"
 
+#include <cstdlib>
 #include <string>
+
+#include "plot/language/reset_steps.h"
 
 namespace zplot {
 
 char* fitlogfile = nullptr;
 bool fit_errorvariables = false;
+
+namespace {
+
+reset_default const fit_errorvariables_default(fit_errorvariables, reset_kind::settings, reset_rank::data_files);
+
+void ResetFitLog() {
+  std::free(fitlogfile);
+  fitlogfile = nullptr;
+}
+reset_step const fit_log_reset(reset_kind::settings, reset_rank::data_files, ResetFitLog);
+
+}  // namespace
 
 namespace {
 

@@ -8,6 +8,11 @@ namespace zplot {
 
 namespace {
 
+std::uint64_t gAllocations = 0;
+std::uint64_t gFailAt = 0;
+
+bool FailHere() { return ++gAllocations == gFailAt; }
+
 void* Failed(char const* label) {
   if (label) int_error(NO_CARET, "out of memory for %s", label);
   return nullptr;
@@ -21,10 +26,17 @@ std::size_t Product(std::size_t count, std::size_t size) {
 
 }  // namespace
 
+void fail_allocation(std::uint64_t nth) {
+  gAllocations = 0;
+  gFailAt = nth;
+}
+
+std::uint64_t allocations_counted() { return gAllocations; }
+
 void FreeHelp() {}
 
 void* gp_alloc(std::size_t size, char const* label) {
-  if (size > kMaxAllocation) return Failed(label);
+  if (size > kMaxAllocation || FailHere()) return Failed(label);
   // malloc(0) may give null, which callers would take for a failure.
   if (size == 0) size = 1;
   void* p = std::malloc(size);
@@ -37,7 +49,7 @@ void* gp_alloc(std::size_t size, char const* label) {
 
 void* gp_realloc(void* block, std::size_t size, char const* label) {
   if (!block) return gp_alloc(size, label);
-  if (size > kMaxAllocation) return Failed(label);
+  if (size > kMaxAllocation || FailHere()) return Failed(label);
   if (size == 0) size = 1;
   void* p = std::realloc(block, size);
   if (!p) {

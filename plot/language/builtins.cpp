@@ -5,6 +5,7 @@
 
 #include "plot/language/error.h"
 #include "plot/language/functions.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/time.h"
 
 namespace zplot {
@@ -13,6 +14,9 @@ double ang2rad = 1.0;
 double zero = 1e-8;
 
 namespace {
+
+reset_default const ang2rad_default(ang2rad);
+reset_default const zero_default(zero);
 
 constexpr double kPi = 3.141592653589793;
 
@@ -364,6 +368,12 @@ void unset_random_seeds() {
   gSeed1 = gSeed2 = 0;
   gSeeded = false;
 }
+
+namespace {
+
+reset_step const random_seeds_reset(reset_kind::fresh, reset_rank::environment, unset_random_seeds);
+
+}  // namespace
 
 void f_rand(argument*) {
   gp_value v;

@@ -1,5 +1,6 @@
 #include "plot/language/command.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/util.h"
@@ -27,6 +29,9 @@ bool expand_macros = false;
 unsigned long long statement_count = 0;
 
 namespace {
+
+// Reset keeps the macro switch; a fresh state does not.
+reset_default const expand_macros_default(expand_macros, reset_kind::fresh, reset_rank::environment);
 
 int if_depth = 0;
 bool if_condition = true;
@@ -232,6 +237,7 @@ int do_line() {
 }
 
 void do_string(char const* text) {
+  assert(in_engine_run());
   lf_push(nullptr);
   lf_save_line();
   put_input_line(text, std::strlen(text));

@@ -12,6 +12,7 @@
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/util.h"
@@ -51,6 +52,13 @@ void LoadOrCall(bool with_arguments) {
   FILE* const file = loadpath_fopen(name.get(), "r");
   load_file(file, name.release(), with_arguments);
 }
+
+}  // namespace
+
+namespace {
+
+void ResetPrintOutput() { print_set_output(nullptr, false); }
+reset_step const print_output_reset(reset_kind::fresh, reset_rank::environment, ResetPrintOutput);
 
 }  // namespace
 

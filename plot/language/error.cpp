@@ -1,5 +1,6 @@
 #include "plot/language/error.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "plot/language/command.h"
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
+#include "plot/language/run_scope.h"
+#include "plot/language/util.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/render/startup.h"
@@ -19,6 +22,9 @@ namespace zplot {
 char const* current_prompt = nullptr;
 
 namespace {
+
+// Fixed storage: the message must survive an allocation failure.
+char gErrorMessage[256] = "";
 
 // An error raised while an error is being reported (out of memory while
 // filling GPVAL_ERRMSG, say) unwinds at once instead of recursing.
@@ -52,6 +58,12 @@ void PrintLocation(FILE* f) {
 
 }  // namespace
 
+void set_engine_error_message(char const* message) { copy_utf8_cut(gErrorMessage, sizeof gErrorMessage, message); }
+
+char const* engine_error_message() { return gErrorMessage; }
+
+void clear_engine_error_message() { gErrorMessage[0] = 0; }
+
 void not_available(char const* what) { int_error(NO_CARET, "%s is not available in this build", what); }
 
 void int_error(int t, char const* format, ...) {
@@ -60,8 +72,10 @@ void int_error(int t, char const* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  assert(in_engine_run());
 
   if (gReporting) bail_to_command_line();
+  set_engine_error_message(message);
   gReporting = true;
   FILE* const f = engine_diagnostics();
   PrintCaret(f, t);
@@ -97,16 +111,22 @@ void os_error(int t, char const* format, ...) {
   int const saved_errno = errno;
   FILE* const f = engine_diagnostics();
   PrintCaret(f, t);
-  va_list args;
+  va_list args, copy;
   va_start(args, format);
+  va_copy(copy, args);
   std::vfprintf(f, format, args);
   va_end(args);
   std::fputc('\n', f);
   PrintLocation(f);
   // What perror("util") prints, without touching the process's stderr.
   char text[256];
-  std::fprintf(f, "util: %s\n\n", strerror_r(saved_errno, text, sizeof text));
+  char const* const reason = strerror_r(saved_errno, text, sizeof text);
+  std::fprintf(f, "util: %s\n\n", reason);
   std::fflush(f);
+  std::vsnprintf(gErrorMessage, sizeof gErrorMessage, format, copy);
+  va_end(copy);
+  std::size_t const used = std::strlen(gErrorMessage);
+  std::snprintf(gErrorMessage + used, sizeof gErrorMessage - used, ": %s", reason);
   bail_to_command_line();
 }
 
@@ -121,10 +141,13 @@ void graph_error(char const* format, ...) {
   }
   FILE* const f = engine_diagnostics();
   PrintLocation(f);
-  va_list args;
+  va_list args, copy;
   va_start(args, format);
+  va_copy(copy, args);
   std::vfprintf(f, format, args);
   va_end(args);
+  std::vsnprintf(gErrorMessage, sizeof gErrorMessage, format, copy);
+  va_end(copy);
   std::fputs("\n\n", f);
   std::fflush(f);
   bail_to_command_line();

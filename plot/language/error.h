@@ -22,6 +22,12 @@ LT_HIDDEN void int_warn(int t, char const* format, ...) __attribute__((format(pr
 [[noreturn]] LT_HIDDEN void os_error(int t, char const* format, ...) __attribute__((format(printf, 2, 3)));
 [[noreturn]] LT_HIDDEN void graph_error(char const* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The message of the error that ended the current run, kept for the
+// session's result; empty when none did.
+LT_HIDDEN void set_engine_error_message(char const* message);
+LT_HIDDEN char const* engine_error_message();
+LT_HIDDEN void clear_engine_error_message();
+
 // The name of an engine service that a later step of the build supplies.
 [[noreturn]] LT_HIDDEN void not_available(char const* what);
 

@@ -335,9 +335,11 @@ udv_entry* add_udv_by_name(char const* name) {
   udv_entry** tail = &first_udv;
   for (; *tail; tail = &(*tail)->next_udv)
     if (std::strcmp((*tail)->udv_name, name) == 0) return *tail;
+  // The name first: a failure of the entry must not lose it, nor the reverse.
+  std::unique_ptr<char, decltype(&std::free)> copy(gp_strdup(name), &std::free);
   auto* const entry = static_cast<udv_entry*>(gp_alloc(sizeof(udv_entry), "value"));
   new (entry) udv_entry();
-  entry->udv_name = gp_strdup(name);
+  entry->udv_name = copy.release();
   *tail = entry;
   return entry;
 }

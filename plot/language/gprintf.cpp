@@ -10,12 +10,26 @@
 
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/streams.h"
 
 namespace zplot {
 
 char* decimalsign = nullptr;
 char* numeric_locale = nullptr;
+
+namespace {
+
+// Reset keeps the decimal sign and the number locale; a fresh state does not.
+void ResetDecimalSign() {
+  std::free(decimalsign);
+  decimalsign = nullptr;
+  std::free(numeric_locale);
+  numeric_locale = nullptr;
+}
+reset_step const decimal_sign_reset(reset_kind::fresh, reset_rank::environment, ResetDecimalSign);
+
+}  // namespace
 
 namespace {
 

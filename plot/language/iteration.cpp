@@ -6,6 +6,7 @@
 #include "plot/language/error.h"
 #include "plot/language/functions.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/util.h"
@@ -120,6 +121,18 @@ void end_iteration() {
   iteration = 0;
 }
 
+namespace {
+
+reset_step const iteration_reset(reset_kind::fresh, reset_rank::unwind, end_iteration);
+
+}  // namespace
+
 bool empty_iteration() { return iteration_udv && !Due(iteration_start); }
+
+bool skip_empty_iteration() {
+  if (!empty_iteration()) return false;
+  while (!END_OF_COMMAND()) ++c_token;
+  return true;
+}
 
 }  // namespace zplot

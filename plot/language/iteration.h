@@ -19,6 +19,9 @@ LT_HIDDEN void check_for_iteration();
 // bits: a pass whose value would leave the 32-bit range ends the clause.
 LT_HIDDEN bool next_iteration();
 LT_HIDDEN bool empty_iteration();
+// With an empty clause active: moves past the rest of the statement, which
+// runs no pass, and says true.
+LT_HIDDEN bool skip_empty_iteration();
 // No clause active.
 LT_HIDDEN void end_iteration();
 

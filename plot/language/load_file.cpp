@@ -13,6 +13,7 @@
 #include "plot/language/command.h"
 #include "plot/language/error.h"
 #include "plot/language/paths.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
@@ -143,6 +144,12 @@ void lf_unwind_all() {
   while (lf_pop()) {
   }
 }
+
+namespace {
+
+reset_step const load_files_reset(reset_kind::fresh, reset_rank::unwind, lf_unwind_all);
+
+}  // namespace
 
 void lf_push(FILE* file) {
   int const depth = lf_head ? lf_head->depth + 1 : 0;

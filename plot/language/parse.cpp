@@ -44,9 +44,12 @@ struct Nest {
 };
 
 at_type* NewTable() {
+  // The entries first: a failure of the second block must not lose the first.
+  std::unique_ptr<at_entry, decltype(&std::free)> actions(
+      static_cast<at_entry*>(gp_alloc_array(kTableStep, sizeof(at_entry), "action table")), &std::free);
   auto* const table = static_cast<at_type*>(gp_alloc(sizeof(at_type), "action table"));
   new (table) at_type();
-  table->actions = static_cast<at_entry*>(gp_alloc_array(kTableStep, sizeof(at_entry), "action table"));
+  table->actions = actions.release();
   table->a_size = kTableStep;
   return table;
 }
@@ -382,13 +385,13 @@ at_type* temp_at() {
 }
 
 at_type* perm_at() {
-  at_type* const table = Compile();
+  std::unique_ptr<at_type, decltype(&free_at)> table(Compile(), &free_at);
   if (table->a_count > 0 && table->a_count < table->a_size) {
     table->actions = static_cast<at_entry*>(
         gp_realloc_array(table->actions, static_cast<std::size_t>(table->a_count), sizeof(at_entry), "perm_at"));
     table->a_size = table->a_count;
   }
-  return table;
+  return table.release();
 }
 
 gp_value* const_express(gp_value* value) {

@@ -9,6 +9,7 @@
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/gprintf.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/util.h"
@@ -178,14 +179,31 @@ void StoreLocaleName(char const* name) {
 // The environment's time locale, tested and named without touching the
 // process's locale.
 void InitialiseLocale() {
-  locale_t const l = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-  StoreLocaleName(l ? CategoryName(l, LC_TIME) : "C");
-  if (l) freelocale(l);
+  struct Held {
+    locale_t l = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    ~Held() {
+      if (l) freelocale(l);
+    }
+  } const held;  // also when storing the name fails
+  StoreLocaleName(held.l ? CategoryName(held.l, LC_TIME) : "C");
 }
 
 }  // namespace
 
 char* loadpath_handler(int action, char const* text) { return Handle(gLoadPath, action, text); }
+
+namespace {
+
+// Clear rebuilds the paths from the environment; init would keep the
+// script's entries, as system entries.
+void ResetPaths() {
+  loadpath_handler(ACTION_CLEAR, nullptr);
+  fontpath_handler(ACTION_CLEAR, nullptr);
+  locale_handler(ACTION_INIT, nullptr);
+}
+reset_step const paths_reset(reset_kind::fresh, reset_rank::environment, ResetPaths);
+
+}  // namespace
 
 char* fontpath_handler(int action, char const* text) { return Handle(gFontPath, action, text); }
 

@@ -10,13 +10,13 @@ namespace zplot {
 // print output, table mode, encoding, decimal sign and number locale, load
 // and font path, time locale, macros, Fortran numbers, random seeds, error
 // variables, load-file stack, iteration and the output stream. User
-// variables and functions stay. Takes the plot lock; false when an engine
-// error (out of memory) stopped it.
-LT_HIDDEN bool fresh_engine_state();
+// variables and functions stay. Runs inside a run: hosts call
+// engine_session::fresh_state.
+LT_HIDDEN void fresh_engine_state();
 
 // User variables and functions back to the start-up set (pi, the GPVAL_
 // variables, ZPLOTTERM). Entries that a palette function still refers to
-// stay, undefined. Takes the plot lock.
-LT_HIDDEN bool ClearUserVariables();
+// stay, undefined. Inside a run: engine_session::clear_user_variables.
+LT_HIDDEN void ClearUserVariables();
 
 }  // namespace zplot

@@ -1,5 +1,6 @@
 #include "plot/language/run_scope.h"
 
+#include <cassert>
 #include <clocale>
 #include <locale.h>
 #include <type_traits>
@@ -20,7 +21,7 @@ namespace zplot {
 namespace {
 
 thread_local int tRunDepth = 0;
-thread_local bool tHoldsLock = false;
+thread_local int tLockDepth = 0;
 std::chrono::steady_clock::time_point gDeadline = std::chrono::steady_clock::time_point::max();
 
 // The environment's locale for this thread only; the C locale when the
@@ -33,20 +34,16 @@ locale_t EnvironmentLocale() {
 
 }  // namespace
 
-engine_lock::engine_lock() {
-  if (!tHoldsLock) {
-    LT::gMutexPlot.lock();
-    tHoldsLock = true;
-    mLocked = true;
-  }
+void acquire_engine_lock() {
+  if (tLockDepth++ == 0) LT::gMutexPlot.lock();
 }
 
-engine_lock::~engine_lock() {
-  if (mLocked) {
-    tHoldsLock = false;
-    LT::gMutexPlot.unlock();
-  }
+void release_engine_lock() {
+  assert(tLockDepth > 0);
+  if (--tLockDepth == 0) LT::gMutexPlot.unlock();
 }
+
+bool holds_engine_lock() { return tLockDepth > 0; }
 
 bool in_engine_run() { return tRunDepth > 0; }
 
@@ -56,8 +53,6 @@ run_scope::run_scope(run_options const& options) {
     ++tRunDepth;
     return;
   }
-  LT::gMutexPlot.lock();
-  tHoldsLock = true;
   ++tRunDepth;
   locale_t const run = EnvironmentLocale();
   mRunLocale = run;
@@ -90,8 +85,6 @@ run_scope::~run_scope() {
     uselocale(static_cast<locale_t>(mPreviousLocale));
     freelocale(static_cast<locale_t>(mRunLocale));
   }
-  tHoldsLock = false;
-  LT::gMutexPlot.unlock();
 }
 
 void run_scope::AfterError() {
@@ -101,6 +94,7 @@ void run_scope::AfterError() {
 
 void run_scope::OutOfMemory() {
   diag_puts("out of memory\n\n");
+  set_engine_error_message("out of memory");
   lf_unwind_all();
   clear_stack();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// The one way into the plotting engine. The engine is process-wide state, so
-// a run holds the plot lock throughout; it sets the thread's locale, the
-// diagnostics routing and the deadline, and it is the only place where the
-// engine's error exception is caught. Everything is restored on both ways out.
+// The machinery under engine_session, private to the language module: the
+// plot lock, taken once per thread however deeply sessions nest, and the run
+// scope, which sets the thread's locale, the diagnostics routing and the
+// deadline and is the only place where the engine's error exception is
+// caught. Everything is restored on both ways out. Hosts, tests, fuzz
+// targets and benchmarks use engine_session.
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -27,16 +29,19 @@ struct run_options {
   std::chrono::milliseconds time_limit = std::chrono::seconds(60);
 };
 
-// Takes the plot lock unless this thread is inside a run already.
+// The plot lock, counted per thread: only the first acquire of a thread
+// locks, only its last release unlocks.
+LT_HIDDEN void acquire_engine_lock();
+LT_HIDDEN void release_engine_lock();
+// True while the calling thread holds the plot lock.
+LT_HIDDEN bool holds_engine_lock();
+
 class LT_HIDDEN engine_lock {
  public:
-  engine_lock();
-  ~engine_lock();
+  engine_lock() { acquire_engine_lock(); }
+  ~engine_lock() { release_engine_lock(); }
   engine_lock(engine_lock const&) = delete;
   engine_lock& operator=(engine_lock const&) = delete;
-
- private:
-  bool mLocked = false;
 };
 
 class LT_HIDDEN run_scope {
@@ -73,6 +78,7 @@ class LT_HIDDEN run_scope {
   void AfterError();
   void OutOfMemory();
 
+  engine_lock mLock;
   bool mNested = false;
   void* mPreviousLocale = nullptr;
   void* mRunLocale = nullptr;

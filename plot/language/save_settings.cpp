@@ -77,7 +77,6 @@ void Boxes(FILE* f) {
                    dgrid3d_x_scale, dgrid3d_y_scale);
     }
   }
-  std::fprintf(f, "set dummy %s,%s\n", set_dummy_var[0], set_dummy_var[1]);
 }
 
 void Formats(FILE* f) {
@@ -240,6 +239,8 @@ void PointsAndNumbers(FILE* f) {
   char const* const enc = encoding >= 0 && encoding < S_ENC_INVALID ? encoding_names[encoding] : "default";
   std::fprintf(f, "set pointsize %g\nset encoding %s\n%sset polar\n%sset parametric\n", pointsize, enc,
                save_un(polar), save_un(parametric));
+  // After the modes, whose set and unset put the dummy names back.
+  std::fprintf(f, "set dummy %s,%s\n", set_dummy_var[0], set_dummy_var[1]);
   if (numeric_locale) std::fprintf(f, "set decimalsign locale \"%s\"\n", Text(numeric_locale));
   if (decimalsign) {
     std::fputs("set decimalsign ", f);

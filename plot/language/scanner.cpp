@@ -1,5 +1,6 @@
 #include "plot/language/scanner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
@@ -135,7 +136,9 @@ void put_input_line(char const* text, std::size_t length) {
 }
 
 void extend_token_table() {
-  int const grown = token_table_size + kTokenStep;
+  // Past the first steps the table doubles: a long line (a tic list of
+  // 100,000 marks) must not copy the table once per 400 tokens.
+  int const grown = token_table_size + std::max(kTokenStep, token_table_size);
   token = static_cast<token_entry*>(gp_realloc_array(token, static_cast<std::size_t>(grown), sizeof(token_entry),
                                                      token ? "extend token table" : "token table"));
   for (int i = token_table_size; i < grown; ++i) new (&token[i]) token_entry();

@@ -11,6 +11,7 @@
 #include "plot/language/functions.h"
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set_axes.h"
 #include "plot/language/set_geometry.h"
@@ -34,7 +35,18 @@ bool boxwidth_is_absolute = true;
 int draw_border = 31;
 int user_border = 31;
 int border_layer = 1;
+
 namespace {
+
+reset_default const samples_1_default(samples_1);
+reset_default const samples_2_default(samples_2);
+reset_default const iso_samples_1_default(iso_samples_1);
+reset_default const iso_samples_2_default(iso_samples_2);
+reset_default const boxwidth_default(boxwidth);
+reset_default const boxwidth_is_absolute_default(boxwidth_is_absolute);
+reset_default const draw_border_default(draw_border);
+reset_default const user_border_default(user_border);
+reset_default const border_layer_default(border_layer);
 
 // The lines of the border, the grid and the zero axes differ by line type.
 lp_style_type PlainLine(int type) {
@@ -57,45 +69,62 @@ double polar_grid_angle = 0.0;
 int data_style = POINTSTYLE;
 int func_style = LINES;
 
+namespace {
+
+reset_default const border_lp_default(border_lp);
+reset_default const grid_lp_default(grid_lp);
+reset_default const mgrid_lp_default(mgrid_lp);
+reset_default const grid_layer_default(grid_layer);
+reset_default const polar_grid_angle_default(polar_grid_angle);
+reset_default const data_style_default(data_style, reset_kind::settings, reset_rank::styles);
+reset_default const func_style_default(func_style, reset_kind::settings, reset_rank::styles);
+
+}  // namespace
+
 // The rows are numbered in table order; the number selects the handler.
 keyword_table const set_tbl[] = {
-    {"a$ll", 1}, {"ac$tion_table", 2}, {"at", 3}, {"an$gles", 4}, {"ar$row", 5}, {"au$toscale", 6},
-    {"b$ars", 7}, {"bind", 8}, {"bor$der", 9}, {"box$width", 10}, {"cl$abel", 11}, {"c$lip", 12},
-    {"cn$trparam", 13}, {"co$ntours", 14}, {"da$ta", 15}, {"data$file", 16}, {"dg$rid3d", 17}, {"du$mmy", 18},
-    {"enc$oding", 19}, {"dec$imalsign", 20}, {"fit", 21}, {"font$path", 22}, {"fo$rmat", 23}, {"fu$nction", 24},
-    {"fu$nctions", 25}, {"g$rid", 26}, {"hid$den3d", 27}, {"his$torysize", 28}, {"is$osamples", 29},
-    {"k$ey", 30}, {"keyt$itle", 31}, {"la$bel", 32}, {"li$nestyle", 33}, {"ls", 34}, {"loa$dpath", 35},
-    {"loc$ale", 36}, {"log$scale", 37}, {"mac$ros", 38}, {"map$ping", 39}, {"map$ping3d", 40}, {"mar$gin", 41},
-    {"lmar$gin", 42}, {"rmar$gin", 43}, {"tmar$gin", 44}, {"bmar$gin", 45}, {"multi$plot", 46}, {"mxt$ics", 47},
-    {"nomxt$ics", 48}, {"mx2t$ics", 49}, {"nomx2t$ics", 50}, {"myt$ics", 51}, {"nomyt$ics", 52},
-    {"my2t$ics", 53}, {"nomy2t$ics", 54}, {"mzt$ics", 55}, {"nomzt$ics", 56}, {"mcbt$ics", 57},
-    {"nomcbt$ics", 58}, {"of$fsets", 59}, {"or$igin", 60}, {"o$utput", 61}, {"pa$rametric", 62}, {"pm$3d", 63},
-    {"pal$ette", 64}, {"colorb$ox", 65}, {"colorn$ames", 66}, {"colors", 67}, {"p$lot", 68}, {"poi$ntsize", 69},
-    {"pol$ar", 70}, {"pr$int", 71}, {"obj$ect", 72}, {"sa$mples", 73}, {"si$ze", 74}, {"st$yle", 75},
-    {"su$rface", 76}, {"table", 77}, {"t$erminal", 78}, {"termo$ptions", 79}, {"ti$cs", 80}, {"ticsc$ale", 81},
-    {"ticsl$evel", 82}, {"timef$mt", 83}, {"tim$estamp", 84}, {"tit$le", 85}, {"v$ariables", 86},
-    {"ve$rsion", 87}, {"vi$ew", 88}, {"xyp$lane", 89}, {"xda$ta", 90}, {"x2da$ta", 91}, {"yda$ta", 92},
-    {"y2da$ta", 93}, {"zda$ta", 94}, {"cbda$ta", 95}, {"xl$abel", 96}, {"x2l$abel", 97}, {"yl$abel", 98},
-    {"y2l$abel", 99}, {"zl$abel", 100}, {"cbl$abel", 101}, {"xti$cs", 102}, {"noxti$cs", 103}, {"x2ti$cs", 104},
-    {"nox2ti$cs", 105}, {"yti$cs", 106}, {"noyti$cs", 107}, {"y2ti$cs", 108}, {"noy2ti$cs", 109},
-    {"zti$cs", 110}, {"nozti$cs", 111}, {"cbti$cs", 112}, {"nocbti$cs", 113}, {"xdti$cs", 114},
-    {"noxdti$cs", 115}, {"x2dti$cs", 116}, {"nox2dti$cs", 117}, {"ydti$cs", 118}, {"noydti$cs", 119},
-    {"y2dti$cs", 120}, {"noy2dti$cs", 121}, {"zdti$cs", 122}, {"nozdti$cs", 123}, {"cbdti$cs", 124},
-    {"nocbdti$cs", 125}, {"xmti$cs", 126}, {"noxmti$cs", 127}, {"x2mti$cs", 128}, {"nox2mti$cs", 129},
-    {"ymti$cs", 130}, {"noymti$cs", 131}, {"y2mti$cs", 132}, {"noy2mti$cs", 133}, {"zmti$cs", 134},
-    {"nozmti$cs", 135}, {"cbmti$cs", 136}, {"nocbmti$cs", 137}, {"xr$ange", 138}, {"x2r$ange", 139},
-    {"yr$ange", 140}, {"y2r$ange", 141}, {"zr$ange", 142}, {"cbr$ange", 143}, {"rr$ange", 144},
-    {"tr$ange", 145}, {"ur$ange", 146}, {"vr$ange", 147}, {"xzeroa$xis", 148}, {"x2zeroa$xis", 149},
-    {"yzeroa$xis", 150}, {"y2zeroa$xis", 151}, {"zzeroa$xis", 152}, {"zeroa$xis", 153}, {"z$ero", 154},
-    {nullptr, 0},
+    {"a$ll", S_ALL}, {"ac$tion_table", S_ACTION_TABLE}, {"at", S_AT}, {"an$gles", S_ANGLES}, {"ar$row", S_ARROW},
+    {"au$toscale", S_AUTOSCALE}, {"b$ars", S_BARS}, {"bind", S_BIND}, {"bor$der", S_BORDER},
+    {"box$width", S_BOXWIDTH}, {"cl$abel", S_CLABEL}, {"c$lip", S_CLIP}, {"cn$trparam", S_CNTRPARAM},
+    {"co$ntours", S_CONTOURS}, {"da$ta", S_DATA}, {"data$file", S_DATAFILE}, {"dg$rid3d", S_DGRID3D},
+    {"du$mmy", S_DUMMY}, {"enc$oding", S_ENCODING}, {"dec$imalsign", S_DECIMALSIGN}, {"fit", S_FIT},
+    {"font$path", S_FONTPATH}, {"fo$rmat", S_FORMAT}, {"fu$nction", S_FUNCTION}, {"fu$nctions", S_FUNCTIONS},
+    {"g$rid", S_GRID}, {"hid$den3d", S_HIDDEN3D}, {"his$torysize", S_HISTORYSIZE}, {"is$osamples", S_ISOSAMPLES},
+    {"k$ey", S_KEY}, {"keyt$itle", S_KEYTITLE}, {"la$bel", S_LABEL}, {"li$nestyle", S_LINESTYLE}, {"ls", S_LS},
+    {"loa$dpath", S_LOADPATH}, {"loc$ale", S_LOCALE}, {"log$scale", S_LOGSCALE}, {"mac$ros", S_MACROS},
+    {"map$ping", S_MAPPING}, {"map$ping3d", S_MAPPING3D}, {"mar$gin", S_MARGIN}, {"lmar$gin", S_LMARGIN},
+    {"rmar$gin", S_RMARGIN}, {"tmar$gin", S_TMARGIN}, {"bmar$gin", S_BMARGIN}, {"multi$plot", S_MULTIPLOT},
+    {"mxt$ics", S_MXTICS}, {"nomxt$ics", S_NOMXTICS}, {"mx2t$ics", S_MX2TICS}, {"nomx2t$ics", S_NOMX2TICS},
+    {"myt$ics", S_MYTICS}, {"nomyt$ics", S_NOMYTICS}, {"my2t$ics", S_MY2TICS}, {"nomy2t$ics", S_NOMY2TICS},
+    {"mzt$ics", S_MZTICS}, {"nomzt$ics", S_NOMZTICS}, {"mcbt$ics", S_MCBTICS}, {"nomcbt$ics", S_NOMCBTICS},
+    {"of$fsets", S_OFFSETS}, {"or$igin", S_ORIGIN}, {"o$utput", S_OUTPUT}, {"pa$rametric", S_PARAMETRIC},
+    {"pm$3d", S_PM3D}, {"pal$ette", S_PALETTE}, {"colorb$ox", S_COLORBOX}, {"colorn$ames", S_COLORNAMES},
+    {"colors", S_COLORS}, {"p$lot", S_PLOT}, {"poi$ntsize", S_POINTSIZE}, {"pol$ar", S_POLAR}, {"pr$int", S_PRINT},
+    {"obj$ect", S_OBJECT}, {"sa$mples", S_SAMPLES}, {"si$ze", S_SIZE}, {"st$yle", S_STYLE}, {"su$rface", S_SURFACE},
+    {"table", S_TABLE}, {"t$erminal", S_TERMINAL}, {"termo$ptions", S_TERMOPTIONS}, {"ti$cs", S_TICS},
+    {"ticsc$ale", S_TICSCALE}, {"ticsl$evel", S_TICSLEVEL}, {"timef$mt", S_TIMEFMT}, {"tim$estamp", S_TIMESTAMP},
+    {"tit$le", S_TITLE}, {"v$ariables", S_VARIABLES}, {"ve$rsion", S_VERSION}, {"vi$ew", S_VIEW},
+    {"xyp$lane", S_XYPLANE}, {"xda$ta", S_XDATA}, {"x2da$ta", S_X2DATA}, {"yda$ta", S_YDATA}, {"y2da$ta", S_Y2DATA},
+    {"zda$ta", S_ZDATA}, {"cbda$ta", S_CBDATA}, {"xl$abel", S_XLABEL}, {"x2l$abel", S_X2LABEL},
+    {"yl$abel", S_YLABEL}, {"y2l$abel", S_Y2LABEL}, {"zl$abel", S_ZLABEL}, {"cbl$abel", S_CBLABEL},
+    {"xti$cs", S_XTICS}, {"noxti$cs", S_NOXTICS}, {"x2ti$cs", S_X2TICS}, {"nox2ti$cs", S_NOX2TICS},
+    {"yti$cs", S_YTICS}, {"noyti$cs", S_NOYTICS}, {"y2ti$cs", S_Y2TICS}, {"noy2ti$cs", S_NOY2TICS},
+    {"zti$cs", S_ZTICS}, {"nozti$cs", S_NOZTICS}, {"cbti$cs", S_CBTICS}, {"nocbti$cs", S_NOCBTICS},
+    {"xdti$cs", S_XDTICS}, {"noxdti$cs", S_NOXDTICS}, {"x2dti$cs", S_X2DTICS}, {"nox2dti$cs", S_NOX2DTICS},
+    {"ydti$cs", S_YDTICS}, {"noydti$cs", S_NOYDTICS}, {"y2dti$cs", S_Y2DTICS}, {"noy2dti$cs", S_NOY2DTICS},
+    {"zdti$cs", S_ZDTICS}, {"nozdti$cs", S_NOZDTICS}, {"cbdti$cs", S_CBDTICS}, {"nocbdti$cs", S_NOCBDTICS},
+    {"xmti$cs", S_XMTICS}, {"noxmti$cs", S_NOXMTICS}, {"x2mti$cs", S_X2MTICS}, {"nox2mti$cs", S_NOX2MTICS},
+    {"ymti$cs", S_YMTICS}, {"noymti$cs", S_NOYMTICS}, {"y2mti$cs", S_Y2MTICS}, {"noy2mti$cs", S_NOY2MTICS},
+    {"zmti$cs", S_ZMTICS}, {"nozmti$cs", S_NOZMTICS}, {"cbmti$cs", S_CBMTICS}, {"nocbmti$cs", S_NOCBMTICS},
+    {"xr$ange", S_XRANGE}, {"x2r$ange", S_X2RANGE}, {"yr$ange", S_YRANGE}, {"y2r$ange", S_Y2RANGE},
+    {"zr$ange", S_ZRANGE}, {"cbr$ange", S_CBRANGE}, {"rr$ange", S_RRANGE}, {"tr$ange", S_TRANGE},
+    {"ur$ange", S_URANGE}, {"vr$ange", S_VRANGE}, {"xzeroa$xis", S_XZEROAXIS}, {"x2zeroa$xis", S_X2ZEROAXIS},
+    {"yzeroa$xis", S_YZEROAXIS}, {"y2zeroa$xis", S_Y2ZEROAXIS}, {"zzeroa$xis", S_ZZEROAXIS},
+    {"zeroa$xis", S_ZEROAXIS}, {"z$ero", S_ZERO},
+    {nullptr, S_NONE},
 };
 
 namespace {
-
-enum set_row {
-  S_ARROW = 5, S_BARS = 7, S_OBJECT = 72, S_LABEL = 32, S_KEY = 30, S_KEYTITLE = 31, S_TIMESTAMP = 84, S_TITLE = 85, S_POINTSIZE = 69, S_STYLE = 75, S_BORDER = 9, S_BOXWIDTH = 10, S_FONTPATH = 22, S_GRID = 26, S_ISOSAMPLES = 29, S_LOADPATH = 35, S_LOCALE = 36,
-  S_MACROS = 38, S_PRINT = 71, S_SAMPLES = 73, S_TABLE = 77,
-};
 
 [[noreturn]] void Unrecognized() { int_error(c_token, "Unrecognized option.  See 'help set'."); }
 
@@ -272,15 +301,18 @@ void SetFunctionStyle() {
 }
 
 void RunRow(int row) {
-  // Rows of one handler per axis, in table order.
-  static int const data_axes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
-  static int const range_axes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS,
-                                   COLOR_AXIS,   R_AXIS,        T_AXIS,       U_AXIS,        V_AXIS};
-  if (row >= 90 && row <= 95) return set_timedata(data_axes[row - 90]);
-  if (row >= 138 && row <= 147) return set_range(range_axes[row - 138]);
-  if (row >= 148 && row <= 152) return set_zeroaxis(data_axes[row - 148]);
-  if (row >= 47 && row <= 58) return set_tic_prop(data_axes[(row - 47) / 2]);
-  if (row >= 102 && row <= 137) return set_tic_prop(data_axes[((row - 102) / 2) % 6]);
+  axis_row const a = axis_row_of(row);
+  switch (a.group) {
+    case axis_row_group::time_data: return set_timedata(a.axis);
+    case axis_row_group::range: return set_range(a.axis);
+    case axis_row_group::zero_axis: return set_zeroaxis(a.axis);
+    case axis_row_group::label: return set_xyzlabel(&axis_label(a.axis));
+    case axis_row_group::minor_tics:
+    case axis_row_group::tics:
+    case axis_row_group::day_tics:
+    case axis_row_group::month_tics: return set_tic_prop(a.axis);
+    case axis_row_group::none: break;
+  }
   switch (row) {
     case S_SAMPLES: SetSamples(); break;
     case S_ISOSAMPLES: SetIsosamples(); break;
@@ -300,71 +332,86 @@ void RunRow(int row) {
     case S_OBJECT: set_object(); break;
     case S_LABEL: set_label(); break;
     case S_KEY: set_key(); break;
-    case 6: set_autoscale(); break;
-    case 80: set_tics(); break;
-    case 81: set_ticscale(); break;
-    case 23: set_format(); break;
-    case 37: set_logscale(); break;
-    case 83: set_timefmt(); break;
-    case 153:
+    case S_AUTOSCALE: set_autoscale(); break;
+    case S_TICS: set_tics(); break;
+    case S_TICSCALE: set_ticscale(); break;
+    case S_FORMAT: set_format(); break;
+    case S_LOGSCALE: set_logscale(); break;
+    case S_TIMEFMT: set_timefmt(); break;
+    case S_ZEROAXIS:
       set_zeroaxis(FIRST_X_AXIS);
       axis_array[FIRST_Y_AXIS].zeroaxis = axis_array[FIRST_X_AXIS].zeroaxis;
       break;
-    case 4: set_angles(); break;
-    case 11: set_clabel(); break;
-    case 12: set_clip(); break;
-    case 13: set_cntrparam(); break;
-    case 14: set_contour(); break;
-    case 16: set_datafile(); break;
-    case 17: set_dgrid3d(); break;
-    case 18: set_dummy(); break;
-    case 19: set_encoding(); break;
-    case 20: set_decimalsign(); break;
-    case 21: set_fit(); break;
-    case 27: set_hidden3d(); break;
-    case 28: set_historysize(); break;
-    case 39:
-    case 40: set_mapping(); break;
-    case 42: set_margin(&lmargin); break;
-    case 43: set_margin(&rmargin); break;
-    case 44: set_margin(&tmargin); break;
-    case 45: set_margin(&bmargin); break;
-    case 46: set_multiplot(); break;
-    case 59: set_offsets(); break;
-    case 60: set_origin(); break;
-    case 61: set_output(); break;
-    case 62: set_parametric(); break;
-    case 63: set_pm3d(); break;
-    case 64: set_palette(); break;
-    case 65: set_colorbox(); break;
-    case 70: set_polar(); break;
-    case 74: set_size(); break;
-    case 76: set_surface(); break;
-    case 78: set_terminal(); break;
-    case 79: set_termoptions(); break;
-    case 82: set_ticslevel(); break;
-    case 88: set_view(); break;
-    case 89: set_xyplane(); break;
-    case 154: set_zero(); break;
+    case S_ANGLES: set_angles(); break;
+    case S_CLABEL: set_clabel(); break;
+    case S_CLIP: set_clip(); break;
+    case S_CNTRPARAM: set_cntrparam(); break;
+    case S_CONTOURS: set_contour(); break;
+    case S_DATAFILE: set_datafile(); break;
+    case S_DGRID3D: set_dgrid3d(); break;
+    case S_DUMMY: set_dummy(); break;
+    case S_ENCODING: set_encoding(); break;
+    case S_DECIMALSIGN: set_decimalsign(); break;
+    case S_FIT: set_fit(); break;
+    case S_HIDDEN3D: set_hidden3d(); break;
+    case S_HISTORYSIZE: set_historysize(); break;
+    case S_MAPPING:
+    case S_MAPPING3D: set_mapping(); break;
+    case S_LMARGIN: set_margin(&lmargin); break;
+    case S_RMARGIN: set_margin(&rmargin); break;
+    case S_TMARGIN: set_margin(&tmargin); break;
+    case S_BMARGIN: set_margin(&bmargin); break;
+    case S_MULTIPLOT: set_multiplot(); break;
+    case S_OFFSETS: set_offsets(); break;
+    case S_ORIGIN: set_origin(); break;
+    case S_OUTPUT: set_output(); break;
+    case S_PARAMETRIC: set_parametric(); break;
+    case S_PM3D: set_pm3d(); break;
+    case S_PALETTE: set_palette(); break;
+    case S_COLORBOX: set_colorbox(); break;
+    case S_POLAR: set_polar(); break;
+    case S_SIZE: set_size(); break;
+    case S_SURFACE: set_surface(); break;
+    case S_TERMINAL: set_terminal(); break;
+    case S_TERMOPTIONS: set_termoptions(); break;
+    case S_TICSLEVEL: set_ticslevel(); break;
+    case S_VIEW: set_view(); break;
+    case S_XYPLANE: set_xyplane(); break;
+    case S_ZERO: set_zero(); break;
     case S_KEYTITLE: set_keytitle(); break;
     case S_TIMESTAMP: set_timestamp(); break;
     case S_TITLE: set_xyzlabel(&title); break;
-    case 96: set_xyzlabel(&axis_label(FIRST_X_AXIS)); break;
-    case 97: set_xyzlabel(&axis_label(SECOND_X_AXIS)); break;
-    case 98: set_xyzlabel(&axis_label(FIRST_Y_AXIS)); break;
-    case 99: set_xyzlabel(&axis_label(SECOND_Y_AXIS)); break;
-    case 100: set_xyzlabel(&axis_label(FIRST_Z_AXIS)); break;
-    case 101: set_xyzlabel(&axis_label(COLOR_AXIS)); break;
     // The old forms, also reached inside an iteration.
-    case 15: SetDataStyle(); break;
-    case 24: SetFunctionStyle(); break;
-    case 33:
-    case 34: set_linestyle(); break;
+    case S_DATA: SetDataStyle(); break;
+    case S_FUNCTION: SetFunctionStyle(); break;
+    case S_LINESTYLE:
+    case S_LS: set_linestyle(); break;
     default: Unrecognized();
   }
 }
 
 }  // namespace
+
+// The per-axis rows name their axes in this order (time data, labels, tics
+// and zero axes use the first six).
+constexpr int kRowAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS,
+                            COLOR_AXIS,   R_AXIS,        T_AXIS,       U_AXIS,        V_AXIS};
+
+axis_row axis_row_of(int row) {
+  // Tic rows come in pairs: the keyword, then its "no" form.
+  auto paired = [row](axis_row_group group, int first) {
+    return axis_row{group, kRowAxes[(row - first) / 2], (row - first) % 2 == 1};
+  };
+  if (row >= S_MXTICS && row <= S_NOMCBTICS) return paired(axis_row_group::minor_tics, S_MXTICS);
+  if (row >= S_XDATA && row <= S_CBDATA) return {axis_row_group::time_data, kRowAxes[row - S_XDATA]};
+  if (row >= S_XLABEL && row <= S_CBLABEL) return {axis_row_group::label, kRowAxes[row - S_XLABEL]};
+  if (row >= S_XTICS && row <= S_NOCBTICS) return paired(axis_row_group::tics, S_XTICS);
+  if (row >= S_XDTICS && row <= S_NOCBDTICS) return paired(axis_row_group::day_tics, S_XDTICS);
+  if (row >= S_XMTICS && row <= S_NOCBMTICS) return paired(axis_row_group::month_tics, S_XMTICS);
+  if (row >= S_XRANGE && row <= S_VRANGE) return {axis_row_group::range, kRowAxes[row - S_XRANGE]};
+  if (row >= S_XZEROAXIS && row <= S_ZZEROAXIS) return {axis_row_group::zero_axis, kRowAxes[row - S_XZEROAXIS]};
+  return {};
+}
 
 void set_command() {
   ++c_token;
@@ -386,6 +433,10 @@ void set_command() {
     set_missing();
   } else {
     check_for_iteration();
+    if (skip_empty_iteration()) {
+      update_gpval_variables(0);
+      return;
+    }
     int const start = c_token;
     do {
       c_token = start;

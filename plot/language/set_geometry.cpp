@@ -7,13 +7,16 @@
 #include <cstring>
 #include <memory>
 
+#include "plot/language/dynarray.h"
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/functions.h"
 #include "plot/language/iteration.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/tables.h"
+#include "plot/language/unset.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/hidden3d.h"
@@ -61,6 +64,64 @@ int dgrid3d_mode = DGRID3D_QNORM;
 
 namespace {
 
+reset_default const clip_points_default(clip_points);
+reset_default const clip_lines1_default(clip_lines1);
+reset_default const clip_lines2_default(clip_lines2);
+reset_default const lmargin_default(lmargin);
+reset_default const rmargin_default(rmargin);
+reset_default const tmargin_default(tmargin);
+reset_default const bmargin_default(bmargin);
+reset_default const loff_default(loff);
+reset_default const roff_default(roff);
+reset_default const toff_default(toff);
+reset_default const boff_default(boff);
+reset_default const xoffset_default(xoffset);
+reset_default const yoffset_default(yoffset);
+reset_default const xsize_default(xsize);
+reset_default const ysize_default(ysize);
+reset_default const aspect_ratio_default(aspect_ratio);
+reset_default const set_dummy_var_default(set_dummy_var);
+reset_default const draw_surface_default(draw_surface);
+reset_default const mapping3d_default(mapping3d);
+reset_default const xyplane_default(xyplane);
+reset_default const draw_contour_default(draw_contour);
+reset_default const label_contours_default(label_contours);
+reset_default const contour_format_default(contour_format);
+reset_default const splot_map_default(splot_map);
+reset_default const aspect_ratio_3D_default(aspect_ratio_3D);
+reset_default const surface_rot_x_default(surface_rot_x);
+reset_default const surface_rot_z_default(surface_rot_z);
+reset_default const surface_scale_default(surface_scale);
+reset_default const surface_zscale_default(surface_zscale);
+reset_default const contour_pts_default(contour_pts);
+reset_default const contour_kind_default(contour_kind);
+reset_default const contour_order_default(contour_order);
+reset_default const contour_levels_default(contour_levels);
+reset_default const contour_levels_kind_default(contour_levels_kind);
+reset_default const dgrid3d_default(dgrid3d);
+reset_default const dgrid3d_row_fineness_default(dgrid3d_row_fineness);
+reset_default const dgrid3d_col_fineness_default(dgrid3d_col_fineness);
+reset_default const dgrid3d_norm_value_default(dgrid3d_norm_value);
+reset_default const dgrid3d_x_scale_default(dgrid3d_x_scale);
+reset_default const dgrid3d_y_scale_default(dgrid3d_y_scale);
+reset_default const dgrid3d_mode_default(dgrid3d_mode);
+
+template <class... Settings>
+void RestoreDefaults(Settings const&... settings) {
+  (restore_default(&settings), ...);
+}
+
+// The modes first: unsetting them puts back the dummy names and the t range.
+void ResetGeometry() {
+  unset_polar();
+  unset_parametric();
+  splot_map_deactivate();
+  reset_hidden3doptions();
+  free_dynarray(&dyn_contour_levels_list);
+  dyn_contour_levels_list = dynarray();
+}
+reset_step const geometry_reset(reset_kind::settings, reset_rank::geometry, ResetGeometry);
+
 bool gMapActive = false;
 float gMapSavedRotX = 60, gMapSavedRotZ = 30, gMapSavedScale = 1;
 
@@ -104,28 +165,16 @@ bool splot_map_is_active() { return gMapActive; }
 
 void reset_view() {
   splot_map_deactivate();
-  splot_map = 0;
-  aspect_ratio_3D = 0;
-  surface_rot_x = 60;
-  surface_rot_z = 30;
-  surface_scale = 1;
-  surface_zscale = 1;
+  RestoreDefaults(splot_map, aspect_ratio_3D, surface_rot_x, surface_rot_z, surface_scale, surface_zscale);
 }
 
 void reset_cntrparam() {
-  contour_pts = 5;
-  contour_kind = 0;
-  contour_order = 4;
-  contour_levels = 5;
-  contour_levels_kind = 0;
+  RestoreDefaults(contour_pts, contour_kind, contour_order, contour_levels, contour_levels_kind);
 }
 
 void reset_dgrid3d() {
-  dgrid3d = false;
-  dgrid3d_row_fineness = dgrid3d_col_fineness = 10;
-  dgrid3d_norm_value = 1;
-  dgrid3d_mode = DGRID3D_QNORM;
-  dgrid3d_x_scale = dgrid3d_y_scale = 1;
+  RestoreDefaults(dgrid3d, dgrid3d_row_fineness, dgrid3d_col_fineness, dgrid3d_norm_value, dgrid3d_x_scale,
+                  dgrid3d_y_scale, dgrid3d_mode);
 }
 
 void set_margin(position* margin) {

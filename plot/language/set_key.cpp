@@ -7,6 +7,7 @@
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/tables.h"
 #include "plot/language/util.h"
@@ -66,6 +67,12 @@ void reset_key() {
   std::free(keyT.font);
   keyT = legend_key();
 }
+
+namespace {
+
+reset_step const key_reset(reset_kind::settings, reset_rank::key, reset_key);
+
+}  // namespace
 
 void set_key() {
   ++c_token;

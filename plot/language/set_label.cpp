@@ -12,7 +12,9 @@
 #include "plot/language/eval.h"
 #include "plot/language/gprintf.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
+#include "plot/language/unset.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 
@@ -87,6 +89,24 @@ text_label title = AxisStyleLabel();
 text_label timelabel = AxisStyleLabel();
 bool timelabel_rotate = false;
 bool timelabel_bottom = true;
+
+namespace {
+
+reset_default const timelabel_rotate_default(timelabel_rotate, reset_kind::settings, reset_rank::labels);
+reset_default const timelabel_bottom_default(timelabel_bottom, reset_kind::settings, reset_rank::labels);
+
+void ResetLabels() {
+  while (first_label) delete_label(nullptr, first_label);
+  for (text_label* l : {&title, &timelabel}) {
+    std::free(l->text);
+    std::free(l->font);
+    *l = AxisStyleLabel();
+  }
+  for (int ax = 0; ax < AXIS_ARRAY_SIZE; ++ax) reset_axis_label(ax);
+}
+reset_step const labels_reset(reset_kind::settings, reset_rank::labels, ResetLabels);
+
+}  // namespace
 
 text_label default_axis_label() { return AxisStyleLabel(); }
 

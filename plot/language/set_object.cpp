@@ -8,9 +8,11 @@
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set_styles.h"
 #include "plot/language/streams.h"
+#include "plot/language/unset.h"
 #include "plot/language/util.h"
 
 namespace zplot {
@@ -213,10 +215,18 @@ t_object default_rectangle = DefaultRectangle();
 
 void reset_object_styles() {
   default_rectangle = DefaultRectangle();
-  default_circle_radius = position();
-  default_circle_radius.scalex = graph;
-  default_circle_radius.x = 0.02;
+  restore_default(&default_circle_radius);
 }
+
+namespace {
+
+void ResetObjects() {
+  while (first_object) delete_object(nullptr, first_object);
+  reset_object_styles();
+}
+reset_step const objects_reset(reset_kind::settings, reset_rank::styles, ResetObjects);
+
+}  // namespace
 
 t_object* new_object(int tag, int type, t_object* old) {
   t_object* o = old;

@@ -13,6 +13,7 @@
 #include "plot/language/gprintf.h"
 #include "plot/language/load_file.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
 #include "plot/language/streams.h"
@@ -25,6 +26,12 @@
 namespace zplot {
 
 int encoding = S_ENC_DEFAULT;
+
+namespace {
+
+reset_default const encoding_default(encoding, reset_kind::fresh, reset_rank::environment);
+
+}  // namespace
 char const* const encoding_names[] = {"default", "iso_8859_1", "iso_8859_2", "iso_8859_9", "iso_8859_15",
                                       "cp437",   "cp850",      "cp852",      "cp1250",     "cp1254",
                                       "koi8r",   "koi8u",      "utf8",       nullptr};

@@ -10,6 +10,7 @@
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
 #include "plot/language/set_geometry.h"
@@ -207,6 +208,18 @@ void reset_palette() {
   sm_palette.gamma = 1.5;
   pm3d_last_set_palette_mode = '0';
 }
+
+namespace {
+
+void ResetPaletteSettings() {
+  if (!enable_reset_palette) return;
+  free_palette_storage(&sm_palette);
+  sm_palette = sm_palette_type();
+  reset_palette();
+}
+reset_step const palette_reset(reset_kind::settings, reset_rank::palette, ResetPaletteSettings);
+
+}  // namespace
 
 void check_palette_grayscale() {
   gradient_struct* const g = sm_palette.gradient;

@@ -7,11 +7,13 @@
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
 #include "plot/language/tables.h"
+#include "plot/language/unset.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/term.h"
@@ -32,6 +34,33 @@ position default_circle_radius = [] {
 double bar_size = 1.0;
 int bar_layer = 1;
 double pointsize = 1.0;
+
+namespace {
+
+reset_default const default_fillstyle_default(default_fillstyle, reset_kind::settings, reset_rank::styles);
+reset_default const filledcurves_opts_data_default(filledcurves_opts_data, reset_kind::settings, reset_rank::styles);
+reset_default const filledcurves_opts_func_default(filledcurves_opts_func, reset_kind::settings, reset_rank::styles);
+reset_default const default_circle_radius_default(default_circle_radius, reset_kind::settings, reset_rank::styles);
+reset_default const bar_size_default(bar_size, reset_kind::settings, reset_rank::styles);
+reset_default const bar_layer_default(bar_layer, reset_kind::settings, reset_rank::styles);
+reset_default const pointsize_default(pointsize, reset_kind::settings, reset_rank::styles);
+
+void ResetStyleLists() {
+  while (first_arrow) {
+    arrow_def* const next = first_arrow->next;
+    first_arrow->~arrow_def();
+    std::free(first_arrow);
+    first_arrow = next;
+  }
+  free_arrowstyle(first_arrowstyle);
+  first_arrowstyle = nullptr;
+  while (first_linestyle) delete_linestyle(&first_linestyle, nullptr, first_linestyle);
+  std::free(histogram_opts.title_font);
+  histogram_opts = histogram_style();
+}
+reset_step const style_lists_reset(reset_kind::settings, reset_rank::styles, ResetStyleLists);
+
+}  // namespace
 
 namespace {
 

@@ -7,11 +7,14 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
+#include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
 #include "plot/language/set_axes.h"
@@ -63,6 +66,37 @@ double TicValue(int ax) {
   return real_expression();
 }
 
+// The marks of one list, handed to the axis together when the list ends or
+// an error ends it: one sort instead of a search per mark.
+class pending_marks {
+ public:
+  explicit pending_marks(int ax) : mAxis(ax) {}
+  ~pending_marks() { Flush(); }
+  pending_marks(pending_marks const&) = delete;
+  pending_marks& operator=(pending_marks const&) = delete;
+
+  void Add(owned_text label, double position, int level) {
+    auto* const mark = static_cast<ticmark*>(gp_alloc(sizeof(ticmark), "tic mark"));
+    *mark = ticmark();
+    mark->position = position;
+    mark->level = level;
+    mark->label = label.release();
+    *mTail = mark;
+    mTail = &mark->next;
+  }
+
+  void Flush() {
+    add_tic_marks(mAxis, mHead);
+    mHead = nullptr;
+    mTail = &mHead;
+  }
+
+ private:
+  int mAxis;
+  ticmark* mHead = nullptr;
+  ticmark** mTail = &mHead;
+};
+
 void UserList(int ax) {
   ticdef& def = axis_array[ax].ticdef_;
   ++c_token;
@@ -74,7 +108,9 @@ void UserList(int ax) {
     free_marklist(def.user);
     def.user = nullptr;
   }
-  while (!END_OF_COMMAND() && !equals(c_token, ")")) {
+  pending_marks marks(ax);
+  for (unsigned items = 1; !END_OF_COMMAND() && !equals(c_token, ")"); ++items) {
+    if (items % 1024 == 0) check_deadline();
     int const start = c_token;
     owned_text label(try_to_get_string(), &std::free);
     if (label && axis_array[ax].is_time && (equals(c_token, ",") || equals(c_token, ")"))) {
@@ -84,11 +120,12 @@ void UserList(int ax) {
     double const position = TicValue(ax);
     int level = 0;
     if (!END_OF_COMMAND() && !equals(c_token, ",") && !equals(c_token, ")")) level = int_expression();
-    add_tic_user(ax, label.get(), position, level);
+    marks.Add(std::move(label), position, level);
     if (!equals(c_token, ",")) break;
     ++c_token;
   }
   if (!equals(c_token, ")")) {
+    marks.Flush();
     free_marklist(def.user);
     def.user = nullptr;
     int_error(c_token, "expecting right parenthesis )");

@@ -153,41 +153,16 @@ void disp_at(at_type const* table, int depth) {
 
 namespace {
 
-// Rows of set_tbl, numbered in table order.
-enum show_row {
-  R_ALL = 1, R_ACTION_TABLE = 2, R_AT = 3, R_ANGLES = 4, R_ARROW = 5, R_AUTOSCALE = 6, R_BARS = 7, R_BIND = 8,
-  R_BORDER = 9, R_BOXWIDTH = 10, R_CLABEL = 11, R_CLIP = 12, R_CNTRPARAM = 13, R_CONTOURS = 14, R_DATA = 15,
-  R_DATAFILE = 16, R_DGRID3D = 17, R_DUMMY = 18, R_ENCODING = 19, R_DECIMALSIGN = 20, R_FIT = 21,
-  R_FONTPATH = 22, R_FORMAT = 23, R_FUNCTION = 24, R_FUNCTIONS = 25, R_GRID = 26, R_HIDDEN3D = 27,
-  R_HISTORYSIZE = 28, R_ISOSAMPLES = 29, R_KEY = 30, R_KEYTITLE = 31, R_LABEL = 32, R_LINESTYLE = 33, R_LS = 34,
-  R_LOADPATH = 35, R_LOCALE = 36, R_LOGSCALE = 37, R_MACROS = 38, R_MAPPING = 39, R_MAPPING3D = 40,
-  R_MARGIN = 41, R_LMARGIN = 42, R_RMARGIN = 43, R_TMARGIN = 44, R_BMARGIN = 45, R_MULTIPLOT = 46, R_OFFSETS = 59, R_ORIGIN = 60, R_OUTPUT = 61,
-  R_PARAMETRIC = 62, R_PM3D = 63, R_PALETTE = 64, R_COLORBOX = 65, R_COLORNAMES = 66, R_COLORS = 67,
-  R_PLOT = 68, R_POINTSIZE = 69, R_POLAR = 70, R_PRINT = 71, R_OBJECT = 72, R_SAMPLES = 73, R_SIZE = 74,
-  R_STYLE = 75, R_SURFACE = 76, R_TABLE = 77, R_TERMINAL = 78, R_TERMOPTIONS = 79, R_TICS = 80,
-  R_TICSCALE = 81, R_TICSLEVEL = 82, R_TIMEFMT = 83, R_TIMESTAMP = 84, R_TITLE = 85, R_VARIABLES = 86,
-  R_VERSION = 87, R_VIEW = 88, R_XYPLANE = 89, R_XDATA = 90, R_XLABEL = 96, R_XTICS = 102, R_XRANGE = 138,
-  R_XZEROAXIS = 148, R_X2ZEROAXIS = 149, R_YZEROAXIS = 150, R_Y2ZEROAXIS = 151, R_ZZEROAXIS = 152,
-  R_ZEROAXIS = 153, R_ZERO = 154,
-};
-
-// Axes of the per-axis rows, in table order.
-int const kDataAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
-int const kRangeAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS,
-                          COLOR_AXIS,   R_AXIS,        T_AXIS,       U_AXIS,        V_AXIS};
-
 [[noreturn]] void NoOption() { int_error(c_token, "'show' does not accept the 'no...' type of 'set' options"); }
 
-// The rows of the per-axis tic keywords, in pairs: the keyword, then its
-// "no" form.
-void ShowAxisTics(int row) {
-  if ((row - R_XTICS) % 2 == 1) NoOption();
-  switch (((row - R_XTICS) / 2) % 6) {
-    case 0: show_tics(true, false, false, true, false, false); break;
-    case 1: show_tics(false, false, false, true, false, false); break;
-    case 2: show_tics(false, true, false, false, true, false); break;
-    case 3: show_tics(false, false, false, false, true, false); break;
-    case 4: show_tics(false, false, true, false, false, false); break;
+// The tic rows of one axis, the minor, day and month forms included.
+void ShowAxisTics(int ax) {
+  switch (ax) {
+    case FIRST_X_AXIS: show_tics(true, false, false, true, false, false); break;
+    case SECOND_X_AXIS: show_tics(false, false, false, true, false, false); break;
+    case FIRST_Y_AXIS: show_tics(false, true, false, false, true, false); break;
+    case SECOND_Y_AXIS: show_tics(false, false, false, false, true, false); break;
+    case FIRST_Z_AXIS: show_tics(false, false, true, false, false, false); break;
     default: show_tics(false, false, false, false, false, true); break;
   }
 }
@@ -225,126 +200,126 @@ void ShowAll();
 }
 
 void RunRow(int row) {
-  if (row == 0) int_error(c_token, "Unrecognized option. See 'help show'.");
+  if (row == S_NONE) int_error(c_token, "Unrecognized option. See 'help show'.");
   ++c_token;
-  if (row >= 47 && row <= 58) {
-    if ((row - 47) % 2 == 1) NoOption();
-    return show_mtics(kDataAxes[(row - 47) / 2]);
+  axis_row const a = axis_row_of(row);
+  if (a.negated) NoOption();
+  switch (a.group) {
+    case axis_row_group::minor_tics: return show_mtics(a.axis);
+    case axis_row_group::tics:
+    case axis_row_group::day_tics:
+    case axis_row_group::month_tics: return ShowAxisTics(a.axis);
+    case axis_row_group::time_data: return show_data_is_timedate(a.axis);
+    case axis_row_group::label: return show_axislabel(a.axis);
+    case axis_row_group::range: return show_range(a.axis);
+    case axis_row_group::zero_axis: return show_zeroaxis(a.axis);
+    case axis_row_group::none: break;
   }
-  if (row >= R_XTICS && row < R_XRANGE) return ShowAxisTics(row);
-  if (row >= R_XDATA && row < R_XDATA + 6) return show_data_is_timedate(kDataAxes[row - R_XDATA]);
-  if (row >= R_XLABEL && row < R_XLABEL + 6) return show_axislabel(kDataAxes[row - R_XLABEL]);
-  if (row >= R_XRANGE && row < R_XZEROAXIS) return show_range(kRangeAxes[row - R_XRANGE]);
   switch (row) {
-    case R_ALL: ShowAll(); break;
-    case R_ACTION_TABLE:
-    case R_AT: ShowActionTable(); break;
-    case R_ANGLES: show_angles(); break;
-    case R_ARROW: {
+    case S_ALL: ShowAll(); break;
+    case S_ACTION_TABLE:
+    case S_AT: ShowActionTable(); break;
+    case S_ANGLES: show_angles(); break;
+    case S_ARROW: {
       int const tag = show_tag();
       std::fputc('\n', show_stream());
       show_arrow(tag);
       break;
     }
-    case R_AUTOSCALE: show_autoscale(); break;
-    case R_BARS: show_bars(); break;
-    case R_BIND: ShowBind(); break;
-    case R_BORDER: show_border(); break;
-    case R_BOXWIDTH: show_boxwidth(); break;
-    case R_DATA:
+    case S_AUTOSCALE: show_autoscale(); break;
+    case S_BARS: show_bars(); break;
+    case S_BIND: ShowBind(); break;
+    case S_BORDER: show_border(); break;
+    case S_BOXWIDTH: show_boxwidth(); break;
+    case S_DATA:
       if (!almost_equals(c_token, "st$yle")) int_error(c_token, "keyword 'style' expected after 'show data'");
       show_data_style();
       ++c_token;
       break;
-    case R_FUNCTION:
-    case R_FUNCTIONS: show_functions(); break;
-    case R_DECIMALSIGN: show_decimalsign(); break;
-    case R_FONTPATH: show_fontpath(); break;
-    case R_FORMAT: show_format(); break;
-    case R_GRID: show_grid(); break;
-    case R_HISTORYSIZE:
-    case R_TABLE: int_error(c_token, "invalid or deprecated syntax");
-    case R_ISOSAMPLES: show_isosamples(); break;
-    case R_KEY: show_key(); break;
-    case R_KEYTITLE: show_keytitle(); break;
-    case R_LABEL:
-    case R_LINESTYLE:
-    case R_LS: {
+    case S_FUNCTION:
+    case S_FUNCTIONS: show_functions(); break;
+    case S_DECIMALSIGN: show_decimalsign(); break;
+    case S_FONTPATH: show_fontpath(); break;
+    case S_FORMAT: show_format(); break;
+    case S_GRID: show_grid(); break;
+    case S_HISTORYSIZE:
+    case S_TABLE: int_error(c_token, "invalid or deprecated syntax");
+    case S_ISOSAMPLES: show_isosamples(); break;
+    case S_KEY: show_key(); break;
+    case S_KEYTITLE: show_keytitle(); break;
+    case S_LABEL:
+    case S_LINESTYLE:
+    case S_LS: {
       int const tag = show_tag();
       std::fputc('\n', show_stream());
-      if (row == R_LABEL)
+      if (row == S_LABEL)
         show_label(tag);
       else
         show_linestyle(tag);
       break;
     }
-    case R_LOADPATH: show_loadpath(); break;
-    case R_LOCALE: show_locale(); break;
-    case R_LOGSCALE: show_logscale(); break;
-    case R_MACROS: show_macros(); break;
-    case R_MULTIPLOT: std::fprintf(show_stream(), "multiplot mode is %s\n", multiplot ? "on" : "off"); break;
-    case R_OFFSETS: show_offsets(); break;
-    case R_OUTPUT: show_output(); break;
-    case R_OBJECT: ShowObject(); break;
-    case R_PLOT: show_plot(); break;
-    case R_POINTSIZE: show_pointsize(); break;
-    case R_PRINT: show_print(); break;
-    case R_SAMPLES: show_samples(); break;
-    case R_STYLE: show_style(); break;
-    case R_TERMOPTIONS: ShowTermoptions(); break;
-    case R_TICS:
-    case R_TICSCALE:
-    case R_TICSLEVEL:
-    case R_XYPLANE: show_tics(true, true, true, true, true, true); break;
-    case R_TIMEFMT: show_timefmt(); break;
-    case R_TIMESTAMP: show_timestamp(); break;
-    case R_TITLE: show_title(); break;
-    case R_VARIABLES: show_variables(); break;
-    case R_VERSION: show_version(show_stream(), writer_form::show); break;
-    case R_XZEROAXIS: show_zeroaxis(FIRST_X_AXIS); break;
-    case R_X2ZEROAXIS: show_zeroaxis(SECOND_X_AXIS); break;
-    case R_YZEROAXIS: show_zeroaxis(FIRST_Y_AXIS); break;
-    case R_Y2ZEROAXIS: show_zeroaxis(SECOND_Y_AXIS); break;
-    case R_ZZEROAXIS: show_zeroaxis(FIRST_Z_AXIS); break;
-    case R_ZEROAXIS:
+    case S_LOADPATH: show_loadpath(); break;
+    case S_LOCALE: show_locale(); break;
+    case S_LOGSCALE: show_logscale(); break;
+    case S_MACROS: show_macros(); break;
+    case S_MULTIPLOT: std::fprintf(show_stream(), "multiplot mode is %s\n", multiplot ? "on" : "off"); break;
+    case S_OFFSETS: show_offsets(); break;
+    case S_OUTPUT: show_output(); break;
+    case S_OBJECT: ShowObject(); break;
+    case S_PLOT: show_plot(); break;
+    case S_POINTSIZE: show_pointsize(); break;
+    case S_PRINT: show_print(); break;
+    case S_SAMPLES: show_samples(); break;
+    case S_STYLE: show_style(); break;
+    case S_TERMOPTIONS: ShowTermoptions(); break;
+    case S_TICS:
+    case S_TICSCALE:
+    case S_TICSLEVEL:
+    case S_XYPLANE: show_tics(true, true, true, true, true, true); break;
+    case S_TIMEFMT: show_timefmt(); break;
+    case S_TIMESTAMP: show_timestamp(); break;
+    case S_TITLE: show_title(); break;
+    case S_VARIABLES: show_variables(); break;
+    case S_VERSION: show_version(show_stream(), writer_form::show); break;
+    case S_ZEROAXIS:
       show_zeroaxis(FIRST_X_AXIS);
       show_zeroaxis(FIRST_Y_AXIS);
       show_zeroaxis(FIRST_Z_AXIS);
       break;
-    case R_ZERO: show_zero(); break;
-    case R_CLABEL:
-    case R_CNTRPARAM:
-    case R_CONTOURS: show_contour(); break;
-    case R_CLIP: show_clip(); break;
-    case R_DATAFILE: show_datafile(); break;
-    case R_DGRID3D: show_dgrid3d(); break;
-    case R_DUMMY: show_dummy(); break;
-    case R_ENCODING: show_encoding(); break;
-    case R_FIT: show_fit(); break;
-    case R_HIDDEN3D: show_hidden3d(); break;
-    case R_MAPPING:
-    case R_MAPPING3D: show_mapping(); break;
-    case R_MARGIN:
-    case R_LMARGIN:
-    case R_RMARGIN:
-    case R_TMARGIN:
-    case R_BMARGIN: show_margin(); break;
-    case R_ORIGIN: show_origin(); break;
-    case R_PARAMETRIC: show_parametric(); break;
-    case R_PM3D: show_pm3d(); break;
-    case R_PALETTE: show_palette(); break;
-    case R_COLORBOX: show_colorbox(); break;
-    case R_COLORNAMES:
-    case R_COLORS:
+    case S_ZERO: show_zero(); break;
+    case S_CLABEL:
+    case S_CNTRPARAM:
+    case S_CONTOURS: show_contour(); break;
+    case S_CLIP: show_clip(); break;
+    case S_DATAFILE: show_datafile(); break;
+    case S_DGRID3D: show_dgrid3d(); break;
+    case S_DUMMY: show_dummy(); break;
+    case S_ENCODING: show_encoding(); break;
+    case S_FIT: show_fit(); break;
+    case S_HIDDEN3D: show_hidden3d(); break;
+    case S_MAPPING:
+    case S_MAPPING3D: show_mapping(); break;
+    case S_MARGIN:
+    case S_LMARGIN:
+    case S_RMARGIN:
+    case S_TMARGIN:
+    case S_BMARGIN: show_margin(); break;
+    case S_ORIGIN: show_origin(); break;
+    case S_PARAMETRIC: show_parametric(); break;
+    case S_PM3D: show_pm3d(); break;
+    case S_PALETTE: show_palette(); break;
+    case S_COLORBOX: show_colorbox(); break;
+    case S_COLORNAMES:
+    case S_COLORS:
       // The printer steps past the keyword itself.
       --c_token;
       show_palette_colornames();
       break;
-    case R_POLAR: show_polar(); break;
-    case R_SIZE: show_size(); break;
-    case R_SURFACE: show_surface(); break;
-    case R_TERMINAL: show_term(); break;
-    case R_VIEW: show_view(); break;
+    case S_POLAR: show_polar(); break;
+    case S_SIZE: show_size(); break;
+    case S_SURFACE: show_surface(); break;
+    case S_TERMINAL: show_term(); break;
+    case S_VIEW: show_view(); break;
     default: NotYet(row);
   }
 }

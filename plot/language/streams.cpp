@@ -1,6 +1,7 @@
 #include "plot/language/streams.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 
 #include "plot/language/run_scope.h"
@@ -63,12 +64,12 @@ FILE* route_engine_diagnostics(FILE* stream) {
 }
 
 std::string take_engine_diagnostics() {
-  engine_lock lock;
+  assert(holds_engine_lock());
   return gDiagnosticsMemory.Take();
 }
 
 std::string take_engine_output() {
-  engine_lock lock;
+  assert(holds_engine_lock());
   return gOutputMemory.Take();
 }
 

@@ -20,7 +20,8 @@ LT_HIDDEN FILE* engine_output();
 // Returns the previous routing (null when it was the memory stream).
 LT_HIDDEN FILE* route_engine_diagnostics(FILE* stream);
 
-// Hand out and clear what the memory streams hold.
+// Hand out and clear what the memory streams hold (under the plot lock:
+// engine_session collects them at the end of each run).
 LT_HIDDEN std::string take_engine_diagnostics();
 LT_HIDDEN std::string take_engine_output();
 

@@ -9,6 +9,7 @@
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/util.h"
 #include "plot/render/term.h"
@@ -18,6 +19,12 @@ namespace zplot {
 linestyle_def* first_linestyle = nullptr;
 arrowstyle_def* first_arrowstyle = nullptr;
 bool prefer_line_styles = false;
+
+namespace {
+
+reset_default const prefer_line_styles_default(prefer_line_styles, reset_kind::settings, reset_rank::styles);
+
+}  // namespace
 
 keyword_table const plotstyle_tbl[] = {
     {"l$ines", LINES}, {"i$mpulses", IMPULSES}, {"p$oints", POINTSTYLE}, {"linesp$oints", LINESPOINTS},

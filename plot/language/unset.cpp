@@ -1,4 +1,5 @@
 // The unset command: one setting off or back to its default.
+#include "plot/language/reset_steps.h"
 #include "plot/language/unset.h"
 
 #include <cstdlib>
@@ -44,20 +45,12 @@ void FreeNode(Node* node) {
   std::free(node);
 }
 
-// The axes of the per-axis rows of the option table, in table order.
-int const kDataAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS, COLOR_AXIS};
-int const kRangeAxes[] = {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS, FIRST_Z_AXIS,
-                          COLOR_AXIS,   R_AXIS,        T_AXIS,       U_AXIS,        V_AXIS};
-
 bool OnlyForSet(int row) {
-  // bind, data, function, functions, fontpath, linestyle, ls, margin,
-  // colornames, colors, plot, termoptions, variables, version, and the
-  // rows that reject set as well.
-  for (int r : {0, 1, 2, 3, 8, 15, 22, 24, 25, 33, 34, 41, 66, 67, 68, 79, 86, 87})
+  if (axis_row_of(row).negated) return true;
+  // Rows that only set takes, and those that set rejects too.
+  for (int r : {S_NONE, S_ALL, S_ACTION_TABLE, S_AT, S_BIND, S_DATA, S_FONTPATH, S_FUNCTION, S_FUNCTIONS,
+                S_LINESTYLE, S_LS, S_MARGIN, S_COLORNAMES, S_COLORS, S_PLOT, S_TERMOPTIONS, S_VARIABLES, S_VERSION})
     if (row == r) return true;
-  // The "no..." tic rows.
-  if (row >= 47 && row <= 58) return row % 2 == 0;
-  if (row >= 102 && row <= 137) return row % 2 == 1;
   return false;
 }
 
@@ -138,8 +131,9 @@ void UnsetDatafile() {
   std::free(missing_val);
   missing_val = nullptr;
   df_separator = 0;
+  char* const comments = gp_strdup("#");
   std::free(df_commentschars);
-  df_commentschars = gp_strdup("#");
+  df_commentschars = comments;
   df_unset_datafile_binary();
 }
 
@@ -260,120 +254,120 @@ void UnsetTimedata(int ax) {
 }
 
 void UnsetRow(int row) {
-  if (row >= 90 && row <= 95) return UnsetTimedata(kDataAxes[row - 90]);
-  if (row >= 96 && row <= 101) return reset_axis_label(kDataAxes[row - 96]);
-  if (row >= 138 && row <= 147) {
-    axis_array[kRangeAxes[row - 138]].range_flags = 0;
-    return;
-  }
-  if (row >= 148 && row <= 152) {
-    axis_array[kDataAxes[row - 148]].zeroaxis = axis().zeroaxis;
-    return;
-  }
-  if (row >= 47 && row <= 58) {
-    axis& a = axis_array[kDataAxes[(row - 47) / 2]];
-    a.minitics = MINI_OFF;
-    a.mtic_freq = 10;
-    return;
-  }
-  if (row >= 102 && row <= 113) return unset_tics(kDataAxes[(row - 102) / 2]);
-  if (row >= 114 && row <= 137) {
-    axis_array[kDataAxes[((row - 114) / 2) % 6]].ticdef_.type = TIC_COMPUTED;
-    return;
+  axis_row const a = axis_row_of(row);
+  switch (a.group) {
+    case axis_row_group::time_data: return UnsetTimedata(a.axis);
+    case axis_row_group::label: return reset_axis_label(a.axis);
+    case axis_row_group::range: axis_array[a.axis].range_flags = 0; return;
+    case axis_row_group::zero_axis: axis_array[a.axis].zeroaxis = axis().zeroaxis; return;
+    case axis_row_group::minor_tics:
+      axis_array[a.axis].minitics = MINI_OFF;
+      axis_array[a.axis].mtic_freq = 10;
+      return;
+    case axis_row_group::tics: return unset_tics(a.axis);
+    case axis_row_group::day_tics:
+    case axis_row_group::month_tics: axis_array[a.axis].ticdef_.type = TIC_COMPUTED; return;
+    case axis_row_group::none: break;
   }
   switch (row) {
-    case 4: ang2rad = 1; break;
-    case 5: UnsetArrow(); break;
-    case 6: UnsetAutoscale(); break;
-    case 7: bar_size = 0; break;
-    case 9: draw_border = user_border = 0; break;
-    case 10:
+    case S_ANGLES: ang2rad = 1; break;
+    case S_ARROW: UnsetArrow(); break;
+    case S_AUTOSCALE: UnsetAutoscale(); break;
+    case S_BARS: bar_size = 0; break;
+    case S_BORDER: draw_border = user_border = 0; break;
+    case S_BOXWIDTH:
       boxwidth = -1;
       boxwidth_is_absolute = true;
       break;
-    case 11: label_contours = false; break;
-    case 12: UnsetClip(); break;
-    case 13: reset_cntrparam(); break;
-    case 14: draw_contour = 0; break;
-    case 16: UnsetDatafile(); break;
-    case 17: reset_dgrid3d(); break;
-    case 18:
+    case S_CLABEL: label_contours = false; break;
+    case S_CLIP: UnsetClip(); break;
+    case S_CNTRPARAM: reset_cntrparam(); break;
+    case S_CONTOURS: draw_contour = 0; break;
+    case S_DATAFILE: UnsetDatafile(); break;
+    case S_DGRID3D: reset_dgrid3d(); break;
+    case S_DUMMY:
       std::strcpy(set_dummy_var[0], "x");
       std::strcpy(set_dummy_var[1], "y");
       break;
-    case 19: encoding = S_ENC_DEFAULT; break;
-    case 20:
+    case S_ENCODING: encoding = S_ENC_DEFAULT; break;
+    case S_DECIMALSIGN:
       std::free(decimalsign);
       decimalsign = nullptr;
       std::free(numeric_locale);
       numeric_locale = nullptr;
       break;
-    case 21:
+    case S_FIT:
       std::free(fitlogfile);
       fitlogfile = nullptr;
       fit_errorvariables = false;
       break;
-    case 23: UnsetFormat(); break;
-    case 26:
+    case S_FORMAT: UnsetFormat(); break;
+    case S_GRID:
       for (axis& a : axis_array) a.gridmajor = a.gridminor = false;
       break;
-    case 27: hidden3d = false; break;
-    case 28: int_error(c_token, "Command 'unset historysize' requires history support.");
-    case 29: iso_samples_1 = iso_samples_2 = 10; break;
-    case 30: keyT.visible = false; break;
-    case 31: keyT.title[0] = 0; break;
-    case 32: UnsetLabel(); break;
-    case 35: loadpath_handler(ACTION_CLEAR, nullptr); break;
-    case 36: locale_handler(ACTION_INIT, nullptr); break;
-    case 37: UnsetLogscale(); break;
-    case 38: expand_macros = false; break;
-    case 39:
-    case 40: mapping3d = 0; break;
-    case 42: lmargin = default_margin; break;
-    case 43: rmargin = default_margin; break;
-    case 44: tmargin = default_margin; break;
-    case 45: bmargin = default_margin; break;
-    case 46: term_end_multiplot(); break;
-    case 59: loff.x = roff.x = toff.y = boff.y = 0; break;
-    case 60: xoffset = yoffset = 0; break;
-    case 61: UnsetOutput(); break;
-    case 62: unset_parametric(); break;
-    case 63: UnsetPm3d(); break;
-    case 64: diag_puts("you can't unset the palette.\n"); break;
-    case 65:
+    case S_HIDDEN3D: hidden3d = false; break;
+    case S_HISTORYSIZE: int_error(c_token, "Command 'unset historysize' requires history support.");
+    case S_ISOSAMPLES:
+      restore_default(&iso_samples_1);
+      restore_default(&iso_samples_2);
+      break;
+    case S_KEY: keyT.visible = false; break;
+    case S_KEYTITLE: keyT.title[0] = 0; break;
+    case S_LABEL: UnsetLabel(); break;
+    case S_LOADPATH: loadpath_handler(ACTION_CLEAR, nullptr); break;
+    case S_LOCALE: locale_handler(ACTION_INIT, nullptr); break;
+    case S_LOGSCALE: UnsetLogscale(); break;
+    case S_MACROS: expand_macros = false; break;
+    case S_MAPPING:
+    case S_MAPPING3D: mapping3d = 0; break;
+    case S_LMARGIN: lmargin = default_margin; break;
+    case S_RMARGIN: rmargin = default_margin; break;
+    case S_TMARGIN: tmargin = default_margin; break;
+    case S_BMARGIN: bmargin = default_margin; break;
+    case S_MULTIPLOT: term_end_multiplot(); break;
+    case S_OFFSETS: loff.x = roff.x = toff.y = boff.y = 0; break;
+    case S_ORIGIN: xoffset = yoffset = 0; break;
+    case S_OUTPUT: UnsetOutput(); break;
+    case S_PARAMETRIC: unset_parametric(); break;
+    case S_PM3D: UnsetPm3d(); break;
+    case S_PALETTE: diag_puts("you can't unset the palette.\n"); break;
+    case S_COLORBOX:
       color_box = default_color_box;
       color_box.where = 'n';
       break;
-    case 69: pointsize = 1; break;
-    case 70: unset_polar(); break;
-    case 71: print_set_output(nullptr, false); break;
-    case 72: UnsetObject(); break;
-    case 73: samples_1 = samples_2 = 100; break;
-    case 74: xsize = ysize = 1; break;
-    case 75: UnsetStyle(); break;
-    case 76: draw_surface = false; break;
-    case 77:
+    case S_POINTSIZE: pointsize = 1; break;
+    case S_POLAR: unset_polar(); break;
+    case S_PRINT: print_set_output(nullptr, false); break;
+    case S_OBJECT: UnsetObject(); break;
+    case S_SAMPLES:
+      restore_default(&samples_1);
+      restore_default(&samples_2);
+      break;
+    case S_SIZE: xsize = ysize = 1; break;
+    case S_STYLE: UnsetStyle(); break;
+    case S_SURFACE: draw_surface = false; break;
+    case S_TABLE:
       if (table_outfile) std::fclose(table_outfile);
       table_outfile = nullptr;
       table_mode = false;
       break;
-    case 78: UnsetTerminal(); break;
-    case 80: unset_tics(AXIS_ARRAY_SIZE); break;
-    case 81: UnsetTicscale(); break;
-    case 82:
-    case 89: xyplane = xyplane_struct(); break;
-    case 83: unset_timefmt(); break;
-    case 84:
+    case S_TERMINAL: UnsetTerminal(); break;
+    case S_TICS: unset_tics(AXIS_ARRAY_SIZE); break;
+    case S_TICSCALE: UnsetTicscale(); break;
+    case S_TICSLEVEL:
+    case S_XYPLANE: xyplane = xyplane_struct(); break;
+    case S_TIMEFMT: unset_timefmt(); break;
+    case S_TIMESTAMP:
       unset_axislabel_or_title(&timelabel);
       timelabel_rotate = false;
       timelabel_bottom = true;
       break;
-    case 85: unset_axislabel_or_title(&title); break;
-    case 88: reset_view(); break;
-    case 153:
+    case S_TITLE: unset_axislabel_or_title(&title); break;
+    case S_VIEW: reset_view(); break;
+    case S_ZEROAXIS:
       for (axis& a : axis_array) a.zeroaxis = axis().zeroaxis;
       break;
-    case 154: zero = 1e-8; break;
+    case S_ZERO: restore_default(&zero); break;
     default: int_error(c_token, "Unrecognized option.  See 'help unset'.");
   }
 }
@@ -431,7 +425,7 @@ void unset_tics(int ax) {
 
 void unset_timefmt() {
   if (END_OF_COMMAND()) {
-    for (axis& a : axis_array) copy_utf8_cut(a.timefmt, sizeof a.timefmt, "%d/%m/%y,%H:%M");
+    for (axis& a : axis_array) reset_timefmt(&a);
     return;
   }
   int const ax = lookup_table(axisname_tbl, c_token);
@@ -439,7 +433,7 @@ void unset_timefmt() {
     int_warn(c_token, "expected optional axis name");
     return;
   }
-  copy_utf8_cut(axis_array[ax].timefmt, sizeof axis_array[ax].timefmt, "%d/%m/%y,%H:%M");
+  reset_timefmt(&axis_array[ax]);
   ++c_token;
 }
 
@@ -476,8 +470,12 @@ void free_arrowstyle(arrowstyle_def* first) {
 void unset_command() {
   ++c_token;
   check_for_iteration();
+  if (skip_empty_iteration()) {
+    update_gpval_variables(0);
+    return;
+  }
   int const row = lookup_table(set_tbl, c_token);
-  if (row == 0 || OnlyForSet(row)) int_error(c_token, "Unrecognized option.  See 'help unset'.");
+  if (OnlyForSet(row)) int_error(c_token, "Unrecognized option.  See 'help unset'.");
   int const start = ++c_token;
   do {
     c_token = start;

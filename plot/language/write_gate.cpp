@@ -1,5 +1,6 @@
 #include "plot/language/write_gate.h"
 
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "plot/language/run_scope.h"
@@ -41,7 +43,7 @@ bool Split(char const* path, std::vector<std::string>* parts) {
 }  // namespace
 
 bool set_writable_folder(std::string const& folder) {
-  engine_lock lock;
+  assert(holds_engine_lock());
   gFolder.clear();
   if (folder.empty()) return true;
   char resolved[PATH_MAX];
@@ -51,11 +53,17 @@ bool set_writable_folder(std::string const& folder) {
 }
 
 std::string writable_folder() {
-  engine_lock lock;
+  assert(holds_engine_lock());
   return gFolder;
 }
 
+void restore_writable_folder(std::string resolved) {
+  assert(holds_engine_lock());
+  gFolder = std::move(resolved);
+}
+
 FILE* gate_fopen(char const* name, char const* mode) {
+  assert(in_engine_run());
   if (gFolder.empty() || !name || !*name || !mode) return Refuse();
   int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
   if (mode[0] == 'w')

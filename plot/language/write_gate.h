@@ -12,9 +12,12 @@
 namespace zplot {
 
 // The folder the engine may write into; an empty text closes the gate.
-// Returns false (gate closed) when the folder cannot be resolved.
+// Returns false (gate closed) when the folder cannot be resolved. Under the
+// plot lock: hosts name the folder through engine_session.
 LT_HIDDEN bool set_writable_folder(std::string const& folder);
 LT_HIDDEN std::string writable_folder();
+// Puts back a folder that writable_folder returned (no new resolution).
+LT_HIDDEN void restore_writable_folder(std::string resolved);
 
 // fopen for writing through the gate: mode "w" or "a" (a "b" is allowed).
 // A refused name gives null with errno EACCES and creates nothing.

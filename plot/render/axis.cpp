@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/time.h"
 #include "plot/language/util.h"
@@ -52,6 +54,33 @@ void ReadEnd(int ax, double* value, int* autoscale, int bit) {
   }
   *value = real_expression();
 }
+
+}  // namespace
+
+void reset_timefmt(axis* a) {
+  static axis const fresh;
+  std::memcpy(a->timefmt, fresh.timefmt, sizeof a->timefmt);
+}
+
+namespace {
+
+// Every axis record but its time input format: reset keeps it (the reset
+// command puts it back by itself), a fresh state does not.
+void ResetAxes() {
+  char formats[AXIS_ARRAY_SIZE][sizeof axis_array[0].timefmt];
+  for (int i = 0; i < AXIS_ARRAY_SIZE; ++i) std::memcpy(formats[i], axis_array[i].timefmt, sizeof formats[i]);
+  reset_axes();
+  for (int i = 0; i < AXIS_ARRAY_SIZE; ++i) {
+    std::memcpy(axis_array[i].timefmt, formats[i], sizeof formats[i]);
+    axis_array[i].base = 0;
+  }
+}
+reset_step const axes_reset(reset_kind::settings, reset_rank::axes, ResetAxes);
+
+void ResetTimeFormats() {
+  for (axis& a : axis_array) reset_timefmt(&a);
+}
+reset_step const time_formats_reset(reset_kind::fresh, reset_rank::axes, ResetTimeFormats);
 
 }  // namespace
 
@@ -112,25 +141,61 @@ ticmark* prune_dataticks(ticmark* list) {
   return head;
 }
 
-void add_tic_user(int ax, char const* label, double position, int level) {
+namespace {
+
+// Two lists sorted by position as one; on equal positions `a`'s marks first.
+ticmark* MergeMarks(ticmark* a, ticmark* b) {
+  ticmark head;
+  ticmark* tail = &head;
+  while (a && b) {
+    ticmark*& from = b->position < a->position ? b : a;
+    tail->next = from;
+    tail = from;
+    from = from->next;
+  }
+  tail->next = a ? a : b;
+  return head.next;
+}
+
+// Stable merge sort of a list; allocates nothing, so it may run while an
+// error unwinds.
+ticmark* SortMarks(ticmark* list) {
+  if (!list || !list->next) return list;
+  ticmark* slow = list;
+  for (ticmark const* fast = list->next; fast && fast->next; fast = fast->next->next) slow = slow->next;
+  ticmark* const second = slow->next;
+  slow->next = nullptr;
+  return MergeMarks(SortMarks(list), SortMarks(second));
+}
+
+}  // namespace
+
+void add_tic_marks(int ax, ticmark* marks) {
+  if (!marks) return;
   ticdef& def = axis_array[ax].ticdef_;
   if (!def.mix) def.type = TIC_USER;
-  ticmark** link = &def.user;
-  while (*link && (*link)->position < position) link = &(*link)->next;
-  if (*link && (*link)->position == position) {
-    char* const copy = label ? gp_strdup(label) : nullptr;
-    std::free((*link)->label);
-    (*link)->label = copy;
-    (*link)->level = level;
-    return;
+  def.user = MergeMarks(def.user, SortMarks(marks));
+  // Of the marks at one position the one given last stays.
+  for (ticmark** link = &def.user; *link && (*link)->next;) {
+    ticmark* const mark = *link;
+    if (mark->position == mark->next->position) {
+      *link = mark->next;
+      std::free(mark->label);
+      std::free(mark);
+    } else {
+      link = &mark->next;
+    }
   }
+}
+
+void add_tic_user(int ax, char const* label, double position, int level) {
   auto* const mark = static_cast<ticmark*>(gp_alloc(sizeof(ticmark), "tic mark"));
   *mark = ticmark();
   mark->position = position;
   mark->level = level;
-  mark->label = label ? gp_strdup(label) : nullptr;
-  mark->next = *link;
-  *link = mark;
+  add_tic_marks(ax, mark);
+  // In the list already: a failed copy leaves a mark without label, not a leak.
+  if (label) mark->label = gp_strdup(label);
 }
 
 bool some_grid_selected() {

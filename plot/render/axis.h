@@ -85,6 +85,8 @@ struct axis {
 LT_HIDDEN extern axis axis_array[AXIS_ARRAY_SIZE];
 // The axes back to their defaults (ranges from axis_defaults).
 LT_HIDDEN void reset_axes();
+// The axis's time input format back to its default.
+LT_HIDDEN void reset_timefmt(axis* a);
 
 // Reads the inside of a range at the cursor (just after "["), leaving the
 // cursor on the "]"; returns the new autoscale bits.
@@ -93,6 +95,9 @@ LT_HIDDEN double get_writeback_min(int axis);
 // Stores a user tic mark (kind "user list" unless the marks are mixed in);
 // a mark at the same position gets the new label.
 LT_HIDDEN void add_tic_user(int axis, char const* label, double position, int level);
+// Takes the marks of a list (in the order given, any positions) into the
+// axis's user marks at once: one sort, one merge.
+LT_HIDDEN void add_tic_marks(int axis, ticmark* marks);
 LT_HIDDEN void free_marklist(ticmark* list);
 // Drops the marks taken from data files (negative level); the new head.
 LT_HIDDEN ticmark* prune_dataticks(ticmark* list);

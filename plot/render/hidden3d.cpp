@@ -2,6 +2,7 @@
 
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/tables.h"
@@ -10,6 +11,12 @@
 namespace zplot {
 
 bool hidden3d = false;
+
+namespace {
+
+reset_default const hidden3d_default(hidden3d, reset_kind::settings, reset_rank::geometry);
+
+}  // namespace
 int hiddenBacksideLinetypeOffset = 1;
 long hiddenTriangleLinesdrawnPattern = 3;
 int hiddenHandleUndefinedPoints = 1;

@@ -1,5 +1,7 @@
 #include "plot/render/palette.h"
 
+#include "plot/language/reset_steps.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
@@ -20,6 +22,12 @@ color_box_struct const default_color_box = [] {
 }();
 
 color_box_struct color_box = default_color_box;
+
+namespace {
+
+reset_default const color_box_default(color_box, reset_kind::settings, reset_rank::pm3d);
+
+}  // namespace
 
 void free_palette_storage(sm_palette_type* palette) {
   std::free(palette->color);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plot/language/error.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/util.h"
 
@@ -11,6 +12,12 @@ namespace zplot {
 pm3d_struct pm3d;
 
 void pm3d_reset() { pm3d = pm3d_struct(); }
+
+namespace {
+
+reset_step const pm3d_settings_reset(reset_kind::settings, reset_rank::pm3d, pm3d_reset);
+
+}  // namespace
 
 int get_pm3d_at_option(char* dest) {
   static char const kMessage[] =

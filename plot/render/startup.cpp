@@ -41,15 +41,20 @@ void bail_to_command_line() {
   throw engine_error{};
 }
 
+bool engine_started() { return gStarted; }
+
+// Started only once every step has succeeded: a start-up that an allocation
+// failure ended is run again by the next run, each step safe to repeat.
 void init_plot_language() {
   if (gStarted) return;
-  gStarted = true;
   Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
   udv_pi.udv_undef = false;
   extend_input_line();
   extend_token_table();
-  replot_line = static_cast<char*>(gp_alloc(1, "string"));
-  replot_line[0] = 0;
+  if (!replot_line) {
+    replot_line = static_cast<char*>(gp_alloc(1, "string"));
+    replot_line[0] = 0;
+  }
   interactive = false;
   loadpath_handler(ACTION_INIT, nullptr);
   locale_handler(ACTION_INIT, nullptr);
@@ -58,6 +63,7 @@ void init_plot_language() {
   // The settings start where every chart's "reset" puts them.
   reset_settings();
   update_gpval_variables(3);
+  gStarted = true;
 }
 
 void interrupt_setup() {}

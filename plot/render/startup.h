@@ -20,6 +20,8 @@ LT_HIDDEN double latof(char const* text);
 // table, "pi" and the start-up GPVAL_ variables. Runs once; later calls do
 // nothing. Must run under the plot lock (the run scope calls it).
 LT_HIDDEN void init_plot_language();
+// True once the start-up has run to its end.
+LT_HIDDEN bool engine_started();
 
 LT_HIDDEN void interrupt_setup();
 // File names are used as written: a leading "~" is not expanded.

@@ -7,6 +7,7 @@
 
 #include "plot/language/alloc.h"
 #include "plot/language/load_file.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/language/write_gate.h"
@@ -99,6 +100,12 @@ void term_fresh_state() {
   term_set_output(nullptr);
   multiplot = false;
 }
+
+namespace {
+
+reset_step const terminal_reset(reset_kind::fresh, reset_rank::environment, term_fresh_state);
+
+}  // namespace
 
 void term_end_plot() {}
 

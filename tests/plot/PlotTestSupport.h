@@ -1,7 +1,7 @@
 #pragma once
 
-// Running pieces of the plotting engine from tests: always inside a run
-// scope, with the diagnostics captured.
+// Running pieces of the plotting engine from tests: always through an engine
+// session, which hands back the run's own texts.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "plot/language/command.h"
 
-#include "plot/language/run_scope.h"
+#include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 
@@ -23,14 +23,9 @@ struct RunResult {
 
 template <class F>
 RunResult RunEngine(F&& body) {
-  zplot::take_engine_diagnostics();
-  RunResult r;
-  {
-    zplot::run_scope scope;
-    r.ok = scope.Run(std::forward<F>(body));
-  }
-  r.diagnostics = zplot::take_engine_diagnostics();
-  return r;
+  zplot::engine_session session;
+  zplot::run_result const run = session.run(std::forward<F>(body));
+  return RunResult{run.ok, run.diagnostics};
 }
 
 // Puts the line into the input buffer and scans it (inside a run).
@@ -49,20 +44,14 @@ struct ScriptResult {
 
 // Runs the lines one by one through the interpreter in one run, as the
 // plotter bridge does (each line ended by ";").
-inline ScriptResult RunScript(std::vector<std::string> const& lines, zplot::run_options const& options = {}) {
-  zplot::take_engine_diagnostics();
-  zplot::take_engine_output();
-  ScriptResult r;
-  {
-    zplot::run_scope scope(options);
-    r.ok = scope.Run([&] {
-      for (std::string const& line : lines) zplot::do_string((line + ";").c_str());
-    });
-  }
-  r.diagnostics = zplot::take_engine_diagnostics();
-  r.output = zplot::take_engine_output();
-  return r;
+inline ScriptResult RunScript(std::vector<std::string> const& lines, zplot::session_options const& options = {}) {
+  zplot::engine_session session(options);
+  zplot::run_result const run = session.run_lines(lines);
+  return ScriptResult{run.ok, run.diagnostics, run.output};
 }
+
+// The fresh engine state of a session of its own; false when it failed.
+inline bool FreshState() { return zplot::engine_session().fresh_state().ok; }
 
 // "ok", or the message of the error that ended the run.
 inline std::string ErrorOf(ScriptResult const& r) {

@@ -2,10 +2,12 @@
 // error variables, and a clean next run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
@@ -110,41 +112,51 @@ TEST(Errors, TheNextRunWorks) {
   EXPECT_EQ(next.diagnostics, "");
 }
 
-TEST(RunScope, DeadlineEndsTheRun) {
-  zplot::run_options options;
+TEST(EngineSession, DeadlineEndsTheRun) {
+  zplot::session_options options;
   options.time_limit = std::chrono::milliseconds(20);
-  zplot::take_engine_diagnostics();
-  bool ok = true;
+  zplot::engine_session session(options);
   int checks = 0;
-  {
-    zplot::run_scope scope(options);
-    ok = scope.Run([&] {
-      for (;;) {
-        zplot::check_deadline();
-        ++checks;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
-  EXPECT_FALSE(ok);
+  auto const r = session.run([&] {
+    for (;;) {
+      zplot::check_deadline();
+      ++checks;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  EXPECT_FALSE(r.ok);
   EXPECT_GT(checks, 0);
-  EXPECT_EQ(zplot::take_engine_diagnostics(), "line 0: script time limit exceeded\n\n");
+  EXPECT_EQ(r.error, "script time limit exceeded");
+  EXPECT_EQ(r.diagnostics, "line 0: script time limit exceeded\n\n");
   // Outside runs and in the next run there is no stale deadline.
-  auto const r = RunEngine([] { zplot::check_deadline(); });
-  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(RunEngine([] { zplot::check_deadline(); }).ok);
 }
 
-TEST(RunScope, DiagnosticsMayGoToAFile) {
+TEST(EngineSession, ErrorsOfEveryReporterAreTheResultsMessage) {
+  zplot::engine_session session;
+  EXPECT_EQ(session.do_string("x = no_such_name").error, "undefined variable: no_such_name");
+  auto const os = session.run([] {
+    errno = ENOENT;
+    zplot::os_error(zplot::NO_CARET, "cannot open \"%s\"", "data.txt");
+  });
+  EXPECT_EQ(os.error, "cannot open \"data.txt\": No such file or directory");
+  EXPECT_EQ(session.run([] { zplot::graph_error("%s", "bad drawing"); }).error, "bad drawing");
+  auto const fine = session.do_string("print 1");
+  EXPECT_TRUE(fine.ok);
+  EXPECT_EQ(fine.error, "");
+  EXPECT_EQ(fine.diagnostics, "1\n");
+}
+
+TEST(EngineSession, DiagnosticsMayGoToAFile) {
   FILE* file = tmpfile();
   ASSERT_NE(file, nullptr);
-  zplot::run_options options;
+  zplot::session_options options;
   options.diagnostics = file;
-  zplot::take_engine_diagnostics();
   {
-    zplot::run_scope scope(options);
-    scope.Run([] { zplot::int_warn(zplot::NO_CARET, "%s", "to the file"); });
+    zplot::engine_session session(options);
+    auto const r = session.run([] { zplot::int_warn(zplot::NO_CARET, "%s", "to the file"); });
+    EXPECT_EQ(r.diagnostics, "");
   }
-  EXPECT_EQ(zplot::take_engine_diagnostics(), "");
   std::rewind(file);
   char text[64] = "";
   ASSERT_NE(std::fgets(text, sizeof text, file), nullptr);
@@ -152,53 +164,104 @@ TEST(RunScope, DiagnosticsMayGoToAFile) {
   std::fclose(file);
 }
 
-TEST(RunScope, OutputStreamIsHandedOutAndCleared) {
-  RunEngine([] { std::fputs("table row\n", zplot::engine_output()); });
-  EXPECT_EQ(zplot::take_engine_output(), "table row\n");
-  EXPECT_EQ(zplot::take_engine_output(), "");
+TEST(EngineSession, OutputBelongsToItsRun) {
+  zplot::engine_session session;
+  EXPECT_EQ(session.run([] { std::fputs("table row\n", zplot::engine_output()); }).output, "table row\n");
+  EXPECT_EQ(session.do_string("a = 1").output, "");
 }
 
-TEST(RunScope, NestedScopesPassErrorsToTheOuterOne) {
+TEST(EngineSession, NestedRunsPassErrorsToTheOuterOne) {
+  zplot::engine_session session;
   bool after_inner = false;
-  auto const r = RunEngine([&] {
-    zplot::run_scope inner;
-    inner.Run([] { zplot::int_error(zplot::NO_CARET, "inner"); });
+  auto const r = session.run([&] {
+    zplot::engine_session inner;
+    inner.run([] { zplot::int_error(zplot::NO_CARET, "inner"); });
     after_inner = true;
   });
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(after_inner);
+  EXPECT_EQ(r.error, "inner");
 }
 
-TEST(RunScope, RunsAreSerialised) {
-  int inside = 0, most = 0;
-  auto body = [&] {
-    for (int i = 0; i < 50; ++i) {
-      zplot::run_scope scope;
-      scope.Run([&] {
-        most = std::max(most, ++inside);
+// The shape the plotter bridge needs: the lock held while folder, fresh
+// state, run and texts follow each other, sessions nested on one thread.
+TEST(EngineSession, NestedSessionsAndTheBridgeSequenceReturn) {
+  std::string const dir = zrtest::TempDir();
+  zplot::engine_session outer;
+  zplot::session_options options;
+  options.writable_folder = dir;
+  {
+    zplot::engine_session session(options);
+    EXPECT_TRUE(session.fresh_state().ok);
+    auto const r = session.run_lines({"set print 'p.txt'", "print 'to the file'", "set print", "print 'shown'",
+                                      "print no_such_name", "print 'not run'"});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "undefined variable: no_such_name");
+    EXPECT_EQ(r.diagnostics.substr(0, 6), "shown\n");
+    EXPECT_EQ(r.diagnostics.find("not run"), std::string::npos);
+    EXPECT_EQ(zrtest::ReadFile(dir + "/p.txt"), "to the file\n");
+  }
+  // The folder was the inner session's only.
+  EXPECT_EQ(outer.writable_folder(), "");
+  EXPECT_FALSE(outer.do_string("save functions '" + dir + "/f.gp'").ok);
+}
+
+// Each thread's runs print and fail with texts of their own; a run's result
+// must hold exactly what that run gives alone, and no two bodies overlap.
+TEST(EngineSession, RunsAreSerialisedAndKeepTheirOwnTexts) {
+  constexpr int kRuns = 100;
+  std::atomic<int> inside{0};
+  std::atomic<int> most{0};
+  auto script = [](char thread, int i) {
+    std::string const tag = std::string(1, thread) + std::to_string(i);
+    return std::vector<std::string>{"print '" + tag + "'", "print no_such_" + tag};
+  };
+  std::vector<zplot::run_result> results[2];
+  auto body = [&](int t) {
+    for (int i = 0; i < kRuns; ++i) {
+      zplot::engine_session session;
+      results[t].push_back(session.run([&] {
+        struct Inside {
+          std::atomic<int>& count;
+          ~Inside() { --count; }
+        } const guard{inside};  // the run ends by the error
+        int const now = ++inside;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
         std::this_thread::yield();
-        --inside;
-      });
+        for (std::string const& line : script("ab"[t], i)) zplot::do_string((line + ";").c_str());
+      }));
     }
   };
-  std::thread a(body), b(body);
+  std::thread a(body, 0), b(body, 1);
   a.join();
   b.join();
-  EXPECT_EQ(most, 1);
+  EXPECT_EQ(most.load(), 1);
+  for (int t = 0; t < 2; ++t) {
+    ASSERT_EQ(results[t].size(), std::size_t(kRuns));
+    for (int i = 0; i < kRuns; ++i) {
+      std::string const tag = std::string(1, "ab"[t]) + std::to_string(i);
+      zplot::run_result const alone = zplot::engine_session().run_lines(script("ab"[t], i));
+      EXPECT_EQ(results[t][i].error, "undefined variable: no_such_" + tag);
+      EXPECT_EQ(results[t][i].diagnostics, alone.diagnostics) << tag;
+      EXPECT_EQ(alone.diagnostics.substr(0, tag.size() + 1), tag + "\n");
+    }
+  }
 }
 
 }  // namespace
 
 namespace {
 
-TEST(RunScope, MemoryStreamsAreBounded) {
+TEST(EngineSession, MemoryStreamsAreBounded) {
   std::string const chunk(1 << 20, 'x');
-  zptest::RunEngine([&] {
+  zplot::engine_session session;
+  auto const r = session.run([&] {
     for (int i = 0; i < 70; ++i) std::fputs(chunk.c_str(), zplot::engine_output());
   });
-  std::string const text = zplot::take_engine_output();
-  EXPECT_EQ(text.size(), std::size_t(64) << 20);
-  EXPECT_EQ(zplot::take_engine_output(), "");
+  EXPECT_EQ(r.output.size(), std::size_t(64) << 20);
+  EXPECT_EQ(session.do_string("a = 1").output, "");
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ class WriteGate : public ::testing::Test {
     mOutside = zrtest::TempDir();
   }
   void TearDown() override {
-    zplot::set_writable_folder("");
     RunScript({"set print", "set table"});
   }
   std::string mDir, mOutside;
+  zplot::engine_session mSession;  // holds the write folder for the test
 };
 
 TEST_F(WriteGate, ClosedWithoutAFolder) {
@@ -91,7 +91,7 @@ TEST_F(WriteGate, ClosedWithoutAFolder) {
 }
 
 TEST_F(WriteGate, InsideTheFolderOnly) {
-  ASSERT_TRUE(zplot::set_writable_folder(mDir));
+  ASSERT_TRUE(mSession.set_writable_folder(mDir));
   ASSERT_EQ(symlink(mOutside.c_str(), (mDir + "/out").c_str()), 0);
   ASSERT_EQ(symlink((mOutside + "/f").c_str(), (mDir + "/f").c_str()), 0);
   ASSERT_EQ(mkdir((mDir + "/sub").c_str(), 0700), 0);
@@ -125,7 +125,7 @@ TEST_F(WriteGate, InsideTheFolderOnly) {
 TEST(Hostile, EndlessRunsMeetTheDeadline) {
   std::string const dir = zrtest::TempDir();
   zrtest::WriteFile(dir + "/again.gp", "a = 1\nreread\n");
-  zplot::run_options options;
+  zplot::session_options options;
   options.time_limit = std::chrono::seconds(1);
   std::vector<std::vector<std::string>> const scripts = {
       {"load '" + dir + "/again.gp'"},

@@ -102,7 +102,7 @@ TEST_F(Replot, TheCommandRunsTheRebuiltLine) {
   EXPECT_EQ(r.diagnostics, "1\n2\n");
   EXPECT_EQ(gRequests, (std::vector<std::string>{"plot sin(x), cos(x)", "plot sin(x), cos(x)"}));
   EXPECT_EQ(ErrorOf(RunScript({"set terminal unknown", "replot [0:1]"})), "cannot set range with replot");
-  zplot::fresh_engine_state();
+  zptest::FreshState();
 }
 
 TEST_F(Replot, Errors) {

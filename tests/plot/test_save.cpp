@@ -194,7 +194,7 @@ TEST(Save, TheBannerTakesItsFormFromTheCaller) {
   char* data = nullptr;
   std::size_t size = 0;
   FILE* routed = open_memstream(&data, &size);
-  zplot::run_options o;
+  zplot::session_options o;
   o.diagnostics = routed;
   auto const shown = RunScript({"show version", "save functions '-'"}, o);
   std::fclose(routed);

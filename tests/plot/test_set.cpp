@@ -10,6 +10,7 @@
 #include "plot/language/functions.h"
 #include "plot/language/reset.h"
 #include "plot/language/set.h"
+#include "plot/language/set_label.h"
 #include "plot/render/axis.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using zptest::RunScript;
 
 void FreshSettings() {
+  RunScript({});  // the engine's start-up first: it sets these too
   zplot::reset_axes();
   zplot::samples_1 = zplot::samples_2 = 100;
   zplot::iso_samples_1 = zplot::iso_samples_2 = 10;
@@ -132,7 +134,39 @@ TEST(Set, EveryOptionWordReachesItsHandler) {
     bool const stand_in = word == "multiplot";
     EXPECT_EQ(r.diagnostics.find("not available") != std::string::npos, stand_in) << word << ": " << r.diagnostics;
   }
-  zplot::fresh_engine_state();
+  zptest::FreshState();
+}
+
+}  // namespace
+
+namespace {
+
+std::string LabelTags() {
+  std::string out;
+  for (zplot::text_label const* l = zplot::first_label; l; l = l->next) out += std::to_string(l->tag) + " ";
+  return out;
+}
+
+// An iteration without a pass runs nothing, in set as in unset, and the
+// statement after it still runs.
+TEST(Set, EmptyIterationsRunNothing) {
+  std::vector<Case> const cases = {
+      {{"set for [i=3:1] label i 'E' at 0,0"}, "labels  i=3"},
+      {{"set for [w in ''] label 1 'x' at 0,0"}, "labels  i=0"},
+      {{"set for [i=1:3:-1] label i 'E' at 0,0; i = 7"}, "labels  i=7"},
+      {{"set label 3 'keep' at 0,0", "unset for [i=5:4] label i-2"}, "labels 3  i=5"},
+      {{"set for [i=1:2] label i 'E' at 0,0"}, "labels 1 2  i=3"},
+      {{"set label 3 'keep' at 0,0", "unset for [i=5:5] label i-2"}, "labels  i=6"},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> lines = {"unset label", "i = 0"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    auto const r = RunScript(lines);
+    ASSERT_TRUE(r.ok) << c.lines.back() << "\n" << r.diagnostics;
+    EXPECT_EQ("labels " + LabelTags() + " i=" + zptest::Describe(zptest::Evaluate("i")).substr(4), c.expected)
+        << c.lines.back();
+  }
+  RunScript({"unset label"});
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(SetHostile, ColourGeometryAndEnvironmentLinesEndCleanly) {
     auto const r = RunScript({line});
     (void)r;  // an error is fine; a crash or a sanitizer report is not
   }
-  EXPECT_TRUE(zplot::fresh_engine_state());
+  EXPECT_TRUE(zptest::FreshState());
 }
 
 }  // namespace

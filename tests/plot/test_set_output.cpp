@@ -101,17 +101,17 @@ TEST(SetOutput, TerminalChoice) {
   EXPECT_EQ(ErrorOf(RunScript({"unset output"})), "you can't change the output in multiplot mode");
   EXPECT_EQ(ErrorOf(RunScript({"unset terminal"})), "You can't change the terminal in multiplot mode");
   zplot::multiplot = false;
-  zplot::fresh_engine_state();
+  zptest::FreshState();
 }
 
 class Files : public ::testing::Test {
  protected:
   void SetUp() override { mDir = zrtest::TempDir(); }
   void TearDown() override {
-    zplot::set_writable_folder("");
     RunScript({"set print", "unset table", "set output"});
   }
   std::string mDir;
+  zplot::engine_session mSession;  // holds the write folder for the test
 };
 
 TEST_F(Files, OutputPrintAndTableGoThroughTheWriteGate) {
@@ -122,7 +122,7 @@ TEST_F(Files, OutputPrintAndTableGoThroughTheWriteGate) {
   EXPECT_NE(stat(target.c_str(), &st), 0);
   EXPECT_EQ(zplot::outstr, nullptr);
 
-  ASSERT_TRUE(zplot::set_writable_folder(mDir));
+  ASSERT_TRUE(mSession.set_writable_folder(mDir));
   auto const r = RunScript({"set output 'out.txt'", "set print 'p.txt'", "print 'one'", "set print 'p.txt' append",
                             "print 'two'", "set table 't.txt'"});
   EXPECT_TRUE(r.ok) << r.diagnostics;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <string>
 
 #include "PlotTestSupport.h"
@@ -27,6 +28,7 @@ std::string Marks(int ax) {
 class SetTics : public ::testing::Test {
  protected:
   void SetUp() override {
+    RunScript({});  // the engine's start-up first: it sets the axes too
     zplot::reset_axes();
     for (zplot::axis& a : axis_array) a.ticmode = 0;
   }
@@ -78,6 +80,34 @@ TEST_F(SetTics, UserLists) {
   EXPECT_EQ(Marks(zplot::FIRST_Y_AXIS), "1@1 2@2 3@3 ");
   EXPECT_EQ(ErrorOf(RunScript({"set xdata time", "set timefmt x '%H:%M'", "set xtics ('10:00', '12:00')"})), "ok");
   EXPECT_EQ(Marks(zplot::FIRST_X_AXIS), "-@36000 -@43200 ");
+}
+
+// Marks in any order sort once; the last label given at a position stays,
+// also against marks that were there before.
+TEST_F(SetTics, UserListsInAnyOrder) {
+  EXPECT_EQ(ErrorOf(RunScript({"set xtics ('c' 3, 'a' 1, 2, 'b' 1, 'z' -1 1, 'c2' 3)"})), "ok");
+  EXPECT_EQ(Marks(zplot::FIRST_X_AXIS), "z@-1/1 b@1 -@2 c2@3 ");
+  EXPECT_EQ(ErrorOf(RunScript({"set xtics add ('n' 2, 'e' 9, 0)"})), "ok");
+  EXPECT_EQ(Marks(zplot::FIRST_X_AXIS), "z@-1/1 -@0 b@1 n@2 c2@3 e@9 ");
+  // An error inside the list keeps the marks read before it, in order.
+  EXPECT_EQ(ErrorOf(RunScript({"set ytics (5, 4, no_such_name, 1)"})), "undefined variable: no_such_name");
+  EXPECT_EQ(Marks(zplot::FIRST_Y_AXIS), "-@4 -@5 ");
+}
+
+// The list itself checks the deadline: a limit a few times the time the
+// line takes to scan (the check at the statement's start is passed) ends
+// the run in the middle of the list. (Variables, not number texts: the
+// sanitizers' string checks make reading numbers from a long line slow.)
+TEST_F(SetTics, LongUserListsMeetTheDeadline) {
+  std::string list = "set ytics (";
+  for (int i = 0; i < 400000; ++i) list += "a,";
+  list += "a)";
+  auto const start = std::chrono::steady_clock::now();
+  ASSERT_EQ(ErrorOf(RunScript({"a = 1", "if (0) " + list})), "ok");
+  auto const scan = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  zplot::session_options options;
+  options.time_limit = 3 * scan + std::chrono::milliseconds(5);
+  EXPECT_EQ(ErrorOf(RunScript({"a = 1", list}, options)), "script time limit exceeded");
 }
 
 TEST_F(SetTics, MinorDayMonthAndAllAxes) {

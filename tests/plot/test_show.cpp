@@ -26,7 +26,7 @@ using zptest::RunScript;
 class Show : public ::testing::Test {
  protected:
   void TearDown() override {
-    zplot::fresh_engine_state();
+    zptest::FreshState();
     zplot::reset_axes();
     zplot::reset_key();
     RunScript({"unset label"});
@@ -253,7 +253,7 @@ TEST_F(Show, StylesArrowsAndTics) {
        "\n\tylabel is \"Y\", offset at ((character units) 0, 0, 0), rotated by 90 degrees textcolor lt -1\n\n"},
   };
   for (Case const& c : cases) {
-    zplot::fresh_engine_state();
+    zptest::FreshState();
     RunScript({"unset style line", "unset style arrow", "unset arrow"});
     std::string joined;
     for (auto const& l : c.lines) joined += l + " | ";
@@ -405,7 +405,7 @@ TEST_F(Show, GeometryAndEnvironment) {
        "\n\tfit will place parameter errors in variables\n\tlog-file for fits is was set by the user to be \n\t'my.log'\n\n"},
   };
   for (Case const& c : cases) {
-    zplot::fresh_engine_state();
+    zptest::FreshState();
     std::string joined;
     for (auto const& l : c.lines) joined += l + " | ";
     EXPECT_EQ(Shown(c.lines), c.shown) << joined;

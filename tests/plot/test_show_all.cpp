@@ -77,14 +77,14 @@ TEST(ShowAll, SameTextBeforeSaveAndAfterLoad) {
   locale_t const german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
   ASSERT_NE(german, nullptr) << "the de_DE.UTF-8 locale is needed (package locales-all)";
   freelocale(german);
-  zplot::fresh_engine_state();
+  zptest::FreshState();
   std::string before, after, saved;
   {
     zptest::ScopedEnvironment const german_environment("LC_ALL", "de_DE.UTF-8");
     struct Cleanup {
       ~Cleanup() {
         RunScript({"unset object", "unset style line", "unset label", "unset arrow", "undefine f v"});
-        zplot::fresh_engine_state();
+        zptest::FreshState();
       }
     } cleanup;
     auto const set = RunScript(kSettings);
@@ -93,7 +93,7 @@ TEST(ShowAll, SameTextBeforeSaveAndAfterLoad) {
     auto const save = RunScript({"save '-'"});
     ASSERT_TRUE(save.ok) << save.diagnostics;
     saved = save.output;
-    zplot::fresh_engine_state();
+    zptest::FreshState();
     ASSERT_NE(ShowAll(), before) << "the fresh state shows the same settings";
     char name[] = "/tmp/zplot-show-all-XXXXXX";
     int const fd = mkstemp(name);
@@ -107,7 +107,7 @@ TEST(ShowAll, SameTextBeforeSaveAndAfterLoad) {
   }
   // reset keeps the lists; other tests expect them empty.
   RunScript({"unset object", "unset style line", "unset label", "unset arrow", "undefine f v"});
-  zplot::fresh_engine_state();
+  zptest::FreshState();
   EXPECT_EQ(after, before) << saved;
   // The shown settings are the ones set, numbers with a decimal point.
   for (char const* line : {"\tsampling rate is 33, 44\n", "\tpointsize is 1.75\n", "\tzero is 1e-10\n",
@@ -118,7 +118,7 @@ TEST(ShowAll, SameTextBeforeSaveAndAfterLoad) {
 // The start-up settings saved and loaded back show as themselves; the
 // rectangle's background fill is written as a line type.
 TEST(ShowAll, StartUpSettingsSurviveSaveAndLoad) {
-  zplot::fresh_engine_state();
+  zptest::FreshState();
   std::string const before = ShowAll();
   auto const save = RunScript({"save '-'"});
   ASSERT_TRUE(save.ok) << save.diagnostics;
@@ -131,16 +131,16 @@ TEST(ShowAll, StartUpSettingsSurviveSaveAndLoad) {
   unlink(name);
   ASSERT_TRUE(load.ok) << load.diagnostics;
   std::string const after = ShowAll();
-  zplot::fresh_engine_state();
+  zptest::FreshState();
   EXPECT_EQ(after, before) << save.output;
   EXPECT_NE(before.find("fill color background"), std::string::npos) << before;
 }
 
 TEST(ShowAll, FreshStateDropsTheScriptsPaths) {
-  zplot::fresh_engine_state();
+  zptest::FreshState();
   std::string const start = RunScript({"show loadpath", "show fontpath"}).diagnostics;
   RunScript({"set loadpath 'q' 'r'", "set fontpath 's'"});
-  zplot::fresh_engine_state();
+  zptest::FreshState();
   EXPECT_EQ(RunScript({"show loadpath", "show fontpath"}).diagnostics, start);
 }
 
