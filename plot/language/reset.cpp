@@ -200,6 +200,7 @@ void fresh_engine_state() {
     locale_handler(ACTION_INIT, nullptr);
     expand_macros = false;
     df_fortran_constants = false;
+    datafile_fresh_state();
     unset_random_seeds();
     command_reset_after_error();
     update_gpval_variables(4);
