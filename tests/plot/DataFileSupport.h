@@ -3,6 +3,7 @@
 // Reading data files in tests: the options are scanned as a plot element's
 // text, the file is opened and read to its end inside one session, and the
 // results come back as text ("1 2|blank1|title|-", "-" for no values).
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -29,6 +30,13 @@ struct Reading {
   int key_entries = 0;      // per-point key labels of the plot
 };
 
+// Whatever the process's locale.
+inline std::string Number(double v, int precision = 10) {
+  char text[40];
+  auto const end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, precision).ptr;
+  return std::string(text, end);
+}
+
 inline std::string ResultText(int n, double const* v) {
   switch (n) {
     case zplot::DF_UNDEFINED_VALUE: return "undef";
@@ -41,20 +49,14 @@ inline std::string ResultText(int n, double const* v) {
   }
   if (n == 0) return "-";
   std::string out;
-  char number[32];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(number, sizeof number, "%s%.10g", i ? " " : "", v[i]);
-    out += number;
-  }
+  for (int i = 0; i < n; ++i) out += (i ? " " : "") + Number(v[i]);
   return out;
 }
 
 inline std::string MarksText(zplot::ticmark const* mark) {
   std::string out;
-  char number[32];
   for (; mark; mark = mark->next) {
-    std::snprintf(number, sizeof number, "%s%g:", out.empty() ? "" : ",", mark->position);
-    out += number;
+    out += (out.empty() ? "" : ",") + Number(mark->position, 6) + ":";
     out += mark->label ? mark->label : "(null)";
   }
   return out;
