@@ -418,6 +418,7 @@ int df_open(char const* name, int max_using, curve_points* plot) {
   df_reset_pseudodata();
   if (df_max_line_len < 160) {
     df_line = static_cast<char*>(gp_realloc(df_line, 160, "datafile line buffer"));
+    std::memset(df_line, 0, 160);
     df_max_line_len = 160;
   }
 

@@ -47,29 +47,41 @@ char gEmptyLine[1] = "";
 constexpr int kLinesPerDeadlineCheck = 256;
 int gLinesSinceCheck = 0;
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// The blanks of the C and UTF-8 locales, without a library call per byte.
+bool IsBlank(char c) { return ascii_isspace(c); }
 
+// New room is zeroed: the newline search below may look past the text.
 void GrowLine() {
-  int const size = df_max_line_len > kMaxDataLine / 2 ? kMaxDataLine + 1 : 2 * df_max_line_len;
+  int const old = df_max_line_len;
+  int const size = old > kMaxDataLine / 2 ? kMaxDataLine + 1 : 2 * old;
   df_line = static_cast<char*>(gp_realloc(df_line, static_cast<std::size_t>(size), "datafile line buffer"));
+  std::memset(df_line + old, 0, static_cast<std::size_t>(size - old));
   df_max_line_len = size;
 }
 
 // One line of the stream, its newline removed; null at the end. A NUL byte
-// ends the line's text there.
+// ends the line's text there. fgets stops only after a newline, at the end
+// of the stream or with the buffer full, so the first newline from where it
+// wrote is the line's end (one past its text only at the end of the stream,
+// where the text ends at fgets's terminator anyway).
 char* ReadStreamLine(FILE* f) {
   int length = 0;
-  int c;
-  while ((c = getc_unlocked(f)) != EOF && c != '\n') {
-    if (length + 1 >= df_max_line_len) {
-      if (length >= kMaxDataLine) int_error(NO_CARET, "Data line %d is longer than 16 MiB", df_line_number + 1);
-      GrowLine();
+  for (;;) {
+    if (!std::fgets(df_line + length, df_max_line_len - length, f)) {
+      if (length == 0) return nullptr;
+      return df_line;
     }
-    df_line[length++] = static_cast<char>(c);
+    auto* const newline = static_cast<char*>(
+        std::memchr(df_line + length, '\n', static_cast<std::size_t>(df_max_line_len - length - 1)));
+    if (newline) {
+      *newline = '\0';
+      return df_line;
+    }
+    if (std::feof(f) || std::ferror(f)) return df_line;
+    length = df_max_line_len - 1;
+    if (length >= kMaxDataLine) int_error(NO_CARET, "Data line %d is longer than 16 MiB", df_line_number + 1);
+    GrowLine();
   }
-  if (c == EOF && length == 0) return nullptr;
-  df_line[length] = '\0';
-  return df_line;
 }
 
 void PrintNumber(char const* format, double a, double b) {
