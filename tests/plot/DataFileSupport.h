@@ -68,10 +68,12 @@ struct ReadOptions {
   int max_using = 7;
   bool user_title = false;         // the plot's title was given, not made
   std::function<void()> before;    // engine code run just before df_open
+  std::function<void()> after;     // and right after it
   ReadOptions& Max(int n) { max = n; return *this; }
   ReadOptions& MaxUsing(int n) { max_using = n; return *this; }
   ReadOptions& UserTitle() { user_title = true; return *this; }
   ReadOptions& Before(std::function<void()> f) { before = std::move(f); return *this; }
+  ReadOptions& After(std::function<void()> f) { after = std::move(f); return *this; }
 };
 
 inline ReadOptions Setup(std::vector<std::string> lines) {
@@ -103,6 +105,7 @@ inline Reading Read(std::string const& name, std::string const& options, ReadOpt
     if (how.before) how.before();
     ScanLine(options);
     r.opened = zplot::df_open(name.c_str(), how.max_using, plot);
+    if (how.after) how.after();
     for (int guard = 0; guard < 100000; ++guard) {
       double v[zplot::MAXDATACOLS] = {};
       int const n = zplot::df_readline(v, how.max);

@@ -14,6 +14,7 @@
 #include "plot/language/load_file.h"
 #include "plot/language/parse.h"
 #include "plot/language/set.h"
+#include "plot/language/set_styles.h"
 
 namespace {
 
@@ -190,6 +191,23 @@ TEST_F(DataFile, HeadersAndKeyTitles) {
   // One specification: its own column; no using: column 2.
   EXPECT_EQ(Read(f, "using 2", head).key_title, "Sales 2024");
   EXPECT_EQ(Read(f, "", head).key_title, "Sales 2024");
+  // Column-stacked histograms name the column along x instead.
+  zplot::engine_session session;
+  session.fresh_state();
+  std::string tics, title;
+  session.run([&] {
+    zplot::curve_points* const plot = zplot::cp_alloc(0);
+    plot->plot_style = zplot::HISTOGRAMS;
+    plot->histogram_sequence = 2;
+    zplot::histogram_opts.type = 2;
+    zplot::df_key_title = zplot::gp_strdup("Q3");
+    zplot::df_set_key_title(plot);
+    tics = zptest::MarksText(zplot::axis_array[zplot::FIRST_X_AXIS].ticdef_.user);
+    title = plot->title ? plot->title : "(none)";
+    zplot::cp_free(plot);
+  });
+  EXPECT_EQ(tics, "2:Q3");
+  EXPECT_EQ(title, "(none)");
   // A title the user gave stays.
   EXPECT_EQ(Read(f, "using 1:2", ReadOptions(head).UserTitle()).key_title, "mine");
 }
@@ -240,6 +258,9 @@ TEST_F(DataFile, ChartDataFileRoad) {
   // Per-point key entries join the plot's label list.
   EXPECT_EQ(Read(f, "using 1:key(2)").key_entries, 3);
   EXPECT_EQ(Outcome(Read(f, "using 1:xticlabels(0)")), "error: ticlabels must come from a real column");
+  // Only a column set behind the parser's back can be below -2.
+  zptest::Reading const internal = Read(f, "using 1", ReadOptions().After([] { zplot::use_spec[0].column = -3; }));
+  EXPECT_EQ(internal.error, "internal error: column <= 0 in datafile");
 }
 
 TEST_F(DataFile, ScanfFormats) {
@@ -279,6 +300,8 @@ TEST_F(DataFile, PseudoFiles) {
     zplot::axis_array[zplot::FIRST_Y_AXIS].max = -zplot::HUGE_COORD;
   });
   EXPECT_EQ(Outcome(Read("++", "", empty)), "error: y range is invalid");
+  ReadOptions const no_x = ReadOptions().Before([] { zplot::axis_array[zplot::FIRST_X_AXIS].min = zplot::HUGE_COORD; });
+  EXPECT_EQ(Outcome(Read("++", "", no_x)), "error: x range is invalid");
   ReadOptions const negative = zptest::Setup({"set logscale x"});
   EXPECT_EQ(Outcome(Read("+", "", negative)), "error: x range must be greater than 0 for log scale");
 }

@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <future>
 #include <string>
+#include <climits>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "DataFileSupport.h"
@@ -66,6 +69,13 @@ TEST_F(HostileData, FailedRunLeavesNoDescriptorOpen) {
 TEST_F(HostileData, NoStreamIsWaitedOn) {
   std::string const fifo = mDir + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string const socket_path = mDir + "/socket";
+  int const listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr const*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
   int input[2];
   ASSERT_EQ(pipe(input), 0);
   std::string const out_path = mDir + "/stdout";
@@ -76,7 +86,7 @@ TEST_F(HostileData, NoStreamIsWaitedOn) {
   dup2(input[0], 0);
   dup2(out, 1);
 
-  std::vector<std::string> const names = {fifo, "/dev/stdin", "/proc/self/fd/0", "/dev/fd/0", "-", "/dev/null",
+  std::vector<std::string> const names = {fifo, socket_path, "/dev/stdin", "/proc/self/fd/0", "/dev/fd/0", "-", "/dev/null",
                                           "/dev/zero"};
   auto reads = std::async(std::launch::async, [&] {
     std::vector<zptest::Reading> results;
@@ -100,6 +110,7 @@ TEST_F(HostileData, NoStreamIsWaitedOn) {
   close(out);
   close(input[0]);
   if (finished) close(input[1]);
+  close(listener);
 
   ASSERT_TRUE(finished) << "a data source blocked";
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -111,6 +122,45 @@ TEST_F(HostileData, NoStreamIsWaitedOn) {
         << r.diagnostics;
   }
   EXPECT_EQ(zrtest::ReadFile(out_path), "");
+}
+
+TEST_F(HostileData, DeadlineIsCheckedWhileReading) {
+  std::string const path = mDir + "/many.dat";
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "1 2\n";
+  zrtest::WriteFile(path, text);
+  zplot::session_options options;
+  options.time_limit = std::chrono::milliseconds(0);
+  zplot::engine_session session(options);
+  int lines = 0;
+  zplot::run_result const run = session.run([&] {
+    zptest::ScanLine("using 1:2");
+    zplot::df_open(path.c_str(), 7, nullptr);
+    double v[7];
+    while (zplot::df_readline(v, 7) != zplot::DF_END) ++lines;
+  });
+  EXPECT_EQ(run.error, "script time limit exceeded");
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, 5000);
+}
+
+TEST_F(HostileData, CountersStopAtTheirLimit) {
+  std::string const path = mDir + "/blocks.dat";
+  zrtest::WriteFile(path, "1\n2\n\n\n3\n\n4\n");
+  std::string seen;
+  zplot::engine_session session;
+  zplot::run_result const run = session.run([&] {
+    zptest::ScanLine("using 0:-1:-2");
+    zplot::df_open(path.c_str(), 7, nullptr);
+    zplot::df_line_number = zplot::df_datum = zplot::point_count = zplot::line_count = zplot::df_current_index = INT_MAX - 1;
+    double v[7];
+    for (int n; (n = zplot::df_readline(v, 7)) != zplot::DF_END;) seen += zptest::ResultText(n, v) + "|";
+    EXPECT_EQ(zplot::df_line_number, INT_MAX);
+    zplot::df_close();
+  });
+  EXPECT_TRUE(run.ok) << run.diagnostics;
+  EXPECT_EQ(seen, "2147483647 2147483646 2147483646|2147483647 2147483646 2147483646|blank1|blank2|0 0 2147483647|"
+                  "blank1|1 1 2147483647|");
 }
 
 }  // namespace
