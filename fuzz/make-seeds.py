@@ -165,6 +165,17 @@ TEXT_SEEDS = {
         "escapes": "print \"a\\tb\\n\\101\\0777\\x\\\\\" 'c''d' \"end\\",
         "open": "\"unclosed \\",
     },
+    "fuzz_plot_datafile": {
+        "chart": "\x00using 1:xticlabels(2)\n3.5 \"North\" \"x\"\n4 \"South\" \"y\"\nabc \"East\" \"z\"\n",
+        "blocks": "\x04using 0:(column(-1)):(column(-2)) index 0::2 every 2::1\nx \"head\"\n1 2\n\n3 4\n\n\n5 6\n\n\n\n7 8",
+        "csv": "\x0dusing 1:($2*2):(valid(3)):(strcol(1))\n1,,3\n\"4,5\",?,6\n1.5D3,2q-1,7d,\n# c\n!x\n",
+        "tabs": "\x02using 1:2:3 '%lf %*lf %lf'\n1\t\t3\n4\t5\t6\t7",
+        "times": "\x40using 1:2 thru y*2\n2024-01-02 5\nlater 6\n",
+        "labels": "\x00using 1:key(2):ytic(strcol(2).'!'):x2tic(3)\n1 \"a b\" c\n2 \"d\\te\" f\n",
+        "pseudo": "\x80using 1:($1**2)\n+",
+        "grid": "\x80using 1:2\n++",
+        "hostile": "\x00using 1:2:3:4:5:6:7:xtic(1) every :::::\n" + "9" * 5000 + " 1\n\"unclosed 2\n",
+    },
     "fuzz_plot_script": {
         "statements": "a = 1; b = a + 2; if (b > 2) print 'big'; else print 'small'\nprint a, b, 'x', {1,2}\n"
                       "f(x) = x**2; print f(3)\nundefine a; print exists('a')",

@@ -33,13 +33,6 @@ reset_step const data_files_reset(reset_kind::settings, reset_rank::data_files, 
 
 }  // namespace
 
-// The reader is not built yet: no data line is ever current, and there is no
-// reader state to put back. These two run inside error reporting, so they
-// must not raise an error themselves.
-void df_showdata() {}
-
-void df_reset_after_error() {}
-
 void df_set_datafile_binary() { not_available("set datafile binary"); }
 
 // No binary-file option can be set yet, so there is nothing to put back.

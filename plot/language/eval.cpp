@@ -9,6 +9,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "plot/data/datafile.h"
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/functions.h"
@@ -32,16 +33,6 @@ char gPiName[] = "pi";
 
 udv_entry udv_pi = {nullptr, gPiName, false, {CMPLX, {.cmplx_val = {3.141592653589793, 0.0}}}};
 udv_entry* first_udv = &udv_pi;
-
-namespace {
-
-// The data-file reader's rows, until the reader is built.
-template <int Row>
-void not_built(argument*) {
-  not_available(ft[Row].f_name);
-}
-
-}  // namespace
 
 ft_entry const ft[] = {
     {"push", f_push},
@@ -74,7 +65,7 @@ ft_entry const ft[] = {
     {"power", f_power},
     {"factorial", f_factorial},
     {"bool", f_bool},
-    {"dollars", not_built<30>},
+    {"dollars", f_dollars},
     {"concatenate", f_concatenate},
     {"eqs", f_eqs},
     {"nes", f_nes},
@@ -129,9 +120,9 @@ ft_entry const ft[] = {
     {"acosh", f_acosh},
     {"atanh", f_atanh},
     {"lambertw", f_lambertw},
-    {"column", not_built<85>},
-    {"valid", not_built<86>},
-    {"timecolumn", not_built<87>},
+    {"column", f_column},
+    {"valid", f_valid},
+    {"timecolumn", f_timecolumn},
     {"tm_sec", f_tmsec},
     {"tm_min", f_tmmin},
     {"tm_hour", f_tmhour},
@@ -140,8 +131,8 @@ ft_entry const ft[] = {
     {"tm_year", f_tmyear},
     {"tm_wday", f_tmwday},
     {"tm_yday", f_tmyday},
-    {"stringcolumn", not_built<96>},
-    {"strcol", not_built<97>},
+    {"stringcolumn", f_stringcolumn},
+    {"strcol", f_stringcolumn},
     {"sprintf", f_sprintf},
     {"gprintf", f_gprintf},
     {"strlen", f_strlen},

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <type_traits>
 
+#include "plot/data/datafile.h"
 #include "plot/language/command.h"
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
@@ -88,6 +89,7 @@ run_scope::~run_scope() {
 }
 
 void run_scope::AfterError() {
+  df_reset_after_error();
   lf_unwind_all();
   clear_stack();
 }
@@ -95,6 +97,7 @@ void run_scope::AfterError() {
 void run_scope::OutOfMemory() {
   diag_puts("out of memory\n\n");
   set_engine_error_message("out of memory");
+  df_reset_after_error();
   lf_unwind_all();
   clear_stack();
 }

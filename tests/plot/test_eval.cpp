@@ -101,7 +101,7 @@ TEST(Evaluate, LeftoverValuesWarnAndAreFreed) {
             "\nwarning:  internal error--stack not empty!\n          (function called with too many parameters?)\n");
 }
 
-TEST(Evaluate, StandInOperatorsNameThemselves) {
+TEST(Evaluate, ColumnOperatorNeedsADataLine) {
   auto const r = RunEngine([] {
     Table t({Integer(1), Integer(2)});
     t.at->actions[t.at->a_count++].index = 85;  // "column"
@@ -109,7 +109,7 @@ TEST(Evaluate, StandInOperatorsNameThemselves) {
     zplot::evaluate_at(t.at, &result);
   });
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.diagnostics, "line 0: column is not available in this build\n\n");
+  EXPECT_NE(r.diagnostics.find("line 0: column() called from invalid context\n\n"), std::string::npos) << r.diagnostics;
 }
 
 TEST(Values, Conversions) {

@@ -1,0 +1,106 @@
+// The data-file reader over a 1,000,000-line two-column file (using 1:2),
+// beside the plain fgets + strtod loop over the same file, timed back to back
+// in each iteration: "ratio" is the reader's summed time over the loop's,
+// "ratio_median" the median of the iterations' own ratios.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "plot/data/datafile.h"
+#include "plot/language/engine_session.h"
+#include "plot/language/scanner.h"
+
+namespace {
+
+constexpr int kLines = 1000000;
+
+// Written once per process into a temporary file, removed at exit.
+std::string const& DataPath() {
+  static std::string const path = [] {
+    char name[] = "/tmp/zr-bench-datafile-XXXXXX";
+    int const fd = mkstemp(name);
+    if (fd < 0) std::abort();
+    FILE* const f = fdopen(fd, "w");
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+    for (int i = 0; i < kLines; ++i) std::fprintf(f, "%d %.9g\n", i, value(random));
+    std::fclose(f);
+    std::atexit([] { unlink(DataPath().c_str()); });
+    return std::string(name);
+  }();
+  return path;
+}
+
+zplot::session_options LongRuns() {
+  zplot::session_options options;
+  options.time_limit = std::chrono::hours(24);
+  return options;
+}
+
+double ReadWithReader(zplot::engine_session& session) {
+  double sum = 0;
+  session.run([&] {
+    zplot::put_input_line("using 1:2", 9);
+    zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
+    zplot::c_token = 0;
+    zplot::df_open(DataPath().c_str(), 7, nullptr);
+    double v[zplot::MAXDATACOLS];
+    for (int n; (n = zplot::df_readline(v, 2)) != zplot::DF_END;)
+      if (n == 2) sum += v[0] + v[1];
+    zplot::df_close();
+  });
+  return sum;
+}
+
+double ReadWithFgets() {
+  double sum = 0;
+  FILE* const f = std::fopen(DataPath().c_str(), "r");
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    char* end = nullptr;
+    double const x = std::strtod(line, &end);
+    double const y = std::strtod(end, &end);
+    sum += x + y;
+  }
+  std::fclose(f);
+  return sum;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DfReadlineOverFgets(benchmark::State& state) {
+  DataPath();
+  zplot::engine_session session(LongRuns());
+  double reader = 0, loop = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadWithReader(session));
+    double const r = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadWithFgets());
+    double const l = Seconds(start);
+    reader += r;
+    loop += l;
+    ratios.push_back(r / l);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::size_t const n = ratios.size();
+  state.counters["ratio"] = loop > 0 ? reader / loop : 0;
+  state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["reader_s"] = n ? reader / n : 0;
+  state.counters["fgets_s"] = n ? loop / n : 0;
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_DfReadlineOverFgets)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "plot/data/plot_records.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "plot/language/alloc.h"
+#include "plot/render/term.h"
+
+namespace zplot {
+
+namespace {
+
+// Zero-filled, so points not yet stored read as 0 (the records are plain
+// data: zero bits are the value-initialised state).
+coordinate* NewPoints(int count, char const* label) {
+  auto* const points = static_cast<coordinate*>(gp_alloc_array(static_cast<std::size_t>(count), sizeof(coordinate), label));
+  std::memset(static_cast<void*>(points), 0, static_cast<std::size_t>(count) * sizeof(coordinate));
+  return points;
+}
+
+}  // namespace
+
+curve_points* cp_alloc(int count) {
+  std::unique_ptr<void, decltype(&std::free)> block(gp_alloc(sizeof(curve_points), "curve"), &std::free);
+  coordinate* const points = count > 0 ? NewPoints(count, "curve points") : nullptr;
+  auto* const plot = new (block.release()) curve_points();
+  plot->p_max = count > 0 ? count : 0;
+  plot->points = points;
+  plot->lp_properties.l_type = -2;
+  plot->lp_properties.p_size = PTSZ_DEFAULT;
+  default_arrow_style(&plot->arrow_properties);
+  plot->fill_properties = default_fillstyle;
+  return plot;
+}
+
+void cp_extend(curve_points* plot, int count) {
+  if (count == plot->p_max) return;
+  if (count < 1) {
+    std::free(plot->points);
+    plot->points = nullptr;
+    plot->p_max = 0;
+    return;
+  }
+  if (!plot->points) {
+    plot->points = NewPoints(count, "curve points");
+  } else {
+    plot->points = static_cast<coordinate*>(gp_realloc_array(plot->points, static_cast<std::size_t>(count),
+                                                             sizeof(coordinate), "expanding curve points"));
+    if (count > plot->p_max)
+      std::memset(static_cast<void*>(plot->points + plot->p_max), 0,
+                  static_cast<std::size_t>(count - plot->p_max) * sizeof(coordinate));
+  }
+  plot->p_max = count;
+}
+
+void cp_free(curve_points* plot) {
+  while (plot) {
+    curve_points* const next = plot->next;
+    std::free(plot->title);
+    std::free(plot->points);
+    while (text_label* const l = plot->labels) {
+      plot->labels = l->next;
+      free_label(l);
+    }
+    plot->~curve_points();
+    std::free(plot);
+    plot = next;
+  }
+}
+
+}  // namespace zplot

@@ -1,0 +1,24 @@
+#pragma once
+
+// The live range of an axis while a plot is read: the current x and y axis,
+// logarithmic units and the widening of an empty range.
+#include "LT/LExport.h"
+
+namespace zplot {
+
+// The x and y axis of the plot being read or drawn.
+LT_HIDDEN extern int x_axis;
+LT_HIDDEN extern int y_axis;
+
+// Natural logarithm of the axis's base; 0 on a linear axis.
+LT_HIDDEN double axis_ln_base(int axis);
+// Both ends into internal (logarithmic) units on a log axis. With `check`
+// an end of 0 or less is an error, else it becomes -HUGE_COORD.
+LT_HIDDEN void axis_unlog_interval(int axis, double* min, double* max, bool check);
+// The value in internal units; 0 or less on a log axis is a drawing error.
+LT_HIDDEN double axis_log_value_checked(int axis, double value, char const* what);
+// An empty live range: `message` when nothing was stored, an error on a
+// fixed range, else widened with a warning.
+LT_HIDDEN void axis_checked_extend_empty_range(int axis, char const* message);
+
+}  // namespace zplot
