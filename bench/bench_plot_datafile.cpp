@@ -97,8 +97,8 @@ void BM_DfReadlineOverFgets(benchmark::State& state) {
   std::size_t const n = ratios.size();
   state.counters["ratio"] = loop > 0 ? reader / loop : 0;
   state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  state.counters["reader_s"] = n ? reader / n : 0;
-  state.counters["fgets_s"] = n ? loop / n : 0;
+  state.counters["reader_s"] = n ? reader / static_cast<double>(n) : 0;
+  state.counters["fgets_s"] = n ? loop / static_cast<double>(n) : 0;
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_DfReadlineOverFgets)->Unit(benchmark::kMillisecond)->MinTime(3);

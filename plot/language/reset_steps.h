@@ -32,7 +32,7 @@ enum class reset_rank {
   key,
   axes,         // the axis records (their time input formats stay)
   plain,        // the scalar defaults
-  pm3d,
+  colour_surfaces,  // pm3d, colour box
   palette,
   data_files,
   environment,  // terminal, output, encoding, paths, locale

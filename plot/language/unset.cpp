@@ -254,19 +254,19 @@ void UnsetTimedata(int ax) {
 }
 
 void UnsetRow(int row) {
-  axis_row const a = axis_row_of(row);
-  switch (a.group) {
-    case axis_row_group::time_data: return UnsetTimedata(a.axis);
-    case axis_row_group::label: return reset_axis_label(a.axis);
-    case axis_row_group::range: axis_array[a.axis].range_flags = 0; return;
-    case axis_row_group::zero_axis: axis_array[a.axis].zeroaxis = axis().zeroaxis; return;
+  axis_row const per_axis = axis_row_of(row);
+  switch (per_axis.group) {
+    case axis_row_group::time_data: return UnsetTimedata(per_axis.axis);
+    case axis_row_group::label: return reset_axis_label(per_axis.axis);
+    case axis_row_group::range: axis_array[per_axis.axis].range_flags = 0; return;
+    case axis_row_group::zero_axis: axis_array[per_axis.axis].zeroaxis = axis().zeroaxis; return;
     case axis_row_group::minor_tics:
-      axis_array[a.axis].minitics = MINI_OFF;
-      axis_array[a.axis].mtic_freq = 10;
+      axis_array[per_axis.axis].minitics = MINI_OFF;
+      axis_array[per_axis.axis].mtic_freq = 10;
       return;
-    case axis_row_group::tics: return unset_tics(a.axis);
+    case axis_row_group::tics: return unset_tics(per_axis.axis);
     case axis_row_group::day_tics:
-    case axis_row_group::month_tics: axis_array[a.axis].ticdef_.type = TIC_COMPUTED; return;
+    case axis_row_group::month_tics: axis_array[per_axis.axis].ticdef_.type = TIC_COMPUTED; return;
     case axis_row_group::none: break;
   }
   switch (row) {

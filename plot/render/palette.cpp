@@ -25,7 +25,7 @@ color_box_struct color_box = default_color_box;
 
 namespace {
 
-reset_default const color_box_default(color_box, reset_kind::settings, reset_rank::pm3d);
+reset_default const color_box_default(color_box, reset_kind::settings, reset_rank::colour_surfaces);
 
 }  // namespace
 

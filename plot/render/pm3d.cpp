@@ -15,7 +15,7 @@ void pm3d_reset() { pm3d = pm3d_struct(); }
 
 namespace {
 
-reset_step const pm3d_settings_reset(reset_kind::settings, reset_rank::pm3d, pm3d_reset);
+reset_step const pm3d_settings_reset(reset_kind::settings, reset_rank::colour_surfaces, pm3d_reset);
 
 }  // namespace
 
