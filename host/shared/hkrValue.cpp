@@ -111,7 +111,7 @@ class Value_number final : public Value_base {
       s = IntegerText(mValue);
     else
       s = UnsignedText(mValue);
-    return LimitText(String(s.c_str()), limit);
+    return LimitText(AsciiString(s), limit);
   }
 
   void put_String(String const& text) override {
