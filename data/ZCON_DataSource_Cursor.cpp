@@ -10,13 +10,22 @@
 namespace hkr {
 namespace zsql {
 
+void ZColumnCache::Unfix() {
+  if (!mFixed) return;
+  mFixed = false;
+  mEnds.reserve(mKinds.capacity());
+  for (std::size_t row = 0; row < mKinds.size(); ++row) mEnds.push_back((row + 1) * kFixedUnits);
+}
+
 void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
+  Unfix();
   mUnits.insert(mUnits.end(), units, units + count);
   mKinds.push_back(kText);
   mEnds.push_back(mUnits.size());
 }
 
 void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
+  Unfix();
   mUnits.insert(mUnits.end(), bytes, bytes + count);
   mKinds.push_back(kText);
   mEnds.push_back(mUnits.size());
@@ -34,6 +43,11 @@ void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
 }
 
 void ZColumnCache::AppendNull() {
+  if (mFixed) {
+    mUnits.insert(mUnits.end(), kFixedUnits, u'\0');
+    mKinds.push_back(kNull);
+    return;
+  }
   mKinds.push_back(kNull);
   mEnds.push_back(mUnits.size());
 }
@@ -43,10 +57,14 @@ void ZColumnCache::AppendNull() {
 template <class Bits>
 void ZColumnCache::AppendBits(CellKind kind, Bits bits) {
   static_assert(sizeof bits == 4 || sizeof bits == 8);
-  char16_t units[sizeof bits / 2];
+  char16_t units[kFixedUnits] = {};
   std::memcpy(units, &bits, sizeof bits);
-  mUnits.insert(mUnits.end(), units, units + sizeof bits / 2);
   mKinds.push_back(kind);
+  if (mFixed) {
+    mUnits.insert(mUnits.end(), units, units + kFixedUnits);
+    return;
+  }
+  mUnits.insert(mUnits.end(), units, units + sizeof bits / 2);
   mEnds.push_back(mUnits.size());
 }
 
@@ -64,7 +82,7 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
 
 void ZColumnCache::Reserve(std::size_t rows, std::size_t units) {
   mKinds.reserve(mKinds.size() + rows);
-  mEnds.reserve(mEnds.size() + rows);
+  if (!mFixed) mEnds.reserve(mEnds.size() + rows);
   mUnits.reserve(mUnits.size() + units);
 }
 
@@ -80,7 +98,7 @@ void ZColumnCache::ShrinkToFit() {
 template <class Bits>
 Bits ZColumnCache::BitsOf(std::size_t row) const {
   Bits bits;
-  std::memcpy(&bits, mUnits.data() + (row == 0 ? 0 : mEnds[row - 1]), sizeof bits);
+  std::memcpy(&bits, mUnits.data() + Start(row), sizeof bits);
   return bits;
 }
 
@@ -120,10 +138,8 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
 
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   if (mKinds[row] != kText) return false;
-  std::uint64_t const end = mEnds[row];
-  std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
-  char16_t const* const units = mUnits.data() + start;
-  char16_t const* const stop = mUnits.data() + end;
+  char16_t const* const units = mUnits.data() + Start(row);
+  char16_t const* const stop = mUnits.data() + End(row);
   // A surrogate pair becomes one character: left to the value's conversion.
   if (std::any_of(units, stop, [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; })) return false;
   // Sized first: assigning from other units would build a temporary string.
@@ -152,9 +168,8 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
       value.put_IsNull(true);
       return;
     case kText: {
-      std::uint64_t const end = mEnds[row];
-      std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
-      auto const count = static_cast<std::size_t>(end - start);
+      std::size_t const start = Start(row);
+      std::size_t const count = End(row) - start;
       // A text as long as the one before is written over it in place, as
       // the value's storage allows: no text made and copied.
       if (count > 0 && !value.get_IsNull() && value.get_RawSize() == count * 2) {

@@ -64,11 +64,22 @@ struct ZColumnCache {
   smart_ptr<I_Value> MakeValue(CellKind kind) const;
   void Fill(I_Value& value, std::size_t row) const;
 
+  // Where a row's units start and end.
+  std::size_t Start(std::size_t row) const { return mFixed ? row * kFixedUnits : row == 0 ? 0 : mEnds[row - 1]; }
+  std::size_t End(std::size_t row) const { return mFixed ? (row + 1) * kFixedUnits : mEnds[row]; }
+  // Leaves the fixed layout for good, once a text comes.
+  void Unfix();
+
+  static constexpr std::size_t kFixedUnits = 4;
+
   std::vector<unsigned char> mKinds;
   // A text's UTF-16 units, or a number's or date's bits in two or four
   // units, end to end; each row's entry in mEnds is where its units end.
+  // Until a column's first text, every cell takes four units (NULLs as
+  // well) and mEnds is not needed: numbers and dates keep no end each.
   std::vector<char16_t> mUnits;
   std::vector<std::uint64_t> mEnds;
+  bool mFixed = true;
   std::vector<smart_ptr<I_Value>> mObjects;
   mutable std::size_t mMadeRow = 0;
   mutable CellKind mMadeKind = kNull;

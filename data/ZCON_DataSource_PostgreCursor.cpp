@@ -125,9 +125,14 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       cache.mRaw.reserve(static_cast<size_t>(rows));
       continue;
     }
-    // Numbers and dates take four units at most; texts grow as they come.
-    size_t const units = ZTextCells::IsText(mColumnTypes[c]) ? 0 : 4;
-    cache.Reserve(static_cast<size_t>(rows), static_cast<size_t>(rows) * units);
+    // Numbers and dates take four units at most, a text no more units than
+    // it has bytes.
+    size_t units = static_cast<size_t>(rows) * 4;
+    if (ZTextCells::IsText(mColumnTypes[c])) {
+      units = 0;
+      for (int r = 0; r < rows; ++r) units += static_cast<size_t>(PQgetlength(mResult, r, static_cast<int>(c)));
+    }
+    cache.Reserve(static_cast<size_t>(rows), units);
   }
   std::string local;
   for (int r = 0; r < rows; ++r) {

@@ -163,7 +163,8 @@ String AsciiString(std::string const& text) {
 }
 
 String LimitText(String&& text, long limit) {
-  if (limit < 0 || static_cast<unsigned long>(limit) >= text.length()) return std::move(text);
+  if (limit < 0) return std::move(text);
+  if (static_cast<unsigned long>(limit) >= text.length()) return std::move(text);
   return LimitText(static_cast<String const&>(text), limit);
 }
 

@@ -1,5 +1,7 @@
 #include "host/shared/hkrValue.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -100,6 +102,14 @@ class Value_number final : public Value_base {
 
   String get_String(long limit) const override {
     if (mIsNull) return String();
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      // Digits straight into units: every integer text is short ASCII.
+      char digits[24];
+      auto const end = std::to_chars(digits, digits + sizeof digits, mValue).ptr;
+      char16_t units[24];
+      std::copy(digits, end, units);
+      return LimitText(String(units, static_cast<long>(end - digits)), limit);
+    }
     std::string s;
     if constexpr (std::is_same_v<T, bool>)
       s.assign(1, mValue ? '1' : '0');  // assigning a literal trips a false -Wrestrict in g++ 12
