@@ -10,16 +10,80 @@
 namespace hkr {
 namespace zsql {
 
+void ZColumnCache::Unfix() {
+  if (!mFixed) return;
+  mFixed = false;
+  mEnds.reserve(mKinds.capacity());
+  for (std::size_t row = 0; row < mKinds.size(); ++row) mEnds.push_back((row + 1) * kFixedUnits);
+}
+
 void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
+  Unfix();
   mUnits.insert(mUnits.end(), units, units + count);
   mKinds.push_back(kText);
   mEnds.push_back(mUnits.size());
 }
 
 void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
+  Unfix();
   mUnits.insert(mUnits.end(), bytes, bytes + count);
   mKinds.push_back(kText);
   mEnds.push_back(mUnits.size());
+}
+
+void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
+  if (std::all_of(bytes, bytes + count, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+    AppendASCII(bytes, count);
+    return;
+  }
+  // Anything else through the host's own decoding, so that a malformed
+  // sequence reads as it always did.
+  String const text(bytes, static_cast<long>(count));
+  AppendText(text.c_str(), text.length());
+}
+
+void ZColumnCache::AppendNull() {
+  if (mFixed) {
+    mUnits.insert(mUnits.end(), kFixedUnits, u'\0');
+    mKinds.push_back(kNull);
+    return;
+  }
+  mKinds.push_back(kNull);
+  mEnds.push_back(mUnits.size());
+}
+
+// A number's or date's storage in the units, copied as it lies in memory:
+// two units for 32 bits, four for 64.
+template <class Bits>
+void ZColumnCache::AppendBits(CellKind kind, Bits bits) {
+  static_assert(sizeof bits == 4 || sizeof bits == 8);
+  char16_t units[kFixedUnits] = {};
+  std::memcpy(units, &bits, sizeof bits);
+  mKinds.push_back(kind);
+  if (mFixed) {
+    mUnits.insert(mUnits.end(), units, units + kFixedUnits);
+    return;
+  }
+  mUnits.insert(mUnits.end(), units, units + sizeof bits / 2);
+  mEnds.push_back(mUnits.size());
+}
+
+void ZColumnCache::AppendDateTime(std::uint64_t packed) { AppendBits(kDateTime, packed); }
+void ZColumnCache::AppendDate(std::uint32_t packed) { AppendBits(kDate, packed); }
+void ZColumnCache::AppendTime(std::uint32_t packed) { AppendBits(kTime, packed); }
+void ZColumnCache::AppendLong(std::int32_t value) { AppendBits(kLong, value); }
+void ZColumnCache::AppendLLong(std::int64_t value) { AppendBits(kLLong, value); }
+void ZColumnCache::AppendDouble(double value) { AppendBits(kDouble, value); }
+
+void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
+  mObjects.push_back(std::move(value));
+  AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
+}
+
+void ZColumnCache::Reserve(std::size_t rows, std::size_t units) {
+  mKinds.reserve(mKinds.size() + rows);
+  if (!mFixed) mEnds.reserve(mEnds.size() + rows);
+  mUnits.reserve(mUnits.size() + units);
 }
 
 void ZColumnCache::ShrinkToFit() {
@@ -28,33 +92,54 @@ void ZColumnCache::ShrinkToFit() {
   mKinds.shrink_to_fit();
   mUnits.shrink_to_fit();
   mEnds.shrink_to_fit();
+  mObjects.shrink_to_fit();
 }
 
-void ZColumnCache::AppendNull() {
-  mKinds.push_back(kNull);
-  mEnds.push_back(mUnits.size());
+template <class Bits>
+Bits ZColumnCache::BitsOf(std::size_t row) const {
+  Bits bits;
+  std::memcpy(&bits, mUnits.data() + Start(row), sizeof bits);
+  return bits;
 }
 
-void ZColumnCache::AppendDateTime(std::uint64_t packed) {
-  for (int i = 0; i < 4; ++i) mUnits.push_back(static_cast<char16_t>(packed >> (16 * i)));
-  mKinds.push_back(kDateTime);
-  mEnds.push_back(mUnits.size());
+namespace {
+
+// Kinds whose values are objects of one class: a text cell's value serves
+// for a NULL cell and back.
+ZColumnCache::CellKind ValueClass(ZColumnCache::CellKind kind) {
+  return kind == ZColumnCache::kNull ? ZColumnCache::kText : kind;
 }
+
+}  // namespace
 
 smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
-  if (!mMade || mMadeRow != row) {
-    mMade = MakeValue(row);
-    mMadeRow = row;
+  if (mMade && mMadeRow == row) return mMade;
+  auto const kind = static_cast<CellKind>(mKinds[row]);
+  // Kept objects are handed out themselves, never refilled.
+  if (kind == kObject) return mObjects[static_cast<std::size_t>(BitsOf<std::uint64_t>(row))];
+  // The object of the row before is refilled when only the cache holds it:
+  // a reader that kept it keeps what it read. The caller's reference is
+  // taken first, and its count tells.
+  if (mMade && mMadeKind == ValueClass(kind)) {
+    I_Value* const made = mMade.get();
+    if (made->AddRef() == 2) {
+      Fill(*made, row);
+      mMadeRow = row;
+      return smart_ptr<I_Value>::adopt(made);
+    }
+    made->Release();
   }
+  mMade = MakeValue(kind);
+  mMadeKind = ValueClass(kind);
+  Fill(*mMade, row);
+  mMadeRow = row;
   return mMade;
 }
 
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   if (mKinds[row] != kText) return false;
-  std::uint64_t const end = mEnds[row];
-  std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
-  char16_t const* const units = mUnits.data() + start;
-  char16_t const* const stop = mUnits.data() + end;
+  char16_t const* const units = mUnits.data() + Start(row);
+  char16_t const* const stop = mUnits.data() + End(row);
   // A surrogate pair becomes one character: left to the value's conversion.
   if (std::any_of(units, stop, [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; })) return false;
   // Sized first: assigning from other units would build a temporary string.
@@ -63,30 +148,52 @@ bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   return true;
 }
 
-smart_ptr<I_Value> ZColumnCache::MakeValue(std::size_t row) const {
-  std::uint64_t const end = mEnds[row];
-  std::uint64_t const start = row == 0 ? 0 : mEnds[row - 1];
-  char16_t const* units = mUnits.data() + start;
-  switch (mKinds[row]) {
-    case kNull: {
+smart_ptr<I_Value> ZColumnCache::MakeValue(CellKind kind) const {
+  switch (kind) {
+    case kDateTime: return smart_ptr<I_Value>(new Value_datetime());
+    case kDate: return smart_ptr<I_Value>(new Value_date());
+    case kTime: return smart_ptr<I_Value>(new Value_time());
+    case kLong: return CreateValueLong();
+    case kLLong: return CreateValueLLong();
+    case kDouble: return CreateValueDouble();
+    default: return smart_ptr<I_Value>(new Value_string(16));
+  }
+}
+
+void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
+  switch (static_cast<CellKind>(mKinds[row])) {
+    case kNull:
       // Reports itself null, so that formatting, binding and the query log
       // treat it as NULL.
-      smart_ptr<I_Value> value(new Value_string(16));
-      value->put_IsNull(true);
-      return value;
+      value.put_IsNull(true);
+      return;
+    case kText: {
+      std::size_t const start = Start(row);
+      std::size_t const count = End(row) - start;
+      // A text as long as the one before is written over it in place, as
+      // the value's storage allows: no text made and copied.
+      if (count > 0 && !value.get_IsNull() && value.get_RawSize() == count * 2) {
+        std::memcpy(value.get_RawData(), mUnits.data() + start, count * 2);
+        return;
+      }
+      value.put_String(String(mUnits.data() + start, static_cast<long>(count)));
+      return;
     }
-    case kDateTime: {
-      std::uint64_t packed = 0;
-      for (int i = 0; i < 4; ++i) packed |= static_cast<std::uint64_t>(units[i]) << (16 * i);
-      smart_ptr<I_Value> value(new Value_datetime());
-      *static_cast<std::uint64_t*>(value->get_RawData()) = packed;
-      return value;
+    case kLong: value.put_Long(BitsOf<std::int32_t>(row)); return;
+    case kLLong: value.put_LLong(BitsOf<std::int64_t>(row)); return;
+    case kDouble: value.put_Double(BitsOf<double>(row)); return;
+    case kDate:
+    case kTime: {
+      // The storage as a parser writes it; a reader may have made the
+      // object null before letting it go.
+      value.put_IsNull(false);
+      *static_cast<std::uint32_t*>(value.get_RawData()) = BitsOf<std::uint32_t>(row);
+      return;
     }
     default: {
-      std::size_t const count = static_cast<std::size_t>(end - start);
-      smart_ptr<I_Value> value(new Value_string(static_cast<int>(count * 2 + 1)));
-      value->put_String(String(units, static_cast<long>(count)));
-      return value;
+      value.put_IsNull(false);
+      *static_cast<std::uint64_t*>(value.get_RawData()) = BitsOf<std::uint64_t>(row);
+      return;
     }
   }
 }

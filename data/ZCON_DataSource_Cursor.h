@@ -19,23 +19,37 @@ namespace zsql {
 
 // One column of the cache. A connector fills one of the three stores, one
 // entry per cached row: raw cells for binary (BLOB) columns, and for all
-// others either value objects or the compact cells (Append*), from which a
-// value is made each time one is asked for: no heap object per cell.
+// others either value objects or the compact cells (Append*), which keep
+// numbers, dates and times in their binary form and texts as UTF-16 units
+// end to end: no heap object per cell. A compact cell's value is made when
+// it is asked for.
 struct ZColumnCache {
   std::vector<std::vector<char>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;
 
-  enum CellKind : unsigned char { kText, kNull, kDateTime };
+  enum CellKind : unsigned char { kText, kNull, kDateTime, kDate, kTime, kLong, kLLong, kDouble, kObject };
   void AppendText(char16_t const* units, std::size_t count);
   // A text of bytes below 0x80, each its own unit.
   void AppendASCII(char const* bytes, std::size_t count);
+  // UTF-8 of `count` bytes, converted as hkr::String converts it.
+  void AppendUTF8(char const* bytes, std::size_t count);
   void AppendNull();
   void AppendDateTime(std::uint64_t packed);
+  void AppendDate(std::uint32_t packed);
+  void AppendTime(std::uint32_t packed);
+  void AppendLong(std::int32_t value);
+  void AppendLLong(std::int64_t value);
+  void AppendDouble(double value);
+  // A value no compact cell stands for; kept and handed out as it is.
+  void AppendValue(smart_ptr<I_Value> value);
+  // Room for `rows` more cells, of `units` UTF-16 units in all.
+  void Reserve(std::size_t rows, std::size_t units);
   std::size_t CellCount() const { return mKinds.size(); }
   // Gives back the room the lists grew into: called once all rows are in.
   void ShrinkToFit();
   // The value of a compact cell (row < CellCount()), made when first asked
-  // for and shared while the same row is asked for again.
+  // for and shared while the same row is asked for again. Moving to another
+  // row refills the same object when nobody else holds it any more.
   smart_ptr<I_Value> Value(std::size_t row) const;
   // A text cell's text as the value's would read after converting, made
   // without the value: false for any other cell, and for a text holding
@@ -43,14 +57,32 @@ struct ZColumnCache {
   bool Text(std::size_t row, std::wstring& out) const;
 
  private:
-  smart_ptr<I_Value> MakeValue(std::size_t row) const;
+  template <class Bits>
+  void AppendBits(CellKind kind, Bits bits);
+  template <class Bits>
+  Bits BitsOf(std::size_t row) const;
+  smart_ptr<I_Value> MakeValue(CellKind kind) const;
+  void Fill(I_Value& value, std::size_t row) const;
+
+  // Where a row's units start and end.
+  std::size_t Start(std::size_t row) const { return mFixed ? row * kFixedUnits : row == 0 ? 0 : mEnds[row - 1]; }
+  std::size_t End(std::size_t row) const { return mFixed ? (row + 1) * kFixedUnits : mEnds[row]; }
+  // Leaves the fixed layout for good, once a text comes.
+  void Unfix();
+
+  static constexpr std::size_t kFixedUnits = 4;
 
   std::vector<unsigned char> mKinds;
-  // A text's UTF-16 units, or a date's 64 bits as four units, end to end;
-  // each row's entry in mEnds is where its units end.
+  // A text's UTF-16 units, or a number's or date's bits in two or four
+  // units, end to end; each row's entry in mEnds is where its units end.
+  // Until a column's first text, every cell takes four units (NULLs as
+  // well) and mEnds is not needed: numbers and dates keep no end each.
   std::vector<char16_t> mUnits;
   std::vector<std::uint64_t> mEnds;
+  bool mFixed = true;
+  std::vector<smart_ptr<I_Value>> mObjects;
   mutable std::size_t mMadeRow = 0;
+  mutable CellKind mMadeKind = kNull;
   mutable smart_ptr<I_Value> mMade;
 };
 

@@ -83,7 +83,7 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
     if (mColumnTypes[c] == LT::eFieldType_BLOB)
       mColumnCache[c].mRaw.reserve(rows);
     else
-      mColumnCache[c].mValues.reserve(rows);
+      mColumnCache[c].Reserve(rows, ZTextCells::IsText(mColumnTypes[c]) ? 0 : rows * 4);
   }
   while (MYSQL_ROW row = mysql_fetch_row(mResult)) {
     ++mRecordCount;
@@ -100,7 +100,10 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
           cache.mRaw.emplace_back();
         continue;
       }
-      cache.mValues.push_back(cell ? cells.Make(mColumnTypes[c], cell, length) : cells.Null());
+      if (cell)
+        cells.Append(cache, mColumnTypes[c], cell, length);
+      else
+        cache.AppendNull();
     }
   }
 }

@@ -5,7 +5,6 @@
 
 #include "interfaces/ELFieldType.h"
 #include "data/ZCON_DataSource_ODBC.h"
-#include "data/ZTextCells.h"
 
 namespace hkr {
 namespace zsql {
@@ -89,11 +88,19 @@ void ZCON_DataSource_ODBCCursor::CacheData() {
 
 bool ZCON_DataSource_ODBCCursor::ReadCell(unsigned short column, std::string& text) {
   text.clear();
-  char buffer[8192];
+  // A small first piece: some drivers fill the whole buffer they are given,
+  // and most cells are short. Longer cells are read on in large pieces.
+  char first[512];
+  char* buffer = first;
+  size_t size = sizeof first;
   for (;;) {
     SQLLEN indicator = 0;
-    SQLRETURN const rc = SQLGetData(mStatement, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-    if (rc == SQL_NO_DATA) return true;  // the last piece was read before
+    SQLRETURN const rc = SQLGetData(mStatement, column, SQL_C_CHAR, buffer, static_cast<SQLLEN>(size), &indicator);
+    if (rc == SQL_NO_DATA) {
+      // The last piece was read before.
+      if (buffer != first) text.resize(text.size() - size);
+      return true;
+    }
     if (!Succeeded(rc)) {
       mFetchError = ODBCMessage(SQL_HANDLE_STMT, mStatement);
       if (mFetchError.empty()) mFetchError = "Reading a cell failed";
@@ -102,15 +109,22 @@ bool ZCON_DataSource_ODBCCursor::ReadCell(unsigned short column, std::string& te
     if (indicator == SQL_NULL_DATA) return false;
     // A piece that did not fit fills the buffer but for its terminator;
     // the last piece is as long as what was left.
-    size_t const room = sizeof buffer - 1;
+    size_t const room = size - 1;
     bool const more = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room;
-    text.append(buffer, more ? room : static_cast<size_t>(indicator));
+    size_t const got = more ? room : static_cast<size_t>(indicator);
+    if (buffer == first)
+      text.append(buffer, got);
+    else
+      text.resize(text.size() - size + got);
     if (!more) return true;
+    // The next piece straight into the text's tail.
+    size = 65536;
+    text.resize(text.size() + size);
+    buffer = text.data() + text.size() - size;
   }
 }
 
 void ZCON_DataSource_ODBCCursor::CacheRecords() {
-  ZTextCells const cells;
   std::string text;
   for (;;) {
     SQLRETURN const rc = SQLFetch(mStatement);
@@ -124,15 +138,16 @@ void ZCON_DataSource_ODBCCursor::CacheRecords() {
     for (size_t j = 0; j < mColumns.size(); ++j) {
       bool const value = ReadCell(mColumns[j], text);
       if (!mFetchError.empty()) return;
+      ZColumnCache& cache = mColumnCache[j];
       if (!value) {
-        mColumnCache[j].mValues.push_back(cells.Null());
+        cache.AppendNull();
         continue;
       }
       // Numbers are read in the C locale, whatever the driver's.
       if (IsFloatingType(mColumnTypes[j]))
         for (char& ch : text)
           if (ch == ',') ch = '.';
-      mColumnCache[j].mValues.push_back(smart_ptr<I_Value>(new Value_string(String(text.data(), static_cast<long>(text.size())))));
+      cache.AppendUTF8(text.data(), text.size());
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <string>
 
 #include "interfaces/ELFieldType.h"
 #include "data/ZTextCells.h"
@@ -50,11 +51,22 @@ uint32_t FieldTypeOf(Oid oid) {
 
 }  // namespace
 
-std::vector<char> RemoveTimezone(char const* text) {
-  if (!text) return {};
+namespace {
+
+// Where the zone offset of a date or time text starts (the last '+', else
+// the last '-'), or null when it has none.
+char const* ZoneSign(char const* text) {
   char const* sign = std::strrchr(text, '+');
   if (!sign) sign = std::strrchr(text, '-');
-  if (!sign || sign == text) return {};
+  return sign == text ? nullptr : sign;
+}
+
+}  // namespace
+
+std::vector<char> RemoveTimezone(char const* text) {
+  if (!text) return {};
+  char const* sign = ZoneSign(text);
+  if (!sign) return {};
   std::vector<char> out(text, sign);
   out.push_back('\0');
   return out;
@@ -104,44 +116,56 @@ void ZCON_DataSource_PostgreCursor::CacheData() {
 void ZCON_DataSource_PostgreCursor::CacheRecords() {
   ZTextCells const cells;
   int const rows = PQntuples(mResult);
-  int const columns = static_cast<int>(mColumnCache.size());
-  for (int c = 0; c < columns; ++c) {
-    ZColumnCache& cache = mColumnCache[static_cast<size_t>(c)];
-    if (mColumnTypes[static_cast<size_t>(c)] == LT::eFieldType_BLOB)
+  size_t const columns = mColumnCache.size();
+  std::vector<bool> zoned(columns);
+  for (size_t c = 0; c < columns; ++c) {
+    zoned[c] = mTimeZoneColumns.count(static_cast<int>(c)) != 0;
+    ZColumnCache& cache = mColumnCache[c];
+    if (mColumnTypes[c] == LT::eFieldType_BLOB) {
       cache.mRaw.reserve(static_cast<size_t>(rows));
-    else
-      cache.mValues.reserve(static_cast<size_t>(rows));
+      continue;
+    }
+    // Numbers and dates take four units at most, a text no more units than
+    // it has bytes.
+    size_t units = static_cast<size_t>(rows) * 4;
+    if (ZTextCells::IsText(mColumnTypes[c])) {
+      units = 0;
+      for (int r = 0; r < rows; ++r) units += static_cast<size_t>(PQgetlength(mResult, r, static_cast<int>(c)));
+    }
+    cache.Reserve(static_cast<size_t>(rows), units);
   }
+  std::string local;
   for (int r = 0; r < rows; ++r) {
     ++mRecordCount;
-    for (int c = 0; c < columns; ++c) {
-      ZColumnCache& cache = mColumnCache[static_cast<size_t>(c)];
-      uint32_t const type = mColumnTypes[static_cast<size_t>(c)];
-      bool const null = PQgetisnull(mResult, r, c) != 0;
+    for (size_t c = 0; c < columns; ++c) {
+      int const i = static_cast<int>(c);
+      ZColumnCache& cache = mColumnCache[c];
+      uint32_t const type = mColumnTypes[c];
+      size_t length = static_cast<size_t>(PQgetlength(mResult, r, i));
+      // Only an empty cell may be NULL.
+      bool const null = length == 0 && PQgetisnull(mResult, r, i) != 0;
       if (type == LT::eFieldType_BLOB) {
         cache.mRaw.emplace_back();
-        if (!null && PQgetlength(mResult, r, c) > 0) FromHex(PQgetvalue(mResult, r, c), cache.mRaw.back());
+        if (length > 0) FromHex(PQgetvalue(mResult, r, i), cache.mRaw.back());
         continue;
       }
       if (null) {
-        cache.mValues.push_back(cells.Null());
+        cache.AppendNull();
         continue;
       }
-      char const* text = PQgetvalue(mResult, r, c);
-      size_t length = static_cast<size_t>(PQgetlength(mResult, r, c));
+      char const* text = PQgetvalue(mResult, r, i);
       if (type == LT::eFieldType_Boolean) {
-        cache.mValues.push_back(cells.Make(type, text[0] == 't' ? "1" : "0", 1));
+        cache.AppendASCII(text[0] == 't' ? "1" : "0", 1);
         continue;
       }
-      std::vector<char> local;
-      if (mTimeZoneColumns.count(c)) {
-        local = RemoveTimezone(text);
-        if (!local.empty()) {
-          text = local.data();
-          length = local.size() - 1;
+      if (zoned[c]) {
+        if (char const* sign = ZoneSign(text)) {
+          local.assign(text, sign);
+          text = local.c_str();
+          length = local.size();
         }
       }
-      cache.mValues.push_back(cells.Make(type, text, length));
+      cells.Append(cache, type, text, length);
     }
   }
 }

@@ -13,6 +13,8 @@
 namespace hkr {
 namespace zsql {
 
+struct ZColumnCache;
+
 class ZTextCells {
  public:
   ZTextCells();
@@ -23,6 +25,13 @@ class ZTextCells {
   // `length` bytes (zero bytes inside are kept in texts) and must be
   // followed by a zero byte.
   smart_ptr<I_Value> Make(uint32_t type, char const* text, size_t length) const;
+
+  // The same cell appended to a column's compact cells: its value reads as
+  // Make's would.
+  void Append(ZColumnCache& cache, uint32_t type, char const* text, size_t length) const;
+
+  // True when Make gives a text value for cells of the type.
+  static bool IsText(uint32_t type);
 
   // The value every NULL cell of the cursor shares: an empty text that
   // reports itself null, as the SQLite cursor's NULL cells do.

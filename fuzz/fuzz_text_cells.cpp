@@ -1,11 +1,13 @@
 // Server cell texts: the zone offset cut from date and time texts, then the
 // cell value made from the text for every field type code, as the text
-// answering connectors do.
+// answering connectors do, and the compact cell kept for it, which must read
+// the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZCON_DataSource_PostgreCursor.h"
 #include "data/ZTextCells.h"
 
@@ -26,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (std::uint32_t type = 0; type <= 45; ++type) {
       hkr::smart_ptr<hkr::I_Value> const value = cells.Make(type, cell, length);
       if (!value) __builtin_trap();
-      (void)value->get_String(-1);
+      hkr::zsql::ZColumnCache cache;
+      cells.Append(cache, type, cell, length);
+      hkr::smart_ptr<hkr::I_Value> const kept = cache.Value(0);
+      if (kept->get_Type() != value->get_Type() || kept->get_IsNull() != value->get_IsNull() ||
+          kept->get_String(-1) != value->get_String(-1) || kept->get_LLong() != value->get_LLong())
+        __builtin_trap();
     }
   }
   (void)cells.Null()->get_IsNull();

@@ -127,4 +127,93 @@ String TimeTextPattern(DTFormat const& f, bool withMilliseconds) {
   return String(s.c_str());
 }
 
+namespace {
+
+// Number() of a pattern letter run, into a fixed buffer.
+char16_t* PutNumber(char16_t* o, int value, int width) {
+  if (width == 2 && value >= 0 && value < 100) {
+    o[0] = static_cast<char16_t>(u'0' + value / 10);
+    o[1] = static_cast<char16_t>(u'0' + value % 10);
+    return o + 2;
+  }
+  char digits[16];
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *o++ = u'-';
+  for (int i = n; i < width; ++i) *o++ = u'0';
+  while (n) *o++ = static_cast<char16_t>(digits[--n]);
+  return o;
+}
+
+// A separator the pattern language reads as itself.
+bool IsLiteral(char c) {
+  switch (c) {
+    case '\'':
+    case '"':
+    case '\\':
+    case 'Y':
+    case 'y':
+    case 'M':
+    case 'd':
+    case 'D':
+    case 'H':
+    case 'h':
+    case 'm':
+    case 's':
+    case 'S':
+    case 'a': return false;
+    // Bytes that are not ASCII, and the zero byte, do not pass through the
+    // pattern's text as themselves.
+    default: return c != '\0' && static_cast<unsigned char>(c) < 0x80;
+  }
+}
+
+}  // namespace
+
+String DateTimeText(DTFormat const& f, DateTimeParts const& t, bool withDate, bool withTime) {
+  bool const milliseconds = t.millisecond != 0;
+  if (!IsLiteral(f.mDateSep) || !IsLiteral(f.mTimeSep)) {
+    String pattern;
+    if (withDate) pattern = DateTextPattern(f);
+    if (withDate && withTime) pattern += u' ';
+    if (withTime) pattern += TimeTextPattern(f, milliseconds);
+    return FormatDatePattern(pattern, t);
+  }
+  char16_t out[96];
+  char16_t* o = out;
+  auto const sep = static_cast<char16_t>(static_cast<unsigned char>(f.mDateSep));
+  if (withDate) {
+    int const first = f.mDateOrder == kDateOrderDMY ? t.day : f.mDateOrder == kDateOrderMDY ? t.month : t.year;
+    int const second = f.mDateOrder == kDateOrderDMY ? t.month : f.mDateOrder == kDateOrderMDY ? t.day : t.month;
+    int const third = f.mDateOrder == kDateOrderDMY || f.mDateOrder == kDateOrderMDY ? t.year : t.day;
+    bool const yearFirst = f.mDateOrder != kDateOrderDMY && f.mDateOrder != kDateOrderMDY;
+    o = PutNumber(o, first, yearFirst ? 4 : 2);
+    *o++ = sep;
+    o = PutNumber(o, second, 2);
+    *o++ = sep;
+    o = PutNumber(o, third, yearFirst ? 2 : 4);
+  }
+  if (withDate && withTime) *o++ = u' ';
+  if (withTime) {
+    auto const tsep = static_cast<char16_t>(static_cast<unsigned char>(f.mTimeSep));
+    o = PutNumber(o, t.hour, 2);
+    *o++ = tsep;
+    o = PutNumber(o, t.minute, 2);
+    *o++ = tsep;
+    o = PutNumber(o, t.second, 2);
+    if (milliseconds) {
+      // The first three digits of the zero-padded milliseconds.
+      char16_t ms[16];
+      PutNumber(ms, t.millisecond, 3);
+      *o++ = u'.';
+      for (int k = 0; k < 3; ++k) *o++ = ms[k];
+    }
+  }
+  return String(out, static_cast<long>(o - out));
+}
+
 }  // namespace hkr

@@ -16,4 +16,9 @@ String FormatDatePattern(String const& pattern, DateTimeParts const& t);
 String DateTextPattern(DTFormat const& f);
 String TimeTextPattern(DTFormat const& f, bool withMilliseconds);
 
+// The text FormatDatePattern gives for the date pattern, the time pattern
+// (with milliseconds when there are any) or the two joined by a blank,
+// written straight.
+String DateTimeText(DTFormat const& f, DateTimeParts const& t, bool withDate, bool withTime);
+
 }  // namespace hkr

@@ -192,7 +192,46 @@ bool AtEnd(char const* p) {
   return *p == '\0';
 }
 
+bool Digits(char const* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] < '0' || p[i] > '9') return false;
+  return true;
+}
+
+int Number(char const* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) v = v * 10 + (p[i] - '0');
+  return v;
+}
+
+// The text servers send, "YYYY-MM-DD" with " HH:MM:SS" and a fraction or
+// without, read at once, as the general reading below reads it; false for
+// anything else, which is left to that reading.
+bool ReadIsoDateTime(char const*& p, std::uint64_t& out) {
+  char const* q = p;
+  if (!Digits(q, 4) || q[4] != '-' || !Digits(q + 5, 2) || q[7] != '-' || !Digits(q + 8, 2)) return false;
+  int const y = Number(q, 4), m = Number(q + 5, 2), d = Number(q + 8, 2);
+  q += 10;
+  int h = 0, mi = 0, sec = 0, ms = 0;
+  if (*q == ' ') {
+    if (!Digits(q + 1, 2) || q[3] != ':' || !Digits(q + 4, 2) || q[6] != ':' || !Digits(q + 7, 2)) return false;
+    h = Number(q + 1, 2), mi = Number(q + 4, 2), sec = Number(q + 7, 2);
+    q += 9;
+    if (*q == '.' && q[1] >= '0' && q[1] <= '9') {
+      int digits = 0;
+      for (++q; *q >= '0' && *q <= '9'; ++q, ++digits)
+        if (digits < 3) ms = ms * 10 + (*q - '0');
+      for (; digits < 3; ++digits) ms *= 10;
+    }
+  }
+  if (*q != '\0' || !IsValidDate(y, m, d) || h > 23 || mi > 59 || sec > 59) return false;
+  out = PackDateTime(PackDate(y, m, d), PackTime(h, mi, sec, ms));
+  p = q;
+  return true;
+}
+
 bool ReadDateTime(char const*& p, DTFormat const& f, std::uint64_t& out) {
+  if (ReadIsoDateTime(p, out)) return true;
   std::uint32_t date = 0, time = 0;
   if (!ReadDate(p, f, date)) return false;
   if (*p == 'T') {

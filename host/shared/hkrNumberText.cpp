@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "host/shared/hkrUnicodeLocale.h"
 
@@ -94,13 +95,77 @@ std::string UnsignedText(std::uint64_t value) {
   return std::string(buf, r.ptr);
 }
 
+namespace {
+
+double const kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The %g text of `digits` significant digits, for a value that is an
+// integer m of at most that many digits over 10^k, written without an
+// exponent (1e-4 <= |value| < 10^digits). Such an m/10^k that reads back as
+// the value is the value rounded to `digits` digits: for up to 15 digits a
+// normal double's error is below half a step of the last digit, so no other
+// number of that many digits reads back as it. The smallest k is found by
+// trying; false when none is found, and the general writing is used.
+bool DecimalRealText(double value, int digits, std::string& out) {
+  if (digits < 1 || digits > 15) return false;
+  double const magnitude = std::fabs(value);
+  double const limit = kPowersOfTen[digits];
+  if (!(magnitude >= 1e-4 && magnitude < limit)) return false;
+  for (int k = 0; k < 23; ++k) {
+    double const m = std::nearbyint(magnitude * kPowersOfTen[k]);
+    if (m >= limit) return false;
+    if (m / kPowersOfTen[k] != magnitude) continue;
+    char buf[24];
+    auto const r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(m));
+    std::string_view d(buf, static_cast<std::size_t>(r.ptr - buf));
+    out.clear();
+    if (value < 0) out += '-';
+    auto const decimals = static_cast<std::size_t>(k);
+    if (decimals == 0) {
+      out += d;
+    } else if (d.size() > decimals) {
+      out += d.substr(0, d.size() - decimals);
+      out += '.';
+      out += d.substr(d.size() - decimals);
+    } else {
+      out += "0.";
+      out.append(decimals - d.size(), '0');
+      out += d;
+    }
+    if (decimals) {
+      while (out.back() == '0') out.pop_back();
+      if (out.back() == '.') out.pop_back();
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string RealText(double value, int digits) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   if (value == 0) return "0";
+  std::string text;
+  if (DecimalRealText(value, digits, text)) return text;
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
   return std::string(buf, r.ptr);
+}
+
+String AsciiString(std::string const& text) {
+  char16_t units[64];
+  if (text.size() > sizeof units / sizeof units[0]) return String(text.c_str(), static_cast<long>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  return String(units, static_cast<long>(text.size()));
+}
+
+String LimitText(String&& text, long limit) {
+  if (limit < 0) return std::move(text);
+  if (static_cast<unsigned long>(limit) >= text.length()) return std::move(text);
+  return LimitText(static_cast<String const&>(text), limit);
 }
 
 String LimitText(String const& text, long limit) {

@@ -24,10 +24,14 @@ std::string UnsignedText(std::uint64_t value);
 // Up to `digits` significant digits, without trailing zeros; "NaN",
 // "Infinity", "-Infinity" for the special values.
 std::string RealText(double value, int digits);
+// The text of one of the above (ASCII only), without decoding it as UTF-8.
+String AsciiString(std::string const& text);
 
 // The first `limit` units (fewer rather than split a surrogate pair); the
 // whole text for a negative limit.
 String LimitText(String const& text, long limit);
+// The same of a text made for the answer: the whole text is moved, not copied.
+String LimitText(String&& text, long limit);
 
 std::int32_t ClampToInt32(std::int64_t value);
 std::int64_t RealToInt64(double value);

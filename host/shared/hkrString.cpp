@@ -30,6 +30,8 @@ String::String(char16_t const* units, long count) {
   else
     n = static_cast<unsigned long>(count);
   if (n == 0) return;
+  // Room for the terminator too: one allocation, not a second on push_back.
+  mUnits.reserve(n + 1);
   mUnits.assign(Units(units), Units(units) + n);
   mUnits.push_back(0);
 }

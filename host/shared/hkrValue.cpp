@@ -1,5 +1,7 @@
 #include "host/shared/hkrValue.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -100,6 +102,14 @@ class Value_number final : public Value_base {
 
   String get_String(long limit) const override {
     if (mIsNull) return String();
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      // Digits straight into units: every integer text is short ASCII.
+      char digits[24];
+      auto const end = std::to_chars(digits, digits + sizeof digits, mValue).ptr;
+      char16_t units[24];
+      std::copy(digits, end, units);
+      return LimitText(String(units, static_cast<long>(end - digits)), limit);
+    }
     std::string s;
     if constexpr (std::is_same_v<T, bool>)
       s.assign(1, mValue ? '1' : '0');  // assigning a literal trips a false -Wrestrict in g++ 12
@@ -111,7 +121,7 @@ class Value_number final : public Value_base {
       s = IntegerText(mValue);
     else
       s = UnsignedText(mValue);
-    return LimitText(String(s.c_str()), limit);
+    return LimitText(AsciiString(s), limit);
   }
 
   void put_String(String const& text) override {

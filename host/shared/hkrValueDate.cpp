@@ -20,22 +20,12 @@ unsigned long Value_moment::get_ByteLength() const { return get_IsNull() ? 0 : g
 
 String Value_moment::get_String(long limit) const {
   if (get_IsNull()) return String();
-  DTFormat f = GetCurrentDateTimeFormat();
-  std::uint64_t v = Packed();
+  DTFormat const f = GetCurrentDateTimeFormat();
+  std::uint64_t const v = Packed();
   switch (get_Category()) {
-    case kCategoryDate:
-      return LimitText(FormatDatePattern(DateTextPattern(f), UnpackDate(static_cast<std::uint32_t>(v))), limit);
-    case kCategoryTime: {
-      DateTimeParts t = UnpackTime(static_cast<std::uint32_t>(v));
-      return LimitText(FormatDatePattern(TimeTextPattern(f, t.millisecond != 0), t), limit);
-    }
-    default: {
-      DateTimeParts t = UnpackDateTime(v);
-      String pattern = DateTextPattern(f);
-      pattern += u' ';
-      pattern += TimeTextPattern(f, t.millisecond != 0);
-      return LimitText(FormatDatePattern(pattern, t), limit);
-    }
+    case kCategoryDate: return LimitText(DateTimeText(f, UnpackDate(static_cast<std::uint32_t>(v)), true, false), limit);
+    case kCategoryTime: return LimitText(DateTimeText(f, UnpackTime(static_cast<std::uint32_t>(v)), false, true), limit);
+    default: return LimitText(DateTimeText(f, UnpackDateTime(v), true, true), limit);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "data/MixedRows.h"
 #include "data/RecordingReport.h"
 #include "data/ServerFixture.h"
 #include "data/SqliteFixture.h"
@@ -110,6 +111,19 @@ TEST_F(MySQLSource, EveryTypeMatchesTheClient) {
   }
   ASSERT_TRUE(cursor->FirstRecord() && cursor->NextRecord() && cursor->NextRecord());
   EXPECT_EQ(zrtest::RawCell(cursor, 15).size(), 256u * 4300u);
+}
+
+TEST_F(MySQLSource, ManyMixedRowsReadAsTextsAndValues) {
+  std::string const table = zrtest::Unique("mixed");
+  my.Exec("CREATE TABLE " + table +
+          " (id INT, amount DECIMAL(12,2), name VARCHAR(40), day DATE, stamp DATETIME(3), flag BOOL,"
+          " note VARCHAR(40), qty INT) SELECT seq AS id, seq / 4 AS amount, CONCAT('customer ', seq) AS name,"
+          " DATE '2015-01-01' + INTERVAL seq DAY AS day, TIMESTAMP '2015-10-16 00:00:00' + INTERVAL seq * 17 SECOND"
+          " + INTERVAL IF(seq % 2 = 1, 500000, 0) MICROSECOND AS stamp, seq % 3 = 0 AS flag,"
+          " IF(seq % 4 = 0, NULL, CONCAT('note ', seq % 97)) AS note, IF(seq % 5 = 0, NULL, seq % 1000) AS qty"
+          " FROM seq_1_to_" + std::to_string(zrtest::kMixedRows));
+  zrtest::ExpectMixedRows(Select(Source(), "SELECT * FROM " + table + " ORDER BY id"), {8, 13, 19, 16, 18, 4, 19, 8},
+                          true);
 }
 
 TEST_F(MySQLSource, FieldTypesFollowTypeFlagsAndCharset) {

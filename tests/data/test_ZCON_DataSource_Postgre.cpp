@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "data/MixedRows.h"
 #include "data/RecordingReport.h"
 #include "data/ServerFixture.h"
 #include "data/SqliteFixture.h"
@@ -126,6 +127,19 @@ TEST_F(PostgreSource, EveryTypeMatchesPsql) {
   std::vector<char> const big = zrtest::RawCell(cursor, 2);
   ASSERT_EQ(big.size(), 1100001u);
   for (size_t i = 0; i < big.size(); i += 4099) ASSERT_EQ(static_cast<unsigned char>(big[i]), i % 256) << i;
+}
+
+TEST_F(PostgreSource, ManyMixedRowsReadAsTextsAndValues) {
+  std::string const table = zrtest::Unique("mixed");
+  pg.Exec("CREATE TABLE " + table +
+          " AS SELECT x AS id, (x / 4.0)::numeric(12,2) AS amount, 'customer ' || x AS name,"
+          " date '2015-01-01' + x AS day, timestamp '2015-10-16 00:00:00' + x * interval '17 second'"
+          " + CASE WHEN x % 2 = 1 THEN interval '0.5 second' ELSE interval '0' END AS stamp, x % 3 = 0 AS flag,"
+          " CASE WHEN x % 4 = 0 THEN NULL ELSE 'note ' || x % 97 END AS note,"
+          " CASE WHEN x % 5 = 0 THEN NULL ELSE x % 1000 END AS qty FROM generate_series(1, " +
+          std::to_string(zrtest::kMixedRows) + ") x;\n");
+  zrtest::ExpectMixedRows(Select(Source(), "SELECT * FROM " + table + " ORDER BY id"), {8, 15, 19, 16, 18, 2, 19, 8},
+                          true);
 }
 
 TEST_F(PostgreSource, RemoveTimezoneCutsTheOffset) {

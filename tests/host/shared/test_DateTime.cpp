@@ -50,6 +50,18 @@ TEST(HostDateTime, ParsersTakeWhatUsersWriteAndRefuseTheRest) {
       {"2015-10", hkr::kDateOrderYMD, nullptr},
       {"", hkr::kDateOrderYMD, nullptr},
       {"yesterday", hkr::kDateOrderYMD, nullptr},
+      // The texts servers send, and near misses of them.
+      {"2015-10-16 12:30:00.5", hkr::kDateOrderDMY, "2015-10-16 12:30:00.500"},
+      {"2015-10-16 12:30:00.999999", hkr::kDateOrderYMD, "2015-10-16 12:30:00.999"},
+      {"2015-10-16 12:30:00,25", hkr::kDateOrderYMD, "2015-10-16 12:30:00.250"},
+      {"2015-10-16 12:30:00 ", hkr::kDateOrderYMD, "2015-10-16 12:30:00.000"},
+      {"2015-10-16 01:02:03 pm", hkr::kDateOrderYMD, "2015-10-16 13:02:03.000"},
+      {"2015-1-16 1:02:03", hkr::kDateOrderYMD, "2015-01-16 01:02:03.000"},
+      {"0099-01-01 00:00:00", hkr::kDateOrderYMD, "0099-01-01 00:00:00.000"},
+      {"2015-10-16 12:30:00.", hkr::kDateOrderYMD, nullptr},
+      {"2015-02-29 00:00:00", hkr::kDateOrderYMD, nullptr},
+      {"2015-10-16 23:59:60", hkr::kDateOrderYMD, nullptr},
+      {"2015-10-160", hkr::kDateOrderYMD, nullptr},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.text);

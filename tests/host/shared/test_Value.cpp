@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrValue.h"
@@ -189,4 +192,68 @@ TEST(HostValue, TextLimitAndBinaryBytes) {
   auto asValue = hkr::QueryInterfacePtr<hkr::I_Value>(b, hkr::kIID_Value);
   EXPECT_EQ(asValue.get(), b.get());
   EXPECT_FALSE(hkr::QueryInterfacePtr<hkr::I_ValueBinary>(s, hkr::kIID_ValueBinary));
+}
+
+TEST(HostValue, RealTextsAreWhatPrintfWrites) {
+  // %.15g (%.7g for single precision) is the C library's own rounding, an
+  // independent reading of every digit; decimal-looking values, random bit
+  // patterns, the edges of the written-out range and subnormals.
+  auto printf15 = [](double v, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return std::string(buf);
+  };
+  std::vector<double> values = {0.1 + 0.2, 1e-4, 9.99999999999999e-5, 1e15, 999999999999999.0, 1e14 + 0.5,
+                                123456789012345.6, 0.000123456789012345, 5e-324, 2.2250738585072014e-308,
+                                -74000.37, 1e22, 1.7976931348623157e308, 0.37 * 3, 100, 1e-5};
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(next() % 2000000001) - 1000000000) /
+                     std::pow(10.0, static_cast<int>(next() % 12)));
+    std::uint64_t bits = next();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+  }
+  for (double v : values) {
+    ASSERT_EQ(Text(*hkr::CreateValueDouble(v)), printf15(v, 15)) << printf15(v, 17);
+    float const f = static_cast<float>(v);
+    if (std::isfinite(f) && f != 0) ASSERT_EQ(Text(*hkr::CreateValueFloat(f)), printf15(f, 7)) << printf15(v, 17);
+  }
+}
+
+TEST(HostValue, DateTextsOfEveryPackedField) {
+  // Fields as wide as the packing allows: a year of seven digits, a month
+  // and hours past their range, milliseconds past 999 (their first three
+  // digits).
+  struct {
+    std::uint64_t packed;
+    unsigned category;
+    char const* text;
+  } const cases[] = {
+      {hkr::PackDate(2015, 10, 16), hkr::kCategoryDate, "2015-10-16"},
+      {hkr::PackDate(7, 1, 2), hkr::kCategoryDate, "0007-01-02"},
+      {hkr::PackDate(1234567, 15, 31), hkr::kCategoryDate, "1234567-15-31"},
+      {hkr::PackTime(9, 5, 7), hkr::kCategoryTime, "09:05:07"},
+      {hkr::PackTime(31, 63, 63, 1023), hkr::kCategoryTime, "31:63:63.102"},
+      {hkr::PackTime(0, 0, 0, 5), hkr::kCategoryTime, "00:00:00.005"},
+      {hkr::PackDateTime(hkr::PackDate(1999, 12, 31), hkr::PackTime(23, 59, 59, 999)), hkr::kCategoryDateTime,
+       "1999-12-31 23:59:59.999"},
+      {hkr::PackDateTime(hkr::PackDate(2000, 2, 29), 0), hkr::kCategoryDateTime, "2000-02-29 00:00:00"},
+  };
+  for (auto const& c : cases) {
+    smart_ptr<hkr::I_Value> v;
+    if (c.category == hkr::kCategoryDate) v = new hkr::Value_date();
+    if (c.category == hkr::kCategoryTime) v = new hkr::Value_time();
+    if (c.category == hkr::kCategoryDateTime) v = new hkr::Value_datetime();
+    v->put_LLong(static_cast<std::int64_t>(c.packed));
+    EXPECT_EQ(Text(*v), c.text);
+    EXPECT_EQ(Text(*v, 4), std::string(c.text).substr(0, 4));
+  }
 }

@@ -1,0 +1,159 @@
+// The compact cells of the cached cursor: what a cell reads as must be what
+// the value object made straight from the same server text reads as, and a
+// value a reader keeps must never change under it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "data/ZCON_DataSource_Cursor.h"
+#include "data/ZTextCells.h"
+#include "host/shared/hkrValueDate.h"
+
+using hkr::I_Value;
+using hkr::smart_ptr;
+using hkr::String;
+using hkr::zsql::ZColumnCache;
+using hkr::zsql::ZTextCells;
+
+namespace {
+
+// Every reading a caller can make of a value.
+std::string Readings(I_Value const& v) {
+  double const d = v.get_Double();
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  std::string raw;
+  if (v.get_Category() != hkr::kCategoryString)
+    raw.assign(static_cast<char const*>(v.get_RawData()), v.get_RawSize());
+  return std::to_string(v.get_Category()) + "/" + std::to_string(v.get_Type()) + " null " +
+         std::to_string(v.get_IsNull()) + " bytes " + std::to_string(v.get_ByteLength()) + " [" +
+         v.get_String().toUTF8() + "] " + std::to_string(v.get_LLong()) + " " + std::to_string(bits) + " " +
+         std::to_string(v.get_Boolean()) + " raw " + std::to_string(std::hash<std::string>()(raw));
+}
+
+TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
+  // Server texts for every kind, the ones that do not read as their kind
+  // included (those keep the object made from them).
+  std::string const texts[] = {"",
+                               "0",
+                               "-0",
+                               "42",
+                               "-2147483648",
+                               "2147483648",
+                               "9223372036854775807",
+                               "-9223372036854775809",
+                               "007",
+                               "+5",
+                               " 5",
+                               "12.50",
+                               "0.1",
+                               "-0.000000001",
+                               "123456789012345.6",
+                               "1234567890123456",
+                               "99999999999999.99",
+                               "1e300",
+                               "1e-320",
+                               "NaN",
+                               "Infinity",
+                               "1.",
+                               ".5",
+                               "-.5",
+                               "12,5",
+                               "2015-10-16",
+                               "2015-02-30",
+                               "0000-00-00",
+                               "12:30:00.123",
+                               "24:00:00",
+                               "-838:59:59",
+                               "2015-10-16 12:30:00.5",
+                               "2015-10-16T12:30:00",
+                               "infinity",
+                               "t",
+                               "Zo\xC3\xAB \xF0\x9F\x99\x82",
+                               "bad \xC3( utf-8",
+                               std::string("a\0b", 3)};
+  ZTextCells const cells;
+  for (std::uint32_t type = 0; type <= 45; ++type) {
+    ZColumnCache cache;
+    std::vector<std::string> expected;
+    for (std::string const& text : texts) {
+      cells.Append(cache, type, text.c_str(), text.size());
+      expected.push_back(Readings(*cells.Make(type, text.c_str(), text.size())));
+    }
+    ASSERT_EQ(cache.CellCount(), expected.size());
+    // Twice over, so that the second pass refills the objects of the first.
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(Readings(*cache.Value(row)), expected[row]) << "type " << type << " text " << texts[row];
+  }
+}
+
+TEST(CompactCells, AValueKeptByAReaderStaysWhatItWas) {
+  ZColumnCache cache;
+  cache.AppendASCII("abc", 3);
+  cache.AppendASCII("xyz", 3);  // as long: written over in place when free
+  cache.AppendNull();
+  cache.AppendLong(7);
+  cache.AppendLong(8);
+  cache.AppendValue(hkr::CreateValueString(String("kept")));
+
+  smart_ptr<I_Value> first = cache.Value(0);
+  EXPECT_EQ(cache.Value(0).get(), first.get()) << "one row, one object";
+  smart_ptr<I_Value> second = cache.Value(1);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_EQ(first->get_String().toUTF8(), "abc");
+  EXPECT_EQ(second->get_String().toUTF8(), "xyz");
+
+  // Once let go of, an object is refilled, whatever its reader did to it.
+  I_Value* const free = second.get();
+  second->put_String(String("changed"));
+  second = nullptr;
+  smart_ptr<I_Value> null = cache.Value(2);
+  EXPECT_EQ(null.get(), free);
+  EXPECT_TRUE(null->get_IsNull());
+  EXPECT_EQ(null->get_String().toUTF8(), "");
+
+  smart_ptr<I_Value> seven = cache.Value(3);
+  seven->put_IsNull(true);
+  I_Value* const number = seven.get();
+  seven = nullptr;
+  smart_ptr<I_Value> eight = cache.Value(4);
+  EXPECT_EQ(eight.get(), number);
+  EXPECT_FALSE(eight->get_IsNull());
+  EXPECT_EQ(eight->get_Long(), 8);
+
+  // A value the connector kept is handed out itself, every time.
+  smart_ptr<I_Value> kept = cache.Value(5);
+  EXPECT_EQ(cache.Value(5).get(), kept.get());
+  EXPECT_EQ(cache.Value(4).get(), eight.get());
+  EXPECT_EQ(kept->get_String().toUTF8(), "kept");
+  EXPECT_EQ(first->get_String().toUTF8(), "abc");
+}
+
+TEST(CompactCells, DatesKeepTheirStorage) {
+  ZColumnCache cache;
+  std::uint64_t const stamp = hkr::PackDateTime(hkr::PackDate(2015, 10, 16), hkr::PackTime(12, 30, 0, 500));
+  cache.AppendDateTime(stamp);
+  cache.AppendDate(hkr::PackDate(1999, 12, 31));
+  cache.AppendTime(hkr::PackTime(23, 59, 59));
+  cache.AppendDate(0);
+  struct {
+    unsigned category;
+    char const* text;
+    bool null;
+  } const expected[] = {{hkr::kCategoryDateTime, "2015-10-16 12:30:00.500", false},
+                        {hkr::kCategoryDate, "1999-12-31", false},
+                        {hkr::kCategoryTime, "23:59:59", false},
+                        {hkr::kCategoryDate, "", true}};
+  for (std::size_t row = 0; row < 4; ++row) {
+    smart_ptr<I_Value> const v = cache.Value(row);
+    EXPECT_EQ(v->get_Category(), expected[row].category) << row;
+    EXPECT_EQ(v->get_String().toUTF8(), expected[row].text) << row;
+    EXPECT_EQ(v->get_IsNull(), expected[row].null) << row;
+  }
+  EXPECT_EQ(static_cast<std::uint64_t>(cache.Value(0)->get_LLong()), stamp);
+}
+
+}  // namespace
