@@ -224,7 +224,9 @@ TEST(HostValue, RealTextsAreWhatPrintfWrites) {
   for (double v : values) {
     ASSERT_EQ(Text(*hkr::CreateValueDouble(v)), printf15(v, 15)) << printf15(v, 17);
     float const f = static_cast<float>(v);
-    if (std::isfinite(f) && f != 0) ASSERT_EQ(Text(*hkr::CreateValueFloat(f)), printf15(f, 7)) << printf15(v, 17);
+    if (std::isfinite(f) && f != 0) {
+      ASSERT_EQ(Text(*hkr::CreateValueFloat(f)), printf15(f, 7)) << printf15(v, 17);
+    }
   }
 }
 
