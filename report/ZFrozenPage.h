@@ -18,7 +18,7 @@
 #include "LT/LVector.h"
 #include "controls/ZControlInstance.h"
 
-class ZConditionalStyle;
+struct ZConditionalStyle;
 
 class ZFrozenPage {
  public:

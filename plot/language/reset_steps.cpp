@@ -42,7 +42,7 @@ void run_reset_steps(reset_kind kind) {
 void restore_default(void const* setting) {
   for (std::size_t i = 0; i < gCount; ++i)
     if (gSteps[i].setting == setting) return gSteps[i].step(gSteps[i].context);
-  assert(!"setting without a registered default");
+  assert(false && "setting without a registered default");
 }
 
 }  // namespace zplot
