@@ -8,7 +8,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "data/ZDataSourceFactories.h"
@@ -21,6 +25,29 @@ inline std::string TempRoot() {
   char const* tmp = getenv("TMPDIR");
   return std::string(tmp && *tmp ? tmp : "/tmp");
 }
+
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadFile(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A scratch PDF of its own for each benchmark ("<prefix>-<name>-<pid>.pdf"),
+// removed when the object goes.
+struct ScratchFile {
+  ScratchFile(char const* prefix, char const* name)
+      : mPath(TempRoot() + "/" + prefix + "-" + name + "-" + std::to_string(getpid()) + ".pdf") {}
+  ~ScratchFile() { std::remove(mPath.c_str()); }
+  ScratchFile(ScratchFile const&) = delete;
+  ScratchFile& operator=(ScratchFile const&) = delete;
+  std::string const mPath;
+  long Size() const {
+    struct stat st {};
+    return stat(mPath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+  }
+};
 
 // The start of a statement that counts x from 1 to `rows` in a table c(x).
 inline std::string CountTo(int rows) {

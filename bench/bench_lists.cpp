@@ -38,13 +38,6 @@ List const kLists[] = {{"plain", lists::kPlainQuery, lists::PrintPlain},
                        {"grouped", lists::kGroupedQuery, lists::PrintGrouped},
                        {"notes", lists::kNotesQuery, lists::PrintNotes}};
 
-std::string ReadFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // One database for each row count, made at its first use.
 zrbench::SqliteFile& Db(int rows) {
   static std::map<int, std::unique_ptr<zrbench::SqliteFile>> files;
@@ -52,22 +45,9 @@ zrbench::SqliteFile& Db(int rows) {
   if (!file)
     file = std::make_unique<zrbench::SqliteFile>(
         "zr-bench-lists", "CREATE TABLE wanted(n); INSERT INTO wanted VALUES(" + std::to_string(rows) + ");" +
-                              ReadFile(ZR_SOURCE_DIR "/bench/lists/lists.sql"));
+                              zrbench::ReadFile(ZR_SOURCE_DIR "/bench/lists/lists.sql"));
   return *file;
 }
-
-struct ScratchFile {
-  explicit ScratchFile(char const* name)
-      : mPath(zrbench::TempRoot() + "/zr-bench-lists-" + name + "-" + std::to_string(getpid()) + ".pdf") {}
-  ~ScratchFile() { std::remove(mPath.c_str()); }
-  ScratchFile(ScratchFile const&) = delete;
-  ScratchFile& operator=(ScratchFile const&) = delete;
-  std::string const mPath;
-  long Size() const {
-    struct stat st {};
-    return stat(mPath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-  }
-};
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -82,10 +62,10 @@ void BM_ListReportOverStraight(benchmark::State& state) {
   std::string const& db = Db(static_cast<int>(state.range(1))).mPath;
   if (db.empty()) return state.SkipWithError("no database");
   state.SetLabel(list.name);
-  std::string const xml = ReadFile(std::string(ZR_SOURCE_DIR "/bench/lists/") + list.name + ".xml");  // ASCII
+  std::string const xml = zrbench::ReadFile(std::string(ZR_SOURCE_DIR "/bench/lists/") + list.name + ".xml");  // ASCII
   std::wstring const layout(xml.begin(), xml.end());
-  ScratchFile reportOut("report");
-  ScratchFile straightOut("straight");
+  zrbench::ScratchFile reportOut("zr-bench-lists", "report");
+  zrbench::ScratchFile straightOut("zr-bench-lists", "straight");
   auto const timed = [](auto const& run) {
     auto const start = std::chrono::steady_clock::now();
     bool const ok = run();

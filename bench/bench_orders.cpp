@@ -34,39 +34,18 @@ namespace {
 
 constexpr int kRows = 10000;
 
-std::string ReadFile(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 zrbench::SqliteFile& Db() {
   static zrbench::SqliteFile db("zr-bench-orders", "CREATE TABLE wanted(n); INSERT INTO wanted VALUES(" +
                                                        std::to_string(kRows) + ");" +
-                                                       ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.sql"));
+                                                       zrbench::ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.sql"));
   return db;
 }
 
-// A scratch file of its own for each benchmark, removed when the object goes.
-struct ScratchFile {
-  explicit ScratchFile(char const* name)
-      : mPath(zrbench::TempRoot() + "/zr-bench-orders-" + name + "-" + std::to_string(getpid()) + ".pdf") {}
-  ~ScratchFile() { std::remove(mPath.c_str()); }
-  ScratchFile(ScratchFile const&) = delete;
-  ScratchFile& operator=(ScratchFile const&) = delete;
-  std::string const mPath;
-  long Size() const {
-    struct stat st {};
-    return stat(mPath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-  }
-};
-
 void BM_OrdersReportToPDF(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
-  std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
+  std::string const xml = zrbench::ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
   std::wstring const layout(xml.begin(), xml.end());
-  ScratchFile out("report");
+  zrbench::ScratchFile out("zr-bench-orders", "report");
   unsigned pages = 0;
   for (auto _ : state) {
     hkr::smart_ptr<ZReport> report = zrbench::MakeReport(Db().mPath, orders::kQuery, layout);
@@ -80,7 +59,7 @@ BENCHMARK(BM_OrdersReportToPDF)->Unit(benchmark::kMillisecond);
 
 void BM_OrdersStraightCairoPDF(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
-  ScratchFile out("straight");
+  zrbench::ScratchFile out("zr-bench-orders", "straight");
   int pages = 0;
   for (auto _ : state) {
     FILE* file = std::fopen(out.mPath.c_str(), "wb");
@@ -104,10 +83,10 @@ BENCHMARK(BM_OrdersStraightCairoPDF)->Unit(benchmark::kMillisecond);
 // for a core does not count.
 void BM_OrdersReportOverStraight(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
-  std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
+  std::string const xml = zrbench::ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
   std::wstring const layout(xml.begin(), xml.end());
-  ScratchFile reportOut("pair-report");
-  ScratchFile straightOut("pair-straight");
+  zrbench::ScratchFile reportOut("zr-bench-orders", "pair-report");
+  zrbench::ScratchFile straightOut("zr-bench-orders", "pair-straight");
   struct Times {
     double wall = 0, cpu = 0;
   };
@@ -168,7 +147,7 @@ BENCHMARK(BM_OrdersReportOverStraight)->Unit(benchmark::kMillisecond)->MinTime(6
 // run, as the overlay's placement elements are recorded then.
 void BM_OrdersReportToRecordedText(benchmark::State& state) {
   if (Db().mPath.empty()) return state.SkipWithError("no database");
-  std::string const xml = ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
+  std::string const xml = zrbench::ReadFile(ZR_SOURCE_DIR "/bench/orders/orders.xml");  // plain ASCII
   std::wstring const layout(xml.begin(), xml.end());
   unsigned pages = 0;
   double bytes = 0;

@@ -159,4 +159,17 @@ inline void WriteFile(std::string const& path, std::string const& bytes) {
   out << bytes;
 }
 
+// A test with a folder of its own, where it writes its input files.
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mDir = TempDir(); }
+  // Writes `text` to `name` in the folder; returns its path.
+  std::string Write(std::string const& name, std::string const& text) {
+    std::string const path = mDir + "/" + name;
+    WriteFile(path, text);
+    return path;
+  }
+  std::string mDir;
+};
+
 }  // namespace zrtest

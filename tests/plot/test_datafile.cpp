@@ -22,16 +22,7 @@ using zptest::Outcome;
 using zptest::Read;
 using zptest::ReadOptions;
 
-class DataFile : public ::testing::Test {
- protected:
-  void SetUp() override { mDir = zrtest::TempDir(); }
-  std::string Write(std::string const& name, std::string const& text) {
-    std::string const path = mDir + "/" + name;
-    zrtest::WriteFile(path, text);
-    return path;
-  }
-  std::string mDir;
-};
+class DataFile : public zrtest::FolderTest {};
 
 struct Case {
   char const* options;

@@ -15,16 +15,7 @@ namespace {
 
 using zptest::RunScript;
 
-class LoadFiles : public ::testing::Test {
- protected:
-  void SetUp() override { mDir = zrtest::TempDir(); }
-  std::string Write(std::string const& name, std::string const& text) {
-    std::string const path = mDir + "/" + name;
-    zrtest::WriteFile(path, text);
-    return path;
-  }
-  std::string mDir;
-};
+class LoadFiles : public zrtest::FolderTest {};
 
 TEST_F(LoadFiles, CallArguments) {
   std::string const f = Write("args.gp", "print '$0|$1|$2|$#|$5|$$|$x|$'\n");
