@@ -2,17 +2,21 @@
 
 #include <cstdlib>
 #include <locale.h>
+#include <mutex>
 
+#include "plot/language/alloc.h"
 #include "plot/language/command.h"
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
 #include "plot/language/paths.h"
 #include "plot/language/scanner.h"
-#include "plot/language/alloc.h"
+#include "plot/language/streams.h"
 #include "plot/language/unset.h"
 #include "plot/render/palette.h"
 #include "plot/render/pm3d.h"
+#include "plot/render/term.h"
+#include "plot/render/term_layer.h"
 
 namespace zplot {
 
@@ -27,23 +31,11 @@ locale_t CLocale() {
   return c;
 }
 
-bool gStarted = false;
+std::once_flag gStarted;
+plot_target gTarget;
 
-}  // namespace
-
-double latof(char const* text) {
-  if (!text) return 0.0;
-  return strtod_l(text, nullptr, CLocale());
-}
-
-void bail_to_command_line() {
-  lf_unwind_all();
-  throw engine_error{};
-}
-
-void init_plot_language() {
-  if (gStarted) return;
-  gStarted = true;
+void StartUp() {
+  gpoutfile = engine_output();
   Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
   udv_pi.udv_undef = false;
   extend_input_line();
@@ -51,6 +43,8 @@ void init_plot_language() {
   replot_line = static_cast<char*>(gp_alloc(1, "string"));
   replot_line[0] = 0;
   interactive = false;
+  init_terminal();
+  push_terminal(false);
   loadpath_handler(ACTION_INIT, nullptr);
   locale_handler(ACTION_INIT, nullptr);
   init_color();
@@ -59,6 +53,23 @@ void init_plot_language() {
   reset_settings();
   update_gpval_variables(3);
 }
+
+}  // namespace
+
+plot_target const& current_plot_target() { return gTarget; }
+
+void SetPlotContext(void* cairo, int width, int height) { gTarget = plot_target{cairo, width, height}; }
+
+double latof(char const* text) { return text ? strtod_l(text, nullptr, CLocale()) : 0.0; }
+
+void bail_to_command_line() {
+  lf_unwind_all();
+  throw engine_error{};
+}
+
+// A start-up that fails (out of memory) leaves the flag unset: the next run
+// tries again.
+void InitZPlot() { std::call_once(gStarted, StartUp); }
 
 void interrupt_setup() {}
 

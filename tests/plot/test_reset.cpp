@@ -79,7 +79,7 @@ TEST(Reset, AllSettingsTogether) {
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("exists('a')")), "INT 0");
   EXPECT_FALSE(zptest::Evaluate("a").ok);
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("pi")), "CMPLX 3.1415926535897931 0");
-  EXPECT_EQ(zptest::Describe(zptest::Evaluate("GPVAL_TERM")), "STRING unknown");
+  EXPECT_EQ(zptest::Describe(zptest::Evaluate("GPVAL_TERM")), "STRING cairo");
 }
 
 TEST(Reset, FreshStateEndsWhatARunLeftOpen) {
