@@ -40,7 +40,7 @@ std::vector<std::string> With(std::vector<std::string> lines, std::vector<std::s
 
 // What reset keeps beyond the list's settings: terminal, outputs, paths.
 std::vector<std::string> const kKeptExtras = {
-    "set terminal unknown", "set terminal push", "set print '-'", "set table", "set loadpath '/a' '/b'",
+    "set terminal dumb nofeed enhanced size 40, 10", "set terminal push", "set print '-'", "set table", "set loadpath '/a' '/b'",
 };
 
 // Lines that show nowhere alone: they set what is the default already.
