@@ -31,17 +31,22 @@ locale_t CLocale() {
   return c;
 }
 
-std::once_flag gStarted;
+std::once_flag gStartUp;
+bool gStarted = false;
 plot_target gTarget;
 
+// Each step is safe to repeat: a start-up that an allocation failure ended
+// runs again in the next run.
 void StartUp() {
   gpoutfile = engine_output();
   Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
   udv_pi.udv_undef = false;
   extend_input_line();
   extend_token_table();
-  replot_line = static_cast<char*>(gp_alloc(1, "string"));
-  replot_line[0] = 0;
+  if (!replot_line) {
+    replot_line = static_cast<char*>(gp_alloc(1, "string"));
+    replot_line[0] = 0;
+  }
   interactive = false;
   init_terminal();
   push_terminal(false);
@@ -52,6 +57,7 @@ void StartUp() {
   // The settings start where every chart's "reset" puts them.
   reset_settings();
   update_gpval_variables(3);
+  gStarted = true;
 }
 
 }  // namespace
@@ -67,9 +73,11 @@ void bail_to_command_line() {
   throw engine_error{};
 }
 
-// A start-up that fails (out of memory) leaves the flag unset: the next run
-// tries again.
-void InitZPlot() { std::call_once(gStarted, StartUp); }
+// A start-up that throws (out of memory) leaves the flag unset: the next
+// run tries again.
+void InitZPlot() { std::call_once(gStartUp, StartUp); }
+
+bool engine_started() { return gStarted; }
 
 void interrupt_setup() {}
 

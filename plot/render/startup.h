@@ -35,6 +35,8 @@ LT_HIDDEN double latof(char const* text);
 // Runs inside a run (the run scope calls it); no atexit, no stream buffering
 // changed.
 LT_HIDDEN void InitZPlot();
+// True once the start-up has run to its end.
+LT_HIDDEN bool engine_started();
 
 LT_HIDDEN void interrupt_setup();
 // File names are used as written: a leading "~" is not expanded.

@@ -44,7 +44,9 @@ TEST(Terminal, NamesChooseRows) {
     ASSERT_TRUE(session.do_string("set terminal unknown").ok);
     zplot::run_result const r = session.run_lines(c.lines);
     EXPECT_EQ(r.ok ? std::string(zplot::term_name()) : "error: " + r.error, c.chosen) << c.lines.back();
-    if (!r.ok) EXPECT_STREQ(zplot::term_name(), "unknown") << "an unknown name leaves the terminal";
+    if (!r.ok) {
+      EXPECT_STREQ(zplot::term_name(), "unknown") << "an unknown name leaves the terminal";
+    }
     session.run_script({});
   }
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("GPVAL_TERMINALS")), "STRING  cairo dumb unknown ");
