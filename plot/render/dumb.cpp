@@ -284,7 +284,11 @@ void ENHdumb_FLUSH() {
   std::int64_t x = dumb_x;
   for (char const* p = enhanced_text; *p && x < dumb_xmax; ++p, ++x)
     if (gFragment.show) Cell(x, row, *p, 5);
-  if (gFragment.width) dumb_x += static_cast<int>(gFragment.overprint == 1 ? length / 2 : length);
+  if (gFragment.width) {
+    // Far past the page nothing is drawn: the pen stops growing there.
+    std::int64_t const advanced = dumb_x + (gFragment.overprint == 1 ? length / 2 : length);
+    dumb_x = static_cast<int>(std::min<std::int64_t>(advanced, kMaxCells));
+  }
   gFragment.open = false;
 }
 
