@@ -176,6 +176,13 @@ TEXT_SEEDS = {
         "grid": "\x80using 1:2\n++",
         "hostile": "\x00using 1:2:3:4:5:6:7:xtic(1) every :::::\n" + "9" * 5000 + " 1\n\"unclosed 2\n",
     },
+    "fuzz_plot_enhanced": {
+        "scripts": "\x01x^2_{i,j} a@^{b}c a&{bb}c ~a{.5-} {/Symbol abc} {/=20 x}{/*0.5 y}",
+        "escapes": "\x01\\101\\( \\) \\\\ a}b {/Sans} end\\",
+        "utf8": "\x01\u00e9t\u00e9^{\u2082}",
+        "deep": "\x01" + "{" * 300 + "x" + "}" * 300,
+        "lines": "\x01one^1\ntwo_2\n{three}",
+    },
     "fuzz_plot_script": {
         "statements": "a = 1; b = a + 2; if (b > 2) print 'big'; else print 'small'\nprint a, b, 'x', {1,2}\n"
                       "f(x) = x**2; print f(3)\nundefine a; print exists('a')",
@@ -193,6 +200,9 @@ TEXT_SEEDS = {
 for target, seeds in TEXT_SEEDS.items():
     for name, text in seeds.items():
         put(target, name, text)
+# enhanced text: a truncated UTF-8 sequence, and a Latin-1 byte
+put("fuzz_plot_enhanced", "truncated", b"\x01ab^\xe2\x82")
+put("fuzz_plot_enhanced", "latin1", b"\x00caf\xe9^2")
 
 # value formats: the first byte picks the format
 for fmt, pattern in [(2, "0.00"), (3, "#,##0.00;(#,##0.00)"), (4, "0.0%"), (6, "0.00E+00"), (9, "#,##0.00;-#;zero"),

@@ -8,6 +8,7 @@
 #include "plot/language/run_scope.h"
 #include "plot/language/streams.h"
 #include "plot/language/write_gate.h"
+#include "plot/render/startup.h"
 
 namespace zplot {
 
@@ -56,8 +57,14 @@ run_result engine_session::Run(void (*body)(void*), void* context) {
     options.diagnostics = mOptions.diagnostics;
     options.time_limit = mOptions.time_limit;
     run_scope scope(options);
-    r.ok = scope.Run([&] { body(context); });
+    terminal_context const& target = mOptions.terminal;
+    r.ok = scope.Run([&] {
+      SetPlotContext(target.cairo, target.width, target.height);
+      body(context);
+    });
   }
+  // The context is the host's and valid only during its run.
+  SetPlotContext(nullptr, 0, 0);
   // Still under the session's lock: no other run can have added to the texts.
   if (!r.ok) r.error = engine_error_message();
   r.diagnostics = take_engine_diagnostics();
@@ -78,6 +85,19 @@ run_result engine_session::run_lines(std::vector<std::string> const& lines) {
       zplot::do_string(text.c_str());
     }
   });
+}
+
+run_result engine_session::run_script(std::vector<std::string> const& lines) {
+  if (in_engine_run()) return run_lines(lines);
+  run_result r = run_lines(lines);
+  run_result const end = run([] { end_of_run(); });
+  r.diagnostics += end.diagnostics;
+  r.output += end.output;
+  if (r.ok && !end.ok) {
+    r.ok = false;
+    r.error = end.error;
+  }
+  return r;
 }
 
 run_result engine_session::fresh_state() { return run([] { fresh_engine_state(); }); }

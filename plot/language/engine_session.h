@@ -63,9 +63,14 @@ class LT_HIDDEN engine_session {
 
   // One line through the command interpreter, as written.
   run_result do_string(std::string_view line);
-  // The lines in one run, each ended by ";", as the plotter bridge feeds a
-  // script: an error skips the rest.
+  // The lines in one run, each ended by ";": an error skips the rest. What
+  // they leave open stays open (run_script ends it).
   run_result run_lines(std::vector<std::string> const& lines);
+  // A chart script: the lines in one run as run_lines does, then, whether
+  // or not an error ended them, the end of the run (see end_of_run): the
+  // next script starts from the start-up terminal with nothing left open.
+  // Inside a run already, only the lines run (the outer run ends them).
+  run_result run_script(std::vector<std::string> const& lines);
   // Engine code in one run. Inside a run already, the body is part of that
   // run: its error ends the outer run, and the texts stay with it.
   template <class F>

@@ -277,11 +277,11 @@ FILE* loadpath_fopen(char const* name, char const* mode) {
 void push_terminal(bool report) {
   char const* const name = term_name();
   if (name) {
-    char* const n = gp_strdup(name);
+    std::unique_ptr<char, decltype(&std::free)> n(gp_strdup(name), &std::free);
     char* const o = gp_strdup(term_options);
     std::free(gPushTermName);
     std::free(gPushTermOpts);
-    gPushTermName = n;
+    gPushTermName = n.release();
     gPushTermOpts = o;
     if (report) diag_printf("   pushed terminal %s %s\n", gPushTermName, gPushTermOpts);
   } else if (report) {

@@ -52,6 +52,11 @@ void fresh_engine_state() {
   run_reset_steps(reset_kind::fresh);
 }
 
+void end_of_run() {
+  assert(in_engine_run());
+  run_reset_steps(reset_kind::run_end);
+}
+
 namespace {
 
 bool StartUpVariable(udv_entry const* v) {

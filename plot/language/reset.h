@@ -14,6 +14,12 @@ namespace zplot {
 // engine_session::fresh_state.
 LT_HIDDEN void fresh_engine_state();
 
+// The end of a script run, whatever ended it: each module's run-end step
+// (an open multiplot and page ended with the sizes they changed restored,
+// the output file closed, the start-up terminal back, the drawing context
+// forgotten). Inside a run: engine_session::run_script calls it.
+LT_HIDDEN void end_of_run();
+
 // User variables and functions back to the start-up set (pi, the GPVAL_
 // variables, ZPLOTTERM). Entries that a palette function still refers to
 // stay, undefined. Inside a run: engine_session::clear_user_variables.

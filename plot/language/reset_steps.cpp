@@ -34,7 +34,7 @@ void run_reset_steps(reset_kind kind) {
     for (std::size_t i = 0; i < gCount; ++i) {
       entry const& e = gSteps[i];
       if (static_cast<int>(e.rank) != rank) continue;
-      if (e.kind == reset_kind::fresh && kind != reset_kind::fresh) continue;
+      if (kind != reset_kind::fresh && e.kind != kind) continue;
       e.step(e.context);
     }
 }

@@ -20,6 +20,7 @@ namespace zplot {
 enum class reset_kind {
   settings,  // the reset command, and the fresh state
   fresh,     // the fresh state only: what reset keeps
+  run_end,   // the end of each script run, and the fresh state
 };
 
 // Steps run by rank, and in registration order within one rank. Ranks that
@@ -45,7 +46,8 @@ using reset_function = void (*)(void* context);
 LT_HIDDEN void register_reset_step(reset_kind kind, reset_rank rank, reset_function step, void* context,
                                    void const* setting = nullptr);
 
-// Runs the steps of "reset" (settings) or of the fresh state (both kinds).
+// Runs the steps of "reset" (settings), of the end of a script run
+// (run_end) or of the fresh state (all three kinds).
 LT_HIDDEN void run_reset_steps(reset_kind kind);
 
 // Puts one setting registered with reset_default back to its default.

@@ -72,7 +72,7 @@ run_scope::run_scope(run_options const& options) {
 
 // Inside the scope's error handling: start-up may fail like any command.
 void run_scope::Start() {
-  init_plot_language();
+  InitZPlot();
   command_reset_after_error();
 }
 

@@ -99,7 +99,7 @@ void set_terminal() {
     ++c_token;
     return;
   }
-  term = nullptr;
+  // An unknown name leaves the terminal as it was.
   term = set_term();
   term_options[0] = 0;
   if (term && term->options) term->options();

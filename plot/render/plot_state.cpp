@@ -7,10 +7,7 @@ namespace zplot {
 bool is_3d_plot = false;
 bool replot_disabled = false;
 
-// No terminal draws yet: a page has nothing to open, the pages that would be
-// drawn end the command instead.
-void term_start_plot() {}
-
+// The pages that would be drawn end the command.
 bool term_draws_colour_maps() { return false; }
 
 void test_term() { not_available("the terminal test page"); }

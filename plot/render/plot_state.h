@@ -10,8 +10,6 @@ LT_HIDDEN extern bool is_3d_plot;
 // When set, the next replot is dropped silently once.
 LT_HIDDEN extern bool replot_disabled;
 
-// Page bracket on the current terminal (inside a multiplot the page stays open).
-LT_HIDDEN void term_start_plot();
 // The current terminal draws colour maps (it has palette and colour handlers).
 LT_HIDDEN bool term_draws_colour_maps();
 // The terminal's test page.

@@ -2,17 +2,21 @@
 
 #include <cstdlib>
 #include <locale.h>
+#include <mutex>
 
+#include "plot/language/alloc.h"
 #include "plot/language/command.h"
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/load_file.h"
 #include "plot/language/paths.h"
 #include "plot/language/scanner.h"
-#include "plot/language/alloc.h"
+#include "plot/language/streams.h"
 #include "plot/language/unset.h"
 #include "plot/render/palette.h"
 #include "plot/render/pm3d.h"
+#include "plot/render/term.h"
+#include "plot/render/term_layer.h"
 
 namespace zplot {
 
@@ -27,26 +31,14 @@ locale_t CLocale() {
   return c;
 }
 
+std::once_flag gStartUp;
 bool gStarted = false;
+plot_target gTarget;
 
-}  // namespace
-
-double latof(char const* text) {
-  if (!text) return 0.0;
-  return strtod_l(text, nullptr, CLocale());
-}
-
-void bail_to_command_line() {
-  lf_unwind_all();
-  throw engine_error{};
-}
-
-bool engine_started() { return gStarted; }
-
-// Started only once every step has succeeded: a start-up that an allocation
-// failure ended is run again by the next run, each step safe to repeat.
-void init_plot_language() {
-  if (gStarted) return;
+// Each step is safe to repeat: a start-up that an allocation failure ended
+// runs again in the next run.
+void StartUp() {
+  gpoutfile = engine_output();
   Gcomplex(&udv_pi.udv_value, 3.141592653589793, 0.0);
   udv_pi.udv_undef = false;
   extend_input_line();
@@ -56,6 +48,8 @@ void init_plot_language() {
     replot_line[0] = 0;
   }
   interactive = false;
+  init_terminal();
+  push_terminal(false);
   loadpath_handler(ACTION_INIT, nullptr);
   locale_handler(ACTION_INIT, nullptr);
   init_color();
@@ -65,6 +59,25 @@ void init_plot_language() {
   update_gpval_variables(3);
   gStarted = true;
 }
+
+}  // namespace
+
+plot_target const& current_plot_target() { return gTarget; }
+
+void SetPlotContext(void* cairo, int width, int height) { gTarget = plot_target{cairo, width, height}; }
+
+double latof(char const* text) { return text ? strtod_l(text, nullptr, CLocale()) : 0.0; }
+
+void bail_to_command_line() {
+  lf_unwind_all();
+  throw engine_error{};
+}
+
+// A start-up that throws (out of memory) leaves the flag unset: the next
+// run tries again.
+void InitZPlot() { std::call_once(gStartUp, StartUp); }
+
+bool engine_started() { return gStarted; }
 
 void interrupt_setup() {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Engine start-up (language half), the error return and locale-neutral
-// number reading.
+// Engine start-up, the hand-over of the drawing target, the error return and
+// locale-neutral number reading.
 #include "LT/LExport.h"
 
 namespace zplot {
@@ -9,17 +9,32 @@ namespace zplot {
 // Always false: the engine never prompts.
 LT_HIDDEN extern bool interactive;
 
+// What the drawing terminals draw on during a run: the session hands its
+// terminal context in at the start of each run and the run's end forgets
+// it. Null outside a run: the cairo row then does nothing.
+struct plot_target {
+  void* cairo = nullptr;  // not owned
+  int width = 0;          // device pixels
+  int height = 0;
+};
+LT_HIDDEN plot_target const& current_plot_target();
+LT_HIDDEN void SetPlotContext(void* cairo, int width, int height);
+
 // The number at the start of `text`, always read with '.' as the decimal
-// point whatever the locale; 0 when the text starts with no number.
+// point whatever the thread's or the process's locale; 0 when the text
+// starts with no number.
 LT_HIDDEN double latof(char const* text);
 
-// Abandons the running command and the rest of the run.
+// Abandons the running command and the rest of the run: throws the engine's
+// error, which the run catches.
 [[noreturn]] LT_HIDDEN void bail_to_command_line();
 
-// The language half of the engine's one-time start-up: input line, token
-// table, "pi" and the start-up GPVAL_ variables. Runs once; later calls do
-// nothing. Must run under the plot lock (the run scope calls it).
-LT_HIDDEN void init_plot_language();
+// The engine's one-time start-up: output stream, input line, token table,
+// "pi", the start-up terminal (ZPLOTTERM, else "cairo"), the settings and
+// the start-up GPVAL_ variables. Once per process; later calls do nothing.
+// Runs inside a run (the run scope calls it); no atexit, no stream buffering
+// changed.
+LT_HIDDEN void InitZPlot();
 // True once the start-up has run to its end.
 LT_HIDDEN bool engine_started();
 

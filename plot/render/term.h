@@ -1,70 +1,111 @@
 #pragma once
 
-// What the language core needs of the terminal layer.
+// The terminal driver interface: one record of sizes, flags and operations
+// per terminal, the fixed table of terminals and the current one. The core
+// draws only through the current row, in terminal units with the origin at
+// the bottom left.
 #include "LT/LExport.h"
+// Users of the rows mostly want the layer over them too.
+#include "plot/render/term_layer.h"
 
 namespace zplot {
 
-// Set while a multiplot page is open.
-LT_HIDDEN extern bool multiplot;
-// The current terminal's option text.
-LT_HIDDEN extern char term_options[1024];
-// The output file name; null for the engine's default output.
-LT_HIDDEN extern char* outstr;
+struct colorspec;
+struct t_sm_palette;
 
 // Flags of a terminal.
-enum { TERM_CAN_DASH = 256, TERM_LINEWIDTH = 2048 };
-
-// What the set command needs of a terminal record; the drawing operations
-// join it with the terminal layer.
-struct termentry {
-  char const* name = nullptr;
-  char const* description = nullptr;
-  unsigned flags = 0;
-  // Reads the options at the cursor and describes them in term_options.
-  void (*options)() = nullptr;
-  // Present when the terminal draws enhanced text, or sets fonts.
-  void (*enhanced_open)() = nullptr;
-  void (*set_font)() = nullptr;
+enum {
+  TERM_CAN_MULTIPLOT = 1,  // multiplot on any output
+  TERM_BINARY = 4,         // the output file is opened "wb"
+  TERM_ENHANCED_TEXT = 32,
+  TERM_CAN_CLIP = 128,     // clips by itself: the core does not
+  TERM_CAN_DASH = 256,     // takes the termoptions "dashed" and "solid"
+  TERM_ALPHA_CHANNEL = 512,
+  TERM_LINEWIDTH = 2048,   // takes the termoption "linewidth"
 };
 
-// The current terminal; null when none is selected.
-LT_HIDDEN extern termentry* term;
+// A polygon corner; only the first corner's style (a packed fill) is read.
+struct corner_point {
+  int x = 0, y = 0;
+  int style = 0;
+};
 
+// Every operation is present on every row: optional ones the core tests for
+// are null where a terminal lacks them (set_font, fillbox, make_palette,
+// set_color, filled_polygon, image, enhanced_*, suspend, resume, layer, path,
+// previous_palette).
+struct term_entry {
+  char const* name;
+  char const* description;
+  unsigned xmax, ymax, v_char, h_char, v_tic, h_tic;
+  void (*options)();
+  void (*init)();
+  void (*reset)();
+  void (*text)();
+  bool (*scale)(double, double);
+  void (*graphics)();
+  void (*move)(unsigned, unsigned);
+  void (*vector)(unsigned, unsigned);
+  void (*linetype)(int);
+  void (*put_text)(unsigned, unsigned, char const*);
+  bool (*text_angle)(int);
+  bool (*justify_text)(int);
+  void (*point)(unsigned, unsigned, int);
+  void (*arrow)(unsigned, unsigned, unsigned, unsigned, int);
+  bool (*set_font)(char const*);
+  void (*pointsize)(double);
+  int flags;
+  void (*suspend)();
+  void (*resume)();
+  void (*fillbox)(int, unsigned, unsigned, unsigned, unsigned);
+  void (*linewidth)(double);
+  int (*make_palette)(t_sm_palette*);
+  void (*previous_palette)();
+  void (*set_color)(colorspec const*);
+  void (*filled_polygon)(int, corner_point*);
+  void (*image)(unsigned, unsigned, double*, corner_point*, int);
+  void (*enhanced_open)(char const*, double, double, bool, bool, int);
+  void (*enhanced_flush)();
+  void (*enhanced_writec)(int);
+  void (*layer)(int);
+  void (*path)(int);
+  double tscale;
+};
+
+// The current terminal; null before start-up.
+LT_HIDDEN extern term_entry* term;
+// The current terminal's option text.
+LT_HIDDEN extern char term_options[1024];
+
+// The do-nothing family of the rows.
+LT_HIDDEN bool null_scale(double, double);
+LT_HIDDEN bool null_text_angle(int angle);
+LT_HIDDEN bool null_justify_text(int mode);
+LT_HIDDEN void null_linewidth(double);
+LT_HIDDEN void options_null();
+LT_HIDDEN void UNKNOWN_null();
+LT_HIDDEN void MOVE_null(unsigned, unsigned);
+LT_HIDDEN void LINETYPE_null(int);
+LT_HIDDEN void PUTTEXT_null(unsigned, unsigned, char const*);
+
+// Makes the row whose name `name` (its first `length` characters) names the
+// current one: an exact name wins, else a single row it is a prefix of. Null,
+// nothing changed, for no or several rows.
+LT_HIDDEN term_entry* change_term(char const* name, int length);
+// The terminal name at the cursor (a word, a string or a string variable),
+// moved past it; an unknown or ambiguous name is an error.
+LT_HIDDEN term_entry* set_term();
+// The start-up terminal: ZPLOTTERM, or "cairo" when it is unset.
+LT_HIDDEN void init_terminal();
 // Writes the names of the terminals to the diagnostics stream.
 LT_HIDDEN void list_terms();
-// Reads a terminal name at the cursor and gives its record (moved past the
-// name); an unknown name is an error.
-LT_HIDDEN termentry* set_term();
-// The terminal's page ended and its state reset.
-LT_HIDDEN void term_reset();
-// Output to the named file through the write gate, or back to the engine's
-// standard output for null. Takes over `name` as outstr when it opens.
-LT_HIDDEN void term_set_output(char* name);
-LT_HIDDEN void term_start_multiplot();
-// The terminal part of a fresh engine state: the start-up terminal and its
-// options, nothing pushed, output back to its default, multiplot ended.
-LT_HIDDEN void term_fresh_state();
-
+// " cairo dumb unknown ": owned by the caller (gp_alloc; release with free).
+LT_HIDDEN char* get_terminals_names();
 // Name of the current terminal, null when there is none.
 LT_HIDDEN char const* term_name();
 
-// Blank-separated names of the built-in terminals, owned by the caller
-// (made with gp_alloc; release with free).
-LT_HIDDEN char* get_terminals_names();
-
-LT_HIDDEN void term_end_plot();
-
-struct colorspec;
-struct lp_style_type;
-// Makes the colour the terminal's current one.
-LT_HIDDEN void apply_pm3dcolor(colorspec const* color);
-struct arrow_style_type;
-// The arrow of a new arrow or plot: one head, line type -2, width 1.
-LT_HIDDEN void default_arrow_style(arrow_style_type* arrow);
-// Fills lp from user line style n (the point flag kept), or from line type
-// n - 1 when there is no such style.
-LT_HIDDEN void lp_use_properties(lp_style_type* lp, int n);
-LT_HIDDEN void term_end_multiplot();
+// Puts the start-up terminal back with its start-up options: every row's own
+// option state to its default, then the start-up row chosen again.
+LT_HIDDEN void restore_startup_terminal();
 
 }  // namespace zplot

@@ -172,7 +172,7 @@ TEST(Commands, TerminalMemoryAndPrintStream) {
     zplot::pop_terminal();
   });
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.diagnostics, "\tcurrent terminal type is unknown\nNo terminal has been pushed yet\n");
+  EXPECT_EQ(r.diagnostics, "   pushed terminal cairo \n");
   std::string shown;
   zptest::RunScript({"set print '-'"});
   zptest::RunEngine([&] { shown = zplot::print_show_output(); });

@@ -210,7 +210,7 @@ TEST(UserVariables, CreationOrderAndStartUp) {
     ASSERT_NE(gpi, nullptr);
     EXPECT_EQ(gpi->udv_value.v.cmplx_val.real, zplot::udv_pi.udv_value.v.cmplx_val.real);
     EXPECT_TRUE(std::isnan(zplot::get_udv_by_name("GPVAL_NaN")->udv_value.v.cmplx_val.real));
-    EXPECT_STREQ(zplot::get_udv_by_name("GPVAL_TERM")->udv_value.v.string_val, "unknown");
+    EXPECT_STREQ(zplot::get_udv_by_name("GPVAL_TERM")->udv_value.v.string_val, "cairo");
     EXPECT_STREQ(zplot::get_udv_by_name("GPVAL_PATCHLEVEL")->udv_value.v.string_val, "0");
     EXPECT_EQ(zplot::get_udv_by_name("GPVAL_MULTIPLOT")->udv_value.v.int_val, 0);
     EXPECT_NE(zplot::get_udv_by_name("GPVAL_PWD"), nullptr);

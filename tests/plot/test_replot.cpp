@@ -114,10 +114,8 @@ TEST_F(Replot, Errors) {
   EXPECT_EQ(ErrorOf(RunScript({"replot"})), "no previous plot");
   SetLastPlot("");
   EXPECT_EQ(ErrorOf(RunScript({"replot cos(x)"})), "no previous plot");
-  // No terminal draws yet, so a replot has nothing to draw on.
-  SetLastPlot("plot sin(x)");
-  EXPECT_EQ(ErrorOf(RunScript({"replot cos(x)"})), "use 'set term' to set terminal type first");
   // A disabled replot is dropped once, silently.
+  SetLastPlot("plot sin(x)");
   zplot::replot_disabled = true;
   auto const dropped = RunScript({"replot", "print 1"});
   EXPECT_FALSE(dropped.ok);

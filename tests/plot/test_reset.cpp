@@ -40,7 +40,7 @@ std::vector<std::string> With(std::vector<std::string> lines, std::vector<std::s
 
 // What reset keeps beyond the list's settings: terminal, outputs, paths.
 std::vector<std::string> const kKeptExtras = {
-    "set terminal unknown", "set terminal push", "set print '-'", "set table", "set loadpath '/a' '/b'",
+    "set terminal dumb nofeed enhanced size 40, 10", "set terminal push", "set print '-'", "set table", "set loadpath '/a' '/b'",
 };
 
 // Lines that show nowhere alone: they set what is the default already.
@@ -79,7 +79,7 @@ TEST(Reset, AllSettingsTogether) {
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("exists('a')")), "INT 0");
   EXPECT_FALSE(zptest::Evaluate("a").ok);
   EXPECT_EQ(zptest::Describe(zptest::Evaluate("pi")), "CMPLX 3.1415926535897931 0");
-  EXPECT_EQ(zptest::Describe(zptest::Evaluate("GPVAL_TERM")), "STRING unknown");
+  EXPECT_EQ(zptest::Describe(zptest::Evaluate("GPVAL_TERM")), "STRING cairo");
 }
 
 TEST(Reset, FreshStateEndsWhatARunLeftOpen) {

@@ -51,12 +51,12 @@ TEST(Save, EveryOptionWritesItsSectionsInOrder) {
       {"functions", {kBanner, functions + kTrailer}, {"vsave", "set "}},
       {"variables", {kBanner, "\nGPFUN_fsave = \"fsave(x) = sin(x)\"\nGPFUN_gsave = \"gsave(a,b) = a*b\"\n", variables + kTrailer},
        {"\nfsave(x) = sin(x)\n", "set "}},
-      {"terminal", {kBanner, "\nset terminal unknown\n# set output\n" + kTrailer}, {"fsave", "vsave", "set xrange"}},
+      {"terminal", {kBanner, "\nset terminal cairo \n# set output\n" + kTrailer}, {"fsave", "vsave", "set xrange"}},
       {"set",
-       {kBanner, "\n# set terminal unknown\n# set output\nunset clip points\n", "\nset bar ", "\nset xrange ", "\nset fontpath \nset fit noerrorvariables\n" + kTrailer},
+       {kBanner, "\n# set terminal cairo \n# set output\nunset clip points\n", "\nset bar ", "\nset xrange ", "\nset fontpath \nset fit noerrorvariables\n" + kTrailer},
        {"fsave", "vsave"}},
       {"",
-       {kBanner, "\n# set terminal unknown\n", "\nset fontpath \n", functions, "\nGPFUN_fsave", variables + "\n" + kTrailer},
+       {kBanner, "\n# set terminal cairo \n", "\nset fontpath \n", functions, "\nGPFUN_fsave", variables + "\n" + kTrailer},
        {"## "}},
   };
   for (Case const& c : cases) {

@@ -131,8 +131,7 @@ TEST(Set, EveryOptionWordReachesItsHandler) {
     std::string word = row->key;
     word.erase(word.find('$') == std::string::npos ? word.size() : word.find('$'), 1);
     auto const r = RunScript({"reset", "set " + word});
-    bool const stand_in = word == "multiplot";
-    EXPECT_EQ(r.diagnostics.find("not available") != std::string::npos, stand_in) << word << ": " << r.diagnostics;
+    EXPECT_EQ(r.diagnostics.find("not available"), std::string::npos) << word << ": " << r.diagnostics;
   }
   zptest::FreshState();
 }

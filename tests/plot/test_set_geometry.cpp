@@ -228,7 +228,6 @@ TEST(SetGeometry, ModesAndNamesAsOneTable) {
       {{"set angles gradians"}, "error: expecting 'radians' or 'degrees'"},
       {{"set parametric", "set polar", "unset polar"}, "dummy t,y polar 0 parametric 1 angles 1 t -5:5 zero 1e-08"},
       {{"set parametric", "unset parametric"}, "dummy x,y polar 0 parametric 0 angles 1 t -5:5 zero 1e-08"},
-      {{"set multiplot"}, "error: set multiplot is not available in this build"},
   };
   for (Case const& c : cases) EXPECT_EQ(SettingsAfter(c.lines, Modes), c.expected) << c.lines.back();
 }

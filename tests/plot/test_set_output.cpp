@@ -40,19 +40,20 @@ void NoteOptions() {
   while (!zplot::END_OF_COMMAND()) gSeen += zptest::TokenText(zplot::c_token++) + " ";
   std::snprintf(zplot::term_options, sizeof zplot::term_options, "%s", gSeen.c_str());
 }
-void Present() {}
+void Present(char const*, double, double, bool, bool, int) {}
+bool PresentFont(char const*) { return true; }
 
 TEST(SetOutput, TerminalOptions) {
-  zplot::termentry plain;
+  zplot::term_entry plain{};
   plain.name = "plain";
   plain.options = NoteOptions;
-  zplot::termentry able = plain;
+  zplot::term_entry able = plain;
   able.name = "able";
   able.flags = zplot::TERM_LINEWIDTH | zplot::TERM_CAN_DASH;
   able.enhanced_open = Present;
-  able.set_font = Present;
+  able.set_font = PresentFont;
   struct Row {
-    zplot::termentry* term;
+    zplot::term_entry* term;
     std::string line;
     std::string seen;  // words the options routine read, or "error: ..."
   };

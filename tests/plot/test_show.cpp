@@ -386,7 +386,7 @@ TEST_F(Show, GeometryAndEnvironment) {
       {{"show origin"}, "\n\torigin is set to 0,0\n\n"},
       {{"show output"}, "\n\toutput is sent to STDOUT\n\n"},
       {{"show print"}, "\n\tprint output is sent to '<stderr>'\n\n"},
-      {{"show terminal"}, "\n\tterminal type is unknown\n\n"},
+      {{"show terminal"}, "\n   terminal type is cairo \n\n"},
       {{"set terminal unknown", "show terminal"}, "\n   terminal type is unknown \n\n"},
       {{"show angles"}, "\n\tAngles are in radians\n\n"},
       {{"set angles degrees", "show angles"}, "\n\tAngles are in degrees\n\n"},
