@@ -71,6 +71,7 @@ TEST(SetOutput, TerminalOptions) {
       // Without a terminal the option is left unread.
       {nullptr, "set termoptions size 3,4", "error: ';' expected"},
   };
+  RunScript({});  // the engine's start-up first: it sets the terminal too
   for (Row const& r : rows) {
     gSeen.clear();
     zplot::term = r.term;
