@@ -16,14 +16,26 @@
 
 namespace {
 
+// One scratch file for the process, removed when it ends.
+struct ScratchFile {
+  ScratchFile() {
+    char const* const tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-fuzz-datafile-XXXXXX";
+    int const fd = mkstemp(name.data());
+    if (fd >= 0) {
+      close(fd);
+      path = name;
+    }
+  }
+  ~ScratchFile() {
+    if (!path.empty()) unlink(path.c_str());
+  }
+  std::string path;
+};
+
 std::string const& DataPath() {
-  static std::string const path = [] {
-    char name[] = "/tmp/zr-fuzz-datafile-XXXXXX";
-    int const fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
+  static ScratchFile const file;
+  return file.path;
 }
 
 char const* const kSettings[] = {
@@ -41,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   std::size_t const newline = rest.find('\n');
   std::string const options = rest.substr(0, newline).c_str();
   std::string const text = newline == std::string::npos ? std::string() : rest.substr(newline + 1);
+  if (DataPath().empty()) return 0;
   FILE* const f = std::fopen(DataPath().c_str(), "wb");
   if (!f) return 0;
   std::fwrite(text.data(), 1, text.size(), f);
