@@ -1,6 +1,8 @@
 #include "plot/data/plot_request.h"
 
 #include "plot/data/plot2d.h"
+#include "plot/data/plot_records.h"
+#include "plot/language/reset_steps.h"
 
 #include "plot/language/error.h"
 #include "plot/language/set_geometry.h"
@@ -12,6 +14,13 @@ curve_points* first_plot = nullptr;
 surface_points* first_3dplot = nullptr;
 
 namespace {
+
+// "reset" and a fresh state let the last plot's records go.
+void FreePlotList() {
+  cp_free(first_plot);
+  first_plot = nullptr;
+}
+reset_step const plot_list_reset(reset_kind::settings, reset_rank::plain, FreePlotList);
 
 void Standard(bool is_3d) {
   if (is_3d) not_available("splot");

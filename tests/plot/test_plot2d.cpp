@@ -225,13 +225,13 @@ TEST_F(Plot2d, PolarFixedRadialRange) {
 }
 
 TEST_F(Plot2d, ParametricPairIsOneCurve) {
-  auto const r = Table({"set parametric", "set samples 3", "set trange [0:pi]", "plot sin(t), cos(t)"}, [] {
+  auto const r = Table({"set parametric", "set samples 3", "set trange [0:1]", "plot sin(t), cos(t)"}, [] {
     auto const* drawn = zplot::first_plot;
     auto const* kept = drawn ? drawn->next : nullptr;
     return std::string(kept && kept->title ? kept->title : "-") + (kept && !kept->next ? "|end" : "|more");
   });
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
-  EXPECT_EQ(r.run.output, Header(0, 1, 3, "sin(t), cos(t)") + " 0  1  i\n 1  6.12323e-17  i\n 1.22465e-16 -1  i\n\n");
+  EXPECT_EQ(r.run.output, Header(0, 1, 3, "sin(t), cos(t)") + " 0  1  i\n 0.479426  0.877583  i\n 0.841471  0.540302  i\n\n");
   // The x half stays behind the drawn record and is freed with the chain.
   EXPECT_EQ(r.records, "sin(t)|end");
 }
