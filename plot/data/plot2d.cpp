@@ -1,5 +1,6 @@
 #include "plot/data/plot2d.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "plot/data/plot_request.h"
 #include "plot/data/table.h"
 #include "plot/language/command.h"
+#include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
 #include "plot/language/functions.h"
@@ -22,6 +24,7 @@
 #include "plot/language/streams.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_key.h"
+#include "plot/language/set_label.h"
 #include "plot/language/set_styles.h"
 #include "plot/language/style.h"
 #include "plot/language/tables.h"
@@ -189,6 +192,52 @@ void store2d_point(curve_points* plot, int i, double x, double y, double xlow, d
   StoreColour(plot, p, extent);
 }
 
+void store_label(text_label* list, coordinate const* point, int i, char const* text, double colour) {
+  if (!list) int_error(NO_CARET, "text_label list was not initialized");
+  text_label* last = list;
+  while (last->next) last = last->next;
+  text_label* const label = new_text_label(i);
+  std::unique_ptr<text_label, decltype(&free_label)> owned(label, &free_label);
+  char* const font = last->font ? gp_strdup(last->font) : nullptr;
+  *label = *last;
+  label->font = font;
+  label->text = nullptr;
+  label->next = nullptr;
+  label->tag = i;
+  label->place.x = point->x;
+  label->place.y = point->y;
+  label->place.z = point->z;
+  if (label->textcolor.type == TC_RGB && label->textcolor.value < 0)
+    label->textcolor.lt = static_cast<int>(colour);
+  else if (label->textcolor.type == TC_Z)
+    label->textcolor.value = colour;
+  char const* const s = text ? text : "";
+  std::size_t n = 0;
+  if (df_separator) {
+    bool quoted = false;
+    for (; s[n] && (quoted || s[n] != df_separator); ++n)
+      if (s[n] == '"') quoted = !quoted;
+    while (n > 0 && std::isspace(static_cast<unsigned char>(s[n - 1]))) --n;
+  } else {
+    if (s[0] == '"') {
+      n = 1;
+      while (s[n] && s[n] != '"') ++n;
+      if (s[n]) ++n;
+    }
+    while (s[n] && !std::isspace(static_cast<unsigned char>(s[n]))) ++n;
+  }
+  char const* start = s;
+  if (n >= 2 && s[0] == '"' && s[n - 1] == '"') {
+    ++start;
+    n -= 2;
+  }
+  label->text = static_cast<char*>(gp_alloc(n + 1, "labelpoint text"));
+  std::memcpy(label->text, start, n);
+  label->text[n] = '\0';
+  parse_esc(label->text);
+  last->next = owned.release();
+}
+
 void refresh_bounds(curve_points* first, int count) {
   for (curve_points* plot = first; plot && count > 0; plot = plot->next, --count) {
     if (plot->plot_style == IMAGE || plot->plot_style == RGBIMAGE) {
@@ -258,9 +307,17 @@ lp_style_type ScratchLine(plot_list const& list, curve_points const* plot) {
   return lp;
 }
 
+// The style template at the head of a labels plot's list.
+void LabelTemplate(curve_points* plot) {
+  if (plot->labels) return;
+  plot->labels = new_text_label(-1);
+  plot->labels->pos = CENTRE;
+  plot->labels->layer = 99;
+}
+
 void ParseOptions(curve_points* plot, plot_list& list, bool* set_title, bool* set_lpstyle) {
   bool const is_function = plot->plot_type == FUNC;
-  bool set_smooth = false, set_axes = false, set_with = false, set_fill = false;
+  bool set_smooth = false, set_axes = false, set_with = false, set_fill = false, set_labelstyle = false;
   while (!END_OF_COMMAND()) {
     if (almost_equals(c_token, "s$mooth")) {
       Once(&set_smooth);
@@ -325,7 +382,15 @@ void ParseOptions(curve_points* plot, plot_list& list, bool* set_title, bool* se
     }
     // Style-dependent properties; a step that consumes nothing ends the list.
     int const before = c_token;
-    if (plot->plot_style == LABELPOINTS) not_available("the labels plot style");
+    if (plot->plot_style == LABELPOINTS) {
+      LabelTemplate(plot);
+      int const start = c_token;
+      parse_label_options(plot->labels);
+      if (c_token != start) {
+        Once(&set_labelstyle);
+        continue;
+      }
+    }
     if (plot->plot_style == CANDLESTICKS && almost_equals(c_token, "whisker$bars")) {
       ++c_token;
       plot->arrow_properties.head = 3;
@@ -406,6 +471,11 @@ void CompleteOptions(curve_points* plot, plot_list& list, bool set_title, bool s
   }
   plot->x_axis = x_axis;
   plot->y_axis = y_axis;
+  if (plot->plot_style == LABELPOINTS) {
+    LabelTemplate(plot);
+    plot->labels->place.scalex = plot->x_axis == SECOND_X_AXIS ? second_axes : first_axes;
+    plot->labels->place.scaley = plot->y_axis == SECOND_Y_AXIS ? second_axes : first_axes;
+  }
   if (plot->plot_style == HISTOGRAMS) not_available("the histograms plot style");
   if (plot->plot_style == IMAGE || plot->plot_style == RGBIMAGE || plot->plot_style == RGBA_IMAGE)
     not_available("the image plot styles");
@@ -421,6 +491,12 @@ void BoxExtents(int ax, double x, double w, double* low, double* high) {
     *low = x - 0.5 * w;
     *high = x + 0.5 * w;
   }
+}
+
+// A labels point: its text is the third using column.
+void StoreLabelPoint(curve_points* plot, int i, double x, double y, double colour) {
+  store2d_point(plot, i, x, y, x, x, y, y, -1);
+  store_label(plot->labels, &plot->points[i], i, df_tokens[2], colour);
 }
 
 // One line of values (j of them, 2 to 7) into point i by the column table.
@@ -460,6 +536,7 @@ void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, i
       case FILLEDCURVES:
         plot->filledcurves_options.closeto = 12;
         return store2d_point(plot, i, c1, c2, c1, c1, c2, c3, -1);
+      case LABELPOINTS: return StoreLabelPoint(plot, i, c1, c2, 0.0);
       default:
         Restyle("This plot style does not work with 3 cols. Setting to yerrorbars", YERRORBARS);
         plot->filledcurves_options.closeto = 12;
@@ -468,6 +545,7 @@ void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, i
   }
   if (j == 4) {
     switch (style) {
+      case LABELPOINTS: return StoreLabelPoint(plot, i, c1, c2, c4);
       case POINTSTYLE: case LINESPOINTS: return store2d_point(plot, i, c1, c2, c1, c1, c2, c4, c3);
       case XERRORBARS: case XERRORLINES: return store2d_point(plot, i, c1, c2, c3, c4, c2, c2, 0);
       case YERRORBARS: case YERRORLINES: return store2d_point(plot, i, c1, c2, c1, c1, c3, c4, -1);

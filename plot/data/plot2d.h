@@ -14,6 +14,12 @@ struct curve_points;
 LT_HIDDEN void store2d_point(curve_points* plot, int i, double x, double y, double xlow, double xhigh, double ylow,
                              double yhigh, double width);
 
+struct coordinate;
+struct text_label;
+// Appends a label for the point (index i) to the list, a copy of its last
+// label; the text runs to the first blank (or separator), outer quotes cut.
+LT_HIDDEN void store_label(text_label* list, coordinate const* point, int i, char const* text, double colour);
+
 // The 2D plot request (the cursor just after "plot").
 LT_HIDDEN void plot2d_request();
 

@@ -322,6 +322,17 @@ TEST_F(Plot2d, ErrorsAndWarnings) {
   EXPECT_NE(skipped.run.diagnostics.find("Skipping data file with no valid points"), std::string::npos);
 }
 
+TEST_F(Plot2d, LabelTexts) {
+  std::string const file = Data("labels.dat", "1 2 \"a b\" c\n3 4 \"\n5 6 x\\ty\n");
+  auto const r = Table({"plot " + file + " using 1:2:3 with labels notitle"});
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.run.output, Header(0, 1, 3, "", " label") + " 1  2  \"a b\"\n 3  4  \"\"\"\n 5  6  \"x\ty\"\n\n");
+  std::string const separated = Data("sep.dat", "1,2,x y ,z\n");
+  auto const s = Table({"set datafile separator ','", "plot " + separated + " using 1:2:3 with labels notitle"});
+  ASSERT_TRUE(s.run.ok) << s.run.diagnostics;
+  EXPECT_EQ(s.run.output, Header(0, 1, 1, "", " label") + " 1  2  \"x y\"\n\n");
+}
+
 TEST_F(Plot2d, NoTerminal) {
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
