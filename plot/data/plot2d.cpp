@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "plot/data/datafile.h"
 #include "plot/data/plot_records.h"
@@ -19,6 +21,7 @@
 #include "plot/language/gprintf.h"
 #include "plot/language/iteration.h"
 #include "plot/language/parse.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set.h"
 #include "plot/language/streams.h"
@@ -268,6 +271,8 @@ void refresh_bounds(curve_points* first, int count) {
 namespace {
 
 // One run of the plot list: counters, flags and axis use.
+bool IsStringToken(int t) { return isstring(t) || type_udv(t) == STRING; }
+
 struct plot_list {
   int line_num = 0;
   int point_num = 0;
@@ -279,7 +284,71 @@ struct plot_list {
   int start_token = 0;
   int uses[AXIS_ARRAY_SIZE] = {};
   curve_points** tail = &first_plot;
+  int hist_index = -1;  // -1: the next histogram plot opens a new histogram
+  double hist_start = 0.0;
+  int hist_start_lt = 0;
+  int hist_start_pattern = -5;
+  std::vector<int> separator_ends;  // where each "newhistogram" ended
 };
+
+// Kept between commands: the right end of the last histogram, and a title
+// waiting for the next new histogram (owned).
+double histogram_rightmost = 0.0;
+char* histogram_title = nullptr;
+
+void FreeHistogramTitle() {
+  std::free(histogram_title);
+  histogram_title = nullptr;
+}
+reset_step const histogram_title_reset(reset_kind::settings, reset_rank::plain, FreeHistogramTitle);
+
+void JoinHistogram(curve_points* plot, plot_list& list, bool set_lpstyle) {
+  if (axis_array[plot->x_axis].log) int_error(c_token, "Log scale on X is incompatible with histogram plots\n");
+  if ((histogram_opts.type == 1 || histogram_opts.type == 2) && axis_array[plot->y_axis].log)
+    int_error(c_token, "Log scale on Y is incompatible with stacked histogram plot\n");
+  plot->histogram_sequence = ++list.hist_index;
+  if (list.hist_index == 0) {
+    auto* const record = new (gp_alloc(sizeof(histogram_style), "New histogram")) histogram_style();
+    init_histogram(record, histogram_title);
+    histogram_title = nullptr;
+    record->start = list.hist_start;
+    record->startcolor = list.hist_start_lt;
+    record->startpattern = list.hist_start_pattern;
+  } else {
+    ++histogram_opts.next->clusters;
+  }
+  histogram_style const* const h = histogram_opts.next;
+  plot->histogram = histogram_opts.next;
+  if (!set_lpstyle && h->startcolor != -5) plot->lp_properties.l_type = h->startcolor + list.hist_index;
+  if (h->startpattern != -5) plot->fill_properties.fillpattern = h->startpattern + list.hist_index;
+}
+
+void HistogramSeparator(plot_list& list) {
+  ++c_token;
+  FreeHistogramTitle();
+  if (histogram_rightmost > 0) list.hist_start = histogram_rightmost + 2;
+  for (;;) {
+    int const before = c_token;
+    if (equals(c_token, "at")) {
+      ++c_token;
+      list.hist_start = real_expression();
+    }
+    if (!histogram_title && IsStringToken(c_token)) histogram_title = try_to_get_string();
+    lp_style_type lp;
+    lp.l_type = list.line_num;
+    int const lp_start = c_token;
+    lp_parse(&lp, false, false);
+    if (c_token != lp_start) list.hist_start_lt = lp.l_type;
+    if (equals(c_token, "fs") || almost_equals(c_token, "fill$style")) {
+      fill_style_type fs;
+      parse_fillstyle(&fs, FS_SOLID, 100, -5, default_fillstyle.border_color);
+      list.hist_start_pattern = fs.fillpattern;
+    }
+    if (c_token == before) break;
+  }
+  list.hist_index = -1;
+  list.separator_ends.push_back(c_token);
+}
 
 void Duplicated() { int_error(c_token, "duplicated or contradicting arguments in plot options"); }
 
@@ -293,7 +362,6 @@ void BlankFirstHalfTitle(plot_list& list) {
   list.first_half->title[0] = '\0';
 }
 
-bool IsStringToken(int t) { return isstring(t) || type_udv(t) == STRING; }
 
 // The scratch line record of the style-dependent line properties.
 lp_style_type ScratchLine(plot_list const& list, curve_points const* plot) {
@@ -315,9 +383,16 @@ void LabelTemplate(curve_points* plot) {
   plot->labels->layer = 99;
 }
 
-void ParseOptions(curve_points* plot, plot_list& list, bool* set_title, bool* set_lpstyle) {
+struct given_options {
+  bool title = false, lpstyle = false, fill = false;
+};
+
+void ParseOptions(curve_points* plot, plot_list& list, given_options* given) {
   bool const is_function = plot->plot_type == FUNC;
-  bool set_smooth = false, set_axes = false, set_with = false, set_fill = false, set_labelstyle = false;
+  bool* const set_title = &given->title;
+  bool* const set_lpstyle = &given->lpstyle;
+  bool& set_fill = given->fill;
+  bool set_smooth = false, set_axes = false, set_with = false, set_labelstyle = false;
   while (!END_OF_COMMAND()) {
     if (almost_equals(c_token, "s$mooth")) {
       Once(&set_smooth);
@@ -426,7 +501,8 @@ void ParseOptions(curve_points* plot, plot_list& list, bool* set_title, bool* se
   }
 }
 
-void CompleteOptions(curve_points* plot, plot_list& list, bool set_title, bool set_lpstyle, int end_token) {
+void CompleteOptions(curve_points* plot, plot_list& list, given_options const& given, int end_token) {
+  bool const set_title = given.title, set_lpstyle = given.lpstyle;
   plot->title_is_auto = false;
   if (!set_title) {
     plot->title_no_enhanced = true;
@@ -463,8 +539,9 @@ void CompleteOptions(curve_points* plot, plot_list& list, bool set_title, bool s
   if (point_style) plot->lp_properties.pointflag = 1;
   if (plot->plot_type == FUNC && plot->lp_properties.p_size == PTSZ_VARIABLE) plot->lp_properties.p_size = 1.0;
   if (HasBit(plot->plot_style, STYLE_FILL_BIT)) {
-    parse_fillstyle(&plot->fill_properties, default_fillstyle.fillstyle, default_fillstyle.filldensity,
-                    list.pattern_num, default_fillstyle.border_color);
+    if (!given.fill)
+      parse_fillstyle(&plot->fill_properties, default_fillstyle.fillstyle, default_fillstyle.filldensity,
+                      list.pattern_num, default_fillstyle.border_color);
     int const kind = plot->fill_properties.fillstyle;
     if (kind == FS_PATTERN || kind == FS_TRANSPARENT_PATTERN) list.pattern_num = plot->fill_properties.fillpattern + 1;
     if (plot->plot_style == FILLEDCURVES && kind == FS_EMPTY) plot->fill_properties.fillstyle = FS_SOLID;
@@ -476,7 +553,7 @@ void CompleteOptions(curve_points* plot, plot_list& list, bool set_title, bool s
     plot->labels->place.scalex = plot->x_axis == SECOND_X_AXIS ? second_axes : first_axes;
     plot->labels->place.scaley = plot->y_axis == SECOND_Y_AXIS ? second_axes : first_axes;
   }
-  if (plot->plot_style == HISTOGRAMS) not_available("the histograms plot style");
+  if (plot->plot_style == HISTOGRAMS) JoinHistogram(plot, list, set_lpstyle);
   if (plot->plot_style == IMAGE || plot->plot_style == RGBIMAGE || plot->plot_style == RGBA_IMAGE)
     not_available("the image plot styles");
 }
@@ -490,6 +567,88 @@ void BoxExtents(int ax, double x, double w, double* low, double* high) {
   } else {
     *low = x - 0.5 * w;
     *high = x + 0.5 * w;
+  }
+}
+
+// x is the point number; the value (with its error or its low and high
+// with the errorbars style) stands in a box on it.
+void StoreHistogramPoint(curve_points* plot, int i, int j, double const* v) {
+  double const x = v[0], y = v[1];
+  double ylow = y, yhigh = y;
+  if (histogram_opts.type == 4) {
+    if (j == 2) int_error(c_token, "Not enough columns in using specification");
+    if (j == 3) {
+      ylow = y - v[2];
+      yhigh = y + v[2];
+    } else {
+      ylow = v[2];
+      yhigh = v[3];
+    }
+  } else if (j > 2) {
+    int_error(c_token, "Too many columns in using specification");
+  }
+  histogram_style* const h = plot->histogram;
+  if (histogram_opts.type == 2) {
+    h->end = plot->histogram_sequence + h->start;
+    histogram_rightmost = h->end;
+  } else if (x + h->start > histogram_rightmost) {
+    histogram_rightmost = x + h->start;
+    h->end = histogram_rightmost;
+  }
+  double const half = boxwidth > 0 ? 0.5 * boxwidth : 0.5;
+  store2d_point(plot, i, x, y, x - half, x + half, ylow, yhigh, 0);
+}
+
+// The axes after a histogram plot's points.
+void SettleHistogram(curve_points* plot) {
+  histogram_style const* const h = plot->histogram;
+  axis& xa = axis_array[plot->x_axis];
+  axis& ya = axis_array[plot->y_axis];
+  coordinate const* const p = plot->points;
+  if (histogram_opts.type == 2) {
+    if (axis_array[FIRST_X_AXIS].set_autoscale) {
+      axis& x = axis_array[FIRST_X_AXIS];
+      if (x.min > -1.0) x.min = -1.0;
+      x.max = h->start + 1.0 + plot->histogram_sequence;
+    }
+    if (axis_array[FIRST_Y_AXIS].set_autoscale) {
+      double positive = 0, negative = 0;
+      for (int i = 0; i < plot->p_count; ++i) {
+        if (p[i].type == UNDEFINED) continue;
+        (p[i].y > 0 ? positive : negative) += p[i].y;
+      }
+      if ((ya.autoscale & AUTOSCALE_MAX) && positive > ya.max) ya.max = positive;
+      if ((ya.autoscale & AUTOSCALE_MIN) && negative < ya.min) ya.min = negative;
+    }
+  } else if (histogram_opts.type == 1 && (ya.autoscale & AUTOSCALE_MAX)) {
+    int const rows = plot->p_count;
+    int const from = plot->histogram_sequence == 0 ? 0 : stack_count;
+    if (rows > from || plot->histogram_sequence == 0) {
+      if (plot->histogram_sequence == 0) init_histogram(nullptr, nullptr);
+      if (rows > from) {
+        stackheight = static_cast<coordinate*>(
+            gp_realloc_array(stackheight, static_cast<std::size_t>(rows), sizeof(coordinate), "stackheight array"));
+        for (int i = from; i < rows; ++i) stackheight[i] = coordinate{INRANGE, 0, 0, 0, 0, 0, 0, 0};
+        stack_count = rows;
+      }
+    }
+    int const n = rows < stack_count ? rows : stack_count;
+    for (int i = 0; i < n; ++i) {
+      if (p[i].type == UNDEFINED) continue;
+      if (p[i].y >= 0)
+        stackheight[i].yhigh += p[i].y;
+      else
+        stackheight[i].ylow += p[i].y;
+      if (stackheight[i].yhigh > ya.max) ya.max = stackheight[i].yhigh;
+      if (stackheight[i].ylow < ya.min) ya.min = stackheight[i].ylow;
+    }
+  }
+  if ((xa.autoscale & AUTOSCALE_MIN) && h->start - 1.0 < xa.min) xa.min = h->start - 1.0;
+  if (xa.autoscale & AUTOSCALE_MAX) {
+    while (plot->p_count > 0 && p[plot->p_count - 1].type == UNDEFINED) --plot->p_count;
+    if (plot->p_count == 0) int_error(NO_CARET, "All points in histogram UNDEFINED");
+    double const right = h->start + 1.0 + p[plot->p_count - 1].x;
+    if (right > xa.max) xa.max = right;
   }
 }
 
@@ -508,6 +667,7 @@ void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, i
     int_warn(options_end, "%s", message);
     style = to;
   };
+  if (style == HISTOGRAMS) return StoreHistogramPoint(plot, i, j, v);
   if (j == 2) {
     if (style == BOXES && w > 0 && boxwidth_is_absolute) {
       double lo = 0, hi = 0;
@@ -672,7 +832,10 @@ void ReadData(curve_points* plot, plot_list& list, int specs) {
     switch (j) {
       case DF_UNDEFINED_VALUE: plot->points[i++].type = UNDEFINED; continue;
       case DF_FIRST_BLANK_LINE: plot->points[i++].type = UNDEFINED; continue;
-      case DF_SECOND_BLANK_LINE: case DF_MISSING_VALUE: continue;
+      case DF_SECOND_BLANK_LINE: continue;
+      case DF_MISSING_VALUE:
+        if (plot->plot_style == HISTOGRAMS) plot->points[i++].type = UNDEFINED;
+        continue;
       case DF_KEY_TITLE_FOUND: df_set_key_title(plot); continue;
       case DF_KEY_TITLE_ABSENT: diag_puts("get_data: key title not found in requested column\n"); continue;
       case 0: int_error(options_end, "Bad data on line %d", df_line_number);
@@ -680,6 +843,13 @@ void ReadData(curve_points* plot, plot_list& list, int specs) {
         v[1] = v[0];
         v[0] = df_datum;
         j = 2;
+        break;
+      case 2: case 3:
+        if (plot->plot_style != HISTOGRAMS) break;
+        // Every using column of a histogram is a value; x is the point number.
+        for (int c = j; c > 0; --c) v[c] = v[c - 1];
+        v[0] = df_datum;
+        ++j;
         break;
       default:
         if (j < 0 || j > MAXDATACOLS)
@@ -695,6 +865,7 @@ void ReadData(curve_points* plot, plot_list& list, int specs) {
     int_warn(c_token - 1, "Skipping data file with no valid points");
     plot->plot_type = NODATA;
   }
+  if (plot->plot_style == HISTOGRAMS) SettleHistogram(plot);
   if (plot->plot_style == BOXES && i >= 2) {
     coordinate const* p = plot->points;
     if ((xa.autoscale & AUTOSCALE_MIN) && p[0].type != UNDEFINED && p[1].type != UNDEFINED) {
@@ -718,10 +889,6 @@ curve_points* NewRecord(plot_list& list, int points) {
   return plot;
 }
 
-// "newhistogram" and its options: until the histograms style is built the
-// separator is read over and its options dropped.
-void SkipHistogramSeparator() { not_available("newhistogram"); }
-
 // The first pass: every element parsed into a record, data files read.
 void ParseList(plot_list& list) {
   for (;;) {
@@ -731,7 +898,7 @@ void ParseList(plot_list& list) {
     curve_points* made = nullptr;
     for (;;) {
       if (almost_equals(c_token, "newhist$ogram")) {
-        SkipHistogramSeparator();
+        HistogramSeparator(list);
         break;
       }
       if (is_definition(c_token)) {
@@ -746,7 +913,7 @@ void ParseList(plot_list& list) {
       char* const name = string_or_express(nullptr);
       dummy_func = nullptr;
       ++list.plot_num;
-      bool set_title = false, set_lpstyle = false;
+      given_options given;
       int specs = 0;
       if (!name) {
         if (parametric) list.in_parametric = !list.in_parametric;
@@ -775,8 +942,8 @@ void ParseList(plot_list& list) {
       int const end_token = c_token - 1;
       x_axis = FIRST_X_AXIS;
       y_axis = FIRST_Y_AXIS;
-      if (!END_OF_COMMAND()) ParseOptions(made, list, &set_title, &set_lpstyle);
-      CompleteOptions(made, list, set_title, set_lpstyle, end_token);
+      if (!END_OF_COMMAND()) ParseOptions(made, list, &given);
+      CompleteOptions(made, list, given, end_token);
       bool const point_bit = HasBit(made->plot_style, STYLE_POINT_BIT);
       if (made->plot_type == DATA) {
         if (specs < 0) {
@@ -892,6 +1059,7 @@ void SampleFunctions(plot_list& list, int command_start) {
   c_token = command_start;
   check_for_iteration();
   bool in_parametric = false;
+  std::size_t separator = 0;
   curve_points* plot = first_plot;
   int start_token = c_token;
   for (;;) {
@@ -901,6 +1069,11 @@ void SampleFunctions(plot_list& list, int command_start) {
         define();
         if (equals(c_token, ",")) break;
         continue;
+      }
+      if (almost_equals(c_token, "newhist$ogram")) {
+        if (separator >= list.separator_ends.size()) int_error(c_token, "plot list changed between passes");
+        c_token = list.separator_ends[separator++];
+        break;
       }
       if (!plot) int_error(c_token, "plot list changed between passes");
       x_axis = plot->x_axis;
@@ -1068,6 +1241,9 @@ void eval_plots() {
   list.pattern_num = default_fillstyle.fillpattern;
   x_axis = FIRST_X_AXIS;
   y_axis = FIRST_Y_AXIS;
+  histogram_rightmost = 0.0;
+  free_histlist(&histogram_opts);
+  init_histogram(nullptr, nullptr);
   cp_free(first_plot);
   first_plot = nullptr;
   volatile_data = false;

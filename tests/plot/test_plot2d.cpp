@@ -84,6 +84,17 @@ TEST_F(Plot2d, TwoFunctionsTakeSuccessiveLineTypes) {
   EXPECT_EQ(r.run.diagnostics, "");
 }
 
+TEST_F(Plot2d, UnreadableFileStillTakesALineType) {
+  auto const r = Table({"set samples 2", "plot [0:1] '/nonexistent/file', x notitle"}, [] {
+    auto const* p = zplot::first_plot;
+    return std::to_string(p->plot_type) + ":" + std::to_string(p->next->lp_properties.l_type);
+  });
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.records, "4:1");
+  EXPECT_EQ(r.run.output, Header(0, 2, 0, "'/nonexistent/file'") + "\n" + Header(1, 2, 2, "") +
+                              " 0  0  i\n 1  1  i\n\n");
+}
+
 TEST_F(Plot2d, DummyNameOfOneCommand) {
   auto const r = Table({"set samples 2", "plot [t=0:5] t title 'a'", "plot [0:1] x notitle"});
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
@@ -331,6 +342,43 @@ TEST_F(Plot2d, LabelTexts) {
   auto const s = Table({"set datafile separator ','", "plot " + separated + " using 1:2:3 with labels notitle"});
   ASSERT_TRUE(s.run.ok) << s.run.diagnostics;
   EXPECT_EQ(s.run.output, Header(0, 1, 1, "", " label") + " 1  2  \"x y\"\n\n");
+}
+
+TEST_F(Plot2d, Histograms) {
+  std::string const a = Data("a.dat", "1\n2\n3\n");
+  std::string const b = Data("b.dat", "10\n20\n");
+  auto const Records = [] {
+    std::ostringstream s;
+    for (auto const* p = zplot::first_plot; p; p = p->next)
+      s << p->histogram_sequence << "@" << (p->histogram ? p->histogram->start : -99) << " ";
+    return s.str() + Range(zplot::FIRST_Y_AXIS);
+  };
+  auto const clustered = Table({"plot " + a + " using 1 with histograms notitle, " + b + " using 1 with histograms"},
+                               Records);
+  ASSERT_TRUE(clustered.run.ok) << clustered.run.diagnostics;
+  EXPECT_EQ(clustered.records, "0@0 1@0 [1:20]");
+  EXPECT_EQ(clustered.run.output.substr(0, Header(0, 2, 3, "").size() + 28),
+            Header(0, 2, 3, "") + " 0  1  i\n 1  2  i\n 2  3  i\n\n");
+  auto const separated = Table(
+      {"plot " + a + " using 1 with histograms, newhistogram 'T' at 10, " + b + " using 1 with histograms"}, Records);
+  ASSERT_TRUE(separated.run.ok) << separated.run.diagnostics;
+  EXPECT_EQ(separated.records, "0@0 0@10 [1:20]");
+  // Row sums 11, 22 and 3 (the second column's missing row adds nothing),
+  // negative sums 0.
+  auto const stacked = Table({"set style histogram rowstacked",
+                              "plot " + a + " using 1 with histograms, " + b + " using 1 with histograms"},
+                             Records);
+  ASSERT_TRUE(stacked.run.ok) << stacked.run.diagnostics;
+  EXPECT_EQ(stacked.records, "0@0 1@0 [0:22]");  // the stacks stand on 0
+  std::string const undefined = Data("u.dat", "0\n0\n");
+  EXPECT_EQ(ErrorOf(Table({"plot " + undefined + " using (1/$1) with histograms"}).run),
+            "All points in histogram UNDEFINED");
+  EXPECT_EQ(ErrorOf(Table({"set style histogram errorbars", "plot " + a + " using 1 with histograms"}).run),
+            "Not enough columns in using specification");
+  EXPECT_EQ(ErrorOf(Table({"plot " + a + " using 1:1 with histograms"}).run),
+            "Too many columns in using specification");
+  EXPECT_EQ(ErrorOf(Table({"set logscale x", "plot " + a + " using 1 with histograms"}).run),
+            "Log scale on X is incompatible with histogram plots\n");
 }
 
 TEST_F(Plot2d, NoTerminal) {
