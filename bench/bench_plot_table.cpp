@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -24,7 +25,8 @@ namespace {
 
 constexpr int kLines = 1000000;
 
-zplot::termentry gBareTerminal{"bench", "no drawing", 0, nullptr, nullptr, nullptr};
+// A terminal record with no operations: table mode draws nothing.
+std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
 
 std::string const& DataPath() {
   static std::string const path = [] {

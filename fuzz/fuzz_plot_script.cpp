@@ -2,6 +2,7 @@
 // plotter bridge feeds them, with the write gate closed.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "fuzz/PlotFuzz.h"
 #include "plot/render/term.h"
@@ -10,7 +11,7 @@ namespace {
 
 // Until terminals exist, a bare record lets plot commands get past their
 // terminal check (table mode writes text; drawing ends the command).
-zplot::termentry gBareTerminal{"fuzz", "no drawing", 0, nullptr, nullptr, nullptr};
+std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "PlotTestSupport.h"
@@ -23,7 +24,8 @@ namespace {
 
 using zptest::ErrorOf;
 
-zplot::termentry gTerm{"tabletest", "a record for table tests", 0, nullptr, nullptr, nullptr};
+// A terminal record with no operations: table mode draws nothing.
+std::remove_pointer_t<decltype(zplot::term)> gTerm{};
 
 struct Outcome {
   zptest::ScriptResult run;
