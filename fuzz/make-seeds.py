@@ -195,6 +195,14 @@ TEXT_SEEDS = {
                     "set for [i=1:3] label i 'x' at i,i; set title 'T' font 'Sans,9'; set timestamp top",
         "hostile": "cd '/'\nsave functions 'x'\nset print 'y'\nset table 'z'\nsystem 'touch w'\n!ls\nload '/dev/zero'\n"
                    "set for [i=2147483640:2147483647:10] loadpath 'a'\nset locale 'de_DE.UTF-8'\nshow locale",
+        "plots": "set table\nset samples 7\nplot [0:1] sin(x), cos(x) with lines lw 2 title 'a\\nb'\n"
+                 "plot [t=-2:2] '+' using 1:($1**2):(0.5) with yerrorbars, t axes x2y2 notitle\n"
+                 "plot for [i=1:3] '+' using 1:(i*$1):(1):(2) with boxes fs solid\n"
+                 "set logscale y; plot [1:5] '+' using 1:($1-2) with points, 1/0\nunset logscale\n"
+                 "set parametric; plot sin(t), cos(t) with lines; unset parametric\n"
+                 "set polar; set rrange [1:5]; plot 6, 3, '+' using 1:2 with vectors; unset polar\n"
+                 "set xdata time; set timefmt '%s'; set format x '%Y'; plot '+' using 1:2\n"
+                 "plot '+' using 1:2:3:4:5 with lines\nplot sin(x) title 'a' title 'b'\nplot sin(x) axes x3y3",
     },
 }
 for target, seeds in TEXT_SEEDS.items():

@@ -1,5 +1,9 @@
 #include "plot/data/plot_request.h"
 
+#include "plot/data/plot2d.h"
+#include "plot/data/plot_records.h"
+#include "plot/language/reset_steps.h"
+
 #include "plot/language/error.h"
 #include "plot/language/set_geometry.h"
 #include "plot/render/plot_state.h"
@@ -11,15 +15,25 @@ surface_points* first_3dplot = nullptr;
 
 namespace {
 
-void NotBuilt(bool is_3d) { not_available(is_3d ? "splot" : "plot"); }
+// "reset" and a fresh state let the last plot's records go.
+void FreePlotList() {
+  cp_free(first_plot);
+  first_plot = nullptr;
+}
+reset_step const plot_list_reset(reset_kind::settings, reset_rank::plain, FreePlotList);
 
-plot_request_handler gHandler = NotBuilt;
+void Standard(bool is_3d) {
+  if (is_3d) not_available("splot");
+  plot2d_request();
+}
+
+plot_request_handler gHandler = Standard;
 
 }  // namespace
 
 plot_request_handler set_plot_request_handler(plot_request_handler handler) {
   plot_request_handler const previous = gHandler;
-  gHandler = handler ? handler : NotBuilt;
+  gHandler = handler ? handler : Standard;
   return previous;
 }
 
@@ -34,8 +48,6 @@ void plot3drequest() {
   gHandler(true);
 }
 
-// Nothing is ever stored (see the header), so there is nothing to classify.
-void refresh_bounds(curve_points*, int) { not_available("refresh"); }
 void refresh_3dbounds(surface_points*, int) { not_available("refresh"); }
 
 }  // namespace zplot

@@ -7,8 +7,7 @@
 
 namespace zplot {
 
-// The plot lists of the last plot and splot; their records come with the
-// plot commands, so nothing is ever stored yet.
+// The plot lists of the last plot and splot (splot stores nothing yet).
 struct curve_points;
 struct surface_points;
 LT_HIDDEN extern curve_points* first_plot;
@@ -21,7 +20,8 @@ LT_HIDDEN void plot3drequest();
 
 // The stand-in both requests run: called with the cursor after the command
 // word; it must leave the cursor at the end of its statement. The default
-// ends the command with "plot is not available in this build". Returns the
+// evaluates a plot list and ends splot with "splot is not available in this
+// build". Returns the
 // previous handler; null restores the default.
 using plot_request_handler = void (*)(bool is_3d);
 LT_HIDDEN plot_request_handler set_plot_request_handler(plot_request_handler handler);

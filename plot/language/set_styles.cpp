@@ -9,6 +9,7 @@
 #include "plot/language/parse.h"
 #include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
+#include "plot/render/plot_state.h"
 #include "plot/language/set.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_object.h"
@@ -55,6 +56,7 @@ void ResetStyleLists() {
   free_arrowstyle(first_arrowstyle);
   first_arrowstyle = nullptr;
   while (first_linestyle) delete_linestyle(&first_linestyle, nullptr, first_linestyle);
+  free_histlist(&histogram_opts);
   std::free(histogram_opts.title_font);
   histogram_opts = histogram_style();
 }

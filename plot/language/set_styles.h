@@ -24,6 +24,14 @@ struct histogram_style {
   colorspec title_color;
   position title_offset;
   char* title_font = nullptr;  // owned
+  // The histograms of the last plot: a list after histogram_opts, each
+  // record with its place on x, its first line type and pattern (-5 for
+  // none), its plot count and its title text (owned).
+  histogram_style* next = nullptr;
+  int clusters = 1;
+  double start = 0.0, end = 0.0;
+  int startcolor = -5, startpattern = -5;
+  char* title_text = nullptr;
   histogram_style() { title_offset.scalex = title_offset.scaley = title_offset.scalez = character; }
   friend bool operator==(histogram_style const&, histogram_style const&) = default;
 };

@@ -193,7 +193,9 @@ void DeleteAllLineStyles() {
 
 void DefaultHistogram() {
   std::free(histogram_opts.title_font);
+  histogram_style* const drawn = histogram_opts.next;  // the last plot's histograms stay
   histogram_opts = histogram_style();
+  histogram_opts.next = drawn;
 }
 
 void UnsetStyle() {

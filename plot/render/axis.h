@@ -57,6 +57,11 @@ struct axis {
   double writeback_min = -10, writeback_max = 10;
   // The range of the last plot, shown beside an autoscaled range.
   double min = -10, max = 10;
+  // While a plot command reads its data: the live autoscale bits, the
+  // extremes of the data seen, and whether the range runs backwards.
+  int autoscale = AUTOSCALE_BOTH;
+  double data_min = 0, data_max = 0;
+  bool reversed = false;
   bool log = false;
   double base = 10;
   bool is_time = false;

@@ -1,6 +1,7 @@
 #include "plot/render/axis_range.h"
 
 #include <cmath>
+#include <utility>
 
 #include "plot/data/plot_records.h"
 #include "plot/language/error.h"
@@ -38,8 +39,7 @@ void axis_checked_extend_empty_range(int ax, char const* message) {
   axis& a = axis_array[ax];
   if (message && (a.min >= HUGE_COORD || a.max <= -HUGE_COORD)) int_error(c_token, "%s", message);
   if (a.max - a.min != 0.0) return;
-  // The live autoscale word starts from the setting at each plot command.
-  int const autoscale = a.set_autoscale;
+  int const autoscale = a.autoscale;
   if (autoscale == AUTOSCALE_NONE) int_error(c_token, "Can't plot with an empty %s range!", axis_defaults[ax].name);
   double const widen = a.max == 0.0 ? 1.0 : 0.01 * std::fabs(a.max);
   bool const quiet = ax == FIRST_Z_AXIS && !message;
@@ -48,5 +48,22 @@ void axis_checked_extend_empty_range(int ax, char const* message) {
   if (autoscale & AUTOSCALE_MAX) a.max += widen;
   if (!quiet) diag_printf("adjusting to [%g:%g]\n", a.min, a.max);
 }
+
+void axis_revert_and_unlog_range(int ax) {
+  axis& a = axis_array[ax];
+  if (a.reversed) std::swap(a.min, a.max);
+  axis_unlog_interval(ax, &a.min, &a.max, true);
+}
+
+namespace {
+
+double UserUnits(int ax, double value) {
+  return axis_array[ax].log ? std::exp(value * axis_ln_base(ax)) : value;
+}
+
+}  // namespace
+
+void set_writeback_min(int ax) { axis_array[ax].writeback_min = UserUnits(ax, axis_array[ax].min); }
+void set_writeback_max(int ax) { axis_array[ax].writeback_max = UserUnits(ax, axis_array[ax].max); }
 
 }  // namespace zplot

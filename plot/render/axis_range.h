@@ -20,5 +20,11 @@ LT_HIDDEN double axis_log_value_checked(int axis, double value, char const* what
 // An empty live range: `message` when nothing was stored, an error on a
 // fixed range, else widened with a warning.
 LT_HIDDEN void axis_checked_extend_empty_range(int axis, char const* message);
+// After the data are read: a reversed range swapped back, then both ends
+// into internal units (an end of 0 or less on a log axis is an error).
+LT_HIDDEN void axis_revert_and_unlog_range(int axis);
+// The live ends back in user units as the write-back range.
+LT_HIDDEN void set_writeback_min(int axis);
+LT_HIDDEN void set_writeback_max(int axis);
 
 }  // namespace zplot

@@ -1,6 +1,11 @@
 #include "plot/render/plot_state.h"
 
+#include <cstdlib>
+
+#include "plot/data/plot_records.h"
 #include "plot/language/error.h"
+#include "plot/language/set_styles.h"
+#include "plot/language/util.h"
 
 namespace zplot {
 
@@ -15,5 +20,39 @@ void test_term() { not_available("the terminal test page"); }
 void do_plot(curve_points*, int) { not_available("plot drawing"); }
 
 void do_3dplot(surface_points*, int, int) { not_available("splot drawing"); }
+
+coordinate* stackheight = nullptr;
+int stack_count = 0;
+
+void init_histogram(histogram_style* record, char* title_text) {
+  std::free(stackheight);
+  stackheight = nullptr;
+  stack_count = 0;
+  if (!record) return;
+  char* const font = histogram_opts.title_font ? gp_strdup(histogram_opts.title_font) : nullptr;
+  *record = histogram_opts;
+  record->title_font = font;
+  record->title_text = title_text;
+  record->next = histogram_opts.next;
+  histogram_opts.next = record;
+}
+
+void free_histlist(histogram_style* record) {
+  if (!record) return;
+  histogram_style* h = record->next;
+  record->next = nullptr;
+  if (record != &histogram_opts) {
+    std::free(record->title_text);
+    record->title_text = nullptr;
+  }
+  while (h) {
+    histogram_style* const next = h->next;
+    std::free(h->title_text);
+    std::free(h->title_font);
+    h->~histogram_style();
+    std::free(h);
+    h = next;
+  }
+}
 
 }  // namespace zplot

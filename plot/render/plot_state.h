@@ -20,4 +20,17 @@ struct surface_points;
 LT_HIDDEN void do_plot(curve_points* first, int count);
 LT_HIDDEN void do_3dplot(surface_points* first, int count, int quick);
 
+// Running heights of a rowstacked histogram, one per row: ylow the sum of
+// the negative values, yhigh of the positive ones.
+struct coordinate;
+LT_HIDDEN extern coordinate* stackheight;
+LT_HIDDEN extern int stack_count;
+
+struct histogram_style;
+// Drops the stacked heights; with a record, makes it a copy of the histogram
+// settings holding `title_text` (owned), first in the list after histogram_opts.
+LT_HIDDEN void init_histogram(histogram_style* record, char* title_text);
+// Frees the records after `record` with their titles; the record stays.
+LT_HIDDEN void free_histlist(histogram_style* record);
+
 }  // namespace zplot

@@ -41,7 +41,7 @@ TEST(Commands, AbbreviationsPickTheFirstMatchingRow) {
       {{"se xyzzy"}, false, "\nse xyzzy;\n   ^\nline 0: Unrecognized option.  See 'help set'.\n\n"},
       {{"s x"}, false, "\ns x;\n^\nline 0: invalid command\n\n"},
       {{"re"}, true, ""},  // reread, with no file: nothing
-      {{"p sin(x)"}, false, "line 0: plot is not available in this build\n\n"},
+      {{"p sin(x)"}, false, "\np sin(x);\n  ^\nline 0: use 'set term' to set terminal type first\n\n"},
       {{"h anything at all"}, true, ""},
       {{"xyzzy"}, false, "\nxyzzy;\n^\nline 0: invalid command\n\n"},
   });
