@@ -386,8 +386,14 @@ TEST_F(Plot2d, Histograms) {
 TEST_F(Plot2d, NoTerminal) {
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
-  auto const r = session.run_lines({"plot x"});
+  // The start-up always picks a terminal: only a host's hand can take it away.
+  auto const r = session.run([] {
+    zplot::term = nullptr;
+    zplot::do_string("plot x");
+  });
   EXPECT_NE(r.error.find("use 'set term' to set terminal type first"), std::string::npos) << r.error;
+  ASSERT_TRUE(session.fresh_state().ok);
+  EXPECT_NE(zplot::term, nullptr);
 }
 
 TEST_F(Plot2d, FailedTableWriteIsAnError) {
