@@ -926,7 +926,9 @@ void ParseList(plot_list& list) {
         list.some_functions = true;
       } else {
         if (list.in_parametric) int_error(c_token, "previous parametric function not fully specified");
-        char* const file = gp_strdup(name);
+        // Owned at once: the record's allocation may fail next.
+        std::unique_ptr<char, decltype(&std::free)> const owned(gp_strdup(name), &std::free);
+        char* const file = owned.get();
         made = NewRecord(list, 100);
         made->plot_type = DATA;
         made->plot_style = data_style;
@@ -936,7 +938,6 @@ void ParseList(plot_list& list) {
         made->lp_properties.use_palette = false;
         df_set_plot_mode(MODE_PLOT);
         made->token = c_token - 1;
-        std::unique_ptr<char, decltype(&std::free)> const owned(file, &std::free);
         specs = df_open(file, MAXDATACOLS, made);
       }
       int const end_token = c_token - 1;
