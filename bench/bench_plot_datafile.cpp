@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/NumberFile.h"
 #include "plot/data/datafile.h"
 #include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
@@ -21,21 +22,9 @@ namespace {
 
 constexpr int kLines = 1000000;
 
-// Written once per process into a temporary file, removed at exit.
 std::string const& DataPath() {
-  static std::string const path = [] {
-    char name[] = "/tmp/zr-bench-datafile-XXXXXX";
-    int const fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    FILE* const f = fdopen(fd, "w");
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
-    for (int i = 0; i < kLines; ++i) std::fprintf(f, "%d %.9g\n", i, value(random));
-    std::fclose(f);
-    std::atexit([] { unlink(DataPath().c_str()); });
-    return std::string(name);
-  }();
-  return path;
+  static zrbench::NumberFile const file("zr-bench-datafile", kLines, 7);
+  return file.Path();
 }
 
 zplot::session_options LongRuns() {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/NumberFile.h"
 #include "plot/data/datafile.h"
 #include "plot/data/table.h"
 #include "plot/language/command.h"
@@ -29,19 +30,8 @@ constexpr int kLines = 1000000;
 std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
 
 std::string const& DataPath() {
-  static std::string const path = [] {
-    char name[] = "/tmp/zr-bench-table-XXXXXX";
-    int const fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    FILE* const f = fdopen(fd, "w");
-    std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
-    for (int i = 0; i < kLines; ++i) std::fprintf(f, "%d %.9g\n", i, value(random));
-    std::fclose(f);
-    std::atexit([] { unlink(DataPath().c_str()); });
-    return std::string(name);
-  }();
-  return path;
+  static zrbench::NumberFile const file("zr-bench-table", kLines, 11);
+  return file.Path();
 }
 
 void Plot(zplot::engine_session& session, std::string const& command) {
