@@ -12,6 +12,7 @@
 #include "plot/language/reset_steps.h"
 #include "plot/language/style.h"
 #include "plot/render/color_mapping.h"
+#include "plot/render/enhanced.h"
 #include "plot/render/gp_cairo.h"
 #include "plot/render/startup.h"
 #include "plot/render/term.h"
@@ -27,6 +28,69 @@ namespace {
 cairo_t* gHost = nullptr;
 
 bool Drawing() { return plot.cr != nullptr; }
+
+// Enhanced text: the parser's fragments are measured as they are flushed and
+// drawn together when the text ends, so the whole is justified and rotated
+// as one. Positions are user units along the base line from the text's start.
+struct Fragment {
+  std::string text;
+  std::string font;
+  double size;  // points
+  double x;
+  double rise;  // user units, upwards
+};
+struct EnhancedLayout {
+  bool open = false;
+  std::string font;
+  double size = 0, base = 0;
+  bool width = true, show = true;
+  int overprint = 0;
+  double pen = 0, saved_pen = 0, extent = 0;
+  std::vector<Fragment> fragments;
+} gEnhanced;
+
+void SelectFragmentFont(std::string const& font, double size) {
+  // The parser hands "Family" or "Family:Bold:Italic"-like names; only the
+  // family is taken, the current weight and slant stay.
+  std::string family = font.substr(0, font.find(':'));
+  if (family.empty()) family = plot.fontname;
+  double points = size >= 1 ? size : plot.fontsize;
+  if (points > 10000) points = 10000;
+  cairo_select_font_face(plot.cr, family.c_str(), plot.fontstyle ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         plot.fontweight ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(plot.cr, points * plot.oversampling_scale);
+}
+
+void DrawEnhanced(int x, int y) {
+  constexpr double kPi = 3.14159265358979323846;
+  double const a = plot.text_angle * kPi / 180;
+  double const h = avg_vchar / 2;
+  double vx = x - h * std::sin(a);
+  double vy = y - h * std::cos(a);
+  if (plot.text_angle != 0) vx += plot.fontsize * 20;
+  double const half = gEnhanced.extent / 2;
+  if (plot.justify == 1) {
+    vx -= std::cos(a) * half;
+    vy += std::sin(a) * half;
+  } else if (plot.justify == 2) {
+    vx -= 2 * std::cos(a) * half;
+    vy += 2 * std::sin(a) * half;
+  }
+  SelectFragmentFont("", plot.fontsize);
+  cairo_font_extents_t fe;
+  cairo_font_extents(plot.cr, &fe);
+  cairo_save(plot.cr);
+  cairo_set_source_rgb(plot.cr, plot.color_r, plot.color_g, plot.color_b);
+  cairo_translate(plot.cr, vx - 0.5, vy - fe.descent + fe.height);
+  cairo_rotate(plot.cr, -a);
+  for (Fragment const& f : gEnhanced.fragments) {
+    SelectFragmentFont(f.font, f.size);
+    cairo_move_to(plot.cr, f.x, -f.rise);
+    cairo_show_text(plot.cr, f.text.c_str());
+  }
+  cairo_new_path(plot.cr);
+  cairo_restore(plot.cr);
+}
 
 int Flip(unsigned y) { return static_cast<int>(term->ymax) - static_cast<int>(y); }
 
@@ -104,6 +168,13 @@ void cairotrm_put_text(unsigned x, unsigned y, char const* text) {
   if (!Drawing() || !text || !*text) return;
   if (!ignore_enhanced_text && std::strpbrk(text, "{}^_@&~")) {
     gp_cairo_enhanced_init(&plot);
+    enhanced_fontscale = 1.0;
+    std::snprintf(enhanced_escape_format, sizeof enhanced_escape_format, "%%c");
+    gEnhanced = EnhancedLayout{};
+    enhanced_put(text, plot.fontname, plot.fontsize, false);
+    cairotrm_enhanced_flush();
+    DrawEnhanced(static_cast<int>(x), Flip(y));
+    gEnhanced.fragments.clear();
     gp_cairo_enhanced_finish(&plot, static_cast<int>(x), Flip(y));
     return;
   }
@@ -198,8 +269,43 @@ void cairotrm_image(unsigned columns, unsigned rows, double* values, corner_poin
   std::free(pixels);
 }
 
-void cairotrm_enhanced_open(char const*, double, double, bool, bool, int) {}
-void cairotrm_enhanced_flush() {}
-void cairotrm_enhanced_writec(int) {}
+void cairotrm_enhanced_open(char const* font, double size, double base, bool width, bool show, int overprint) {
+  if (overprint == 3) {
+    gEnhanced.saved_pen = gEnhanced.pen;
+  } else if (overprint == 4) {
+    gEnhanced.pen = gEnhanced.saved_pen;
+  } else if (!gEnhanced.open) {
+    gEnhanced.open = true;
+    gEnhanced.font = font ? font : "";
+    gEnhanced.size = std::isfinite(size) ? size : 0;
+    gEnhanced.base = std::isfinite(base) ? base : 0;
+    gEnhanced.width = width;
+    gEnhanced.show = show;
+    gEnhanced.overprint = overprint;
+    enhanced_cur_text = enhanced_text;
+  }
+}
+
+void cairotrm_enhanced_flush() {
+  if (!gEnhanced.open) return;
+  gEnhanced.open = false;
+  *enhanced_cur_text = '\0';
+  if (!Drawing()) return;
+  std::string text = valid_utf8(enhanced_text);
+  SelectFragmentFont(gEnhanced.font, gEnhanced.size);
+  cairo_text_extents_t te;
+  cairo_text_extents(plot.cr, text.c_str(), &te);
+  double const advance = std::isfinite(te.x_advance) ? te.x_advance : 0;
+  double x = gEnhanced.pen;
+  // The second of an overprinted pair is centred on the first.
+  if (gEnhanced.overprint == 2) x -= advance / 2;
+  if (gEnhanced.show && !text.empty())
+    gEnhanced.fragments.push_back(
+        Fragment{std::move(text), gEnhanced.font, gEnhanced.size, x, gEnhanced.base * plot.oversampling_scale});
+  if (gEnhanced.width) gEnhanced.pen += gEnhanced.overprint == 1 ? advance / 2 : advance;
+  if (gEnhanced.pen > gEnhanced.extent) gEnhanced.extent = gEnhanced.pen;
+}
+
+void cairotrm_enhanced_writec(int c) { do_enh_writec(c); }
 
 }  // namespace zplot

@@ -1,11 +1,14 @@
 // The cairo terminal drawing onto a host's context: pixels of an image
 // surface read back, and the host's own state after the run.
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <limits>
 #include <memory>
 #include <string>
@@ -351,6 +354,99 @@ TEST(CairoTerminal, NoContextDrawsNothing) {
     zplot::term_end_plot();
   });
   EXPECT_TRUE(r.ok) << r.diagnostics;
+}
+
+// Words of a PDF page with their boxes, read by pdftotext.
+struct Box {
+  double x1, y1, x2, y2;
+};
+
+std::string Command(std::string const& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::multimap<std::string, Box> Words(std::string const& pdf) {
+  std::multimap<std::string, Box> words;
+  std::string const html = Command("pdftotext -bbox '" + pdf + "' -");
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    Box b{};
+    int text_at = 0;
+    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
+                    &b.x2, &b.y2, &text_at) < 4 || text_at == 0)
+      continue;
+    size_t const start = at + static_cast<size_t>(text_at);
+    words.emplace(html.substr(start, html.find('<', start) - start), b);
+  }
+  return words;
+}
+
+TEST(CairoTerminal, TextsLandWhereTheyArePlacedOnAPdfPage) {
+  std::string const pdf = ::testing::TempDir() + "cairo_texts.pdf";
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 400, 300);
+  cairo_t* cr = cairo_create(surface);
+  zplot::session_options options;
+  options.terminal.cairo = cr;
+  options.terminal.width = 400;
+  options.terminal.height = 300;
+  {
+    zplot::engine_session session(options);
+    ASSERT_TRUE(session.do_string("set terminal cairo").ok);
+    zplot::run_result const r = session.run([] {
+      zplot::term_start_plot();
+      auto text = [](int mode, int angle, int x, int y, char const* s) {
+        zplot::term->justify_text(mode);
+        zplot::term->text_angle(angle);
+        zplot::term->put_text(Tx(x), Ty(y), s);
+      };
+      text(0, 0, 50, 50, "Left");
+      text(1, 0, 200, 100, "Centre");
+      text(2, 0, 350, 150, "Right");
+      text(0, 90, 300, 250, "Upwards");
+      text(0, 0, 50, 200, "A ^{B}");
+      text(0, 0, 50, 250, "a_b");
+      zplot::term_end_plot();
+    });
+    EXPECT_TRUE(r.ok) << r.diagnostics;
+    session.run_script({});
+  }
+  // The host ends its page: the chart added none.
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+
+  std::string const info = Command("pdfinfo '" + pdf + "'");
+  size_t const pages_at = info.find("Pages:");
+  ASSERT_NE(pages_at, std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + pages_at + 6), 1);
+  EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null 2>&1").c_str()), 0);
+  auto const words = Words(pdf);
+  auto box = [&](std::string const& w) {
+    auto const it = words.find(w);
+    EXPECT_NE(it, words.end()) << w;
+    return it == words.end() ? Box{} : it->second;
+  };
+  Box const left = box("Left"), centre = box("Centre"), right = box("Right"), up = box("Upwards");
+  EXPECT_NEAR(left.x1, 50, 2);
+  EXPECT_NEAR(left.y1 + (left.y2 - left.y1) / 2, 50, 3);  // centred on its point vertically
+  EXPECT_NEAR((centre.x1 + centre.x2) / 2, 200, 2);
+  EXPECT_NEAR(right.x2, 350, 2);
+  EXPECT_GT(up.y2 - up.y1, 3 * (up.x2 - up.x1));  // runs upwards
+  // Turned about its start, the text's foot lies a font height below it.
+  EXPECT_GT(up.y2, 250);
+  EXPECT_LT(up.y2, 262);
+  Box const a = box("A"), b = box("B");
+  EXPECT_LT(b.y2 - b.y1, a.y2 - a.y1);  // smaller
+  EXPECT_LT(b.y1, a.y1);                // higher
+  EXPECT_GT(b.x1, a.x2);
+  std::string const plain = Command("pdftotext '" + pdf + "' -");
+  EXPECT_TRUE(plain.find("ab") != std::string::npos || plain.find("a b") != std::string::npos) << plain;
 }
 
 }  // namespace
