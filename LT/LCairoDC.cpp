@@ -17,6 +17,11 @@ namespace LT {
 
 namespace {
 
+// Cairo holds device coordinates in 24.8 fixed point, where a point past
+// 2^23 pixels wraps around onto the surface. Every surface is far smaller
+// than this, so points are clamped to it.
+constexpr double kFarDevice = 4194304.0;
+
 // Dash tables, alternating on and off lengths, scaled by the pen width.
 double const gDash[] = {4};
 double const gLongDash[] = {8};

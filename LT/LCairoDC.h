@@ -140,11 +140,8 @@ private:
   // box and a far origin would overflow.
   double DeviceX(int x) const { return static_cast<double>(x) + mOrigin.x; }
   double DeviceY(int y) const { return static_cast<double>(y) + mOrigin.y; }
-  // Cairo holds device coordinates in 24.8 fixed point, where a point past
-  // 2^23 pixels wraps around onto the surface. Every surface is far smaller
-  // than kFarDevice, so points are clamped to it and what lies wholly past
-  // it is not drawn.
-  static constexpr double kFarDevice = 4194304.0;
+  // Points far off every surface are clamped; what lies wholly that far out
+  // is not drawn (see kFarDevice).
   LT_HIDDEN bool Near(double x, double y) const;
   LT_HIDDEN void Clamp(double& x, double& y) const;
   LT_HIDDEN void MoveTo(double x, double y);
