@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/PairTiming.h"
 #include "plot/language/engine_session.h"
 #include "plot/render/term.h"
 
@@ -85,10 +86,6 @@ void ThroughTerminal(zplot::engine_session& session) {
   session.run_script({});
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_CairoTerminalOverStraightCairo(benchmark::State& state) {
   cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* const cr = cairo_create(surface);
@@ -103,11 +100,11 @@ void BM_CairoTerminalOverStraightCairo(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     ThroughTerminal(session);
-    terminal += Seconds(start);
+    terminal += zrbench::Seconds(start);
     start = std::chrono::steady_clock::now();
     Straight(cr);
     cairo_surface_flush(surface);
-    straight += Seconds(start);
+    straight += zrbench::Seconds(start);
   }
   double const n = static_cast<double>(state.iterations());
   state.counters["ratio"] = straight > 0 ? terminal / straight : 0;

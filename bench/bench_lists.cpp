@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PairTiming.h"
 #include "bench/BenchSupport.h"
 #include "bench/lists/StraightLists.h"
 #include "host/shared/hkrDiskLocation.h"
@@ -47,12 +48,6 @@ zrbench::SqliteFile& Db(int rows) {
         "zr-bench-lists", "CREATE TABLE wanted(n); INSERT INTO wanted VALUES(" + std::to_string(rows) + ");" +
                               zrbench::ReadFile(ZR_SOURCE_DIR "/bench/lists/lists.sql"));
   return *file;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  std::size_t const n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Arguments: the list (index into kLists) and the row count. "ratio_median"
@@ -100,7 +95,7 @@ void BM_ListReportOverStraight(benchmark::State& state) {
   }
   zrbench::CountPages(state, pages);
   state.counters["ratio"] = straightSum > 0 ? reportSum / straightSum : 0;
-  state.counters["ratio_median"] = Median(ratios);
+  state.counters["ratio_median"] = zrbench::Median(ratios);
   state.counters["bytes"] = static_cast<double>(reportOut.Size());
   state.counters["straight_bytes"] = static_cast<double>(straightOut.Size());
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PairTiming.h"
 #include "bench/BenchSupport.h"
 #include "bench/orders/StraightOrders.h"
 #include "host/shared/hkrDiskLocation.h"
@@ -131,10 +132,8 @@ void BM_OrdersReportOverStraight(benchmark::State& state) {
     if (reportMin == 0 || r.wall < reportMin) reportMin = r.wall;
     if (straightMin == 0 || s.wall < straightMin) straightMin = s.wall;
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::size_t const n = ratios.size();
   state.counters["ratio"] = straightSum.wall > 0 ? reportSum.wall / straightSum.wall : 0;
-  state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["ratio_median"] = zrbench::Median(ratios);
   state.counters["ratio_min"] = straightMin > 0 ? reportMin / straightMin : 0;
   state.counters["cpu_ratio"] = straightSum.cpu > 0 ? reportSum.cpu / straightSum.cpu : 0;
   state.counters["bytes"] = static_cast<double>(reportOut.Size());

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/PairTiming.h"
 #include "bench/NumberFile.h"
 #include "plot/data/datafile.h"
 #include "plot/language/engine_session.h"
@@ -62,10 +63,6 @@ double ReadWithFgets() {
   return sum;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_DfReadlineOverFgets(benchmark::State& state) {
   DataPath();
   zplot::engine_session session(LongRuns());
@@ -74,18 +71,17 @@ void BM_DfReadlineOverFgets(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadWithReader(session));
-    double const r = Seconds(start);
+    double const r = zrbench::Seconds(start);
     start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadWithFgets());
-    double const l = Seconds(start);
+    double const l = zrbench::Seconds(start);
     reader += r;
     loop += l;
     ratios.push_back(r / l);
   }
-  std::sort(ratios.begin(), ratios.end());
   std::size_t const n = ratios.size();
   state.counters["ratio"] = loop > 0 ? reader / loop : 0;
-  state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["ratio_median"] = zrbench::Median(ratios);
   state.counters["reader_s"] = n ? reader / static_cast<double>(n) : 0;
   state.counters["fgets_s"] = n ? loop / static_cast<double>(n) : 0;
   state.SetItemsProcessed(state.iterations() * kLines);

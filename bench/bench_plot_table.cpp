@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/PairTiming.h"
 #include "bench/NumberFile.h"
 #include "plot/data/datafile.h"
 #include "plot/data/table.h"
@@ -54,10 +55,6 @@ double ReadAlone(zplot::engine_session& session) {
   return sum;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_PlotTableOverDfReadline(benchmark::State& state) {
   DataPath();
   zplot::session_options options;
@@ -74,19 +71,18 @@ void BM_PlotTableOverDfReadline(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     Plot(session, command);
-    double const p = Seconds(start);
+    double const p = zrbench::Seconds(start);
     start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadAlone(session));
-    double const r = Seconds(start);
+    double const r = zrbench::Seconds(start);
     plot += p;
     read += r;
     ratios.push_back(p / r);
   }
   session.fresh_state();  // closes the table stream
-  std::sort(ratios.begin(), ratios.end());
   std::size_t const n = ratios.size();
   state.counters["ratio"] = read > 0 ? plot / read : 0;
-  state.counters["ratio_median"] = n == 0 ? 0 : n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["ratio_median"] = zrbench::Median(ratios);
   state.counters["plot_s"] = n ? plot / static_cast<double>(n) : 0;
   state.counters["reader_s"] = n ? read / static_cast<double>(n) : 0;
   state.SetItemsProcessed(state.iterations() * kLines);

@@ -1,4 +1,4 @@
-// Opening a data file: the data-source options and the using specification,
+// Opening a data file: the data-source options and the `using` columns,
 // the reader's state and its end, key titles from headers, and what errors
 // and a fresh engine state put back.
 #include "plot/data/datafile.h"
