@@ -5,21 +5,11 @@
 #include <type_traits>
 
 #include "fuzz/PlotFuzz.h"
-#include "plot/render/term.h"
-
-namespace {
-
-// Until terminals exist, a bare record lets plot commands get past their
-// terminal check (table mode writes text; drawing ends the command).
-std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
   zplot::session_options options = zrfuzz::FuzzOptions();
   options.writable_folder = "";
   zplot::engine_session session(options);
-  session.run([] { zplot::term = &gBareTerminal; });
   session.run_lines(zrfuzz::Lines(zrfuzz::Text(data, size)));
   // Each input starts from the start-up state, and memory does not grow
   // with the names earlier inputs defined.

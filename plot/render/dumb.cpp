@@ -1,6 +1,7 @@
 #include "plot/render/dumb.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -280,7 +281,9 @@ void ENHdumb_FLUSH() {
   if (!gFragment.open) return;
   *enhanced_cur_text = '\0';
   std::int64_t const length = enhanced_cur_text - enhanced_text;
-  std::int64_t const row = static_cast<std::int64_t>(dumb_y + gFragment.base);
+  // A rise from markup may be huge or not a number: such a row is off the page.
+  double const at = dumb_y + gFragment.base;
+  std::int64_t const row = std::isfinite(at) ? static_cast<std::int64_t>(std::clamp(at, -1.0, static_cast<double>(kMaxCells))) : -1;
   std::int64_t x = dumb_x;
   for (char const* p = enhanced_text; *p && x < dumb_xmax; ++p, ++x)
     if (gFragment.show) Cell(x, row, *p, 5);

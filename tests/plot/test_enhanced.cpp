@@ -112,6 +112,9 @@ TEST(Enhanced, HostileTextsEndInBoundedWork) {
   std::string const carets(100000, '^');
   EXPECT_TRUE(Enhanced(carets + "x").ok);
 
+  // A rise too large for a double puts its fragment off the page.
+  EXPECT_TRUE(Enhanced("a{" + std::string(400, '8') + "/*0.5 y}").ok);
+
   // A fragment of a million bytes keeps the buffer's worth.
   std::string const long_text = std::string(1000000, 'a') + "^b";
   auto const big = Enhanced(long_text, 0);
