@@ -20,6 +20,27 @@ coordinate* NewPoints(int count, char const* label) {
   return points;
 }
 
+
+// Keeps points up to the smaller size and zeroes the new ones.
+void ResizePoints(coordinate*& points, int& p_max, int count, char const* new_label, char const* grow_label) {
+  if (count == p_max) return;
+  if (count < 1) {
+    std::free(points);
+    points = nullptr;
+    p_max = 0;
+    return;
+  }
+  if (!points) {
+    points = NewPoints(count, new_label);
+  } else {
+    points = static_cast<coordinate*>(
+        gp_realloc_array(points, static_cast<std::size_t>(count), sizeof(coordinate), grow_label));
+    if (count > p_max)
+      std::memset(static_cast<void*>(points + p_max), 0, static_cast<std::size_t>(count - p_max) * sizeof(coordinate));
+  }
+  p_max = count;
+}
+
 }  // namespace
 
 curve_points* cp_alloc(int count) {
@@ -35,25 +56,7 @@ curve_points* cp_alloc(int count) {
   return plot;
 }
 
-void cp_extend(curve_points* plot, int count) {
-  if (count == plot->p_max) return;
-  if (count < 1) {
-    std::free(plot->points);
-    plot->points = nullptr;
-    plot->p_max = 0;
-    return;
-  }
-  if (!plot->points) {
-    plot->points = NewPoints(count, "curve points");
-  } else {
-    plot->points = static_cast<coordinate*>(gp_realloc_array(plot->points, static_cast<std::size_t>(count),
-                                                             sizeof(coordinate), "expanding curve points"));
-    if (count > plot->p_max)
-      std::memset(static_cast<void*>(plot->points + plot->p_max), 0,
-                  static_cast<std::size_t>(count - plot->p_max) * sizeof(coordinate));
-  }
-  plot->p_max = count;
-}
+void cp_extend(curve_points* plot, int count) { ResizePoints(plot->points, plot->p_max, count, "curve points", "expanding curve points"); }
 
 void cp_free(curve_points* plot) {
   while (plot) {
@@ -68,6 +71,24 @@ void cp_free(curve_points* plot) {
     std::free(plot);
     plot = next;
   }
+}
+
+iso_curve* iso_alloc(int n) {
+  std::unique_ptr<void, decltype(&std::free)> block(gp_alloc(sizeof(iso_curve), "iso curve"), &std::free);
+  coordinate* const points = n > 0 ? NewPoints(n, "iso curve points") : nullptr;
+  auto* const curve = new (block.release()) iso_curve();
+  curve->p_max = n > 0 ? n : 0;
+  curve->points = points;
+  return curve;
+}
+
+void iso_extend(iso_curve* curve, int n) { ResizePoints(curve->points, curve->p_max, n, "iso curve points", "expanding curve points"); }
+
+void iso_free(iso_curve* curve) {
+  if (!curve) return;
+  std::free(curve->points);
+  curve->~iso_curve();
+  std::free(curve);
 }
 
 }  // namespace zplot

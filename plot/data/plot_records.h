@@ -65,6 +65,21 @@ LT_HIDDEN void cp_extend(curve_points* plot, int count);
 // Frees the chain from `plot` on, with titles, points and labels.
 LT_HIDDEN void cp_free(curve_points* plot);
 
+// One scan line of a surface; a surface's iso-curves form its grid.
+struct iso_curve {
+  iso_curve* next = nullptr;
+  int p_max = 0;  // capacity
+  int p_count = 0;
+  coordinate* points = nullptr;  // owned, p_max long
+};
+
+// A curve with room for n points (no points array when n < 1).
+LT_HIDDEN iso_curve* iso_alloc(int n);
+// The capacity made n (points freed below 1); p_count unchanged.
+LT_HIDDEN void iso_extend(iso_curve* curve, int n);
+// Frees one curve and its points; null does nothing.
+LT_HIDDEN void iso_free(iso_curve* curve);
+
 // The capacity a data plot grows to when `stored` points fill it.
 inline int cp_next_capacity(int stored) {
   return stored > (2147483647 - 1000) / 2 ? 2147483647 : 2 * stored + 1000;

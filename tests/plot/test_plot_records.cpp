@@ -86,6 +86,29 @@ TEST(PlotRecords, ExtendKeepsPointsAndZeroFills) {
   EXPECT_TRUE(r.ok) << r.diagnostics;
 }
 
+TEST(PlotRecords, IsoCurvesGrowLikeCurves) {
+  auto const r = zptest::RunEngine([] {
+    zplot::iso_curve* const c = zplot::iso_alloc(4);
+    EXPECT_EQ(c->p_max, 4);
+    EXPECT_EQ(c->next, nullptr);
+    c->points[3].z = 7;
+    c->p_count = 4;
+    zplot::iso_extend(c, 100);
+    EXPECT_EQ(c->points[3].z, 7);
+    EXPECT_TRUE(AllZero(c->points, 4, 100));
+    EXPECT_EQ(c->p_count, 4);
+    zplot::iso_extend(c, -1);
+    EXPECT_EQ(c->points, nullptr);
+    zplot::iso_free(c);
+    zplot::iso_curve* const empty = zplot::iso_alloc(-3);
+    EXPECT_EQ(empty->p_max, 0);
+    EXPECT_EQ(empty->points, nullptr);
+    zplot::iso_free(empty);
+    zplot::iso_free(nullptr);
+  });
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+}
+
 TEST(PlotRecords, FreeWholeChains) {
   auto const r = zptest::RunEngine([] {
     curve_points* const head = zplot::cp_alloc(10);
