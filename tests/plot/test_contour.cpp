@@ -511,7 +511,7 @@ import sys
 import numpy as np
 from scipy.interpolate import BSpline
 P = np.atleast_2d(np.loadtxt(sys.argv[1]))
-order, closed, pts = int(sys.argv[2]), sys.argv[3] == "closed", int(sys.argv[4])
+closed, order, pts = sys.argv[2] == "closed", int(sys.argv[3]), int(sys.argv[4])
 n = len(P)
 o = min(order - 1, n - 1)
 if closed:
@@ -530,14 +530,50 @@ for x, y in spline(np.array(ts)):
     print(repr(float(x)), repr(float(y)))
 )PY";
 
-// The B-spline of each traced line (taken from the linear trace) against
-// scipy with the same knots, open and closed, and with an order above the
-// number of points.
-TEST(Contour, BSplinesMatchScipy) {
+// Each line of the linear trace through an oracle script (its points file,
+// "open" or "closed", then `arguments`), against the same line smoothed by
+// the tracer. `closed_lines` counts the closed ones.
+void ExpectSmoothedLikeTheOracle(char const* script, Grid const& grid, std::vector<std::string> const& settings,
+                                 std::vector<std::string> const& smoothing, std::string const& arguments,
+                                 std::string const& what, int* closed_lines) {
   std::string const python = Python();
   ASSERT_FALSE(python.empty()) << "python3 with numpy, scipy and matplotlib is missing";
   std::string const dir = zrtest::TempDir();
-  zrtest::WriteFile(dir + "/bspline.py", kBSpline);
+  zrtest::WriteFile(dir + "/oracle.py", script);
+  std::vector<std::string> smoothed = settings;
+  smoothed.insert(smoothed.end(), smoothing.begin(), smoothing.end());
+  Traced const linear = Trace(grid, settings);
+  Traced const spline = Trace(grid, smoothed);
+  ASSERT_TRUE(linear.ok && spline.ok) << linear.diagnostics << spline.diagnostics;
+  ASSERT_FALSE(linear.records.empty()) << what;
+  // Lines short enough for one record each, so records and lines pair up.
+  ASSERT_EQ(linear.records.size(), spline.records.size()) << what;
+  *closed_lines = 0;
+  for (std::size_t i = 0; i < linear.records.size(); ++i) {
+    auto const& P = linear.records[i].points;
+    auto const& got = spline.records[i].points;
+    ASSERT_LT(P.size(), 99u) << what;
+    ASSERT_LT(got.size(), 99u) << what;
+    bool const closed = P.front().x == P.back().x && P.front().y == P.back().y;
+    *closed_lines += closed;
+    std::string points;
+    for (Point const& p : P) points += Text(p.x) + " " + Text(p.y) + "\n";
+    zrtest::WriteFile(dir + "/line", points);
+    auto const out = zrtest::Run(python + " " + dir + "/oracle.py " + dir + "/line " + (closed ? "closed " : "open ") +
+                                 arguments);
+    ASSERT_EQ(out.status, 0) << out.output;
+    auto const expected = Numbers(out.output);
+    ASSERT_EQ(got.size(), expected.size()) << what << ", line " << i;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_NEAR(got[k].x, expected[k][0], 1e-9) << what << ", line " << i << ", point " << k;
+      EXPECT_NEAR(got[k].y, expected[k][1], 1e-9) << what << ", line " << i << ", point " << k;
+    }
+  }
+}
+
+// scipy's B-spline with the same knots, open and closed, and with an order
+// above the number of points.
+TEST(Contour, BSplinesMatchScipy) {
   struct Case {
     char const* name;
     Grid grid;
@@ -554,34 +590,11 @@ TEST(Contour, BSplinesMatchScipy) {
       {"order above the points", {{0, 1}, {0, 0.7, 1.5}, [](double x, double y) { return x + 0.3 * y * y; }, {}}, "0.6", 10, 5},
   };
   for (Case const& c : cases) {
-    std::string const common = "set cntrparam levels discrete " + std::string(c.levels);
-    Traced const linear = Trace(c.grid, {common});
-    Traced const spline = Trace(c.grid, {common, "set cntrparam bspline", "set cntrparam order " + std::to_string(c.order),
-                                         "set cntrparam points " + std::to_string(c.points)});
-    ASSERT_TRUE(linear.ok && spline.ok) << linear.diagnostics << spline.diagnostics;
-    ASSERT_EQ(linear.records.size(), spline.records.size()) << c.name;
-    ASSERT_FALSE(linear.records.empty()) << c.name;
     int closed_lines = 0;
-    for (std::size_t i = 0; i < linear.records.size(); ++i) {
-      auto const& P = linear.records[i].points;
-      ASSERT_LT(P.size(), 99u) << "one record per line";
-      ASSERT_LT(spline.records[i].points.size(), 99u) << "one record per line";
-      bool const closed = P.front().x == P.back().x && P.front().y == P.back().y;
-      closed_lines += closed;
-      std::string points;
-      for (Point const& p : P) points += Text(p.x) + " " + Text(p.y) + "\n";
-      zrtest::WriteFile(dir + "/line", points);
-      auto const out = zrtest::Run(python + " " + dir + "/bspline.py " + dir + "/line " + std::to_string(c.order) +
-                                   (closed ? " closed " : " open ") + std::to_string(c.points));
-      ASSERT_EQ(out.status, 0) << out.output;
-      auto const expected = Numbers(out.output);
-      auto const& got = spline.records[i].points;
-      ASSERT_EQ(got.size(), expected.size()) << c.name << ", line " << i;
-      for (std::size_t k = 0; k < got.size(); ++k) {
-        EXPECT_NEAR(got[k].x, expected[k][0], 1e-9) << c.name << ", line " << i << ", point " << k;
-        EXPECT_NEAR(got[k].y, expected[k][1], 1e-9) << c.name << ", line " << i << ", point " << k;
-      }
-    }
+    ExpectSmoothedLikeTheOracle(kBSpline, c.grid, {"set cntrparam levels discrete " + std::string(c.levels)},
+                                {"set cntrparam bspline", "set cntrparam order " + std::to_string(c.order),
+                                 "set cntrparam points " + std::to_string(c.points)},
+                                std::to_string(c.order) + " " + std::to_string(c.points), c.name, &closed_lines);
     if (std::string(c.name) == "rings and corners") {
       EXPECT_GT(closed_lines, 0);
     }
@@ -644,34 +657,13 @@ for x, y in out:
 // The cubic spline of each traced line against a dense solve of the same
 // cyclic (closed) or end-clamped (open) system; on a plane it keeps to the line.
 TEST(Contour, CubicSplinesSolveTheirSystem) {
-  std::string const python = Python();
-  ASSERT_FALSE(python.empty()) << "python3 with numpy, scipy and matplotlib is missing";
-  std::string const dir = zrtest::TempDir();
-  zrtest::WriteFile(dir + "/cubic.py", kCubic);
+  // The grid's extents, 2 by 2.1, are the units of the parameter lengths.
   Grid const bowl{Steps(-1, 0.25, 9), Steps(-1.05, 0.3, 8), [](double x, double y) { return x * x + y * y; }, {}};
-  std::string const common = "set cntrparam levels discrete 0.3, 1.2";
-  Traced const linear = Trace(bowl, {common});
-  Traced const spline = Trace(bowl, {common, "set cntrparam cubicspline", "set cntrparam points 2"});
-  ASSERT_TRUE(linear.ok && spline.ok) << linear.diagnostics << spline.diagnostics;
-  ASSERT_EQ(linear.records.size(), spline.records.size());
-  for (std::size_t i = 0; i < linear.records.size(); ++i) {
-    auto const& P = linear.records[i].points;
-    ASSERT_LT(spline.records[i].points.size(), 99u);
-    bool const closed = P.front().x == P.back().x && P.front().y == P.back().y;
-    std::string points;
-    for (Point const& p : P) points += Text(p.x) + " " + Text(p.y) + "\n";
-    zrtest::WriteFile(dir + "/line", points);
-    auto const out = zrtest::Run(python + " " + dir + "/cubic.py " + dir + "/line " + (closed ? "closed" : "open") +
-                                 " 2 2 2.1");
-    ASSERT_EQ(out.status, 0) << out.output;
-    auto const expected = Numbers(out.output);
-    auto const& got = spline.records[i].points;
-    ASSERT_EQ(got.size(), expected.size()) << "line " << i;
-    for (std::size_t k = 0; k < got.size(); ++k) {
-      EXPECT_NEAR(got[k].x, expected[k][0], 1e-9) << "line " << i << ", point " << k;
-      EXPECT_NEAR(got[k].y, expected[k][1], 1e-9) << "line " << i << ", point " << k;
-    }
-  }
+  int closed_lines = 0;
+  ExpectSmoothedLikeTheOracle(kCubic, bowl, {"set cntrparam levels discrete 0.3, 1.2"},
+                              {"set cntrparam cubicspline", "set cntrparam points 2"}, "2 2 2.1", "cubic spline",
+                              &closed_lines);
+  EXPECT_GT(closed_lines, 0);
 
   Grid const plane{Steps(-3, 0.37, 17), Steps(-2, 0.29, 15), [](double x, double y) { return 2 * x + 3 * y; }, {}};
   Traced const straight = Trace(plane, {"set cntrparam levels discrete -1, 4", "set cntrparam cubicspline"});
