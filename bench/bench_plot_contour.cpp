@@ -44,16 +44,20 @@ void BM_Contour(benchmark::State& state, char const* kind) {
     zplot::do_string("set cntrparam levels auto 10");
     grid = Grid();
   }));
-  long records = 0;
+  long records = 0, levels = 0;
   for (auto _ : state) {
     ok(session.run([&] {
       zplot::contour_line* const chain = zplot::contour(kSide, grid);
-      records = 0;
-      for (auto const* c = chain; c; c = c->next) ++records;
+      records = levels = 0;
+      for (auto const* c = chain; c; c = c->next) {
+        ++records;
+        levels += c->new_level;
+      }
       zplot::contour_free(chain);
     }));
   }
   state.counters["records"] = static_cast<double>(records);
+  state.counters["levels"] = static_cast<double>(levels);
   ok(session.run([&] {
     while (grid) {
       zplot::iso_curve* const next = grid->next;

@@ -225,7 +225,9 @@ class level_plan {
 // normal end, which hands it out).
 class contour_tracer {
  public:
-  contour_tracer() : mEdges("contour edge"), mPolygons("contour polygon"), mTrace("contour cntr_struct") {}
+  contour_tracer()
+      : mEdges("contour edge"), mPolygons("contour polygon"), mOpenStarts("contour edge"),
+        mClosedStarts("contour edge"), mTrace("contour cntr_struct") {}
   ~contour_tracer() { contour_free(mList); }
   contour_tracer(contour_tracer const&) = delete;
   contour_tracer& operator=(contour_tracer const&) = delete;
@@ -251,6 +253,8 @@ class contour_tracer {
   block_pool<contour_polygon> mPolygons;
   contour_edge* mEdgeList = nullptr;
   bool mAnyPolygon = false;
+  work_array<contour_edge*> mOpenStarts;
+  work_array<contour_edge*> mClosedStarts;
   work_array<cntr_point> mTrace;
 
   contour_line* mList = nullptr;
@@ -326,48 +330,37 @@ void contour_tracer::AddPoly(contour_edge* e0, contour_edge* e1, contour_edge* e
 }
 
 // Two triangles per grid cell, split by the diagonal from the previous row's
-// next point to this row's point. The list order (first row, then per row
-// its verticals and diagonals followed by its own row edges) decides which
-// lines are traced first.
+// next point to this row's point. The list order (the first row, then per
+// row its verticals and diagonals followed by its own row edges) decides
+// which lines are traced first; the edges lie in memory in that order, so
+// each level's scan runs straight through.
 void contour_tracer::BuildMesh(iso_curve* first, int rows, int g) {
+  std::size_t const cells = static_cast<std::size_t>(g) - 1;
+  work_array<contour_edge*> row_edges("contour edge");
+  contour_edge** const below = row_edges.reserve(4 * cells + 2);
+  contour_edge** const row = below + cells;
+  contour_edge** const diagonal = row + cells;
+  contour_edge** const vertical = diagonal + cells;  // g of them
+
   contour_edge** tail = &mEdgeList;
   coordinate* p = first->points;
-  contour_edge* previous_row = nullptr;
-  int previous_count = 0;
-  for (int j = 0; j + 1 < g; ++j)
-    if (contour_edge* const h = AddEdge(&p[j], &p[j + 1], EDGE_INNER, tail)) {
-      if (!previous_row) previous_row = h;
-      ++previous_count;
-    }
-
+  for (std::size_t j = 0; j < cells; ++j) below[j] = AddEdge(&p[j], &p[j + 1], EDGE_INNER, tail);
   iso_curve* curve = first->next;
   for (int i = 1; i < rows; ++i, curve = curve->next) {
     coordinate* const q = curve->points;
-    contour_edge* below_cursor = previous_row;
-    int below_left = previous_count;
-    contour_edge* row = nullptr;
-    contour_edge** row_tail = &row;
-    int row_count = 0;
-    contour_edge* v = AddEdge(&p[0], &q[0], EDGE_INNER, tail);
-    for (int j = 0; j + 1 < g; ++j) {
-      contour_edge* below = nullptr;
-      if (below_left > 0 && below_cursor->vertex[0] == &p[j]) {
-        below = below_cursor;
-        below_cursor = below_cursor->next;
-        --below_left;
-      }
-      contour_edge* const d = AddEdge(&p[j + 1], &q[j], EDGE_DIAGONAL, tail);
-      AddPoly(v, d, below);
-      contour_edge* const h = AddEdge(&q[j], &q[j + 1], EDGE_INNER, row_tail);
-      if (h) ++row_count;
-      contour_edge* const v_next = AddEdge(&p[j + 1], &q[j + 1], EDGE_INNER, tail);
-      AddPoly(d, h, v_next);
-      v = v_next;
+    vertical[0] = AddEdge(&p[0], &q[0], EDGE_INNER, tail);
+    for (std::size_t j = 0; j < cells; ++j) {
+      diagonal[j] = AddEdge(&p[j + 1], &q[j], EDGE_DIAGONAL, tail);
+      vertical[j + 1] = AddEdge(&p[j + 1], &q[j + 1], EDGE_INNER, tail);
     }
-    *tail = row;
-    if (row) tail = row_tail;
-    previous_row = row;
-    previous_count = row_count;
+    for (std::size_t j = 0; j < cells; ++j) row[j] = AddEdge(&q[j], &q[j + 1], EDGE_INNER, tail);
+    // Cell by cell, so each edge meets its triangles in the same order as
+    // when they are made alongside the edges.
+    for (std::size_t j = 0; j < cells; ++j) {
+      AddPoly(vertical[j], diagonal[j], below[j]);
+      AddPoly(diagonal[j], row[j], vertical[j + 1]);
+    }
+    std::copy(row, row + cells, below);
     p = q;
   }
 
@@ -377,35 +370,34 @@ void contour_tracer::BuildMesh(iso_curve* first, int rows, int g) {
 
 void contour_tracer::TraceLevel(double level, level_plan const& plan) {
   mLevel = level;
+  // The active edges in list order, where lines may start: those on the
+  // boundary (open lines) and the others (closed lines).
+  mOpenStarts.clear();
+  mClosedStarts.clear();
   std::int64_t count = 0;
   for (contour_edge* e = mEdgeList; e; e = e->next) {
     e->active = (e->vertex[0]->z >= level) != (e->vertex[1]->z >= level);
-    count += e->active;
+    if (!e->active) continue;
+    ++count;
+    (e->position == EDGE_BOUNDARY ? mOpenStarts : mClosedStarts).push(e);
   }
   if (count == 0) return;
 
   contour_line* const before = mList;
-  // Edges only go inactive while a level is traced: each search goes on
-  // from where the last one stopped.
-  contour_edge* open_cursor = mEdgeList;
-  contour_edge* closed_cursor = mEdgeList;
-  bool open_mode = true;
+  std::size_t open = 0, closed = 0;
   while (count > 0) {
+    while (open < mOpenStarts.size() && !mOpenStarts[open]->active) ++open;
+    bool const open_mode = open < mOpenStarts.size();
     contour_edge* start = nullptr;
     if (open_mode) {
-      while (open_cursor && !(open_cursor->active && open_cursor->position == EDGE_BOUNDARY))
-        open_cursor = open_cursor->next;
-      start = open_cursor;
-      open_mode = start != nullptr;
-    }
-    if (!open_mode) {
-      while (closed_cursor && !(closed_cursor->active && closed_cursor->position != EDGE_BOUNDARY))
-        closed_cursor = closed_cursor->next;
-      start = closed_cursor;
-      if (!start) {
+      start = mOpenStarts[open];
+    } else {
+      while (closed < mClosedStarts.size() && !mClosedStarts[closed]->active) ++closed;
+      if (closed == mClosedStarts.size()) {
         diag_puts("gen_one_contour: no contour found\n");
         break;
       }
+      start = mClosedStarts[closed];
     }
     if (TraceContour(start, count, !open_mode)) Smooth(!open_mode);
   }

@@ -265,6 +265,10 @@ TEST(Contour, HolesEndTheLinesThatCrossThem) {
     // The edges beside the hole end the lines, at rows 3 and 5.
     EXPECT_EQ(lowest_top, 3);
     EXPECT_EQ(highest_bottom, 5);
+    // Lines start at the first free boundary edge in row order and run up;
+    // the newest comes first.
+    EXPECT_EQ(t.records.back().points.front().y, 0);
+    EXPECT_EQ(t.records.front().points.front().y, 5);
   }
 }
 
