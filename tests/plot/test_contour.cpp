@@ -235,6 +235,37 @@ TEST(Contour, GridsThatGiveNoLines) {
   }
 }
 
+TEST(Contour, AShorterCurveShortensTheGridInsteadOfBeingReadPast) {
+  // Curves of 8, 3 and 8 points: only the first 3 columns form the grid.
+  RunScript({"reset"});
+  zplot::engine_session session;
+  zplot::run_result const run = session.run([] {
+    CurveChain curves;
+    zplot::iso_curve** tail = &curves.head;
+    for (int n : {8, 3, 8}) {
+      zplot::iso_curve* const c = zplot::iso_alloc(n);
+      c->p_count = n;
+      for (int j = 0; j < n; ++j) {
+        c->points[j].x = j;
+        c->points[j].y = 0;
+        c->points[j].z = j;
+      }
+      *tail = c;
+      tail = &c->next;
+    }
+    int row = 0;
+    for (zplot::iso_curve* c = curves.head; c; c = c->next, ++row)
+      for (int j = 0; j < c->p_count; ++j) c->points[j].y = row;
+    zplot::contour_line* const chain = zplot::contour(3, curves.head);
+    std::vector<Record> const records = Copy(chain);
+    zplot::contour_free(chain);
+    ASSERT_FALSE(records.empty());
+    for (auto const& r : records)
+      for (Point const& p : r.points) EXPECT_LE(p.x, 2);
+  });
+  EXPECT_TRUE(run.ok) << run.diagnostics;
+}
+
 TEST(Contour, ALevelAtAVertexCountsItAsReached) {
   // z = -|x - 1|: only the middle column reaches level 0.
   Grid const ridge{{0, 1, 2}, Steps(0, 1, 4), [](double x, double) { return -std::fabs(x - 1); }, {}};
