@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3 python3-numpy python3-scipy python3-mpmath
+  python3 python3-numpy python3-scipy python3-mpmath python3-matplotlib
   # the fuzz build: clang and its libFuzzer runtime
   clang libclang-rt-14-dev
   # libraries the engine links

@@ -464,6 +464,13 @@ int SaturatedInt(double v) {
 
 void AppendLevel(double v) { *static_cast<double*>(nextfrom_dynarray(&dyn_contour_levels_list)) = v; }
 
+// The discrete count follows the list at every step, so a list cut short by
+// an error is never read past its end.
+void AppendDiscreteLevel(double v) {
+  AppendLevel(v);
+  contour_levels = static_cast<int>(dyn_contour_levels_list.end);
+}
+
 void ContourLevels() {
   ++c_token;
   if (iteration == 0) {
@@ -473,14 +480,14 @@ void ContourLevels() {
   if (almost_equals(c_token, "di$screte")) {
     contour_levels_kind = 2;
     ++c_token;
+    contour_levels = static_cast<int>(dyn_contour_levels_list.end);
     if (END_OF_COMMAND()) int_error(c_token, "expecting discrete level");
-    AppendLevel(real_expression());
+    AppendDiscreteLevel(real_expression());
     while (!END_OF_COMMAND()) {
       if (!equals(c_token, ",")) int_error(c_token, "expecting comma to separate discrete levels");
       ++c_token;
-      AppendLevel(real_expression());
+      AppendDiscreteLevel(real_expression());
     }
-    contour_levels = static_cast<int>(dyn_contour_levels_list.end);
   } else if (almost_equals(c_token, "in$cremental")) {
     contour_levels_kind = 1;
     ++c_token;
