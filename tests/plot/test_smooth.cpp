@@ -139,6 +139,9 @@ TEST_F(Smooth, Errors) {
       {"1 1 1\n2 2 0\n3 1 1\n4 0 1\n", "using 1:2:3 smooth acsplines", {},
        "Can't calculate approximation splines, all weights have to be > 0"},
       {"1 1\n2 2\n3 1\n", "smooth csplines", {"set xrange [5:6]"}, "Cannot smooth: no data within fixed xrange!"},
+      // The table's size is checked before anything is allocated.
+      {"1 1\n2 2\n3 1\n\n4 4\n", "smooth bezier", {"set samples 2147483647"}, "too many points in plot"},
+      {"1 1\n2 2\n3 1\n", "smooth bezier", {"set samples 100000000"}, "out of memory for interpolation table"},
   };
   for (Case const& c : cases) {
     auto const r = Plot(c.text, c.options, c.setup);
