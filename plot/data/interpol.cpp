@@ -275,6 +275,7 @@ void Bezier(curve_points const* plot, coordinate const* p, int n, coordinate* de
       x = p[n - 1].x;
       y = p[n - 1].y;
     } else {
+      check_deadline();  // each sample costs a pass over the curve
       double const t = static_cast<double>(j) / (samples_1 - 1);
       double const base = (n - 1) * std::log1p(-t);
       double const ratio = std::log(t) - std::log1p(-t);
@@ -305,6 +306,7 @@ void KernelDensity(curve_points const* plot, coordinate const* p, int n, coordin
   double const default_bandwidth = std::sqrt(variance) * std::pow(4.0 / (3.0 * n), 0.2);
   curve_ranges ranges(plot);
   for (int j = 0; j < samples_1; ++j) {
+    check_deadline();  // each sample costs a pass over the curve
     double const x = lo + (hi - lo) * j / (samples_1 - 1);
     double y = 0;
     for (int k = 0; k < n; ++k) {

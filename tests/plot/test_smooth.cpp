@@ -3,6 +3,7 @@
 // numpy at the sampled x.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -139,6 +140,8 @@ TEST_F(Smooth, Errors) {
       {"1 1 1\n2 2 0\n3 1 1\n4 0 1\n", "using 1:2:3 smooth acsplines", {},
        "Can't calculate approximation splines, all weights have to be > 0"},
       {"1 1\n2 2\n3 1\n", "smooth csplines", {"set xrange [5:6]"}, "Cannot smooth: no data within fixed xrange!"},
+      // Nothing defined is left to smooth.
+      {"1 0\n2 0\n", "using 1:(1/$2) smooth csplines", {}, "x range is invalid"},
       // The table's size is checked before anything is allocated.
       {"1 1\n2 2\n3 1\n\n4 4\n", "smooth bezier", {"set samples 2147483647"}, "too many points in plot"},
       {"1 1\n2 2\n3 1\n", "smooth bezier", {"set samples 100000000"}, "out of memory for interpolation table"},
@@ -146,6 +149,26 @@ TEST_F(Smooth, Errors) {
   for (Case const& c : cases) {
     auto const r = Plot(c.text, c.options, c.setup);
     EXPECT_EQ(ErrorOf(r.run), c.error) << c.options;
+  }
+}
+
+// A long curve sampled often: the run's deadline ends the sampling itself,
+// before any table is written.
+TEST_F(Smooth, DeadlineStopsALongSampling) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  std::string const path = Data("long.dat", text);
+  for (char const* kind : {"bezier", "kdensity"}) {
+    zplot::session_options options;
+    options.time_limit = std::chrono::milliseconds(300);
+    zplot::engine_session session(options);
+    ASSERT_TRUE(session.fresh_state().ok);
+    zplot::term = &zptest::gTableTerm;
+    zplot::run_result const run =
+        session.run_lines({"set table", "set samples 1000000", "plot '" + path + "' smooth " + kind});
+    zplot::term = nullptr;
+    EXPECT_EQ(run.error, "script time limit exceeded") << kind;
+    EXPECT_EQ(run.output.find("# Curve"), std::string::npos) << kind;
   }
 }
 
