@@ -203,6 +203,13 @@ TEXT_SEEDS = {
                  "set polar; set rrange [1:5]; plot 6, 3, '+' using 1:2 with vectors; unset polar\n"
                  "set xdata time; set timefmt '%s'; set format x '%Y'; plot '+' using 1:2\n"
                  "plot '+' using 1:2:3:4:5 with lines\nplot sin(x) title 'a' title 'b'\nplot sin(x) axes x3y3",
+        "smooth": "set table\nset samples 9\nplot '+' using 1:(sin($1)) smooth csplines, '+' using 1:2:(1) smooth acsplines\n"
+                  "plot '+' using (int($1)):1 smooth frequency, '+' using 1:1 smooth cumulative, '+' smooth unique\n"
+                  "set logscale xy; plot [1:9] '+' using 1:($1-3) smooth bezier, '+' using 1:($1+3) smooth sbezier\n"
+                  "unset logscale\n"
+                  "plot '+' using 1:(1):(0.5) smooth kdensity, '+' using (0):1 smooth kdensity\n"
+                  "plot [0:2][0:2] '++' using 1:2:($1+$2) with image, '++' using 1:2:(1):(2):(3) with rgbimage failsafe\n"
+                  "plot [5:6] '+' smooth csplines",
     },
 }
 for target, seeds in TEXT_SEEDS.items():

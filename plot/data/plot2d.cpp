@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/data/datafile.h"
+#include "plot/data/interpol.h"
 #include "plot/data/plot_records.h"
 #include "plot/data/plot_request.h"
 #include "plot/data/table.h"
@@ -34,6 +35,7 @@
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
+#include "plot/render/image.h"
 #include "plot/render/plot_state.h"
 #include "plot/render/term.h"
 
@@ -48,6 +50,8 @@ enum { STYLE_POINT_BIT = 2, STYLE_ERROR_BIT = 4, STYLE_FILL_BIT = 8 };
 enum { USED_BY_DATA = 1, USED_BY_FUNCTION = 2 };
 
 bool HasBit(int style, int bit) { return (style & bit) != 0; }
+
+bool IsImage(int style) { return style == IMAGE || style == RGBIMAGE || style == RGBA_IMAGE; }
 
 bool InBand(double v) { return v > -HUGE_COORD && v < HUGE_COORD; }
 
@@ -125,23 +129,29 @@ void PolarPair(double* a, double* r, coord_type* type) {
   *r = radius * std::sin(theta);
 }
 
-void StoreColour(curve_points* plot, coordinate* p, coord_type extent_state) {
-  if (plot->lp_properties.pm3d_color.type != TC_Z || !InBand(p->z)) return;
+// A colour value into cb-axis units, widening the axis's autoscaled ends
+// when asked; a value outside the band stays raw.
+void StoreOnCb(double* value, bool widen) {
+  double const v = *value;
+  if (!InBand(v)) return;
   axis& cb = axis_array[COLOR_AXIS];
-  double const v = p->z;
   if (cb.log) {
     if (v < 0.0) return;
     if (v == 0.0) {
-      p->z = -HUGE_COORD;
+      *value = -HUGE_COORD;
       return;
     }
-    p->z = std::log(v) / axis_ln_base(COLOR_AXIS);
+    *value = std::log(v) / axis_ln_base(COLOR_AXIS);
   }
-  if (plot->noautoscale || extent_state != INRANGE) return;
+  if (!widen) return;
   if (v < cb.data_min) cb.data_min = v;
   if (v > cb.data_max) cb.data_max = v;
   if ((cb.autoscale & AUTOSCALE_MIN) && v < cb.min) cb.min = v;
   if ((cb.autoscale & AUTOSCALE_MAX) && v > cb.max) cb.max = v;
+}
+
+void StoreColour(curve_points* plot, coordinate* p, coord_type extent_state) {
+  if (plot->lp_properties.pm3d_color.type == TC_Z) StoreOnCb(&p->z, !plot->noautoscale && extent_state == INRANGE);
 }
 
 }  // namespace
@@ -244,7 +254,7 @@ void store_label(text_label* list, coordinate const* point, int i, char const* t
 void refresh_bounds(curve_points* first, int count) {
   for (curve_points* plot = first; plot && count > 0; plot = plot->next, --count) {
     if (plot->plot_style == IMAGE || plot->plot_style == RGBIMAGE) {
-      if (axis_array[plot->x_axis].set_autoscale) not_available("refreshing image ranges");
+      if (axis_array[plot->x_axis].set_autoscale) plot_image_or_update_axes(plot, true);
       continue;
     }
     axis& xa = axis_array[plot->x_axis];
@@ -425,6 +435,11 @@ void ParseOptions(curve_points* plot, plot_list& list, given_options* given) {
         BlankFirstHalfTitle(list);
       }
       Once(set_title);
+      if (isanumber(c_token + 1)) {
+        // "title 3" reads as "title columnheader 3": it steps over "title".
+        df_set_key_title_columnhead(plot->plot_type);
+        continue;
+      }
       ++c_token;
       if (almost_equals(c_token, "col$umnheader")) {
         df_set_key_title_columnhead(plot->plot_type);
@@ -449,6 +464,7 @@ void ParseOptions(curve_points* plot, plot_list& list, given_options* given) {
       Once(&set_with);
       plot->plot_style = get_style();
       if (plot->plot_style == FILLEDCURVES) get_filledcurves_style_options(&plot->filledcurves_options);
+      if (IsImage(plot->plot_style)) get_image_options(&plot->image_failsafe);
       if (is_function && (HasBit(plot->plot_style, STYLE_ERROR_BIT) || plot->plot_style == LABELPOINTS)) {
         int_warn(c_token, "This plot style is only for datafiles, reverting to \"points\"");
         plot->plot_style = POINTSTYLE;
@@ -554,8 +570,7 @@ void CompleteOptions(curve_points* plot, plot_list& list, given_options const& g
     plot->labels->place.scaley = plot->y_axis == SECOND_Y_AXIS ? second_axes : first_axes;
   }
   if (plot->plot_style == HISTOGRAMS) JoinHistogram(plot, list, set_lpstyle);
-  if (plot->plot_style == IMAGE || plot->plot_style == RGBIMAGE || plot->plot_style == RGBA_IMAGE)
-    not_available("the image plot styles");
+  if (plot->plot_style == IMAGE) plot->lp_properties.use_palette = true;
 }
 
 // The extents of a box around x, width w, on the plot's x axis.
@@ -658,6 +673,25 @@ void StoreLabelPoint(curve_points* plot, int i, double x, double y, double colou
   store_label(plot->labels, &plot->points[i], i, df_tokens[2], colour);
 }
 
+// An image pixel: its palette value in ylow on the cb axis.
+void StoreImagePoint(curve_points* plot, int i, double const* v) {
+  store2d_point(plot, i, v[0], v[1], v[0], v[0], v[1], v[1], v[2]);
+  coordinate& p = plot->points[i];
+  p.ylow = v[2];
+  StoreOnCb(&p.ylow, !plot->noautoscale && p.type == INRANGE);
+}
+
+// An RGB pixel: red, green, blue in yhigh, xlow, xhigh and the alpha in
+// ylow, all raw; five columns have no alpha.
+void StoreRgbPoint(curve_points* plot, int i, int j, double const* v) {
+  store2d_point(plot, i, v[0], v[1], v[0], v[0], v[1], v[1], v[2]);
+  coordinate& p = plot->points[i];
+  p.yhigh = v[2];
+  p.xlow = v[3];
+  p.xhigh = v[4];
+  p.ylow = j >= 6 ? v[5] : 0.0;
+}
+
 // One line of values (j of them, 2 to 7) into point i by the column table.
 void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, int options_end) {
   double const c1 = v[0], c2 = v[1], c3 = v[2], c4 = v[3], c5 = v[4], c6 = v[5];
@@ -697,6 +731,7 @@ void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, i
         plot->filledcurves_options.closeto = 12;
         return store2d_point(plot, i, c1, c2, c1, c1, c2, c3, -1);
       case LABELPOINTS: return StoreLabelPoint(plot, i, c1, c2, 0.0);
+      case IMAGE: return StoreImagePoint(plot, i, v);
       default:
         Restyle("This plot style does not work with 3 cols. Setting to yerrorbars", YERRORBARS);
         plot->filledcurves_options.closeto = 12;
@@ -723,12 +758,14 @@ void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, i
   }
   if (j == 5) {
     if (style == CANDLESTICKS || style == FINANCEBARS) return store2d_point(plot, i, c1, c2, c1, c1, c3, c4, c5);
+    if (style == RGBIMAGE) return StoreRgbPoint(plot, i, j, v);
     if (style != BOXERROR) Restyle("Unrecognized 5 column plot style; resetting to boxerrorbars", BOXERROR);
     return store2d_point(plot, i, c1, c2, c1 - 0.5 * c5, c1 + 0.5 * c5, c3, c4, 0);
   }
   switch (style) {
     case XYERRORBARS: case BOXXYERROR: case XYERRORLINES: return store2d_point(plot, i, c1, c2, c3, c4, c5, c6, 0);
     case CANDLESTICKS: return store2d_point(plot, i, c1, c2, c6 > 0 ? c1 - 0.5 * c6 : c1, c1, c3, c4, c5);
+    case RGBIMAGE: case RGBA_IMAGE: return StoreRgbPoint(plot, i, j, v);
     default:
       Restyle("This plot style not work with 6 cols. Setting to xyerrorbars", XYERRORBARS);
       return store2d_point(plot, i, c1, c2, c3, c4, c5, c6, 0);
@@ -831,7 +868,9 @@ void ReadData(curve_points* plot, plot_list& list, int specs) {
     }
     switch (j) {
       case DF_UNDEFINED_VALUE: plot->points[i++].type = UNDEFINED; continue;
-      case DF_FIRST_BLANK_LINE: plot->points[i++].type = UNDEFINED; continue;
+      case DF_FIRST_BLANK_LINE:
+        if (!IsImage(plot->plot_style)) plot->points[i++].type = UNDEFINED;
+        continue;
       case DF_SECOND_BLANK_LINE: continue;
       case DF_MISSING_VALUE:
         if (plot->plot_style == HISTOGRAMS) plot->points[i++].type = UNDEFINED;
@@ -866,6 +905,11 @@ void ReadData(curve_points* plot, plot_list& list, int specs) {
     plot->plot_type = NODATA;
   }
   if (plot->plot_style == HISTOGRAMS) SettleHistogram(plot);
+  if (plot->plot_style == RGBIMAGE || plot->plot_style == RGBA_IMAGE) {
+    axis& cb = axis_array[COLOR_AXIS];
+    if (cb.autoscale & AUTOSCALE_MIN) cb.min = 0;
+    if (cb.autoscale & AUTOSCALE_MAX) cb.max = 255;
+  }
   if (plot->plot_style == BOXES && i >= 2) {
     coordinate const* p = plot->points;
     if ((xa.autoscale & AUTOSCALE_MIN) && p[0].type != UNDEFINED && p[1].type != UNDEFINED) {
@@ -878,7 +922,11 @@ void ReadData(curve_points* plot, plot_list& list, int specs) {
       if (hi > xa.max) xa.max = hi;
     }
   }
-  if (plot->plot_smooth != SMOOTH_NONE && plot->plot_type != NODATA) not_available("smooth");
+  if (plot->plot_type != NODATA) smooth_points(plot);
+  if (IsImage(plot->plot_style)) {
+    plot->image_mode = 0;
+    plot_image_or_update_axes(plot, true);
+  }
 }
 
 // A new record linked at the end of the chain.
@@ -946,21 +994,24 @@ void ParseList(plot_list& list) {
       if (!END_OF_COMMAND()) ParseOptions(made, list, &given);
       CompleteOptions(made, list, given, end_token);
       bool const point_bit = HasBit(made->plot_style, STYLE_POINT_BIT);
+      // Images take no line or point number, unreadable files always do.
+      bool counted = !list.in_parametric && !IsImage(made->plot_style);
+      made->token = c_token;  // where the smoothing's errors point
       if (made->plot_type == DATA) {
         if (specs < 0) {
           made->plot_type = NODATA;
+          counted = true;
         } else {
           ReadData(made, list, specs);
         }
-        if (point_bit) ++list.point_num;
-        ++list.line_num;
       } else if (!list.in_parametric) {
-        if (point_bit) ++list.point_num;
-        ++list.line_num;
         list.uses[made->x_axis] |= USED_BY_FUNCTION;
         list.uses[made->y_axis] |= USED_BY_FUNCTION;
       }
-      made->token = c_token;
+      if (counted) {
+        if (point_bit) ++list.point_num;
+        ++list.line_num;
+      }
       break;
     }
     if (list.in_parametric) {

@@ -100,7 +100,8 @@ void WritePoint(FILE* out, curve_points const* plot, coordinate const& p, int st
       break;
     default: break;
   }
-  std::fprintf(out, " %c\n", StateLetter(p.type));
+  char const state[] = {' ', StateLetter(p.type), '\n', '\0'};
+  std::fputs(state, out);
 }
 
 }  // namespace
@@ -139,7 +140,8 @@ void output_number(FILE* stream, int ax, double value) {
   }
   if (a && a->log) value = std::exp(value * axis_ln_base(ax));
   gprintf(buffer, sizeof buffer, a ? a->formatstring : "% g", 1.0, value);
-  std::fprintf(stream, "%s ", buffer);
+  std::fputs(buffer, stream);
+  std::putc(' ', stream);
 }
 
 void print_table(curve_points* first, int count) {

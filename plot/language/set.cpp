@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "plot/data/plot_records.h"
+#include "plot/data/plot_request.h"
 #include "plot/language/command.h"
 #include "plot/language/commands.h"
 #include "plot/language/error.h"
@@ -138,15 +140,19 @@ void ReadSampling(int* first, int* second) {
     m = saturating_abs(int_expression());
   }
   if (n < 2 || m < 2) int_error(c_token, "sampling rate must be > 1; sampling unchanged");
-  // The plot lists that depend on the sampling come with the plot commands;
-  // until then there is nothing stored to free.
   *first = n;
   *second = m;
 }
 
 void SetSamples() { ReadSampling(&samples_1, &samples_2); }
 
-void SetIsosamples() { ReadSampling(&iso_samples_1, &iso_samples_2); }
+// The last plot's records were made with the old sampling: refresh cannot
+// reuse them.
+void SetIsosamples() {
+  ReadSampling(&iso_samples_1, &iso_samples_2);
+  cp_free(first_plot);
+  first_plot = nullptr;
+}
 
 void SetBoxwidth() {
   ++c_token;

@@ -361,6 +361,12 @@ void arrow_parse(arrow_style_type* arrow, bool allow_as) {
   }
 }
 
+void get_image_options(int* failsafe) {
+  if (!almost_equals(c_token, "failsafe")) return;
+  ++c_token;
+  *failsafe = 1;
+}
+
 void get_filledcurves_style_options(filledcurves_opts* fco) {
   fco->oneside = 0;
   int p = lookup_table(filledcurves_opts_tbl, c_token);

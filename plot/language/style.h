@@ -108,6 +108,8 @@ LT_HIDDEN void parse_fillstyle(fill_style_type* fs, int def_style, int def_densi
 LT_HIDDEN void arrow_parse(arrow_style_type* arrow, bool allow_as);
 LT_HIDDEN void get_filledcurves_style_options(filledcurves_opts* fco);
 LT_HIDDEN void filledcurves_options_tofile(filledcurves_opts const* fco, FILE* fp);
+// The image styles' option: "failsafe" (pixels drawn one by one) sets the flag.
+LT_HIDDEN void get_image_options(int* failsafe);
 LT_HIDDEN bool need_fill_border(fill_style_type const* fs);
 
 // A script's style number n as a 0-based number (n - 1), saturating at INT_MIN.

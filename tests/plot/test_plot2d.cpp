@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "PlotTestSupport.h"
+#include "PlotTableSupport.h"
 #include "common/TestSupport.h"
 #include "plot/data/plot2d.h"
 #include "plot/data/plot_records.h"
@@ -24,40 +24,10 @@ namespace {
 
 using zptest::ErrorOf;
 
-// A terminal record with no operations: table mode draws nothing.
-std::remove_pointer_t<decltype(zplot::term)> gTerm{};
-
-struct Outcome {
-  zptest::ScriptResult run;
-  std::string records;  // what Inspect wrote, inside the same session
-};
-
-// After a fresh state, with the table on and `term` a minimal record: the
-// lines, then `inspect` in the same session.
-Outcome Table(std::vector<std::string> lines, std::function<std::string()> const& inspect = {}) {
-  zplot::engine_session session;
-  EXPECT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
-  lines.insert(lines.begin(), "set table");
-  zplot::run_result const run = session.run_lines(lines);
-  Outcome out{{run.ok, run.diagnostics, run.output}, {}};
-  if (inspect) session.run([&] { out.records = inspect(); });
-  zplot::term = nullptr;
-  return out;
-}
-
-std::string Range(int ax) {
-  std::ostringstream s;
-  s << "[" << zplot::axis_array[ax].min << ":" << zplot::axis_array[ax].max << "]";
-  return s.str();
-}
-
-std::string Header(int i, int n, int points, std::string const& title, std::string const& columns = "") {
-  std::string h = "\n# Curve " + std::to_string(i) + " of " + std::to_string(n) + ", " + std::to_string(points) +
-                  " points";
-  if (!title.empty()) h += "\n# Curve title: \"" + title + "\"";
-  return h + "\n# x y" + columns + " type\n";
-}
+using zptest::Header;
+using zptest::Range;
+using zptest::Table;
+using zptest::gTableTerm;
 
 class Plot2d : public ::testing::Test {
  protected:
@@ -383,6 +353,157 @@ TEST_F(Plot2d, Histograms) {
             "Log scale on X is incompatible with histogram plots\n");
 }
 
+// Three columns: x, y and the palette value, which lands in ylow on the cb
+// axis; a blank line between scan lines is no gap, and whole pixels widen
+// the autoscaled ranges.
+TEST_F(Plot2d, ImagePoints) {
+  std::string const file = Data("image.dat", "0 0 1\n1 0 2\n2 0 3\n\n0 1 4\n1 1 5\n2 1 6\n");
+  auto const r = Table({"set samples 2", "plot " + file + " with image failsafe notitle, 0 notitle"}, [] {
+    auto const* p = zplot::first_plot;
+    std::ostringstream s;
+    s << p->p_count << " " << p->image_failsafe << p->lp_properties.use_palette << " " << p->points[5].ylow << " "
+      << p->next->lp_properties.l_type << " " << Range(zplot::FIRST_X_AXIS) << Range(zplot::FIRST_Y_AXIS)
+      << Range(zplot::COLOR_AXIS);
+    return s.str();
+  });
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  // The image takes no line number: the function after it still gets 0.
+  EXPECT_EQ(r.records, "6 11 6 0 [-0.5:2.5][-0.5:1.5][1:6]");
+  EXPECT_EQ(r.run.output.substr(0, Header(0, 2, 6, "").size() + 9), Header(0, 2, 6, "") + " 0  0  i\n");
+  auto const log = Table({"set logscale cb", "plot " + file + " using 1:2:(10*$3) with image"},
+                         [] { return std::to_string(zplot::first_plot->points[0].ylow); });
+  ASSERT_TRUE(log.run.ok) << log.run.diagnostics;
+  EXPECT_EQ(log.records, "1.000000");
+}
+
+TEST_F(Plot2d, RgbImagePoints) {
+  // The second line has five columns: no alpha, never the first line's.
+  std::string const file = Data("rgb.dat", "0 0 1 2 3 200\n1 0 4 5 6\n0 1 7 8 9 9\n1 1 10 11 12 13\n");
+  auto const Slots = [] {
+    std::ostringstream s;
+    for (int i = 0; i < 2; ++i) {
+      auto const& p = zplot::first_plot->points[i];
+      s << p.yhigh << "," << p.xlow << "," << p.xhigh << "," << p.ylow << " ";
+    }
+    return s.str() + Range(zplot::COLOR_AXIS) + Range(zplot::FIRST_X_AXIS);
+  };
+  auto const rgb = Table({"plot " + file + " with rgbimage notitle"}, Slots);
+  ASSERT_TRUE(rgb.run.ok) << rgb.run.diagnostics;
+  EXPECT_EQ(rgb.records, "1,2,3,200 4,5,6,0 [0:255][-0.5:1.5]");
+  std::string const full = Data("rgba.dat", "0 0 1 2 3 200\n1 0 4 5 6 7\n0 1 7 8 9 9\n1 1 10 11 12 13\n");
+  auto const alpha = Table({"plot " + full + " using 1:2:3:4:5:6 with rgbalpha notitle"}, Slots);
+  ASSERT_TRUE(alpha.run.ok) << alpha.run.diagnostics;
+  EXPECT_EQ(alpha.records, "1,2,3,200 4,5,6,7 [0:255][-0.5:1.5]");
+}
+
+TEST_F(Plot2d, ImageGridsThatAreNone) {
+  struct Case {
+    char const* text;
+    char const* message;
+  };
+  std::vector<Case> const cases = {
+      {"0 0 1\n1 0 1\n2 0 1\n", "Image grid must be at least 4 points (2 x 2)."},
+      {"0 0 1\n1 0 1\n2 0 1\n3 0 1\n", "Image grid must be at least 2 x 2."},
+      {"0 0 1\n1 0 1\n2 0 1\n0 1 1\n1 1 1\n2 1 1\n0 2 1\n",
+       "Number of pixels cannot be factored into integers matching grid. N = 7  K = 3"},
+  };
+  for (Case const& c : cases) {
+    auto const r = Table({"plot " + Data("grid.dat", c.text) + " with image"},
+                         [] { return Range(zplot::FIRST_X_AXIS); });
+    ASSERT_TRUE(r.run.ok) << c.text << r.run.diagnostics;
+    EXPECT_NE(r.run.diagnostics.find("ZPLOT (plot_image):  " + std::string(c.message)), std::string::npos)
+        << r.run.diagnostics;
+    EXPECT_EQ(r.records.substr(0, 3), "[0:") << c.text;  // pixel centres only
+  }
+}
+
+TEST_F(Plot2d, RefreshWidensImageRanges) {
+  std::string text;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 10; ++x) text += std::to_string(x) + " " + std::to_string(y) + " 1\n";
+  std::string const file = Data("pixels.dat", text);
+  zplot::engine_session session;
+  ASSERT_TRUE(session.fresh_state().ok);
+  zplot::term = &gTableTerm;
+  ASSERT_TRUE(session.run_lines({"set table", "plot " + file + " with image"}).ok);
+  std::string range;
+  auto const r = session.run([&] {
+    auto& x = zplot::axis_array[zplot::FIRST_X_AXIS];
+    x.min = 3;  // as refresh leaves an autoscaled range: narrower than the image
+    x.max = 4;
+    zplot::refresh_bounds(zplot::first_plot, 1);
+    range = Range(zplot::FIRST_X_AXIS);
+  });
+  zplot::term = nullptr;
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(range, "[-0.5:9.5]");
+}
+
+TEST_F(Plot2d, TitleFromAColumnNumber) {
+  std::string const file = Data("head.dat", "x first second\n1 2 3\n");
+  auto const r = Table({"plot " + file + " using 1:3 title 3"});
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.run.output, Header(0, 1, 1, "second") + " 1  3  i\n\n");
+}
+
+TEST_F(Plot2d, BoxExtentBelowAFixedMinimum) {
+  // The box's left edge lies below the fixed minimum: the point stays in
+  // range, and its right edge widens nothing.
+  std::string const file = Data("box.dat", "0.5 1 2\n");
+  auto const r = Table({"plot [0:*] " + file + " using 1:2:3 with boxes notitle"},
+                       [] { return Range(zplot::FIRST_X_AXIS); });
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.run.output, Header(0, 1, 1, "", " xlow xhigh") + " 0.5  1 -0.5  1.5  i\n\n");
+  EXPECT_EQ(r.records, "[0:0.5]");
+}
+
+TEST_F(Plot2d, ThruAppliesToEveryYValue) {
+  std::string const file = Data("thru.dat", "1 2 0.5\n2 3 0.5\n");
+  auto const r = Table({"f(y) = 1/(y-2)", "plot " + file + " using 1:2:3 thru f(x) with yerrorbars notitle"});
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  // y = 2 has no value: thru gives 0; the error bar ends go through f too.
+  EXPECT_EQ(r.run.output, Header(0, 1, 2, "", " ylow yhigh") + " 1  0 -2  2  i\n 2  1  2  0.666667  i\n\n");
+}
+
+TEST_F(Plot2d, PaletteZColoursFromTheThirdValue) {
+  std::string const file = Data("z.dat", "1 1 10\n2 2 1000\n");
+  auto const Colour = [] {
+    std::ostringstream s;
+    s << zplot::first_plot->points[1].z << " " << Range(zplot::COLOR_AXIS);
+    return s.str();
+  };
+  auto const linear = Table({"plot " + file + " using 1:2:3 with lines lc palette z"}, Colour);
+  ASSERT_TRUE(linear.run.ok) << linear.run.diagnostics;
+  EXPECT_EQ(linear.records, "1000 [10:1000]");
+  auto const log = Table({"set logscale cb", "plot " + file + " using 1:2:3 with lines lc palette z"}, Colour);
+  ASSERT_TRUE(log.run.ok) << log.run.diagnostics;
+  EXPECT_EQ(log.records, "3 [10:1000]");
+}
+
+TEST_F(Plot2d, WhiskerBarsKeepTheOptionPassGoing) {
+  std::string const file = Data("candles.dat", "1 2 1 3 2.5\n");
+  auto const r = Table({"plot " + file + " using 1:2:3:4:5 with candlesticks whiskerbars 0.5 lw 3 notitle"}, [] {
+    auto const* p = zplot::first_plot;
+    std::ostringstream s;
+    s << p->arrow_properties.head << " " << p->arrow_properties.head_length << " " << p->lp_properties.l_width;
+    return s.str();
+  });
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.records, "3 0.5 3");
+}
+
+// Only a change of the sampling lets the last plot's records go; other
+// settings keep them for refresh.
+TEST_F(Plot2d, SettingsThatFreeTheLastPlot) {
+  std::string const file = Data("keep.dat", "1 1\n2 2\n");
+  for (auto const& [line, kept] : std::vector<std::pair<std::string, bool>>{
+           {"set xrange [0:5]", true}, {"unset key", true}, {"set isosamples 4", false}, {"reset", false}}) {
+    auto const r = Table({"plot " + file, line}, [] { return std::string(zplot::first_plot ? "kept" : "freed"); });
+    ASSERT_TRUE(r.run.ok) << line << r.run.diagnostics;
+    EXPECT_EQ(r.records, kept ? "kept" : "freed") << line;
+  }
+}
+
 TEST_F(Plot2d, NoTerminal) {
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
@@ -399,7 +520,7 @@ TEST_F(Plot2d, NoTerminal) {
 TEST_F(Plot2d, FailedTableWriteIsAnError) {
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   auto const r = session.run([] {
     zplot::table_mode = true;
     zplot::table_outfile = std::fopen("/dev/full", "w");
@@ -414,7 +535,7 @@ TEST_F(Plot2d, RefreshBounds) {
   std::string const file = Data("fixed.dat", "5 1\n12 9\n");
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   ASSERT_TRUE(session.run_lines({"set table", "plot [0:10] " + file + " using 1:2"}).ok);
   std::string states;
   auto const r = session.run([&] {

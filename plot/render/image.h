@@ -1,0 +1,16 @@
+#pragma once
+
+// Image plots: a plot's points are the centres of the pixels of a regular
+// grid, stored scan line after scan line.
+#include "LT/LExport.h"
+
+namespace zplot {
+
+struct curve_points;
+
+// Update mode widens the plot's autoscaled axes so that whole pixels, not
+// only their centres, are inside; a grid that is not one is reported on the
+// diagnostics and changes nothing. Draw mode comes with the 2D driver.
+LT_HIDDEN void plot_image_or_update_axes(curve_points* plot, bool update);
+
+}  // namespace zplot
