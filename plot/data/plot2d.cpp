@@ -703,6 +703,9 @@ void StoreColumns(curve_points* plot, int i, int j, double const* v, double k, i
   };
   if (style == HISTOGRAMS) return StoreHistogramPoint(plot, i, j, v);
   if (j == 2) {
+    // Without a weight column every point weighs 1: a weight of -1 would make
+    // the spline refuse every two-column plot.
+    if (plot->plot_smooth == SMOOTH_ACSPLINES) return store2d_point(plot, i, c1, c2, c1, c1, c2, c2, 1);
     if (style == BOXES && w > 0 && boxwidth_is_absolute) {
       double lo = 0, hi = 0;
       BoxExtents(plot->x_axis, c1, w, &lo, &hi);

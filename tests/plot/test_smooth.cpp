@@ -3,6 +3,8 @@
 // numpy at the sampled x.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -95,6 +97,17 @@ TEST_F(Smooth, SampledKindsByHand) {
   auto const flat = Plot("3 1\n3 2\n", "smooth kdensity", {"set samples 2"});
   ASSERT_TRUE(flat.run.ok) << flat.run.diagnostics;
   EXPECT_EQ(Body(flat.run.output), " 3  0  u\n 3  0  u\n");
+}
+
+TEST_F(Smooth, TwoColumnApproximationSplinesWeighEveryPointOne) {
+  std::string const data = "1 1\n2 3\n3 2\n4 5\n5 4\n";
+  auto const two = Plot(data, "smooth acsplines", {"set samples 7"});
+  auto const weighed = Plot(data, "using 1:2:(1) smooth acsplines", {"set samples 7"});
+  ASSERT_TRUE(two.run.ok) << two.run.diagnostics;
+  ASSERT_TRUE(weighed.run.ok) << weighed.run.diagnostics;
+  EXPECT_EQ(Body(two.run.output), Body(weighed.run.output));
+  std::string const body = Body(two.run.output);
+  EXPECT_EQ(std::count(body.begin(), body.end(), 'i'), 7);
 }
 
 TEST_F(Smooth, BrokenCurveGivesTwoSampledCurves) {
