@@ -203,6 +203,17 @@ TEXT_SEEDS = {
                  "set polar; set rrange [1:5]; plot 6, 3, '+' using 1:2 with vectors; unset polar\n"
                  "set xdata time; set timefmt '%s'; set format x '%Y'; plot '+' using 1:2\n"
                  "plot '+' using 1:2:3:4:5 with lines\nplot sin(x) title 'a' title 'b'\nplot sin(x) axes x3y3",
+        "fits": "set samples 12\nFIT_LIMIT = 1e-9\nset fit errorvariables\n"
+                "fit [0:8] a*exp(-b*x) + c '+' using 1:(3*exp(-0.4*$1) + 1 + 0.01*sin(7*$1)) via a, b, c\n"
+                "fit [x=-5:5] [*:20] p*x '+' using 1:(2*$1):(1 + $1**2) via p\nprint a, b_err, FIT_NDF\n"
+                "fit q*x '+' via 'params'\nupdate 'params'\nfit 0*x + r '+' using 1:(1) via r, s",
+    },
+    "fuzz_plot_fit_params": {
+        "entries": "\x00a = 1\nb=2 # FIXED\n# comment\n\n  c == 3.5e-2# note\n",
+        "errors": "\x00a 1\n= 2\nb = 1 2\n",
+        "update": "\x01a = 1 # " + "x" * 200 + "\nb\t=\t2\n\n# c\n",
+        "long": "\x01" + "n" * 60 + " = 1\n" + "v = 1\n" * 50,
+        "oddnames": "\x00_ = 1\n9a = 2\nx = nan\ny = -inf\nz=1e308\n",
     },
 }
 for target, seeds in TEXT_SEEDS.items():

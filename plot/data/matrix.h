@@ -44,6 +44,7 @@ class LT_HIDDEN matrix_holder {
   ~matrix_holder() { free_matr(mMatrix); }
   matrix_holder(matrix_holder const&) = delete;
   matrix_holder& operator=(matrix_holder const&) = delete;
+  matrix_holder(matrix_holder&& other) noexcept : mMatrix(other.mMatrix) { other.mMatrix = nullptr; }
   void reset(double** m) {
     free_matr(mMatrix);
     mMatrix = m;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -548,6 +549,37 @@ TEST_F(Update, RefusesLinks) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "new parameter file link.par could not be created");
   EXPECT_EQ(zrtest::ReadFile(mDir + "/real.par"), "a = 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Sampled data ("+") need no file; the run's time limit ends a long fit.
+TEST_F(Fit, SampledDataAndTheTimeLimit) {
+  zplot::run_result const r =
+      Run({"set samples 40", "FIT_LIMIT = 1e-12",
+           "fit [0:8] a*exp(-b*x) + c '+' using 1:(3*exp(-0.4*$1) + 1) via a, b, c"});
+  ASSERT_TRUE(r.ok) << r.error << r.diagnostics;
+  EXPECT_NEAR(Var("a"), 3.0, 1e-6);
+  EXPECT_NEAR(Var("b"), 0.4, 1e-6);
+  EXPECT_NEAR(Var("c"), 1.0, 1e-6);
+  EXPECT_NE(r.diagnostics.find("Hmmmm...."), std::string::npos);
+
+  zplot::session_options options;
+  options.writable_folder = mDir;
+  options.time_limit = std::chrono::milliseconds(200);
+  zplot::engine_session session(options);
+  session.fresh_state();
+  zplot::run_result const slow = session.run_lines(
+      {"set fit logfile 'slow.log'", "set samples 100000",
+       "fit [0:1] a*x + b*x**2 + c*x**3 + d*sin(e*x) '+' using 1:(sin($1)) via a, b, c, d, e"});
+  EXPECT_FALSE(slow.ok);
+  EXPECT_EQ(slow.error, "script time limit exceeded");
+  // The log is closed: a second fit appends its own block after it.
+  ASSERT_TRUE(session.run_lines({"set samples 10", "fit a*x '+' using 1:(2*$1) via a"}).ok);
+  std::string const log = zrtest::ReadFile(mDir + "/slow.log");
+  EXPECT_NE(log.find("FIT:"), log.rfind("FIT:"));
 }
 
 }  // namespace
