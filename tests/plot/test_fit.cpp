@@ -576,6 +576,7 @@ TEST_F(Fit, SampledDataAndTheTimeLimit) {
        "fit [0:1] a*x + b*x**2 + c*x**3 + d*sin(e*x) '+' using 1:(sin($1)) via a, b, c, d, e"});
   EXPECT_FALSE(slow.ok);
   EXPECT_EQ(slow.error, "script time limit exceeded");
+  EXPECT_EQ(zplot::fit_log_f, nullptr);
   // The log is closed: a second fit appends its own block after it.
   ASSERT_TRUE(session.run_lines({"set samples 10", "fit a*x '+' using 1:(2*$1) via a"}).ok);
   std::string const log = zrtest::ReadFile(mDir + "/slow.log");
