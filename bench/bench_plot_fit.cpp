@@ -3,7 +3,7 @@
 // evaluate_at, timed back to back in each iteration: "ratio" is the fit's
 // summed time over the evaluations', "ratio_median" the median of the
 // iterations' own ratios. The fit's evaluations are (steps + 1) x (3 + 1) x
-// 10,000: every step prints one "/" or "*".
+// 10,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "bench/PairTiming.h"
 #include "plot/language/engine_session.h"
@@ -61,8 +60,10 @@ long Fit(zplot::engine_session& session) {
   zplot::run_result const r = session.run_lines(
       {"a = 1; b = 1; c = 0.5", "fit a*exp(-b*x) + c '" + Data().path + "' using 1:2:3 via a, b, c"});
   if (!r.ok) std::abort();
-  long const steps = std::count(r.diagnostics.begin(), r.diagnostics.end(), '/') +
-                     std::count(r.diagnostics.begin(), r.diagnostics.end(), '*');
+  // Each accepted step reports an iteration after the first report; each
+  // rejected one prints "*".
+  long steps = std::count(r.diagnostics.begin(), r.diagnostics.end(), '*') - 1;
+  for (std::size_t at = 0; (at = r.diagnostics.find(" Iteration ", at)) != std::string::npos; ++at) ++steps;
   return (steps + 1) * (kParameters + 1) * kPoints;
 }
 
@@ -92,26 +93,18 @@ void BM_FitOverEvaluations(benchmark::State& state) {
   Data();
   zplot::engine_session session(LongRuns());
   session.fresh_state();
-  double fit = 0, evaluations = 0;
+  zrbench::pair_times times;
   long evaluated = 0;
-  std::vector<double> ratios;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     long const count = Fit(session);
     double const f = zrbench::Seconds(start);
     start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(Evaluate(session, count));
-    double const e = zrbench::Seconds(start);
-    fit += f;
-    evaluations += e;
+    times.Add(f, zrbench::Seconds(start));
     evaluated = count;
-    ratios.push_back(f / e);
   }
-  std::size_t const n = ratios.size();
-  state.counters["ratio"] = evaluations > 0 ? fit / evaluations : 0;
-  state.counters["ratio_median"] = zrbench::Median(ratios);
-  state.counters["fit_s"] = n ? fit / static_cast<double>(n) : 0;
-  state.counters["evaluate_s"] = n ? evaluations / static_cast<double>(n) : 0;
+  times.Report(state, "fit_s", "evaluate_s");
   state.counters["evaluations"] = static_cast<double>(evaluated);
 }
 BENCHMARK(BM_FitOverEvaluations)->Unit(benchmark::kMillisecond)->MinTime(3);
