@@ -76,7 +76,6 @@ constexpr int kMaxIndependent = 5;
 // The z axis's ends while it is autoscaled: every value lies between them.
 constexpr double kOpenEnd = 8.988465674311579e+307;
 constexpr int kFirstDataCapacity = 2048;
-constexpr int kFirstParameterCapacity = 32;
 
 void PrepareAxis(int ax) {
   axis& a = axis_array[ax];
@@ -224,6 +223,7 @@ void ReadData(fit_problem& p, int columns) {
 }
 
 void AddParameter(fit_problem& p, char const* name, double value) {
+  if (is_readonly_udv_name(name)) int_error(NO_CARET, "Cannot set internal variables GPVAL_ and MOUSE_");
   if (p.num_params == std::numeric_limits<int>::max()) int_error(NO_CARET, "out of memory for fit param");
   redim_vec(&p.a, p.num_params + 1);
   p.a[p.num_params] = value;
@@ -243,6 +243,7 @@ void ParametersFromFile(fit_problem& p, char const* name) {
   if (!file.f) error_ex("could not read parameter-file \"%s\"", name);
   for (parameter_entry const& entry : read_parameter_file(file.f)) {
     if (entry.fixed) {
+      if (is_readonly_udv_name(entry.name.c_str())) int_error(NO_CARET, "Cannot set internal variables GPVAL_ and MOUSE_");
       set_fit_real(entry.name.c_str(), entry.value);
       if (fit_log_f) std::fprintf(fit_log_f, "FIXED:  %s\n", entry.fixed_text.c_str());
     } else {

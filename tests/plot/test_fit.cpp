@@ -300,6 +300,7 @@ TEST_F(Fit, ErrorsNameTheirCause) {
       {{"fit a/(x-2) '" + path + "' via a"}, "Undefined value during function evaluation"},
       {{"fit [1:2] [1:2] [1:2] a*x '" + path + "' via a"}, "Too many range-specs for a 1-variable fit"},
       {{"fit [1:2] [y=1:2] a*x '" + path + "' via a"}, "Can't re-name 'y' in a one-variable fit"},
+      {{"fit GPVAL_x*x '" + path + "' via GPVAL_x"}, "Cannot set internal variables GPVAL_ and MOUSE_"},
       {{"fit a*x '" + path + "' via 'nowhere.par'"}, "could not read parameter-file \"nowhere.par\""},
       {{"set fit logfile 'log/in/missing/folder'", "fit a*x '" + path + "' via a"},
        "could not open log-file log/in/missing/folder"},
