@@ -206,7 +206,8 @@ TEXT_SEEDS = {
         "fits": "set samples 12\nFIT_LIMIT = 1e-9\nset fit errorvariables\n"
                 "fit [0:8] a*exp(-b*x) + c '+' using 1:(3*exp(-0.4*$1) + 1 + 0.01*sin(7*$1)) via a, b, c\n"
                 "fit [x=-5:5] [*:20] p*x '+' using 1:(2*$1):(1 + $1**2) via p\nprint a, b_err, FIT_NDF\n"
-                "fit q*x '+' via 'params'\nupdate 'params'\nfit 0*x + r '+' using 1:(1) via r, s",
+                "fit 0*x + r '+' using 1:(1) via r, s\nfit r*x + 0*s '+' via r, s\nfit q*x '+' via 'params'\n"
+                "update 'params'",
     },
     "fuzz_plot_fit_params": {
         "entries": "\x00a = 1\nb=2 # FIXED\n# comment\n\n  c == 3.5e-2# note\n",
