@@ -312,12 +312,15 @@ void FitCommand() {
 
   char dummies[6][MAX_ID_LEN] = {};
   int name_token[6] = {};
-  axis saved[6];
+  struct live_range {
+    int autoscale;
+    double min, max;
+  } saved[6] = {};
   int ranges = 0;
   while (equals(c_token, "[")) {
     if (ranges == 6) int_error(c_token, "only 6 range specs are permitted");
     int const ax = kRangeAxes[ranges];
-    saved[ranges] = axis_array[ax];
+    saved[ranges] = {axis_array[ax].autoscale, axis_array[ax].min, axis_array[ax].max};
     ++c_token;
     if (isletter(c_token) && equals(c_token + 1, "=")) {
       name_token[ranges] = c_token;
@@ -373,7 +376,9 @@ void FitCommand() {
     z.autoscale = given.autoscale;
     if (FixedMin(given)) z.min = given.min;
     if (FixedMax(given)) z.max = given.max;
-    given = saved[p.num_indep];
+    given.autoscale = saved[p.num_indep].autoscale;
+    given.min = saved[p.num_indep].min;
+    given.max = saved[p.num_indep].max;
   }
 
   ReadControlVariables();
