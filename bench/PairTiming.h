@@ -21,4 +21,25 @@ inline double Median(std::vector<double> values) {
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// One iteration of a pair: the engine's seconds and the other program's.
+struct pair_times {
+  double engine = 0, other = 0;
+  std::vector<double> ratios;
+  void Add(double engine_seconds, double other_seconds) {
+    engine += engine_seconds;
+    other += other_seconds;
+    ratios.push_back(engine_seconds / other_seconds);
+  }
+  // "ratio" (summed times), "ratio_median" and the mean seconds of each
+  // side under the names given.
+  template <class State>
+  void Report(State& state, char const* engine_name, char const* other_name) const {
+    double const n = static_cast<double>(ratios.size());
+    state.counters["ratio"] = other > 0 ? engine / other : 0;
+    state.counters["ratio_median"] = Median(ratios);
+    state.counters[engine_name] = n > 0 ? engine / n : 0;
+    state.counters[other_name] = n > 0 ? other / n : 0;
+  }
+};
+
 }  // namespace zrbench

@@ -210,6 +210,19 @@ TEXT_SEEDS = {
                   "plot '+' using 1:(1):(0.5) smooth kdensity, '+' using (0):1 smooth kdensity\n"
                   "plot [0:2][0:2] '++' using 1:2:($1+$2) with image, '++' using 1:2:(1):(2):(3) with rgbimage failsafe\n"
                   "plot [5:6] '+' smooth csplines",
+
+        "fits": "set samples 12\nFIT_LIMIT = 1e-9\nset fit errorvariables\n"
+                "fit [0:8] a*exp(-b*x) + c '+' using 1:(3*exp(-0.4*$1) + 1 + 0.01*sin(7*$1)) via a, b, c\n"
+                "fit [x=-5:5] [*:20] p*x '+' using 1:(2*$1):(1 + $1**2) via p\nprint a, b_err, FIT_NDF\n"
+                "fit 0*x + r '+' using 1:(1) via r, s\nfit r*x + 0*s '+' via r, s\nfit q*x '+' via 'params'\n"
+                "update 'params'",
+    },
+    "fuzz_plot_fit_params": {
+        "entries": "\x00a = 1\nb=2 # FIXED\n# comment\n\n  c == 3.5e-2# note\n",
+        "errors": "\x00a 1\n= 2\nb = 1 2\n",
+        "update": "\x01a = 1 # " + "x" * 200 + "\nb\t=\t2\n\n# c\n",
+        "long": "\x01" + "n" * 60 + " = 1\n" + "v = 1\n" * 50,
+        "oddnames": "\x00_ = 1\n9a = 2\nx = nan\ny = -inf\nz=1e308\n",
     },
 }
 for target, seeds in TEXT_SEEDS.items():

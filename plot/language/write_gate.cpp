@@ -62,9 +62,48 @@ void restore_writable_folder(std::string resolved) {
   gFolder = std::move(resolved);
 }
 
+namespace {
+
+// The components of `name` below the folder; false when the gate refuses it.
+bool PartsInFolder(char const* name, std::vector<std::string>* parts) {
+  if (gFolder.empty() || !name || !*name) return false;
+  char const* relative = name;
+  if (name[0] == '/') {
+    // An absolute name must lie in the folder: the folder's own components first.
+    std::size_t const n = gFolder.size();
+    if (gFolder == "/") {
+      relative = name + 1;
+    } else {
+      if (std::strncmp(name, gFolder.c_str(), n) != 0 || name[n] != '/') return false;
+      relative = name + n + 1;
+    }
+  }
+  return Split(relative, parts) && !parts->empty();
+}
+
+}  // namespace
+
+std::string gate_path(char const* name) {
+  assert(in_engine_run());
+  std::vector<std::string> parts;
+  if (!PartsInFolder(name, &parts)) return {};
+  std::string path = gFolder == "/" ? std::string() : gFolder;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    path += "/" + parts[i];
+    struct stat info;
+    bool const last = i + 1 == parts.size();
+    if (lstat(path.c_str(), &info) != 0) {
+      if (last && errno == ENOENT) return path;
+      return {};
+    }
+    if (last ? !S_ISREG(info.st_mode) : !S_ISDIR(info.st_mode)) return {};
+  }
+  return path;
+}
+
 FILE* gate_fopen(char const* name, char const* mode) {
   assert(in_engine_run());
-  if (gFolder.empty() || !name || !*name || !mode) return Refuse();
+  if (!mode) return Refuse();
   int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
   if (mode[0] == 'w')
     flags |= O_TRUNC;
@@ -73,18 +112,7 @@ FILE* gate_fopen(char const* name, char const* mode) {
   else
     return Refuse();
   std::vector<std::string> parts;
-  char const* relative = name;
-  if (name[0] == '/') {
-    // An absolute name must lie in the folder: the folder's own components first.
-    std::size_t const n = gFolder.size();
-    if (gFolder == "/") {
-      relative = name + 1;
-    } else {
-      if (std::strncmp(name, gFolder.c_str(), n) != 0 || name[n] != '/') return Refuse();
-      relative = name + n + 1;
-    }
-  }
-  if (!Split(relative, &parts) || parts.empty()) return Refuse();
+  if (!PartsInFolder(name, &parts)) return Refuse();
   // Walk down from the folder without following a link at any step.
   int dir = open(gFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return Refuse();

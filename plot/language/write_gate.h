@@ -23,4 +23,9 @@ LT_HIDDEN void restore_writable_folder(std::string resolved);
 // A refused name gives null with errno EACCES and creates nothing.
 LT_HIDDEN FILE* gate_fopen(char const* name, char const* mode);
 
+// The absolute name under which gate_fopen would write `name`: inside the
+// folder, every component on the way a real folder (no link), the last a
+// regular file or missing. Empty when the gate refuses the name.
+LT_HIDDEN std::string gate_path(char const* name);
+
 }  // namespace zplot

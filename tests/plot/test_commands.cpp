@@ -156,10 +156,8 @@ TEST(Commands, PauseNeverWaits) {
   });
 }
 
-TEST(Commands, StandInsNameWhatIsMissing) {
+TEST(Commands, UpdateNeedsAParameterFile) {
   Check({
-      {{"fit f(x) 'data' via a"}, false, "line 0: fit is not available in this build\n\n"},
-      {{"update 'p' 'q'"}, false, "line 0: update is not available in this build\n\n"},
       {{"update"}, false, "\nupdate;\n      ^\nline 0: Parameter filename expected\n\n"},
   });
 }
