@@ -66,25 +66,8 @@ double ReadWithFgets() {
 void BM_DfReadlineOverFgets(benchmark::State& state) {
   DataPath();
   zplot::engine_session session(LongRuns());
-  double reader = 0, loop = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadWithReader(session));
-    double const r = zrbench::Seconds(start);
-    start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadWithFgets());
-    double const l = zrbench::Seconds(start);
-    reader += r;
-    loop += l;
-    ratios.push_back(r / l);
-  }
-  std::size_t const n = ratios.size();
-  state.counters["ratio"] = loop > 0 ? reader / loop : 0;
-  state.counters["ratio_median"] = zrbench::Median(ratios);
-  state.counters["reader_s"] = n ? reader / static_cast<double>(n) : 0;
-  state.counters["fgets_s"] = n ? loop / static_cast<double>(n) : 0;
-  state.SetItemsProcessed(state.iterations() * kLines);
+  zrbench::RunPaired(
+      state, [&] { return ReadWithReader(session); }, [] { return ReadWithFgets(); }, "reader_s", "fgets_s", kLines);
 }
 BENCHMARK(BM_DfReadlineOverFgets)->Unit(benchmark::kMillisecond)->MinTime(3);
 

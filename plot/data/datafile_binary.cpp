@@ -155,13 +155,6 @@ void RequireEquals() {
   ++c_token;
 }
 
-int SaturatedInt(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= 2147483647.0) return INT_MAX;
-  if (d <= -2147483648.0) return INT_MIN;
-  return static_cast<int>(d);
-}
-
 // One value per record, separated by ":", each read by `one`.
 template <class F>
 void PerRecord(F&& one) {
@@ -201,13 +194,9 @@ void TokenText(char* out, std::size_t room) {
   out[n] = '\0';
 }
 
-// The file dimension coordinate j runs along (0 points, 1 lines, 2 planes).
-int DimensionOf(binary_record const& r, int j) {
-  int const k = DF_SCAN_POINT - r.scan_order[j];
-  return k >= 0 && k < 3 ? k : j;
+bool HasSize(binary_record const& r, int j) {
+  return r.array_size[j] != 0 || r.file_size[df_dimension_of(r, j)] != 0;
 }
-
-bool HasSize(binary_record const& r, int j) { return r.array_size[j] != 0 || r.file_size[DimensionOf(r, j)] != 0; }
 
 void CheckFlippable(binary_record const& r, int j) {
   if (!HasSize(r, j)) int_error(c_token, "Cannot flip a non-existent dimension");
@@ -222,15 +211,15 @@ void plot_option_array() {
     binary_record& r = df_bin_record[df_num_bin_records - 1];
     if (equals(c_token, "(")) {
       ++c_token;
-      r.array_size[0] = SaturatedInt(real_expression());
+      r.array_size[0] = df_saturated_int(real_expression());
       if (equals(c_token, ",")) {
         ++c_token;
-        r.array_size[1] = SaturatedInt(real_expression());
+        r.array_size[1] = df_saturated_int(real_expression());
       }
       if (!equals(c_token, ")")) int_error(c_token, "tuple syntax error");
       ++c_token;
     } else {
-      r.array_size[0] = SaturatedInt(real_expression());
+      r.array_size[0] = df_saturated_int(real_expression());
       // The scanner reads 10x20 as the number 10 and the word x20.
       if (!END_OF_COMMAND() && token[c_token].is_token && gp_input_line[token[c_token].start_index] == 'x') {
         char digits[5];
@@ -491,7 +480,7 @@ void RunFileTypeReader() {
     for (int k = 0; k < 3; ++k) {
       if (r.file_spacing[k] == 0) continue;
       for (int j = 0; j < 3; ++j)
-        if (DimensionOf(r, j) == k) r.spacing[j] = 0;
+        if (df_dimension_of(r, j) == k) r.spacing[j] = 0;
     }
     if (r.file_placement != DF_PLACE_DEFAULT) r.placement = DF_PLACE_DEFAULT;
   }

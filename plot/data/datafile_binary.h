@@ -50,6 +50,20 @@ struct binary_record {
 
 LT_HIDDEN extern binary_record const df_bin_record_reset;
 
+// The file dimension (0 points, 1 lines, 2 planes) coordinate j runs along.
+inline int df_dimension_of(binary_record const& r, int j) {
+  int const k = DF_SCAN_POINT - r.scan_order[j];
+  return k >= 0 && k < 3 ? k : j;
+}
+
+// A size or count from a number: saturating, NaN giving 0.
+inline int df_saturated_int(double d) {
+  if (d != d) return 0;
+  if (d >= 2147483647.0) return 2147483647;
+  if (d <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(d);
+}
+
 struct bininfo_entry {
   int skip_bytes;
   int type;

@@ -145,13 +145,6 @@ double gRowValue = 0;
 int gValuesSinceCheck = 0;
 constexpr int kValuesPerDeadlineCheck = 4096;
 
-int SaturatedInt(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= 2147483647.0) return INT_MAX;
-  if (d <= -2147483648.0) return INT_MIN;
-  return static_cast<int>(d);
-}
-
 double Convert(unsigned char const* b, int type) {
   switch (type) {
     case DF_CHAR: { std::int8_t v; std::memcpy(&v, b, 1); return v; }
@@ -203,15 +196,10 @@ bool SetNormal(binary_record const& r) {
   return true;
 }
 
-int DimensionOf(binary_record const& r, int j) {
-  int const k = DF_SCAN_POINT - r.scan_order[j];
-  return k >= 0 && k < 3 ? k : j;
-}
-
 void PlaceSamples(binary_record const& r) {
   scan_size[0] = scan_size[1] = scan_size[2] = 0;
   for (int j = 0; j < 3; ++j) {
-    int const k = DimensionOf(r, j);
+    int const k = df_dimension_of(r, j);
     if (r.array_size[j] == 0 && r.file_size[j] == 0) {
       scan_size[k] = r.file_size[k];
     } else {
@@ -447,7 +435,7 @@ int df_readbinary(double* v, int max) {
           continue;
         }
       }
-      df_datum = SaturatedInt(value);
+      df_datum = df_saturated_int(value);
       df_column[0].datum = df_matrix_binary ? static_cast<double>(df_matrix_row_x[df_M_count]) : df_M_count;
       df_column[1].datum = df_matrix_binary ? gRowValue : static_cast<double>(df_N_count);
       df_column[2].datum = value;

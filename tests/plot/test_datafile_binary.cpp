@@ -447,6 +447,16 @@ TEST_F(BinaryData, PlotToTable) {
                                          "10.5 0.30000001192092896", "10 0.40000000596046448"};
   ASSERT_EQ(rows.size(), want.size()) << r.output;
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].substr(0, want[i].size()), want[i]) << rows[i];
+
+  // Records through the plot command: index picks the second.
+  zplot::term = &bare;
+  zplot::run_result const second = session.run_lines(
+      {"set table", "plot '" + Path("t.bin") + "' binary record=1:3 format='%float' index 1 using 0:($1*4) with lines"});
+  zplot::term = nullptr;
+  ASSERT_TRUE(second.ok) << second.error << second.diagnostics;
+  EXPECT_NE(second.output.find("# Curve 0 of 1, 3 points"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("\n0 0.80000001192092896  i\n1 1.2000000476837158  i\n2 1.6000000238418579  i\n"),
+            std::string::npos) << second.output;
 }
 
 class BinaryShow : public ::testing::Test {};
