@@ -272,11 +272,6 @@ bool SetUpRecord() {
   return true;
 }
 
-bool BlockSelected() {
-  long long const block = df_current_index;
-  return block >= df_lower_index && block <= df_upper_index && (block - df_lower_index) % df_index_step == 0;
-}
-
 int End() {
   df_eof = true;
   return DF_END;
@@ -404,13 +399,13 @@ int df_readbinary(double* v, int max) {
       gPendingLine = false;
       point_count = -1;
       df_bump(line_count);
-      if (BlockSelected()) return DF_FIRST_BLANK_LINE;
+      if (df_block_selected()) return DF_FIRST_BLANK_LINE;
       continue;
     }
     if (gPendingBlock) {
       gPendingBlock = false;
       line_count = 0;
-      if (BlockSelected()) return DF_SECOND_BLANK_LINE;
+      if (df_block_selected()) return DF_SECOND_BLANK_LINE;
       continue;
     }
     if (gNeedSetUp && !SetUpRecord()) return End();
@@ -446,7 +441,7 @@ int df_readbinary(double* v, int max) {
     }
     int const M = df_M_count, N = df_N_count, O = df_O_count;
     Advance();
-    if (!BlockSelected() || !df_line_selected() || !df_point_selected()) continue;
+    if (!df_line_selected() || !df_point_selected()) continue;
 
     int n = df_no_use_specs ? df_no_use_specs : MAXDATACOLS;
     if (n > max) n = max;

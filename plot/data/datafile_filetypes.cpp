@@ -136,7 +136,10 @@ owned_text ReadEdfHeader(FILE* f, std::size_t* length) {
     if (used >= kMaxEdfHeader) int_error(NO_CARET, "EDF header of %s is longer than 1 MiB", df_filename);
     if (used + 512 + 1 > room) {
       room = room ? 2 * room : 4096;
-      header.reset(static_cast<char*>(gp_realloc(header.release(), room + 1, "EDF header")));
+      // The old block stays owned when the allocation fails.
+      auto* const bigger = static_cast<char*>(gp_realloc(header.get(), room + 1, "EDF header"));
+      (void)header.release();
+      header.reset(bigger);
     }
     if (std::fread(header.get() + used, 1, 512, f) != 512)
       os_error(NO_CARET, "Damaged EDF header of %s: not multiple of 512 B.\n", df_filename);

@@ -102,7 +102,10 @@ void LoadTextMatrix() {
       std::size_t const most = kMaxAllocation / (columns * sizeof(float));
       std::size_t grown = capacity ? 2 * capacity : 1;
       if (grown > most) grown = most > rows ? most : rows + 1;
-      buffer.reset(static_cast<float*>(gp_realloc_array(buffer.release(), grown * columns, sizeof(float), "df_matrix")));
+      // The old block stays owned when the allocation fails.
+      auto* const bigger = static_cast<float*>(gp_realloc_array(buffer.get(), grown * columns, sizeof(float), "df_matrix"));
+      (void)buffer.release();
+      buffer.reset(bigger);
       capacity = grown;
     }
     float* const row = buffer.get() + rows * columns;

@@ -384,6 +384,9 @@ int ReadTextLine(double* v, int max) {
   }
 }
 
+// Steps of 1, the common case, take no division.
+bool OnStep(long long offset, int step) { return step == 1 || offset % step == 0; }
+
 }  // namespace
 
 void df_ensure_columns(int count) {
@@ -396,18 +399,22 @@ void df_ensure_columns(int count) {
   df_max_cols = capacity;
 }
 
+bool df_block_selected() {
+  long long const block = df_current_index;
+  return block >= df_lower_index && block <= df_upper_index && OnStep(block - df_lower_index, df_index_step);
+}
+
 bool df_line_selected() {
   if (indexname && !index_found) return false;
-  long long const block = df_current_index;
-  if (block < df_lower_index || block > df_upper_index || (block - df_lower_index) % df_index_step != 0) return false;
+  if (!df_block_selected()) return false;
   long long const scan = line_count;
-  return scan >= firstline && scan <= lastline && (scan - firstline) % everyline == 0;
+  return scan >= firstline && scan <= lastline && OnStep(scan - firstline, everyline);
 }
 
 bool df_point_selected() {
   df_bump(point_count);
   long long const p = point_count;
-  return p >= firstpoint && p <= lastpoint && (p - firstpoint) % everypoint == 0;
+  return p >= firstpoint && p <= lastpoint && OnStep(p - firstpoint, everypoint);
 }
 
 void df_keep_string_result(int i, char const* text) {

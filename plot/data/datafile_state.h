@@ -62,8 +62,9 @@ LT_HIDDEN void df_reset_pseudodata();
 
 // df_column holds at least `count` entries.
 LT_HIDDEN void df_ensure_columns(int count);
-// Whether the current point passes index and every (the point check counts
-// the point).
+// Whether the current block passes index, the line index and every, the
+// point every (this check counts the point).
+LT_HIDDEN bool df_block_selected();
 LT_HIDDEN bool df_line_selected();
 LT_HIDDEN bool df_point_selected();
 // A string result of using entry i that the caller reads as text, kept

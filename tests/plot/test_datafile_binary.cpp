@@ -15,6 +15,7 @@
 
 #include "DataFileSupport.h"
 #include "plot/data/datafile_binary.h"
+#include "plot/language/alloc.h"
 #include "plot/language/engine_session.h"
 #include "plot/render/term.h"
 
@@ -457,6 +458,48 @@ TEST_F(BinaryData, PlotToTable) {
   EXPECT_NE(second.output.find("# Curve 0 of 1, 3 points"), std::string::npos) << second.output;
   EXPECT_NE(second.output.find("\n0 0.80000001192092896  i\n1 1.2000000476837158  i\n2 1.6000000238418579  i\n"),
             std::string::npos) << second.output;
+}
+
+// Every engine allocation of these plots fails in turn: each run ends in
+// "out of memory" (or the script's own error), and nothing leaks.
+TEST_F(BinaryData, EveryAllocationMayFail) {
+  Numpy(R"(
+np.arange(16, dtype='<f4').tofile(d + 'a.bin')
+h = '{\nDim_1 = 2 ;\nDim_2 = 2 ;\nDataType = SignedShort ;\nByteOrder = HighByteFirst ;\n'
+open(d + 'i.edf', 'wb').write((h + ' ' * (510 - len(h)) + '}\n').encode() + bytes(range(8)))
+)");
+  std::string const m = Write("m.txt", "1 2 3\n4 5 6\n7 8 9\n");
+  std::vector<std::vector<std::string>> const scripts = {
+      {"set table", "set datafile binary array=2x2 format='%short'",
+       "plot '" + Path("a.bin") + "' binary array=4 format='%float%*int' dx=2 origin=(1,1) with lines"},
+      {"set table", "plot '" + m + "' matrix with lines"},
+      {"set table", "plot '" + Path("i.edf") + "' binary filetype=edf using 1 with lines"},
+  };
+  std::remove_pointer_t<decltype(zplot::term)> bare{};
+  zplot::session_options options;
+  options.writable_folder = "";
+  zplot::engine_session session(options);
+  for (auto const& script : scripts) {
+    auto run = [&](std::uint64_t fail) {
+      zplot::fail_allocation(0);
+      EXPECT_TRUE(session.fresh_state().ok);
+      zplot::term = &bare;
+      zplot::fail_allocation(fail);
+      zplot::run_result r = session.run_lines(script);
+      zplot::fail_allocation(0);
+      zplot::term = nullptr;
+      return r;
+    };
+    run(0);
+    zplot::run_result const clean = run(0);
+    std::uint64_t const total = zplot::allocations_counted();
+    for (std::uint64_t n = 1; n <= total; ++n) {
+      zplot::run_result const r = run(n);
+      if (r.ok) continue;
+      EXPECT_TRUE(r.error.rfind("out of memory", 0) == 0 || r.error == clean.error) << n << ": " << r.error;
+    }
+    EXPECT_EQ(run(0).error, clean.error) << script.back();
+  }
 }
 
 class BinaryShow : public ::testing::Test {};
