@@ -138,6 +138,8 @@ bool gPlace = false;
 int gOrder = DF_LITTLE_ENDIAN;
 bool gNeedSetUp = true;
 bool gPendingLine = false, gPendingBlock = false;
+// No index or every selection applies to the current record.
+bool gEveryPoint = false;
 // The binary matrix layout: x values stored, the current row's first value.
 int gStoredX = 0;
 bool gRowValueHeld = false;
@@ -262,6 +264,8 @@ bool SetUpRecord() {
   point_count = -1;
   line_count = 0;
   df_current_index = index;
+  gEveryPoint = !indexname && df_block_selected() && everyline == 1 && firstline == 0 && lastline == INT_MAX &&
+                everypoint == 1 && firstpoint == 0 && lastpoint == INT_MAX;
   if (r.skip_bytes[0] > 0 && !gSource.Skip(static_cast<std::uint64_t>(r.skip_bytes[0]))) return false;
   if (!df_matrix_file) {
     // Each point must take bytes from the source, or it would never end.
@@ -286,7 +290,7 @@ bool ReadValues() {
     if (b.skip_bytes > 0 && !gSource.Skip(static_cast<std::uint64_t>(b.skip_bytes))) return false;
     std::size_t const size = b.size > 0 && b.size <= 8 ? static_cast<std::size_t>(b.size) : 8;
     if (!gSource.Read(bytes, size)) return false;
-    df_swap_bytes_by_endianess(bytes, gOrder, static_cast<int>(size));
+    if (gOrder != DF_LITTLE_ENDIAN) df_swap_bytes_by_endianess(bytes, gOrder, static_cast<int>(size));
     df_column_entry& e = df_column[i];
     e.datum = Convert(bytes, b.type);
     e.good = COLUMN_GOOD;
@@ -441,7 +445,10 @@ int df_readbinary(double* v, int max) {
     }
     int const M = df_M_count, N = df_N_count, O = df_O_count;
     Advance();
-    if (!df_line_selected() || !df_point_selected()) continue;
+    if (gEveryPoint)
+      df_bump(point_count);
+    else if (!df_line_selected() || !df_point_selected())
+      continue;
 
     int n = df_no_use_specs ? df_no_use_specs : MAXDATACOLS;
     if (n > max) n = max;
