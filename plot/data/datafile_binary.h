@@ -28,21 +28,24 @@ inline constexpr int DF_SCAN_PLANE = -5;
 
 enum df_placement { DF_PLACE_DEFAULT = 0, DF_PLACE_ORIGIN = 1, DF_PLACE_CENTER = 2 };
 
+// One block of a binary file. Per coordinate (x, y, z) what the user's
+// options set; per file dimension (points, lines, planes) what a file type
+// or matrix loader fixed.
 struct binary_record {
-  int array_size[3];
-  int direction[3];
-  double spacing[3];
-  int placement;
+  int array_size[3];          // 0 none, negative unlimited
+  int direction[3];           // +1 forward, -1 flipped
+  double spacing[3];          // 0: the file type's
+  int placement;              // df_placement
   double placement_point[3];
-  double rotation;
-  double perpendicular[3];
-  int scan_order[3];
+  double rotation;            // radians, in the plane
+  double perpendicular[3];    // the normal vector of a 3D placement
+  int scan_order[3];          // the file dimension each coordinate runs along
   bool generate_coordinates;
-  int skip_bytes[3];
-  int file_size[3];
+  int skip_bytes[3];          // only the first, before the record, is read
+  int file_size[3];           // 0 when not fixed
   int file_direction[3];
-  double file_spacing[3];
-  int file_placement;
+  double file_spacing[3];     // 0 none
+  int file_placement;         // df_placement
   double file_placement_point[3];
   char* memory_data;          // owned; null when the data come from the file
   std::size_t memory_size;    // bytes of memory_data

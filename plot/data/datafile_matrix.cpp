@@ -3,7 +3,6 @@
 // against the file's size, the default columns of the plot style, and the
 // generated coordinates put at the head of the using specification.
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -71,8 +70,6 @@ int LookAheadStyle() {
   return LINES;
 }
 
-bool IsBlankLine(char const* s) { return *s == '\0'; }
-
 void LoadTextMatrix() {
   initialize_binary_vars();
   clear_binary_records(0);
@@ -86,7 +83,7 @@ void LoadTextMatrix() {
     while (ascii_isspace(*s)) ++s;
     if (mixed_data_fp && (*s == 'e' || *s == 'E')) break;
     bool const comment = *s && df_commentschars && std::strchr(df_commentschars, *s);
-    if (IsBlankLine(s) || comment) {
+    if (!*s || comment) {
       if (rows == 0) continue;
       break;
     }
