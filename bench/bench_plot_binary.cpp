@@ -16,9 +16,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PairTiming.h"
-#include "plot/data/datafile.h"
-#include "plot/language/engine_session.h"
-#include "plot/language/scanner.h"
+#include "bench/ReaderSum.h"
 
 namespace {
 
@@ -58,29 +56,6 @@ std::string const& DataPath() {
   return file.Path();
 }
 
-zplot::session_options LongRuns() {
-  zplot::session_options options;
-  options.time_limit = std::chrono::hours(24);
-  return options;
-}
-
-double ReadWithReader(zplot::engine_session& session) {
-  double sum = 0;
-  session.run([&] {
-    static char const kOptions[] = "binary format='%float%float' using 1:2";
-    zplot::put_input_line(kOptions, sizeof kOptions - 1);
-    zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
-    zplot::c_token = 0;
-    zplot::df_set_plot_mode(zplot::MODE_PLOT);
-    zplot::df_open(DataPath().c_str(), 7, nullptr);
-    double v[zplot::MAXDATACOLS];
-    for (int n; (n = zplot::df_readline(v, 2)) != zplot::DF_END;)
-      if (n == 2) sum += v[0] + v[1];
-    zplot::df_close();
-  });
-  return sum;
-}
-
 double ReadWithFread() {
   std::vector<float> values(2 * static_cast<std::size_t>(kRecords));
   FILE* const f = std::fopen(DataPath().c_str(), "rb");
@@ -98,9 +73,11 @@ double ReadWithFread() {
 
 void BM_BinaryReadlineOverFread(benchmark::State& state) {
   DataPath();
-  zplot::engine_session session(LongRuns());
-  zrbench::RunPaired(
-      state, [&] { return ReadWithReader(session); }, [] { return ReadWithFread(); }, "reader_s", "fread_s", kRecords);
+  zplot::engine_session session(zrbench::LongRuns());
+  auto const reader = [&] {
+    return zrbench::SumOfPairs(session, DataPath(), "binary format='%float%float' using 1:2", zplot::MODE_PLOT);
+  };
+  zrbench::RunPaired(state, reader, ReadWithFread, "reader_s", "fread_s", kRecords);
 }
 BENCHMARK(BM_BinaryReadlineOverFread)->Unit(benchmark::kMillisecond)->MinTime(3);
 
