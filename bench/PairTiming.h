@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace zrbench {
 
@@ -41,5 +44,23 @@ struct pair_times {
     state.counters[other_name] = n > 0 ? other / n : 0;
   }
 };
+
+// Runs `engine` and then `straight` in each iteration, reports as pair_times
+// does and counts `items` per iteration.
+template <class Engine, class Straight>
+void RunPaired(benchmark::State& state, Engine&& engine, Straight&& straight, std::string const& engine_name,
+               std::string const& straight_name, long items) {
+  pair_times times;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(engine());
+    double const e = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(straight());
+    times.Add(e, Seconds(start));
+  }
+  times.Report(state, engine_name.c_str(), straight_name.c_str());
+  state.SetItemsProcessed(state.iterations() * items);
+}
 
 }  // namespace zrbench

@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "bench/PairTiming.h"
+#include "bench/ReaderSum.h"
 #include "bench/NumberFile.h"
-#include "plot/data/datafile.h"
-#include "plot/language/engine_session.h"
-#include "plot/language/scanner.h"
 
 namespace {
 
@@ -26,27 +24,6 @@ constexpr int kLines = 1000000;
 std::string const& DataPath() {
   static zrbench::NumberFile const file("zr-bench-datafile", kLines, 7);
   return file.Path();
-}
-
-zplot::session_options LongRuns() {
-  zplot::session_options options;
-  options.time_limit = std::chrono::hours(24);
-  return options;
-}
-
-double ReadWithReader(zplot::engine_session& session) {
-  double sum = 0;
-  session.run([&] {
-    zplot::put_input_line("using 1:2", 9);
-    zplot::num_tokens = zplot::scanner(&zplot::gp_input_line, &zplot::gp_input_line_len);
-    zplot::c_token = 0;
-    zplot::df_open(DataPath().c_str(), 7, nullptr);
-    double v[zplot::MAXDATACOLS];
-    for (int n; (n = zplot::df_readline(v, 2)) != zplot::DF_END;)
-      if (n == 2) sum += v[0] + v[1];
-    zplot::df_close();
-  });
-  return sum;
 }
 
 double ReadWithFgets() {
@@ -65,26 +42,9 @@ double ReadWithFgets() {
 
 void BM_DfReadlineOverFgets(benchmark::State& state) {
   DataPath();
-  zplot::engine_session session(LongRuns());
-  double reader = 0, loop = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadWithReader(session));
-    double const r = zrbench::Seconds(start);
-    start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadWithFgets());
-    double const l = zrbench::Seconds(start);
-    reader += r;
-    loop += l;
-    ratios.push_back(r / l);
-  }
-  std::size_t const n = ratios.size();
-  state.counters["ratio"] = loop > 0 ? reader / loop : 0;
-  state.counters["ratio_median"] = zrbench::Median(ratios);
-  state.counters["reader_s"] = n ? reader / static_cast<double>(n) : 0;
-  state.counters["fgets_s"] = n ? loop / static_cast<double>(n) : 0;
-  state.SetItemsProcessed(state.iterations() * kLines);
+  zplot::engine_session session(zrbench::LongRuns());
+  auto const reader = [&] { return zrbench::SumOfPairs(session, DataPath(), "using 1:2"); };
+  zrbench::RunPaired(state, reader, ReadWithFgets, "reader_s", "fgets_s", kLines);
 }
 BENCHMARK(BM_DfReadlineOverFgets)->Unit(benchmark::kMillisecond)->MinTime(3);
 

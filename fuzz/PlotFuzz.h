@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/data/plot_records.h"
 #include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
@@ -42,6 +43,15 @@ inline std::vector<std::string> Lines(std::string const& text) {
     start = end + 1;
   }
 }
+
+// A data plot record for df_open, freed with the object (inside a run).
+struct DataPlot {
+  DataPlot() : plot(zplot::cp_alloc(0)) { plot->plot_type = zplot::DATA; }
+  ~DataPlot() { zplot::cp_free(plot); }
+  DataPlot(DataPlot const&) = delete;
+  DataPlot& operator=(DataPlot const&) = delete;
+  zplot::curve_points* const plot;
+};
 
 // Puts a line into the input buffer and scans it (inside a run).
 inline void Scan(std::string const& line) {

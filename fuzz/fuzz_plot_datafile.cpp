@@ -65,12 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     zplot::do_string("reset");
     for (unsigned bit = 0; bit < 8; ++bit)
       if (settings & (1u << bit)) zplot::do_string(kSettings[bit]);
-    zplot::curve_points* const plot = zplot::cp_alloc(0);
-    struct Free {
-      zplot::curve_points* p;
-      ~Free() { zplot::cp_free(p); }
-    } const owner{plot};
-    plot->plot_type = zplot::DATA;
+    zrfuzz::DataPlot const owner;
+    zplot::curve_points* const plot = owner.plot;
     zrfuzz::Scan(options);
     if (zplot::df_open(name.c_str(), 7, plot) < 0) return;
     if (settings & 0x40) zplot::df_axis[0] = zplot::FIRST_X_AXIS;

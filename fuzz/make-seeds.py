@@ -176,6 +176,20 @@ TEXT_SEEDS = {
         "grid": "\x80using 1:2\n++",
         "hostile": "\x00using 1:2:3:4:5:6:7:xtic(1) every :::::\n" + "9" * 5000 + " 1\n\"unclosed 2\n",
     },
+    "fuzz_plot_binary": {
+        "array": b"\x00binary array=4x2 format='%float%*short%uchar' dx=0.5 origin=(1,2) flipx rotate=30d\n" +
+                 bytes(range(56)),
+        "records": b"\x00binary record=2:3 skip=1:2 endian=pdp format='%2int16%uint64' using -2:1:($2*2)\n" +
+                   bytes(range(90)),
+        "gpbin": b"\x19binary filetype=auto\n" + struct.pack("<7f", 2, 10, 20, 1, 5, 6, 2),
+        "matrix": b"\x21matrix\n1 2 3\n4 NaN 6\n\n",
+        "edf": b"\x08binary filetype=auto\n" + (b"{\nDim_1 = 2 ;\nDim_2 = 2 ;\nDataType = SignedShort ;\n"
+                                                b"ByteOrder = HighByteFirst ;\nOrigin_1 = 3 ;\nPSize_2 = 0.5 ;\n"
+                                                ).ljust(510) + b"}\n" + bytes(range(8)),
+        "avs": b"\x10binary filetype=auto with rgbalpha\n" + struct.pack(">II", 2, 1) + bytes(range(8)),
+        "defaults": b"\x07binary\n" + bytes(range(64)),
+        "hostile": b"\x18binary filetype=gpbin transpose\n" + struct.pack("<3f", 1e8, 1, 2),
+    },
     "fuzz_plot_enhanced": {
         "scripts": "\x01x^2_{i,j} a@^{b}c a&{bb}c ~a{.5-} {/Symbol abc} {/=20 x}{/*0.5 y}",
         "escapes": "\x01\\101\\( \\) \\\\ a}b {/Sans} end\\",

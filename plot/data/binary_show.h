@@ -1,7 +1,7 @@
 #pragma once
 
-// The binary data-file settings as show prints them. Binary files come with
-// the data-file reader; until then these end the command.
+// The listings of "show datafile binary": the default binary settings, the
+// binary value types with their sizes, and the file types.
 #include <cstdio>
 
 #include "LT/LExport.h"

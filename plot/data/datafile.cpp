@@ -33,9 +33,4 @@ reset_step const data_files_reset(reset_kind::settings, reset_rank::data_files, 
 
 }  // namespace
 
-void df_set_datafile_binary() { not_available("set datafile binary"); }
-
-// No binary-file option can be set yet, so there is nothing to put back.
-void df_unset_datafile_binary() {}
-
 }  // namespace zplot

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "plot/data/datafile_binary.h"
 #include "plot/data/datafile_state.h"
 #include "plot/data/plot_records.h"
 #include "plot/language/alloc.h"
@@ -268,41 +269,65 @@ void ParseFormat() {
 
 void ParseUsing(int max_using) {
   ++c_token;
+  if (df_binary_file) initialize_use_spec();
+  int highest = 0;
   if (!END_OF_COMMAND() && !isstring(c_token)) {
     for (;;) {
       if (df_no_use_specs >= max_using || df_no_use_specs + df_no_tic_specs >= MAXDATACOLS)
         int_error(c_token, "Too many columns in using specification");
+      int column = 0;
       if (equals(c_token, ":")) {
-        int const position = df_no_use_specs;
-        NewColumnSpec().column = position;
+        column = df_no_use_specs;
+        NewColumnSpec().column = column;
       } else if (equals(c_token, "(")) {
         fast_columns = false;
         dummy_func = nullptr;
         at_highest_column_used = -99;
         use_spec_entry& entry = NewColumnSpec();
         entry.at = perm_at();
-        entry.column = at_highest_column_used;
+        entry.column = column = at_highest_column_used;
       } else if (int const kind = TicLabelKind(c_token)) {
         plot_ticlabel_using(kind);
+        column = use_spec[df_no_use_specs + df_no_tic_specs - 1].column;
       } else {
-        int const column = int_expression();
+        column = int_expression();
         if (column < -2) int_error(c_token, "Column must be >= -2");
         NewColumnSpec().column = column;
       }
+      if (column > highest) highest = column;
       if (!equals(c_token, ":")) break;
       ++c_token;
     }
   }
-  if (!END_OF_COMMAND() && isstring(c_token)) ParseFormat();
+  if (df_binary_file) df_extend_binary_columns(highest);
+  if (!END_OF_COMMAND() && isstring(c_token)) {
+    if (df_binary_file) int_error(c_token, "Expecting \"binary format='...'\" or \"binary filetype=...\"");
+    ParseFormat();
+  }
 }
 
 void ParseOptions(int max_using, curve_points* plot) {
-  bool seen_index = false, seen_every = false, seen_thru = false, seen_using = false;
+  bool seen_index = false, seen_every = false, seen_thru = false, seen_using = false, seen_binary = false,
+       seen_matrix = false;
   while (!END_OF_COMMAND()) {
-    if (almost_equals(c_token, "bin$ary")) not_available("binary data files");
-    if (almost_equals(c_token, "mat$rix")) not_available("matrix data files");
-    if (almost_equals(c_token, "i$ndex")) {
+    if (almost_equals(c_token, "bin$ary")) {
+      Once(&seen_binary);
+      ++c_token;
+      df_binary_file = true;
+      df_matrix_file = true;
+      initialize_binary_vars();
+      plot_option_binary(seen_matrix, false);
+    } else if (almost_equals(c_token, "mat$rix")) {
+      Once(&seen_matrix);
+      if (seen_binary && !df_matrix_file)
+        int_error(c_token, "Conflict between some matrix binary and general binary keywords");
+      ++c_token;
+      df_matrix_file = true;
+      fast_columns = false;
+    } else if (almost_equals(c_token, "i$ndex")) {
       Once(&seen_index);
+      if (df_binary_file && df_matrix_file)
+        int_error(c_token, "Binary matrix file format does not allow more than one surface per file");
       ParseIndex();
     } else if (almost_equals(c_token, "ev$ery")) {
       Once(&seen_every);
@@ -407,6 +432,9 @@ int df_open(char const* name, int max_using, curve_points* plot) {
   free_at(ydata_func.at);
   ydata_func.at = nullptr;
   df_matrix = df_binary = false;
+  df_matrix_file = df_binary_file = false;
+  df_read_binary = df_matrix_binary = false;
+  clear_binary_records(0);
 
   ParseOptions(max_using, plot);
   if (keyT.auto_titles == 2) column_for_key_title = DefaultKeyTitleColumn(plot ? plot->plot_type : DATA);
@@ -448,6 +476,15 @@ int df_open(char const* name, int max_using, curve_points* plot) {
   }
   gSourceOpen = true;
   df_make_read_locale();
+  if (df_matrix_file || df_binary_file) {
+    df_prepare_binary_source();
+    df_read_binary = true;
+    df_matrix_binary = df_matrix_file && df_binary_file;
+    bool const one_2d_record = !df_matrix_file && df_num_bin_records == 1 &&
+                               (df_bin_record[0].array_size[1] != 0 || df_bin_record[0].file_size[1] != 0);
+    df_matrix = df_matrix_file || one_2d_record;
+    df_binary = df_binary_file;
+  }
   return df_no_use_specs;
 }
 
@@ -455,6 +492,7 @@ void df_close() {
   df_no_cols = 0;
   if (!gSourceOpen) return;
   gSourceOpen = false;
+  df_close_binary();
   free_at(ydata_func.at);
   ydata_func.at = nullptr;
   for (use_spec_entry& u : use_spec) {

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "plot/data/datafile.h"
+#include "plot/data/datafile_binary.h"
 #include "plot/data/datafile_state.h"
 #include "plot/data/plot_records.h"
 #include "plot/language/alloc.h"
@@ -137,16 +138,6 @@ char* PseudoGrid() {
   return df_line;
 }
 
-void EnsureColumns(int count) {
-  if (count <= df_max_cols) return;
-  int const grown = df_max_cols + (df_max_cols > 20 ? df_max_cols : 20);
-  int const capacity = grown > count ? grown : count;
-  df_column = static_cast<df_column_entry*>(
-      gp_realloc_array(df_column, static_cast<std::size_t>(capacity), sizeof(df_column_entry), "datafile column"));
-  for (int i = df_max_cols; i < capacity; ++i) df_column[i] = df_column_entry();
-  df_max_cols = capacity;
-}
-
 bool IsTimeAxis(int position) {
   int const ax = df_axis[position];
   return ax >= 0 && ax < AXIS_ARRAY_SIZE && axis_array[ax].is_time;
@@ -212,19 +203,6 @@ void AddKeyEntry(int i) {
   plot->labels->next = entry;
 }
 
-// A string result of a using expression that the caller reads as text.
-void KeepStringResult(int i, char const* text) {
-  std::size_t const length = std::strlen(text);
-  auto* const quoted = static_cast<char*>(gp_alloc(length + 3, "quote"));
-  quoted[0] = '"';
-  std::memcpy(quoted + 1, text, length);
-  quoted[length + 1] = '"';
-  quoted[length + 2] = '\0';
-  std::free(df_stringexpression[i]);
-  df_stringexpression[i] = quoted;
-  df_tokens[i] = quoted;
-}
-
 enum class entry_result { stored, bad, missing, undefined };
 
 entry_result ReadExpression(int i, double* v, bool* time_bad) {
@@ -242,7 +220,7 @@ entry_result ReadExpression(int i, double* v, bool* time_bad) {
     v[i] = real(a.get());
     return entry_result::stored;
   }
-  if (use_spec[i].expected_type == CT_STRING) KeepStringResult(i, a->v.string_val);
+  if (use_spec[i].expected_type == CT_STRING) df_keep_string_result(i, a->v.string_val);
   if (time_axis && !ParseTime(df_axis[i], a->v.string_val, &v[i])) *time_bad = true;
   return entry_result::stored;
 }
@@ -275,7 +253,7 @@ entry_result ReadColumn(int i, double* v) {
 }
 
 void ReadWithFormat() {
-  EnsureColumns(MAXDATACOLS);
+  df_ensure_columns(MAXDATACOLS);
   for (char*& t : df_tokens) t = nullptr;
   int const got = std::sscanf(df_line, df_format, &df_column[0].datum, &df_column[1].datum, &df_column[2].datum,
                               &df_column[3].datum, &df_column[4].datum, &df_column[5].datum, &df_column[6].datum);
@@ -284,21 +262,6 @@ void ReadWithFormat() {
     df_column[i].good = COLUMN_GOOD;
     df_column[i].position = nullptr;
   }
-}
-
-// Whether a data line at the current position passes index and every.
-bool LineSelected() {
-  if (indexname && !index_found) return false;
-  long long const block = df_current_index;
-  if (block < df_lower_index || block > df_upper_index || (block - df_lower_index) % df_index_step != 0) return false;
-  long long const scan = line_count;
-  return scan >= firstline && scan <= lastline && (scan - firstline) % everyline == 0;
-}
-
-bool PointSelected() {
-  df_bump(point_count);
-  long long const p = point_count;
-  return p >= firstpoint && p <= lastpoint && (p - firstpoint) % everypoint == 0;
 }
 
 // A blank line: a marker, DF_END, or 0 to read on.
@@ -358,7 +321,7 @@ int ReadTextLine(double* v, int max) {
     }
 
     blank_count = 0;
-    if (!LineSelected() || !PointSelected()) continue;
+    if (!df_line_selected() || !df_point_selected()) continue;
     df_bump(df_datum);
 
     bool const header = column_for_key_title != NO_KEY_TITLE_COLUMN;
@@ -421,7 +384,50 @@ int ReadTextLine(double* v, int max) {
   }
 }
 
+// Steps of 1, the common case, take no division.
+bool OnStep(long long offset, int step) { return step == 1 || offset % step == 0; }
+
 }  // namespace
+
+void df_ensure_columns(int count) {
+  if (count <= df_max_cols) return;
+  int const grown = df_max_cols + (df_max_cols > 20 ? df_max_cols : 20);
+  int const capacity = grown > count ? grown : count;
+  df_column = static_cast<df_column_entry*>(
+      gp_realloc_array(df_column, static_cast<std::size_t>(capacity), sizeof(df_column_entry), "datafile column"));
+  for (int i = df_max_cols; i < capacity; ++i) df_column[i] = df_column_entry();
+  df_max_cols = capacity;
+}
+
+bool df_block_selected() {
+  long long const block = df_current_index;
+  return block >= df_lower_index && block <= df_upper_index && OnStep(block - df_lower_index, df_index_step);
+}
+
+bool df_line_selected() {
+  if (indexname && !index_found) return false;
+  if (!df_block_selected()) return false;
+  long long const scan = line_count;
+  return scan >= firstline && scan <= lastline && OnStep(scan - firstline, everyline);
+}
+
+bool df_point_selected() {
+  df_bump(point_count);
+  long long const p = point_count;
+  return p >= firstpoint && p <= lastpoint && OnStep(p - firstpoint, everypoint);
+}
+
+void df_keep_string_result(int i, char const* text) {
+  std::size_t const length = std::strlen(text);
+  auto* const quoted = static_cast<char*>(gp_alloc(length + 3, "quote"));
+  quoted[0] = '"';
+  std::memcpy(quoted + 1, text, length);
+  quoted[length + 1] = '"';
+  quoted[length + 2] = '\0';
+  std::free(df_stringexpression[i]);
+  df_stringexpression[i] = quoted;
+  df_tokens[i] = quoted;
+}
 
 void df_reset_pseudodata() {
   df_pseudorecord = 0;
@@ -448,7 +454,7 @@ int df_tokenise(char* s) {
   std::size_t const missing_length = missing_val ? std::strlen(missing_val) : 0;
   int count = 0;
   while (*s) {
-    EnsureColumns(count + 1);
+    df_ensure_columns(count + 1);
     df_column_entry& column = df_column[count];
     int const field = count + 1;
     column.position = s;
@@ -533,6 +539,7 @@ int df_readline(double* v, int max) {
   if (!df_source_open() || df_eof) return DF_END;
   if (max > MAXDATACOLS) max = MAXDATACOLS;
   if (max < 0) max = 0;
+  if (df_read_binary) return df_readbinary(v, max);
   df_locale_scope const locale;
   return ReadTextLine(v, max);
 }

@@ -60,4 +60,15 @@ LT_HIDDEN bool df_source_open();
 // The state of the pseudo files, reset when one is opened.
 LT_HIDDEN void df_reset_pseudodata();
 
+// df_column holds at least `count` entries.
+LT_HIDDEN void df_ensure_columns(int count);
+// Whether the current block passes index, the line index and every, the
+// point every (this check counts the point).
+LT_HIDDEN bool df_block_selected();
+LT_HIDDEN bool df_line_selected();
+LT_HIDDEN bool df_point_selected();
+// A string result of using entry i that the caller reads as text, kept
+// quoted in df_stringexpression and df_tokens.
+LT_HIDDEN void df_keep_string_result(int i, char const* text);
+
 }  // namespace zplot

@@ -376,8 +376,9 @@ TEST_F(DataFile, OpeningAndOptions) {
                      {"using 1 using 2", "error: duplicated or contradicting arguments in datafile options"},
                      {"index 0 index 0", "error: duplicated or contradicting arguments in datafile options"},
                      {"thru x thru x", "error: duplicated or contradicting arguments in datafile options"},
-                     {"binary", "error: binary data files is not available in this build"},
-                     {"matrix", "error: matrix data files is not available in this build"},
+                     // Text read as a binary matrix: its first 4 bytes make no width.
+                     {"binary", "error: Read grid of zero width"},
+                     {"matrix", "0 1|1 2"},
                      {"volatile volatile noautoscale noauto using 2 with lines", "2"},
                      {"using 1:2; print 1", "1 2"},
                  });

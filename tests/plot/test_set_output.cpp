@@ -183,7 +183,7 @@ TEST(SetOutput, EnvironmentAsOneTable) {
       {{"set datafile commentschars '%'", "set datafile commentschars", "set datafile fortran", "set datafile nofortran",
         "set datafile nofpe_trap", "set datafile fpe_trap"},
        fresh},
-      {{"set datafile binary"}, "error: set datafile binary is not available in this build"},
+      {{"set datafile binary"}, "error: option expected"},
       {{"set datafile format"}, "error: expecting datafile modifier"},
       {{"set fit logfile 'f.log' errorvariables"}, "enc default sign - locale - sep 0 missing - comments # fortran 0 nofpe 0 fit f.log 1"},
       {{"set fit logfile 'f.log' errorvariables", "set fit noerrorvariables logfile"}, fresh},

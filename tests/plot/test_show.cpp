@@ -287,7 +287,7 @@ TEST_F(Show, DatafileParts) {
             "\n\t\"?\" in datafile is interpreted as missing value\n\n\n\tzero is 1e-08\n\n");
   EXPECT_EQ(Shown({"set datafile separator ','", "show datafile separator"}),
             "\n\tdatafile fields separated by \",\"\n\n");
-  EXPECT_EQ(ErrorOf(RunScript({"show datafile binary"})), "binary data files is not available in this build");
+  EXPECT_EQ(Shown({"show datafile binary filetypes"}).rfind("\n\tThis version of zplot understands", 0), 0u);
 }
 
 TEST_F(Show, Pm3dAndColourBoxLeaveTheNextStatementAlone) {
