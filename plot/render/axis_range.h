@@ -15,7 +15,7 @@ LT_HIDDEN extern int z_axis;
 // A terminal coordinate from a double, saturating: NaN lands far off the
 // page, and no value ever reaches an undefined int conversion. The bound
 // leaves room to add two coordinates without overflow.
-inline constexpr int TERM_COORD_LIMIT = 1 << 30;
+inline constexpr int TERM_COORD_LIMIT = (1 << 30) - 1;
 LT_HIDDEN int term_coord(double value);
 // An internal-unit value of the axis in terminal units, rounded as the
 // drivers round: (value - min) * term_per_unit + term_low + 0.5, saturated.

@@ -132,7 +132,7 @@ void copy_or_invent_formatstring(int ax) {
     bool const month_first = (m ? m - a.timefmt : -1) <= (d ? d - a.timefmt : -1);
     format = month_first ? "%m/%d" : "%d/%m";
     if (t1.tm_year != t2.tm_year)
-      format += (t1.tm_year + 1900) / 100 == (t2.tm_year + 1900) / 100 ? "/%y" : "/%Y";
+      format += t1.tm_year / 100 == t2.tm_year / 100 ? "/%y" : "/%Y";
     if (level < TIMELEVEL_WEEKS) format += "\n%H:%M";
   }
   copy_utf8_cut(ticfmt[ax], sizeof ticfmt[ax], format.c_str());
@@ -240,6 +240,11 @@ minor_tics MinorTics(int ax, double start, double end, double step) {
   return m;
 }
 
+// A series end not given ("set xtics 2"); the set command stores the open
+// ends a hair inside HUGE_COORD.
+bool OpenStart(ticdef const& def) { return def.start <= -TIC_OPEN_END; }
+bool OpenEnd(ticdef const& def) { return def.end >= TIC_OPEN_END; }
+
 // Series ends of a generated axis; false when it has no generated tics.
 bool SeriesBounds(int ax, double lower, double upper, double* start, double* end, double* step) {
   axis const& a = axis_array[ax];
@@ -254,14 +259,14 @@ bool SeriesBounds(int ax, double lower, double upper, double* start, double* end
     case TIC_SERIES:
       if (!IsLog(ax)) {
         s = def.incr;
-        *start = def.start <= -HUGE_COORD ? s * std::floor(lower / s) : def.start;
-        *end = def.end >= HUGE_COORD ? s * std::ceil(upper / s) : def.end;
+        *start = OpenStart(def) ? s * std::floor(lower / s) : def.start;
+        *end = OpenEnd(def) ? s * std::ceil(upper / s) : def.end;
       } else {
         if (!(def.end > 0) || !(def.incr > 0)) return false;
         double const ln_base = axis_ln_base(ax);
         s = std::log(def.incr) / ln_base;
         *start = def.start <= 0 ? s * std::floor(lower / s) : std::log(def.start) / ln_base;
-        *end = def.end >= HUGE_COORD ? s * std::ceil(upper / s) : std::log(def.end) / ln_base;
+        *end = OpenEnd(def) ? s * std::ceil(upper / s) : std::log(def.end) / ln_base;
       }
       break;
     case TIC_MONTH:
@@ -371,8 +376,8 @@ char const* setup_tics(int ax, int guide) {
     ticstep[ax] = step;
   } else if (def.type == TIC_SERIES) {
     ticstep[ax] = def.incr;
-    if (def.start > -HUGE_COORD) extend_min = false;
-    if (def.end < HUGE_COORD) extend_max = false;
+    if (!OpenStart(def)) extend_min = false;
+    if (!OpenEnd(def)) extend_max = false;
     if (a.is_time) timelevel[ax] = TimeLevelOfStep(def.incr);
   } else {
     extend_min = extend_max = false;
@@ -420,12 +425,18 @@ void gen_tics(int ax, tic_callback callback) {
 
   // Major tics from here to the walk's end at most a step past the range.
   double const walk_end = std::min(last, hi + 2 * step);
-  for (double t = start; t <= walk_end; t += step) {
-    if (t + step - t < step / 4) {
+  // Whatever rounding does, no walk takes more steps than the page has room
+  // for tics.
+  double const most_steps = 2 * width + 16;
+  int steps = 0;
+  for (double t = start; t <= walk_end && ++steps <= most_steps;) {
+    double const next = t + step;
+    if (next - t < step / 4) {
       int_warn(NO_CARET, "tick interval too small for machine precision");
       step = last - start;
       break;
     }
+    t = next;
   }
 
   bool const minors_fit = !minors.on || count * (minors.m1 - minors.m0) / minors.ms <= width;
@@ -433,7 +444,11 @@ void gen_tics(int ax, tic_callback callback) {
     int_warn(NO_CARET, "Too many axis ticks requested (>%.0g)", count * (minors.m1 - minors.m0) / minors.ms);
   double const ln_base = axis_ln_base(ax);
   bool const log = IsLog(ax);
-  for (double t = start; t <= last; t += step) {
+  steps = 0;
+  for (double t = start, next = start; t <= last && ++steps <= most_steps; t = next) {
+    // A step lost in rounding even after the precision check ends the walk.
+    next = t + step;
+    if (!(next > t)) next = HUGE_VAL;
     double place = t, value = t;
     if (log) {
       value = std::exp(t * ln_base);
