@@ -20,8 +20,6 @@ LT_HIDDEN int term_coord(double value);
 // An internal-unit value of the axis in terminal units, rounded as the
 // drivers round: (value - min) * term_per_unit + term_low + 0.5, saturated.
 LT_HIDDEN int axis_map(int axis, double value);
-inline int map_x(double value);
-inline int map_y(double value);
 // The terminal ends of the axis for the page being drawn.
 LT_HIDDEN void axis_set_graphical_range(int axis, int low, int high);
 // Settles the colour axis before drawing: autoscaled ends not set by data
@@ -45,7 +43,8 @@ LT_HIDDEN void axis_revert_and_unlog_range(int axis);
 LT_HIDDEN void set_writeback_min(int axis);
 LT_HIDDEN void set_writeback_max(int axis);
 
-inline int map_x(double value) { return axis_map(x_axis, value); }
-inline int map_y(double value) { return axis_map(y_axis, value); }
+// The current x and y axes' axis_map.
+LT_HIDDEN inline int map_x(double value) { return axis_map(x_axis, value); }
+LT_HIDDEN inline int map_y(double value) { return axis_map(y_axis, value); }
 
 }  // namespace zplot
