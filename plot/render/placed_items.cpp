@@ -250,8 +250,8 @@ void place_objects(t_object* list, int layer, int dimensions) {
     fill_style_type const& fill =
         rectangle && o->fillstyle.fillstyle == FS_DEFAULT ? default_rectangle.fillstyle : o->fillstyle;
     int const style = style_from_fill(&fill);
-    // Pages in 3D keep to objects placed on the screen; the map view's
-    // objects are drawn by the 3D driver.
+    // On a 3D page only objects placed on the screen map as on a flat
+    // page; the others go through the 3D projection, the 3D driver's part.
     bool const flat = dimensions == 2;
     switch (o->object_type) {
       case OBJ_RECTANGLE: {
@@ -353,7 +353,7 @@ void get_offsets(text_label const* label, term_entry const* t, int* htic, int* v
     *htic = term_coord(pointsize * t->h_tic * 0.5);
     *vtic = term_coord(pointsize * t->v_tic * 0.5);
   }
-  // The 3D page's offsets go through its own projection.
+  // The flat page's offset; a 3D page maps it through its projection.
   double dx, dy;
   map_position_r(&label->offset, &dx, &dy, "get_offsets");
   *htic = term_coord(static_cast<double>(*htic) + term_coord(dx));

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "TerminalTestSupport.h"
 #include "plot/language/time.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
@@ -312,6 +314,70 @@ TEST(Tics, HostileRequestsEndQuickly) {
   Generated const nan_series = Generate({"set xtics 0, NaN"}, Range(0, 10));
   EXPECT_TRUE(nan_series.tics.empty());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+struct Placement {
+  int start, direction, mirror, text, hjust, vjust, rotate;
+  friend bool operator==(Placement const&, Placement const&) = default;
+};
+std::ostream& operator<<(std::ostream& o, Placement const& p) {
+  return o << p.start << " " << p.direction << " " << p.mirror << " " << p.text << " " << p.hjust << " " << p.vjust
+           << " " << p.rotate;
+}
+
+// axis_output_tics of `ax` across `basis` on a recording row (characters
+// 4 × 10, tics 8 × 6): x and x2 over [100:900], y and y2 over [50:750]
+// for [-10:10], with the caller's label coordinate 30.
+Placement Place(std::vector<std::string> lines, int ax, int basis) {
+  lines.insert(lines.begin(), "reset");
+  EXPECT_TRUE(RunScript(lines).ok);
+  Placement p{};
+  auto const r = RunEngine([&] {
+    zplot::term_entry row = zptest::RecordingRow();
+    row.h_tic = 8;
+    row.v_tic = 6;
+    zplot::term_entry* const saved = zplot::term;
+    zplot::term = &row;
+    for (int a : {zplot::FIRST_X_AXIS, zplot::SECOND_X_AXIS, zplot::FIRST_Y_AXIS, zplot::SECOND_Y_AXIS}) {
+      zplot::axis& axis = zplot::axis_array[a];
+      bool const x = (a & 3) == zplot::FIRST_X_AXIS;
+      axis.min = -10;
+      axis.max = 10;
+      axis.term_low = x ? 100 : 50;
+      axis.term_high = x ? 900 : 750;
+      axis.term_per_unit = (axis.term_high - axis.term_low) / 20.0;
+    }
+    int label = 30;
+    zplot::axis_output_tics(ax, &label, basis, Record);
+    zplot::term = saved;
+    using namespace zplot;
+    p = Placement{tic_start, tic_direction, tic_mirror, tic_text, tic_hjust, tic_vjust, rotate_tics};
+  });
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+  RunScript({"reset"});
+  return p;
+}
+
+TEST(Tics, TwoDimensionalPlacementOnBordersAndTheZeroAxis) {
+  using zplot::FIRST_X_AXIS;
+  using zplot::FIRST_Y_AXIS;
+  using zplot::SECOND_X_AXIS;
+  using zplot::SECOND_Y_AXIS;
+  // x on the bottom border, inward, mirrored at the top; labels centred below.
+  EXPECT_EQ(Place({}, FIRST_X_AXIS, FIRST_Y_AXIS), (Placement{50, 1, 750, 30, 1, 0, 0}));
+  EXPECT_EQ(Place({"set xtics out nomirror"}, FIRST_X_AXIS, FIRST_Y_AXIS), (Placement{50, -1, -1, 30, 1, 0, 0}));
+  // On the zero axis (y = 0 at 400): marks point down, labels a tic and a
+  // character below it.
+  EXPECT_EQ(Place({"set xtics axis nomirror"}, FIRST_X_AXIS, FIRST_Y_AXIS), (Placement{400, -1, -1, 384, 1, 0, 0}));
+  // y rotated upright: centred, bottom-justified, half a character further.
+  EXPECT_EQ(Place({"set ytics rotate"}, FIRST_Y_AXIS, FIRST_X_AXIS), (Placement{100, 1, 900, 35, 1, 2, -270}));
+  EXPECT_EQ(Place({"set ytics rotate by 45"}, FIRST_Y_AXIS, FIRST_X_AXIS), (Placement{100, 1, 900, 40, 2, 1, 45}));
+  // y2 at the right border, pointing left, labels left-justified.
+  EXPECT_EQ(Place({"set y2tics"}, SECOND_Y_AXIS, SECOND_X_AXIS), (Placement{900, -1, -1, 30, 0, 1, 0}));
+  // No tics: nothing is placed or generated.
+  gTics.clear();
+  Place({"unset xtics"}, FIRST_X_AXIS, FIRST_Y_AXIS);
+  EXPECT_TRUE(gTics.empty());
 }
 
 TEST(Tics, ZeroAxisPositionFollowsTheCrossRange) {
