@@ -18,6 +18,7 @@
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/term.h"
+#include "plot/render/tic_step.h"
 #include "plot/render/tics.h"
 
 namespace {
@@ -107,6 +108,17 @@ std::vector<double> Minors(Generated const& g) {
   for (Tic const& t : g.tics)
     if (t.label == "-") out.push_back(t.place);
   return out;
+}
+
+// The base-twelve steps the time axes refine with (guide 12 = 3 × 20 / 5),
+// worked out from the rule in python.
+TEST(TicStep, DuodecimalStepsOfTheTimeAxes) {
+  struct Case {
+    double range, guide, step;
+  } const cases[] = {{90, 12, 12},  {1.5, 12, 1.0 / 6},     {4320, 12, 432},       {72, 12, 12}, {3, 12, 0.5},
+                     {1, 12, 1.0 / 6}, {1000, 1, 1008}, {0.01, 12, 1.0 / 864}};
+  for (auto const& c : cases)
+    EXPECT_DOUBLE_EQ(zplot::quantize_duodecimal_tics(c.range, c.guide), c.step) << c.range << " " << c.guide;
 }
 
 TEST(Tics, LinearAutoscaledEndsGoOutToWholeSteps) {
