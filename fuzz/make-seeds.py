@@ -209,6 +209,12 @@ TEXT_SEEDS = {
                     "set for [i=1:3] label i 'x' at i,i; set title 'T' font 'Sans,9'; set timestamp top",
         "hostile": "cd '/'\nsave functions 'x'\nset print 'y'\nset table 'z'\nsystem 'touch w'\n!ls\nload '/dev/zero'\n"
                    "set for [i=2147483640:2147483647:10] loadpath 'a'\nset locale 'de_DE.UTF-8'\nshow locale",
+        "ranges": "set xrange [5:1] reverse writeback; set yrange [*:3]; set x2range [:]\n"
+                  "set xdata time; set timefmt '%d/%m/%y'; set xrange ['01/02/00':'x']\n"
+                  "set label 1 't' at '02/01/00', graph 0.5, 3 point offset char 1, 1\n"
+                  "set arrow 1 from first 1, second 2 rto screen 0.1, 0 size char 2, 30 filled\n"
+                  "set xtics ('a' 1, 'b' 2 1, 3); set xtics add 1, 0.5, 4; set mxtics 1e9; set xmtics\n"
+                  "set table; plot [0:3] '+' using 1:2:xtic(1), 1 w labels; unset table",
         "plots": "set table\nset samples 7\nplot [0:1] sin(x), cos(x) with lines lw 2 title 'a\\nb'\n"
                  "plot [t=-2:2] '+' using 1:($1**2):(0.5) with yerrorbars, t axes x2y2 notitle\n"
                  "plot for [i=1:3] '+' using 1:(i*$1):(1):(2) with boxes fs solid\n"

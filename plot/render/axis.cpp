@@ -1,5 +1,6 @@
 #include "plot/render/axis.h"
 
+#include <cmath>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -114,7 +115,35 @@ double get_writeback_min(int ax) { return axis_array[ax].writeback_min; }
 
 double get_writeback_max(int ax) { return axis_array[ax].writeback_max; }
 
+namespace {
+
+// The last mark of each axis's user list, so marks arriving in ascending
+// order (a data file's tic labels) are appended without a walk. A hint
+// holds while the axis's list still starts at `head`; every road that frees
+// or rebuilds a list drops the hints naming it.
+struct tail_hint {
+  ticmark const* head = nullptr;
+  ticmark* tail = nullptr;
+};
+tail_hint gTailHints[AXIS_ARRAY_SIZE];
+
+void ForgetTails(ticmark const* head) {
+  for (tail_hint& h : gTailHints)
+    if (h.head == head) h = tail_hint();
+}
+
+ticmark* NewMark(double position, int level) {
+  auto* const mark = static_cast<ticmark*>(gp_alloc(sizeof(ticmark), "tic mark"));
+  *mark = ticmark();
+  mark->position = position;
+  mark->level = level;
+  return mark;
+}
+
+}  // namespace
+
 void free_marklist(ticmark* list) {
+  if (list) ForgetTails(list);
   while (list) {
     ticmark* const next = list->next;
     std::free(list->label);
@@ -124,6 +153,7 @@ void free_marklist(ticmark* list) {
 }
 
 ticmark* prune_dataticks(ticmark* list) {
+  if (list) ForgetTails(list);
   ticmark* head = nullptr;
   ticmark** tail = &head;
   while (list) {
@@ -173,6 +203,7 @@ ticmark* SortMarks(ticmark* list) {
 void add_tic_marks(int ax, ticmark* marks) {
   if (!marks) return;
   ticdef& def = axis_array[ax].ticdef_;
+  gTailHints[ax] = tail_hint();
   if (!def.mix) def.type = TIC_USER;
   def.user = MergeMarks(def.user, SortMarks(marks));
   // Of the marks at one position the one given last stays.
@@ -189,11 +220,33 @@ void add_tic_marks(int ax, ticmark* marks) {
 }
 
 void add_tic_user(int ax, char const* label, double position, int level) {
-  auto* const mark = static_cast<ticmark*>(gp_alloc(sizeof(ticmark), "tic mark"));
-  *mark = ticmark();
-  mark->position = position;
-  mark->level = level;
-  add_tic_marks(ax, mark);
+  if (!label && level < 0) return;
+  ticdef& def = axis_array[ax].ticdef_;
+  if (!def.mix) def.type = TIC_USER;
+  tail_hint& hint = gTailHints[ax];
+  if (!(hint.head && hint.head == def.user)) hint = tail_hint();
+  ticmark* here = nullptr;
+  ticmark** link = nullptr;
+  if (hint.tail && hint.tail->position == position) {
+    here = hint.tail;
+  } else {
+    link = hint.tail && hint.tail->position < position ? &hint.tail->next : &def.user;
+    while (*link && (*link)->position < position) link = &(*link)->next;
+    here = *link;
+  }
+  if (here && !(here->position > position)) {
+    if (std::isnan(here->position) || std::isnan(position)) int_warn(NO_CARET, "add_tic_user: list sort error");
+    if (here->level < level) return;
+    char* const copy = label ? gp_strdup(label) : nullptr;
+    std::free(here->label);
+    here->label = copy;
+    return;
+  }
+  ticmark* const mark = NewMark(position, level);
+  mark->next = here;
+  *link = mark;
+  if (!here) hint.tail = mark;
+  hint.head = def.user;
   // In the list already: a failed copy leaves a mark without label, not a leak.
   if (label) mark->label = gp_strdup(label);
 }

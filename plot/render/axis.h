@@ -62,6 +62,12 @@ struct axis {
   int autoscale = AUTOSCALE_BOTH;
   double data_min = 0, data_max = 0;
   bool reversed = false;
+  // While a page is drawn: the terminal coordinates of the `min` and `max`
+  // ends, terminal units per internal unit, and where the value 0 (or its
+  // nearer end) lies.
+  int term_low = 0, term_high = 0;
+  double term_per_unit = 0;
+  int term_zero_pos = 0;
   bool log = false;
   double base = 10;
   bool is_time = false;
@@ -97,8 +103,10 @@ LT_HIDDEN void reset_timefmt(axis* a);
 // cursor on the "]"; returns the new autoscale bits.
 LT_HIDDEN int load_range(int axis, double* a, double* b, int autoscale);
 LT_HIDDEN double get_writeback_min(int axis);
-// Stores a user tic mark (kind "user list" unless the marks are mixed in);
-// a mark at the same position gets the new label.
+// Stores a user tic mark (kind "user list" unless the marks are mixed in).
+// A mark at the same position keeps its level and takes the new label,
+// unless its level is below the new one (then it stays as it is). A mark
+// beyond the last one is appended in constant time.
 LT_HIDDEN void add_tic_user(int axis, char const* label, double position, int level);
 // Takes the marks of a list (in the order given, any positions) into the
 // axis's user marks at once: one sort, one merge.

@@ -5,6 +5,7 @@
 
 #include "plot/data/plot_records.h"
 #include "plot/language/error.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
 #include "plot/render/axis.h"
@@ -13,6 +14,28 @@ namespace zplot {
 
 int x_axis = FIRST_X_AXIS;
 int y_axis = FIRST_Y_AXIS;
+int z_axis = FIRST_Z_AXIS;
+reset_default const x_axis_default(x_axis, reset_kind::fresh);
+reset_default const y_axis_default(y_axis, reset_kind::fresh);
+reset_default const z_axis_default(z_axis, reset_kind::fresh);
+
+int term_coord(double value) {
+  constexpr double limit = TERM_COORD_LIMIT;
+  if (std::isnan(value)) return -TERM_COORD_LIMIT;
+  if (value >= limit) return TERM_COORD_LIMIT;
+  if (value <= -limit) return -TERM_COORD_LIMIT;
+  return static_cast<int>(value);
+}
+
+int axis_map(int ax, double value) {
+  axis const& a = axis_array[ax];
+  return term_coord((value - a.min) * a.term_per_unit + a.term_low + 0.5);
+}
+
+void axis_set_graphical_range(int ax, int low, int high) {
+  axis_array[ax].term_low = low;
+  axis_array[ax].term_high = high;
+}
 
 double axis_ln_base(int ax) {
   axis const& a = axis_array[ax];
@@ -62,6 +85,20 @@ double UserUnits(int ax, double value) {
 }
 
 }  // namespace
+
+void set_cbminmax() {
+  axis& cb = axis_array[COLOR_AXIS];
+  axis const& z = axis_array[z_axis];
+  // The first z axis's base converts, as the z range is read through it.
+  auto const z_user = [](double value) {
+    return axis_array[FIRST_Z_AXIS].log ? std::exp(value * axis_ln_base(FIRST_Z_AXIS)) : value;
+  };
+  if ((cb.set_autoscale & AUTOSCALE_MIN) && cb.min >= HUGE_COORD) cb.min = z_user(z.min);
+  cb.min = axis_log_value_checked(COLOR_AXIS, cb.min, "color axis");
+  if ((cb.set_autoscale & AUTOSCALE_MAX) && cb.max <= -HUGE_COORD) cb.max = z_user(z.max);
+  cb.max = axis_log_value_checked(COLOR_AXIS, cb.max, "color axis");
+  if (cb.min > cb.max) std::swap(cb.min, cb.max);
+}
 
 void set_writeback_min(int ax) { axis_array[ax].writeback_min = UserUnits(ax, axis_array[ax].min); }
 void set_writeback_max(int ax) { axis_array[ax].writeback_max = UserUnits(ax, axis_array[ax].max); }

@@ -125,7 +125,7 @@ TEST_F(Show, Labels) {
   EXPECT_EQ(Shown({"set label 2 'a\"b' at 1,2 center rotate by 30 front", "show label"}),
             "\n\tlabel 2 \"a\\\"b\" at (1, 2, 0) centre rotated by 30 degrees (if possible) front  nopoint\n\n");
   EXPECT_EQ(Shown({"set label 3 'c' at graph 0.5, 0.5", "show label 3"}),
-            "\n\tlabel 3 \"c\" at ((graph units) 0.5, (first axes) 0.5, 0) left not rotated back  nopoint\n\n");
+            "\n\tlabel 3 \"c\" at ((graph units) 0.5, 0.5, 0) left not rotated back  nopoint\n\n");
 }
 
 TEST_F(Show, KeyPositionLines) {
@@ -217,7 +217,7 @@ TEST_F(Show, StylesArrowsAndTics) {
        "\t  arrow heads: nofilled,  (default length and angles)\n\n"},
       {{"set arrow 4 from 1, 2 rto screen 0.5, 0.5 size character 1, 20 empty", "show arrow 4"},
        "\n\tarrow 4, head empty back linetype -1 linewidth 1.000\n\t  from (1, 2, 0) rto ((screen units) 0.5, "
-       "(first axes) 0.5, 0)\n\t  arrow head: length (character units) 1, angle 20 deg, backangle 90 deg\n\n"},
+       "0.5, 0)\n\t  arrow head: length (character units) 1, angle 20 deg, backangle 90 deg\n\n"},
       {{"show style increment"}, "\tPlot lines increment over default linetypes\n\n"},
       {{"show style histogram"},
        "\tHistogram style is clustered with gap 2  title offset ((character units) 0, 0, 0)\n\n"},

@@ -295,7 +295,7 @@ TEST(Fragments, ZeroAxisAndObjects) {
   RunScript({"unset object"});
   EXPECT_TRUE(r.ok) << r.diagnostics;
   EXPECT_EQ(saved,
-            "set object  3 rect from 0, 0, 0 to graph 1, 1, first 0\n"
+            "set object  3 rect from 0, 0, 0 to graph 1, 1, 0\n"
             "set object  3 front lw 1.0 fc  rgb \"red\"  fillstyle   solid 0.50 noborder\n"
             "set object  4 polygon from 0, 0, 0 to 1, 1, 0 to 2, 0, 0 to 0, 0, 0\n"
             "set object  4 back lw 2.0 fc lt -1 fillstyle   solid 1.00 border lt -1\n"
