@@ -228,14 +228,14 @@ void cairotrm_linewidth(double width) {
   if (Drawing()) gp_cairo_set_linewidth(&plot, width);
 }
 
-int cairotrm_make_palette(t_sm_palette*) { return 0; }
+int cairotrm_make_palette(sm_palette_type*) { return 0; }
 
 void cairotrm_set_color(colorspec const* color) {
   if (!Drawing() || !color) return;
   switch (color->type) {
     case TC_FRAC: {
       rgb_color c{};
-      rgb1_from_gray(color->value, &c);
+      rgb1maxcolors_from_gray(color->value, &c);
       gp_cairo_set_color(&plot, {c.r, c.g, c.b});
       break;
     }
