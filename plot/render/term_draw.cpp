@@ -289,7 +289,9 @@ void do_arrow(unsigned usx, unsigned usy, unsigned uex, unsigned uey, int head) 
 }
 
 void do_arc(unsigned ucx, unsigned ucy, double radius, double start, double end, int style) {
-  if (!std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end)) return;
+  // Beyond 1e12 degrees a double holds no fraction of a turn worth drawing.
+  constexpr double kFarAngle = 1e12;
+  if (!std::isfinite(radius) || !(std::fabs(start) < kFarAngle) || !(std::fabs(end) < kFarAngle)) return;
   // The remainders the add-and-subtract loops would reach, without looping.
   if (start < 0) {
     start = std::fmod(start, 360);
@@ -390,7 +392,8 @@ void test_term() {
   char heading[64];
   std::snprintf(heading, sizeof heading, "%s  terminal test", t->name);
   term->justify_text(LEFT);
-  Text(2 * hc, H - vc / 2, heading);
+  // Half a line below the top, and never above the page's last row.
+  Text(2 * hc, std::min(H - vc / 2, H - 1), heading);
 
   term->linetype(-2);
   term->linetype(-1);
@@ -479,7 +482,7 @@ void test_term() {
   Text(lw_x, 7 * H / 25, "linewidth");
 
   int const box_w = W / 40, box_h = H / 8;
-  int const box_y = H / 4 - box_h / 2;
+  int const box_y = H / 16 + vc;
   for (int n = 0; n < 10; ++n) {
     int const bx = W / 2 + Trunc(1.5 * box_w * n);
     int const style = 2 + 16 * n;
@@ -508,10 +511,10 @@ void test_term() {
     hexagon(hx, hy, 2, 1601);
     hexagon(hx + radius, hy - radius / 2, 1, 4 + 50 * 16);
     term->linetype(-2);
-    JustifiedText(hx, hy + radius + vc, "filled polygons:", CENTRE);
+    JustifiedText(hx, hy + radius + vc / 2, "filled polygons:", CENTRE);
   } else {
     term->linetype(-2);
-    JustifiedText(hx, hy + radius + vc, "No filled polygons", CENTRE);
+    JustifiedText(hx, hy + radius + vc / 2, "No filled polygons", CENTRE);
   }
 
   term_end_plot();
