@@ -524,22 +524,34 @@ void gp_cairo_set_textangle(gp_cairo_plot* p, double angle) {
 
 void gp_cairo_set_justify(gp_cairo_plot* p, int justify) { p->justify = justify; }
 
-void gp_cairo_set_font(gp_cairo_plot* p, char const* name, int size) {
-  std::string family = valid_utf8(name ? name : "");
+gp_cairo_face gp_cairo_parse_font(char const* name) {
+  gp_cairo_face face;
+  std::string& family = face.family;
+  family = valid_utf8(name ? name : "");
   for (char& c : family)
-    if (c == '-') c = ' ';
-  size_t at = family.find(" Bold");
-  p->fontweight = at != std::string::npos;
-  if (at != std::string::npos) family.erase(at, 5);
-  at = family.find(" Italic");
-  p->fontstyle = at != std::string::npos;
-  if (at != std::string::npos) family.erase(at, 7);
+    if (c == '-' || c == ':') c = ' ';
+  auto take = [&family](char const* word, std::size_t length) {
+    std::size_t const at = family.find(word);
+    if (at == std::string::npos) return false;
+    family.erase(at, length);
+    return true;
+  };
+  face.bold = take(" Bold", 5);
+  face.italic = take(" Italic", 7);
+  while (!family.empty() && family.back() == ' ') family.pop_back();
   // Cut at a character boundary within the 50-byte field.
   size_t keep = family.size() < 50 ? family.size() : 50;
   while (keep > 0 && keep < family.size() && (static_cast<unsigned char>(family[keep]) & 0xC0) == 0x80) --keep;
   family.resize(keep);
-  if (family.empty()) family = "Sans";
-  std::memcpy(p->fontname, family.c_str(), family.size() + 1);
+  return face;
+}
+
+void gp_cairo_set_font(gp_cairo_plot* p, char const* name, int size) {
+  gp_cairo_face face = gp_cairo_parse_font(name);
+  p->fontweight = face.bold;
+  p->fontstyle = face.italic;
+  if (face.family.empty()) face.family = "Sans";
+  std::memcpy(p->fontname, face.family.c_str(), face.family.size() + 1);
   double points = size;
   if (points < 1) {
     terminal_context const* const t = session_terminal();
