@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -73,21 +74,21 @@ void White(cairo_t* cr) {
   cairo_restore(cr);
 }
 
-// The test page as a PNG from each surface kind, in `dir`.
+// What `draw` makes on a page of each surface kind, as a PNG in `dir` (the
+// PDF as page.pdf beside it, checked by qpdf and pdfinfo).
 enum class Surface { image, pdf, svg };
 
-std::string DrawTestPage(Surface kind, std::string const& dir) {
+std::string Render(Surface kind, std::string const& dir, std::function<void(cairo_t*)> const& draw) {
   std::string const png = dir + "/page.png";
-  auto draw = [](cairo_t* cr) {
+  auto paint = [&](cairo_t* cr) {
     White(cr);
-    zplot::run_result const r = RunOn(cr, {"test"});
-    EXPECT_TRUE(r.ok) << r.diagnostics;
+    draw(cr);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
   };
   switch (kind) {
     case Surface::image: {
       LT::LCairoDC dc(kWidth, kHeight);
-      draw(dc.get_Target());
+      paint(dc.get_Target());
       unsigned char* data = nullptr;
       unsigned size = 0;
       dc.SaveToPNG(data, size);
@@ -97,24 +98,19 @@ std::string DrawTestPage(Surface kind, std::string const& dir) {
     }
     case Surface::pdf: {
       LT::LPDF_DC dc(kWidth, kHeight);
-      draw(dc.get_Target());
+      paint(dc.get_Target());
       dc.Finish();
       std::string const pdf = dir + "/page.pdf";
       zrtest::WriteFile(pdf, std::string(dc.get_Data().begin(), dc.get_Data().end()));
       EXPECT_EQ(zrtest::Run("qpdf --check '" + pdf + "' > /dev/null 2>&1").status, 0);
       auto const info = zrtest::Run("pdfinfo '" + pdf + "'");
       EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
-      auto const words = zrtest::Run("pdftotext '" + pdf + "' -").output;
-      for (char const* w : {"cairo", "terminal", "test", "12345678901234567890", "left", "justified", "centre+d",
-                            "right", "rotated", "ticscale", "linewidth", "lw", "pattern", "fill", "filled",
-                            "polygons:", "Enhanced", "text:"})
-        EXPECT_NE(words.find(w), std::string::npos) << w << " missing from\n" << words;
       EXPECT_EQ(zrtest::Run("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + dir + "/page'").status, 0);
       break;
     }
     case Surface::svg: {
       LT::LSVG_DC dc(kWidth, kHeight);
-      draw(dc.get_Target());
+      paint(dc.get_Target());
       dc.Finish();
       std::string const svg = dir + "/page.svg";
       zrtest::WriteFile(svg, std::string(dc.get_Data().begin(), dc.get_Data().end()));
@@ -126,11 +122,18 @@ std::string DrawTestPage(Surface kind, std::string const& dir) {
   return png;
 }
 
-TEST(CairoTestPage, OnImagePdfAndSvgSurfaces) {
+Surface const kSurfaces[] = {Surface::image, Surface::pdf, Surface::svg};
+char const* const kSurfaceNames[] = {"image", "PDF", "SVG"};
+
+void RequireTools() {
   ZR_REQUIRE_TOOL("convert");
   ZR_REQUIRE_TOOL("pdftoppm");
   ZR_REQUIRE_TOOL("rsvg-convert");
   ZR_REQUIRE_TOOL("qpdf");
+}
+
+TEST(CairoTestPage, OnImagePdfAndSvgSurfaces) {
+  RequireTools();
   // Page of 12800 × 9600 units: the hexagons of radius 640 about
   // (0.7 W, 0.83 H) and one radius right, half a radius down; the pattern
   // boxes 16 px wide from x = 320 px, their bottom 42 px above the page's.
@@ -150,13 +153,114 @@ TEST(CairoTestPage, OnImagePdfAndSvgSurfaces) {
   };
   std::vector<std::pair<int, int>> points;
   for (Spot const& s : spots) points.emplace_back(s.x, s.y);
-  for (Surface kind : {Surface::image, Surface::pdf, Surface::svg}) {
+  for (int k = 0; k < 3; ++k) {
     std::string const dir = zrtest::TempDir();
-    std::string const png = DrawTestPage(kind, dir);
+    std::string const png = Render(kSurfaces[k], dir, [](cairo_t* cr) {
+      zplot::run_result const r = RunOn(cr, {"test"});
+      EXPECT_TRUE(r.ok) << r.diagnostics;
+    });
     std::vector<Rgb> const got = Probe(png, points);
     for (std::size_t i = 0; i < got.size(); ++i)
-      ExpectNear(got[i], spots[i].colour, spots[i].tolerance,
-                 std::string(spots[i].what) + " on surface " + std::to_string(static_cast<int>(kind)));
+      ExpectNear(got[i], spots[i].colour, spots[i].tolerance, std::string(spots[i].what) + " on " + kSurfaceNames[k]);
+    if (kSurfaces[k] != Surface::pdf) continue;
+    auto const words = zrtest::Run("pdftotext '" + dir + "/page.pdf' -").output;
+    for (char const* w : {"cairo", "terminal", "test", "12345678901234567890", "left", "justified", "centre+d",
+                          "right", "rotated", "ticscale", "linewidth", "lw", "pattern", "fill", "filled",
+                          "polygons:", "Enhanced", "text:"})
+      EXPECT_NE(words.find(w), std::string::npos) << w << " missing from\n" << words;
+  }
+}
+
+// Line types from the 12-colour table, the dotted type -1, a density fill,
+// the fill patterns, the point symbols and overlapping batched polygons, on
+// every surface.
+TEST(CairoSurfaces, LineTypesFillsPatternsAndPoints) {
+  RequireTools();
+  Rgb const table[] = {{255, 0, 0},   {0, 255, 0}, {0, 0, 255},    {255, 0, 255},   {0, 255, 255},
+                       {255, 255, 0}, {0, 0, 0},   {255, 77, 0},   {128, 128, 128}, {255, 0, 0}};
+  // Terminal units of pixel (x, y) from the top left.
+  auto tx = [](int x) { return static_cast<unsigned>(x * 20); };
+  auto ty = [](int y) { return static_cast<unsigned>((kHeight - y) * 20); };
+  auto draw = [&](cairo_t* cr) {
+    zplot::session_options options;
+    options.terminal.cairo = cr;
+    options.terminal.width = kWidth;
+    options.terminal.height = kHeight;
+    zplot::engine_session session(options);
+    ASSERT_TRUE(session.do_string("set terminal cairo").ok);
+    zplot::run_result const r = session.run([&] {
+      zplot::term_start_plot();
+      zplot::term_entry* const t = zplot::term;
+      for (int lt = 0; lt <= 9; ++lt) {
+        t->linetype(lt);
+        t->linewidth(4);
+        t->move(tx(20), ty(20 + 15 * lt));
+        t->vector(tx(180), ty(20 + 15 * lt));
+      }
+      t->linetype(-1);
+      t->linewidth(3);
+      t->move(tx(20), ty(200));
+      t->vector(tx(300), ty(200));
+      t->linetype(0);  // red (255, 0, 0) at density 50
+      t->fillbox(1 + (50 << 4), tx(200), ty(60), 40 * 20, 40 * 20);
+      for (int n = 1; n <= 7; ++n) {
+        t->linetype(-2);
+        t->fillbox(2 + (n << 4), tx(260 + 40 * n), ty(60), 30 * 20, 40 * 20);
+      }
+      for (int p = 0; p <= 12; ++p) {
+        t->linetype(2);
+        t->pointsize(3);
+        t->point(tx(30 + 40 * p), ty(300), p);
+      }
+      // Overlapping polygons of one batch: the newer colour shows.
+      zplot::corner_point older[4] = {{int(tx(100)), int(ty(400)), 1601}, {int(tx(200)), int(ty(400)), 0},
+                                      {int(tx(200)), int(ty(460)), 0}, {int(tx(100)), int(ty(460)), 0}};
+      zplot::corner_point newer[4] = {{int(tx(150)), int(ty(400)), 1601}, {int(tx(250)), int(ty(400)), 0},
+                                      {int(tx(250)), int(ty(460)), 0}, {int(tx(150)), int(ty(460)), 0}};
+      t->linetype(0);
+      t->filled_polygon(4, older);
+      t->linetype(2);
+      t->filled_polygon(4, newer);
+      zplot::term_end_plot();
+    });
+    EXPECT_TRUE(r.ok) << r.diagnostics;
+    session.run_script({});
+  };
+  std::vector<std::pair<int, int>> points;
+  for (int lt = 0; lt <= 9; ++lt) points.emplace_back(100, 20 + 15 * lt);
+  points.emplace_back(220, 40);   // density 50 on red
+  points.emplace_back(125, 430);  // older polygon alone
+  points.emplace_back(175, 430);  // the overlap
+  for (int k = 0; k < 3; ++k) {
+    std::string const dir = zrtest::TempDir();
+    std::string const png = Render(kSurfaces[k], dir, draw);
+    std::vector<Rgb> const got = Probe(png, points);
+    std::string const on = std::string(" on ") + kSurfaceNames[k];
+    for (int lt = 0; lt <= 9; ++lt) ExpectNear(got[static_cast<std::size_t>(lt)], table[lt], 1, "line type " + std::to_string(lt) + on);
+    ExpectNear(got[10], {255, 128, 128}, 1, "density 50" + on);
+    ExpectNear(got[11], {255, 0, 0}, 1, "older polygon" + on);
+    ExpectNear(got[12], {0, 0, 255}, 1, "newer polygon over the older" + on);
+    // The dotted line has dots and gaps; patterns and points leave ink.
+    auto const row = zrtest::Run("convert '" + png + "' -crop 200x1+40+200 -threshold 50% -format '%[fx:mean]' info:");
+    double const white = std::atof(row.output.c_str());
+    EXPECT_GT(white, 0.3) << "dotted line" << on;
+    EXPECT_LT(white, 0.97) << "dotted line" << on;
+    for (int n = 1; n <= 7; ++n) {
+      auto const box = zrtest::Run("convert '" + png + "' -crop 28x38+" + std::to_string(261 + 40 * n) +
+                                   "+21 -colorspace gray -format '%[fx:mean]' info:");
+      double const mean = std::atof(box.output.c_str());
+      if (n == 3) {
+        EXPECT_LT(mean, 0.02) << "pattern 3 is solid" << on;
+        continue;
+      }
+      EXPECT_LT(mean, 0.97) << "pattern " << n << on;
+      EXPECT_GT(mean, 0.2) << "pattern " << n << on;
+    }
+    for (int p = 0; p <= 12; ++p) {
+      auto const spot = zrtest::Run("convert '" + png + "' -crop 21x21+" + std::to_string(20 + 40 * p) +
+                                    "+290 -colorspace gray -format '%[fx:mean]' info:");
+      EXPECT_LT(std::atof(spot.output.c_str()), 0.99) << "point " << p << on;
+    }
   }
 }
 
