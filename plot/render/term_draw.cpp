@@ -11,6 +11,7 @@
 #include "plot/language/command.h"
 #include "plot/language/error.h"
 #include "plot/language/reset_steps.h"
+#include "plot/language/run_scope.h"
 #include "plot/language/scanner.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_label.h"
@@ -447,6 +448,8 @@ void test_term() {
   int const x = W - p - 6 * hc;
   int lt = -2;
   for (int y = H - row; y > row; y -= row, ++lt) {
+    // A tall text page holds millions of rows.
+    if ((lt & 1023) == 0) check_deadline();
     term->linetype(lt);
     char number[16];
     std::snprintf(number, sizeof number, "%d", lt + 1);
