@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -68,12 +67,14 @@ struct Point {
 };
 
 // Products of two 32-bit differences need more than 64 bits.
-__extension__ using wide = __int128;
+__extension__ typedef __int128 wide;
 
-int Crossing(int from, int to, long long d_along, long long d_across, int edge) {
-  // (edge - to) × d_along / d_across + from, truncated toward zero.
-  wide const q = static_cast<wide>(edge - static_cast<long long>(to)) * d_along / d_across;
-  return Clamp(static_cast<long long>(q) + from);
+// Where the segment through (end_across, end_along) crosses the side at
+// `edge` across: (edge - end_across) × d_along / d_across + end_along,
+// truncated toward zero and saturated.
+int Crossing(int edge, int end_across, int end_along, long long d_across, long long d_along) {
+  wide const v = static_cast<wide>(edge - static_cast<long long>(end_across)) * d_along / d_across + end_along;
+  return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
 }  // namespace
@@ -100,13 +101,13 @@ int clip_line(int* x1, int* y1, int* x2, int* y2) {
   int n = 0;
   if (dy != 0) {
     for (int const edge : {b.ybot, b.ytop}) {
-      int const x = Crossing(*x2, *y2, dx, dy, edge);
+      int const x = Crossing(edge, *y2, *x2, dy, dx);
       if (x >= b.xleft && x <= b.xright) cross[n++] = {x, edge};
     }
   }
   if (dx != 0) {
     for (int const edge : {b.xleft, b.xright}) {
-      int const y = Crossing(*y2, *x2, dy, dx, edge);
+      int const y = Crossing(edge, *x2, *y2, dx, dy);
       if (y >= b.ybot && y <= b.ytop) cross[n++] = {edge, y};
     }
   }

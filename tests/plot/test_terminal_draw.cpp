@@ -109,6 +109,8 @@ TEST_F(Drawing, ClipLineCases) {
       {INT_MIN, 50, INT_MAX, 50, -1, 0, 50, 100, 50},
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, -1, 0, 0, 100, 100},
       {INT_MAX, 100 - INT_MAX, 100 - INT_MAX, INT_MAX, -1, 100, 0, 0, 100},
+      // Steep: the true crossing x = 50.5 truncates from the second end.
+      {50, -INT_MAX, 51, INT_MAX, -1, 51, 0, 51, 100},
   };
   Record([&] {
     zplot::clip_area = &gBox;
