@@ -346,6 +346,11 @@ TEST(CairoPalette, HostileValuesEndCleanly) {
          zplot::set_color(0.5);
        }, false},
       {"arrow across the page's ends", [] { zplot::term->arrow(0, 0, 4000000000u, 4000000000u, 3); }, true},
+      {"a batch of polygons off the page", [] {
+         zplot::corner_point far[3] = {{-2000000000, 5, 1601}, {-1900000000, 5, 0}, {-1900000000, 900, 0}};
+         zplot::term->filled_polygon(3, far);
+         zplot::term->filled_polygon(3, far);
+       }, true},
   };
   for (Case const& c : cases) {
     LT::LCairoDC dc(100, 100);
