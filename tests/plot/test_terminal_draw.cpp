@@ -419,6 +419,11 @@ TEST(TestPage, DumbPageMatchesItsGolden) {
   zplot::run_result const after = session.run_script({"set terminal dumb size 79,24 noenhanced", "test"});
   ASSERT_TRUE(after.ok) << after.diagnostics;
   EXPECT_EQ(after.output, golden);
+  // The page's own enhanced switch keeps the terminal's size.
+  zplot::run_result const small = session.run_script({"set terminal dumb size 40,10 noenhanced", "test"});
+  ASSERT_TRUE(small.ok) << small.diagnostics;
+  EXPECT_EQ(small.output.substr(0, small.output.find('\n')).size(), 1u + 40u) << small.output;
+  EXPECT_EQ(std::count(small.output.begin(), small.output.end(), '\n'), 10) << small.output;
 }
 
 }  // namespace
