@@ -50,14 +50,17 @@ struct EnhancedLayout {
 } gEnhanced;
 
 void SelectFragmentFont(std::string const& font, double size) {
-  // The parser hands "Family" or "Family:Bold:Italic"-like names; only the
-  // family is taken, the current weight and slant stay.
-  std::string family = font.substr(0, font.find(':'));
-  if (family.empty()) family = plot.fontname;
+  // A fragment's font ("Family", "Family:Bold", "Family-Italic", ":Bold")
+  // adds its weight and slant to the terminal font's; no family keeps the
+  // terminal's.
+  gp_cairo_face face = gp_cairo_parse_font(font.c_str());
+  if (face.family.empty()) face.family = plot.fontname;
+  bool const bold = face.bold || plot.fontweight;
+  bool const italic = face.italic || plot.fontstyle;
   double points = size >= 1 ? size : plot.fontsize;
   if (points > 10000) points = 10000;
-  cairo_select_font_face(plot.cr, family.c_str(), plot.fontstyle ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         plot.fontweight ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(plot.cr, face.family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(plot.cr, points * plot.oversampling_scale);
 }
 
@@ -228,14 +231,14 @@ void cairotrm_linewidth(double width) {
   if (Drawing()) gp_cairo_set_linewidth(&plot, width);
 }
 
-int cairotrm_make_palette(t_sm_palette*) { return 0; }
+int cairotrm_make_palette(sm_palette_type*) { return 0; }
 
 void cairotrm_set_color(colorspec const* color) {
   if (!Drawing() || !color) return;
   switch (color->type) {
     case TC_FRAC: {
       rgb_color c{};
-      rgb1_from_gray(color->value, &c);
+      rgb1maxcolors_from_gray(color->value, &c);
       gp_cairo_set_color(&plot, {c.r, c.g, c.b});
       break;
     }

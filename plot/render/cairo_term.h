@@ -9,7 +9,7 @@ namespace zplot {
 
 struct colorspec;
 struct corner_point;
-struct t_sm_palette;
+struct sm_palette_type;
 
 // Adds the enhanced-text flag to the row; reads no tokens.
 LT_HIDDEN void cairotrm_options();
@@ -28,7 +28,7 @@ LT_HIDDEN bool cairotrm_set_font(char const* font);
 LT_HIDDEN void cairotrm_pointsize(double size);
 LT_HIDDEN void cairotrm_fillbox(int style, unsigned x, unsigned y, unsigned width, unsigned height);
 LT_HIDDEN void cairotrm_linewidth(double width);
-LT_HIDDEN int cairotrm_make_palette(t_sm_palette* palette);
+LT_HIDDEN int cairotrm_make_palette(sm_palette_type* palette);
 LT_HIDDEN void cairotrm_set_color(colorspec const* color);
 LT_HIDDEN void cairotrm_filled_polygon(int count, corner_point* corners);
 LT_HIDDEN void cairotrm_image(unsigned columns, unsigned rows, double* values, corner_point* corners, int mode);

@@ -200,6 +200,37 @@ void gp_cairo_draw_polygon(gp_cairo_plot* p, int count, corner_point const* corn
   p->polygon_path = node;
 }
 
+namespace {
+
+// The whole plot pixels a batch covers, with a pixel of margin for the
+// antialiased edges, within the plot area: the offscreen surface needs no
+// more, and its pixel grid stays the page's.
+struct BatchArea {
+  int left, top, columns, rows;
+};
+
+BatchArea AreaOf(gp_cairo_plot const* p, gp_cairo_polygon const* node) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (; node; node = node->next) {
+    for (int i = 0; i < node->count; ++i) {
+      x0 = std::fmin(x0, node->corners[i].x);
+      x1 = std::fmax(x1, node->corners[i].x);
+      y0 = std::fmin(y0, node->corners[i].y);
+      y1 = std::fmax(y1, node->corners[i].y);
+    }
+  }
+  double const s = p->oversampling_scale;
+  double const left = std::fmax(0, std::floor(x0 / s + 0.5) - 1);
+  double const top = std::fmax(0, std::floor(y0 / s + 0.5) - 1);
+  double const right = std::fmin(p->width, std::ceil(x1 / s + 0.5) + 1);
+  double const bottom = std::fmin(p->height, std::ceil(y1 / s + 0.5) + 1);
+  if (!(right > left) || !(bottom > top)) return BatchArea{0, 0, 0, 0};
+  return BatchArea{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                   static_cast<int>(bottom - top)};
+}
+
+}  // namespace
+
 void gp_cairo_end_polygon(gp_cairo_plot* p) {
   gp_cairo_polygon* node = p->polygon_path;
   if (!node) return;
@@ -207,8 +238,19 @@ void gp_cairo_end_polygon(gp_cairo_plot* p) {
   gp_cairo_rgb const saved{p->color_r, p->color_g, p->color_b};
   cairo_t* const page = p->cr;
   cairo_surface_t* surface = nullptr;
+  BatchArea area{};
   if (node->next) {
-    surface = cairo_surface_create_similar(cairo_get_target(page), CAIRO_CONTENT_COLOR_ALPHA, p->width, p->height);
+    area = AreaOf(p, node);
+    if (area.columns < 1 || area.rows < 1) {
+      // Wholly off the plot area, where the batch is clipped.
+      while (node) {
+        gp_cairo_polygon* const next = node->next;
+        FreePolygon(node);
+        node = next;
+      }
+      return;
+    }
+    surface = cairo_surface_create_similar(cairo_get_target(page), CAIRO_CONTENT_COLOR_ALPHA, area.columns, area.rows);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(surface);
       surface = nullptr;
@@ -223,7 +265,7 @@ void gp_cairo_end_polygon(gp_cairo_plot* p) {
     // Newest first under SATURATE: where polygons overlap the newer one shows.
     cairo_set_operator(off, CAIRO_OPERATOR_SATURATE);
     cairo_set_antialias(off, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_translate(off, 0.5, 0.5);
+    cairo_translate(off, 0.5 - area.left, 0.5 - area.top);
     cairo_scale(off, 1.0 / p->oversampling_scale, 1.0 / p->oversampling_scale);
     p->cr = off;
     while (node) {
@@ -236,7 +278,8 @@ void gp_cairo_end_polygon(gp_cairo_plot* p) {
     cairo_destroy(off);
     cairo_pattern_t* const pattern = cairo_pattern_create_for_surface(surface);
     cairo_matrix_t m;
-    cairo_matrix_init(&m, 1.0 / p->oversampling_scale, 0, 0, 1.0 / p->oversampling_scale, 0.5, 0.5);
+    cairo_matrix_init(&m, 1.0 / p->oversampling_scale, 0, 0, 1.0 / p->oversampling_scale, 0.5 - area.left,
+                      0.5 - area.top);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(page, pattern);
     cairo_paint(page);
@@ -524,22 +567,34 @@ void gp_cairo_set_textangle(gp_cairo_plot* p, double angle) {
 
 void gp_cairo_set_justify(gp_cairo_plot* p, int justify) { p->justify = justify; }
 
-void gp_cairo_set_font(gp_cairo_plot* p, char const* name, int size) {
-  std::string family = valid_utf8(name ? name : "");
+gp_cairo_face gp_cairo_parse_font(char const* name) {
+  gp_cairo_face face;
+  std::string& family = face.family;
+  family = valid_utf8(name ? name : "");
   for (char& c : family)
-    if (c == '-') c = ' ';
-  size_t at = family.find(" Bold");
-  p->fontweight = at != std::string::npos;
-  if (at != std::string::npos) family.erase(at, 5);
-  at = family.find(" Italic");
-  p->fontstyle = at != std::string::npos;
-  if (at != std::string::npos) family.erase(at, 7);
+    if (c == '-' || c == ':') c = ' ';
+  auto take = [&family](char const* word, std::size_t length) {
+    std::size_t const at = family.find(word);
+    if (at == std::string::npos) return false;
+    family.erase(at, length);
+    return true;
+  };
+  face.bold = take(" Bold", 5);
+  face.italic = take(" Italic", 7);
+  while (!family.empty() && family.back() == ' ') family.pop_back();
   // Cut at a character boundary within the 50-byte field.
   size_t keep = family.size() < 50 ? family.size() : 50;
   while (keep > 0 && keep < family.size() && (static_cast<unsigned char>(family[keep]) & 0xC0) == 0x80) --keep;
   family.resize(keep);
-  if (family.empty()) family = "Sans";
-  std::memcpy(p->fontname, family.c_str(), family.size() + 1);
+  return face;
+}
+
+void gp_cairo_set_font(gp_cairo_plot* p, char const* name, int size) {
+  gp_cairo_face face = gp_cairo_parse_font(name);
+  p->fontweight = face.bold;
+  p->fontstyle = face.italic;
+  if (face.family.empty()) face.family = "Sans";
+  std::memcpy(p->fontname, face.family.c_str(), face.family.size() + 1);
   double points = size;
   if (points < 1) {
     terminal_context const* const t = session_terminal();

@@ -76,6 +76,15 @@ LT_HIDDEN void gp_cairo_set_linewidth(gp_cairo_plot* p, double linewidth);
 LT_HIDDEN void gp_cairo_set_pointsize(gp_cairo_plot* p, double pointsize);
 LT_HIDDEN void gp_cairo_set_textangle(gp_cairo_plot* p, double angle);
 LT_HIDDEN void gp_cairo_set_justify(gp_cairo_plot* p, int justify);
+// A font name's family, weight and slant: "-" reads as a blank, " Bold" and
+// " Italic" (also after ":") are taken out of the family; the family is
+// valid UTF-8 of at most 50 bytes, cut at a character boundary, and may be
+// empty.
+struct gp_cairo_face {
+  std::string family;
+  bool bold = false, italic = false;
+};
+LT_HIDDEN gp_cairo_face gp_cairo_parse_font(char const* name);
 // Sizes below 1 take the session's default (10 if that is below 1 too),
 // large ones are clamped; a family cairo would reject becomes "Sans".
 LT_HIDDEN void gp_cairo_set_font(gp_cairo_plot* p, char const* name, int size);

@@ -9,6 +9,7 @@ namespace zplot {
 
 sm_palette_type sm_palette;
 int palette_colors_sent = -1;
+sm_palette_type prev_palette;
 
 color_box_struct const default_color_box = [] {
   color_box_struct box;

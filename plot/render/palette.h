@@ -43,6 +43,9 @@ LT_HIDDEN extern sm_palette_type sm_palette;
 // Colours in use by the terminal when the palette was last sent; -1 makes
 // the next drawing send it again.
 LT_HIDDEN extern int palette_colors_sent;
+// The settings as last sent to the terminal, for comparison only: it owns
+// none of the arrays or functions it points at.
+LT_HIDDEN extern sm_palette_type prev_palette;
 
 struct color_box_struct {
   char where = 'd';     // 'd' default, 'u' user, 'n' none

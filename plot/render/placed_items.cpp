@@ -16,7 +16,7 @@
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/term.h"
-#include "plot/render/term_draw_standin.h"
+#include "plot/render/term_draw.h"
 
 namespace zplot {
 

@@ -12,8 +12,6 @@ LT_HIDDEN extern bool replot_disabled;
 
 // The current terminal draws colour maps (it has palette and colour handlers).
 LT_HIDDEN bool term_draws_colour_maps();
-// The terminal's test page.
-LT_HIDDEN void test_term();
 // Draws a stored 2D or 3D plot list again.
 struct curve_points;
 struct surface_points;

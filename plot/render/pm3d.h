@@ -26,6 +26,21 @@ struct pm3d_struct {
 LT_HIDDEN extern pm3d_struct pm3d;
 
 LT_HIDDEN void pm3d_reset();
+
+// A z value (internal units of the z axis) in the internal units of the
+// colour axis.
+LT_HIDDEN double z2cb(double z);
+// A colour-axis value as a palette fraction 0..1 over the live cb range,
+// reversed for a negative palette.
+LT_HIDDEN double cb2gray(double cb);
+
+// Whether the plot command about to draw (mode 1 plot over first_plot,
+// mode 2 splot over the first `count` surfaces) colours anything through
+// the palette.
+LT_HIDDEN void set_plot_with_palette(int count, int mode);
+LT_HIDDEN bool is_plot_with_palette();
+// ... and shows the colour box.
+LT_HIDDEN bool is_plot_with_colorbox();
 // Reads the letters at the cursor into dest (room for 6 and the end) and
 // steps over them; returns 0. A missing or bad token is an error.
 LT_HIDDEN int get_pm3d_at_option(char* dest);

@@ -7,11 +7,12 @@
 #include "LT/LExport.h"
 // Users of the rows mostly want the layer over them too.
 #include "plot/render/term_layer.h"
+#include "plot/render/term_draw.h"
 
 namespace zplot {
 
 struct colorspec;
-struct t_sm_palette;
+struct sm_palette_type;
 
 // Flags of a terminal.
 enum {
@@ -59,7 +60,7 @@ struct term_entry {
   void (*resume)();
   void (*fillbox)(int, unsigned, unsigned, unsigned, unsigned);
   void (*linewidth)(double);
-  int (*make_palette)(t_sm_palette*);
+  int (*make_palette)(sm_palette_type*);
   void (*previous_palette)();
   void (*set_color)(colorspec const*);
   void (*filled_polygon)(int, corner_point*);

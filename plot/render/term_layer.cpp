@@ -17,6 +17,8 @@
 #include "plot/language/tables.h"
 #include "plot/language/util.h"
 #include "plot/language/write_gate.h"
+#include "plot/render/color_mapping.h"
+#include "plot/render/pm3d.h"
 #include "plot/render/startup.h"
 #include "plot/render/term.h"
 
@@ -394,10 +396,21 @@ void apply_pm3dcolor(colorspec const* color) {
       return;
     case TC_CB:
     case TC_FRAC:
-    case TC_Z:
-      if (term->set_color) not_available("palette colours");
-      term->linetype(-2);
+    case TC_Z: {
+      if (!is_plot_with_palette() || !term->set_color) {
+        term->linetype(-2);
+        return;
+      }
+      double gray = spec.value;
+      if (spec.type == TC_CB)
+        gray = cb2gray(spec.value);
+      else if (spec.type == TC_Z)
+        gray = cb2gray(z2cb(spec.value));
+      else if (sm_palette.positive != 'p')
+        gray = 1 - spec.value;
+      set_color(gray);
       return;
+    }
     default: return;
   }
 }
@@ -410,12 +423,6 @@ void default_arrow_style(arrow_style_type* arrow) {
   *arrow = arrow_style_type();
   arrow->lp_properties.l_type = -2;
 }
-
-void do_point(unsigned, unsigned, int) { not_available("point symbols"); }
-
-void do_arrow(unsigned, unsigned, unsigned, unsigned, int) { not_available("arrows"); }
-
-void do_pointsize(double size) { term_pointsize = size >= 0 ? size : 1.0; }
 
 void term_end_of_run() {
   if (multiplot) term_end_multiplot();

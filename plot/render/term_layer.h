@@ -87,11 +87,6 @@ LT_HIDDEN void reset_textcolor(colorspec const* color);
 // The arrow of a new arrow or plot: one head, line type -2, width 1.
 LT_HIDDEN void default_arrow_style(arrow_style_type* arrow);
 
-// Generic drawing with move and vector, for rows without their own.
-LT_HIDDEN void do_point(unsigned x, unsigned y, int number);
-LT_HIDDEN void do_arrow(unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head);
-LT_HIDDEN void do_pointsize(double size);
-
 // What every script run ends with: an open multiplot and page ended, sizes
 // and offsets restored, the output file closed, the start-up terminal back,
 // the drawing context forgotten.

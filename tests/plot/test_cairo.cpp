@@ -411,6 +411,7 @@ TEST(CairoTerminal, TextsLandWhereTheyArePlacedOnAPdfPage) {
       text(0, 90, 300, 250, "Upwards");
       text(0, 0, 50, 200, "A ^{B}");
       text(0, 0, 50, 250, "a_b");
+      text(0, 0, 50, 120, "{/Sans:Bold Heavy} {/Sans-Italic Slanted} {/:Bold Plain}");
       zplot::term_end_plot();
     });
     EXPECT_TRUE(r.ok) << r.diagnostics;
@@ -445,6 +446,12 @@ TEST(CairoTerminal, TextsLandWhereTheyArePlacedOnAPdfPage) {
   EXPECT_LT(b.y2 - b.y1, a.y2 - a.y1);  // smaller
   EXPECT_LT(b.y1, a.y1);                // higher
   EXPECT_GT(b.x1, a.x2);
+  // Fragments keep their own weight and slant.
+  std::string const fonts = Command("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("Sans-Bold "), std::string::npos) << fonts;
+  EXPECT_TRUE(fonts.find("Sans-Oblique ") != std::string::npos || fonts.find("Sans-Italic ") != std::string::npos)
+      << fonts;
+  EXPECT_NE(box("Heavy").x1, 0);
   std::string const plain = Command("pdftotext '" + pdf + "' -");
   EXPECT_TRUE(plain.find("ab") != std::string::npos || plain.find("a b") != std::string::npos) << plain;
 }

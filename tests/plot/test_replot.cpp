@@ -143,9 +143,10 @@ TEST_F(Replot, ClearAndTestWords) {
     std::string line, error;
   };
   std::vector<Case> const cases = {
-      {"test", "the terminal test page is not available in this build"},
-      {"test term", "the terminal test page is not available in this build"},
-      {"test terminal", "the terminal test page is not available in this build"},
+      // The start-up terminal without a drawing context draws nothing.
+      {"test", "ok"},
+      {"test term", "ok"},
+      {"test terminal", "ok"},
       {"test foo", "only keywords are 'terminal' and 'palette'"},
       {"test time", "ok"},
       {"test time '%Y'", "ok"},
@@ -166,8 +167,13 @@ TEST_F(Replot, TestPaletteLeavesNoFile) {
     drawn = RunScript({"test palette bgr"});
   }
   EXPECT_EQ(ErrorOf(bad), "combination rgb or gbr or brg etc. expected");
-  // The profiles need the palette's colours, which come with the drawing code.
-  EXPECT_EQ(ErrorOf(drawn), "the palette's colour mapping is not available in this build");
+  // The recording plot request takes the profiles' plot line but leaves its
+  // inline data unread: the first data line is then no command.
+  EXPECT_FALSE(drawn.ok);
+  EXPECT_NE(drawn.diagnostics.find("\n0.0000\t0.0000\n^\n"), std::string::npos) << drawn.diagnostics;
+  EXPECT_NE(drawn.diagnostics.find("\", line 2: invalid command"), std::string::npos) << drawn.diagnostics;
+  ASSERT_FALSE(gRequests.empty());
+  EXPECT_EQ(gRequests.back().substr(0, 30), "p'-'tit'blue'w l lt 3,'-'tit'g");
   EXPECT_STREQ(zplot::replot_line, "plot sin(x)");
   EXPECT_EQ(rmdir(folder), 0) << "a file was left in " << folder;
   EXPECT_EQ(ErrorOf(RunScript({"test palette rgbx"})), "combination rgb or gbr or brg etc. expected");

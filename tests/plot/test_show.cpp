@@ -338,9 +338,12 @@ TEST_F(Show, PaletteSettings) {
       {"show palette palette", "palette size required"},
       {"show palette palette 3 hex", "expecting no option or int or float"},
       {"show palette nonsense", "Expecting 'gradient' or 'palette <n>' or 'rgbformulae' or 'colornames'"},
-      {"show palette palette 3 int", "the palette's colour mapping is not available in this build"},
   };
   for (Case const& c : cases) EXPECT_EQ(ErrorOf(RunScript({c.line})), c.error) << c.line;
+  // sqrt, cube and sin(360 x) of 0, 0.5 and 1 (sin 180 and 360 degrees
+  // round to 0).
+  EXPECT_EQ(RunScript({"reset", "show palette palette 3 int"}).diagnostics,
+            "Color palette with 3 discrete colors.\n0\t0\t0\n180\t32\t0\n255\t255\t0\n\n");
   // The heading comes before the colours.
   EXPECT_EQ(RunScript({"show palette palette 1"}).diagnostics.substr(0, 35), "Color palette with 128 discrete col");
 }
