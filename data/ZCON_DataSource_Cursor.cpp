@@ -33,7 +33,7 @@ bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
 
 }  // namespace
 
-void ZColumnCache::PushEnd(std::uint64_t end) {
+void ZColumnCache::PushEndSlowly(std::uint64_t end) {
   MakeRoom(mEnds, 1);
   // A row whose end passes another 2^32 bytes is listed once for each.
   std::uint64_t const high = end >> 32;
@@ -48,16 +48,11 @@ void ZColumnCache::Unfix() {
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
 }
 
-unsigned char* ZColumnCache::Put(std::size_t count) {
-  std::size_t const at = mUsed;
-  if (mBytes.size() - at < count) {
-    // Reserved first: growing by resize alone would double.
-    std::size_t const room = std::max(at + count, at + at / 8 + 64);
-    mBytes.reserve(room);
-    mBytes.resize(room);
-  }
-  mUsed = at + count;
-  return mBytes.data() + at;
+void ZColumnCache::Grow(std::size_t count) {
+  // Reserved first: growing by resize alone would double.
+  std::size_t const room = std::max(mUsed + count, mUsed + mUsed / 8 + 64);
+  mBytes.reserve(room);
+  mBytes.resize(room);
 }
 
 void ZColumnCache::AppendCell(CellKind kind, void const* bytes, std::size_t count) {

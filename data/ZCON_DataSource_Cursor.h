@@ -69,8 +69,21 @@ struct ZColumnCache {
   // Appends the bytes of a cell of the given kind and records its end.
   void AppendCell(CellKind kind, void const* bytes, std::size_t count);
   // Where `count` more bytes go, counted in as used.
-  unsigned char* Put(std::size_t count);
-  void PushEnd(std::uint64_t end);
+  unsigned char* Put(std::size_t count) {
+    if (mBytes.size() - mUsed < count) Grow(count);
+    unsigned char* const at = mBytes.data() + mUsed;
+    mUsed += count;
+    return at;
+  }
+  void Grow(std::size_t count);
+  void PushEnd(std::uint64_t end) {
+    if (mEnds.size() == mEnds.capacity() || end >> 32 > mWraps.size()) {
+      PushEndSlowly(end);
+      return;
+    }
+    mEnds.push_back(static_cast<std::uint32_t>(end));
+  }
+  void PushEndSlowly(std::uint64_t end);
 
   // Where a row's bytes start and end.
   std::uint64_t Start(std::size_t row) const {
