@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/shared/hkrValue.h"
 #include "host/shared/hkrValueDate.h"
 
@@ -12,19 +16,39 @@ namespace zsql {
 
 namespace {
 
-// The cache is the largest thing a report keeps: its lists grow by an
-// eighth rather than double, so that they are never much larger than what
+// The cache is the largest thing a report keeps: its lists grow by a
+// quarter rather than double, so that they are never much larger than what
 // they hold, nor three times that while growing.
 template <class T>
 void MakeRoom(std::vector<T>& list, std::size_t more) {
   std::size_t const need = list.size() + more;
   if (need <= list.capacity()) return;
-  list.reserve(std::max(need, list.size() + list.size() / 8 + 16));
+  list.reserve(std::max(need, list.size() + list.size() / 4 + 16));
 }
 
 template <class T>
 void ShrinkWhenLoose(std::vector<T>& list) {
-  if (list.capacity() - list.size() > list.size() / 8 + 16) list.shrink_to_fit();
+  if (list.capacity() - list.size() > list.size() / 4 + 16) list.shrink_to_fit();
+}
+
+// A narrow text's bytes as UTF-16 units; sixteen or eight at a time where
+// the processor widens them so.
+void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128i const zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+  if (i + 8 <= count) {
+    __m128i const bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    i += 8;
+  }
+#endif
+  for (; i < count; ++i) to[i] = from[i];
 }
 
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
@@ -50,7 +74,7 @@ void ZColumnCache::Unfix() {
 
 void ZColumnCache::Grow(std::size_t count) {
   // Reserved first: growing by resize alone would double.
-  std::size_t const room = std::max(mUsed + count, mUsed + mUsed / 8 + 64);
+  std::size_t const room = std::max(mUsed + count, mUsed + mUsed / 4 + 64);
   mBytes.reserve(room);
   mBytes.resize(room);
 }
@@ -244,8 +268,7 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
           std::memcpy(value.get_RawData(), from, bytes);
           return;
         }
-        auto* const units = static_cast<char16_t*>(value.get_RawData());
-        std::copy(from, from + count, units);
+        Widen(from, count, static_cast<char16_t*>(value.get_RawData()));
         return;
       }
       // Made on the stack when short, as most cells are; copied, as a wide
@@ -257,7 +280,7 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
         units = mWide.data();
       }
       if (narrow)
-        std::copy(from, from + count, units);
+        Widen(from, count, units);
       else
         std::memcpy(units, from, bytes);
       value.put_String(String(units, static_cast<long>(count)));

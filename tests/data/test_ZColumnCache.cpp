@@ -98,7 +98,7 @@ TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
 TEST(CompactCells, NarrowAndWideTextsReadBackWhole) {
   std::u16string const texts[] = {u"a",          u"caf\u00E9",  u"\u4E01x",    u"",
                                   u"\u00FF\u0100", std::u16string(300, u'\u00E9'), std::u16string(70, u'\u4E01'),
-                                  u"z\U0001F642"};
+                                  u"z\U0001F642",   std::u16string(40, u'x'), std::u16string(40, u'\u00FE')};
   ZColumnCache cache;
   for (std::u16string const& text : texts) cache.AppendText(text.data(), text.size());
   for (int pass = 0; pass < 2; ++pass)
