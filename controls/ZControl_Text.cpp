@@ -47,8 +47,15 @@ int ZControl_TextBase::get_Height(ZControlInstance& instance) const {
     int const width = get_WrapWidth();
     int needed;
     if (width > 0 && get_Wrap()) {
-      LT::LFont const font = get_FontActual(&instance);
-      instance.mWrappedText = MakeStoredText(LT::WrapText(get_Value(instance), width, font));
+      LString const& value = get_Value(instance);
+      std::wstring wrapped;
+      if (LT::WrapText(value, width, get_FontActual(&instance), wrapped))
+        instance.mWrappedText = MakeStoredText(std::move(wrapped));
+      else if (instance.mValue && &value == &StoredText(instance.mValue))
+        // A value that stays one line is kept once, not twice.
+        instance.mWrappedText = instance.mValue;
+      else
+        instance.mWrappedText = MakeStoredText(value);
       needed = GetValueHeight(*this, *instance.mWrappedText, instance);
     } else {
       needed = GetValueHeight(*this, get_Value(instance), instance);

@@ -4,31 +4,103 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/shared/hkrValue.h"
 #include "host/shared/hkrValueDate.h"
 
 namespace hkr {
 namespace zsql {
 
+namespace {
+
+// The cache is the largest thing a report keeps: its lists grow by a
+// quarter rather than double, so that they are never much larger than what
+// they hold, nor three times that while growing.
+template <class T>
+void MakeRoom(std::vector<T>& list, std::size_t more) {
+  std::size_t const need = list.size() + more;
+  if (need <= list.capacity()) return;
+  list.reserve(std::max(need, list.size() + list.size() / 4 + 16));
+}
+
+template <class T>
+void ShrinkWhenLoose(std::vector<T>& list) {
+  if (list.capacity() - list.size() > list.size() / 4 + 16) list.shrink_to_fit();
+}
+
+// A narrow text's bytes as UTF-16 units; sixteen or eight at a time where
+// the processor widens them so.
+void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128i const zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+  if (i + 8 <= count) {
+    __m128i const bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    i += 8;
+  }
+#endif
+  for (; i < count; ++i) to[i] = from[i];
+}
+
+bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
+  return std::all_of(units, units + count, [bound](char16_t u) { return u < bound; });
+}
+
+}  // namespace
+
+void ZColumnCache::PushEndSlowly(std::uint64_t end) {
+  MakeRoom(mEnds, 1);
+  // A row whose end passes another 2^32 bytes is listed once for each.
+  std::uint64_t const high = end >> 32;
+  while (mWraps.size() < high) mWraps.push_back(mEnds.size());
+  mEnds.push_back(static_cast<std::uint32_t>(end));
+}
+
 void ZColumnCache::Unfix() {
   if (!mFixed) return;
   mFixed = false;
   mEnds.reserve(mKinds.capacity());
-  for (std::size_t row = 0; row < mKinds.size(); ++row) mEnds.push_back((row + 1) * kFixedUnits);
+  for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
+}
+
+void ZColumnCache::Grow(std::size_t count) {
+  // Reserved first: growing by resize alone would double.
+  std::size_t const room = std::max(mUsed + count, mUsed + mUsed / 4 + 64);
+  mBytes.reserve(room);
+  mBytes.resize(room);
+}
+
+void ZColumnCache::AppendCell(CellKind kind, void const* bytes, std::size_t count) {
+  MakeRoom(mKinds, 1);
+  if (count) std::memcpy(Put(count), bytes, count);
+  mKinds.push_back(kind);
+  PushEnd(mUsed);
 }
 
 void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
   Unfix();
-  mUnits.insert(mUnits.end(), units, units + count);
-  mKinds.push_back(kText);
-  mEnds.push_back(mUnits.size());
+  if (!AllBelow(units, count, 0x100)) {
+    AppendCell(kText, units, count * sizeof *units);
+    return;
+  }
+  MakeRoom(mKinds, 1);
+  std::copy(units, units + count, Put(count));
+  mKinds.push_back(kNarrowText);
+  PushEnd(mUsed);
 }
 
 void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
   Unfix();
-  mUnits.insert(mUnits.end(), bytes, bytes + count);
-  mKinds.push_back(kText);
-  mEnds.push_back(mUnits.size());
+  AppendCell(kNarrowText, bytes, count);
 }
 
 void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
@@ -44,28 +116,28 @@ void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
 
 void ZColumnCache::AppendNull() {
   if (mFixed) {
-    mUnits.insert(mUnits.end(), kFixedUnits, u'\0');
+    MakeRoom(mKinds, 1);
+    std::memset(Put(kFixedBytes), 0, kFixedBytes);
     mKinds.push_back(kNull);
     return;
   }
-  mKinds.push_back(kNull);
-  mEnds.push_back(mUnits.size());
+  AppendCell(kNull, nullptr, 0);
 }
 
-// A number's or date's storage in the units, copied as it lies in memory:
-// two units for 32 bits, four for 64.
+// A number's or date's storage, copied as it lies in memory: four bytes
+// for 32 bits, eight for 64 (eight for both in the fixed layout).
 template <class Bits>
 void ZColumnCache::AppendBits(CellKind kind, Bits bits) {
   static_assert(sizeof bits == 4 || sizeof bits == 8);
-  char16_t units[kFixedUnits] = {};
-  std::memcpy(units, &bits, sizeof bits);
-  mKinds.push_back(kind);
+  unsigned char bytes[kFixedBytes] = {};
+  std::memcpy(bytes, &bits, sizeof bits);
   if (mFixed) {
-    mUnits.insert(mUnits.end(), units, units + kFixedUnits);
+    MakeRoom(mKinds, 1);
+    std::memcpy(Put(kFixedBytes), bytes, kFixedBytes);
+    mKinds.push_back(kind);
     return;
   }
-  mUnits.insert(mUnits.end(), units, units + sizeof bits / 2);
-  mEnds.push_back(mUnits.size());
+  AppendCell(kind, bytes, sizeof bits);
 }
 
 void ZColumnCache::AppendDateTime(std::uint64_t packed) { AppendBits(kDateTime, packed); }
@@ -80,25 +152,29 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
   AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
 }
 
-void ZColumnCache::Reserve(std::size_t rows, std::size_t units) {
+void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   mKinds.reserve(mKinds.size() + rows);
   if (!mFixed) mEnds.reserve(mEnds.size() + rows);
-  mUnits.reserve(mUnits.size() + units);
+  if (mBytes.size() - mUsed < bytes) {
+    mBytes.reserve(mUsed + bytes);
+    mBytes.resize(mUsed + bytes);
+  }
 }
 
 void ZColumnCache::ShrinkToFit() {
-  mRaw.shrink_to_fit();
-  mValues.shrink_to_fit();
-  mKinds.shrink_to_fit();
-  mUnits.shrink_to_fit();
-  mEnds.shrink_to_fit();
-  mObjects.shrink_to_fit();
+  ShrinkWhenLoose(mRaw);
+  ShrinkWhenLoose(mValues);
+  ShrinkWhenLoose(mKinds);
+  mBytes.resize(mUsed);
+  ShrinkWhenLoose(mBytes);
+  ShrinkWhenLoose(mEnds);
+  ShrinkWhenLoose(mObjects);
 }
 
 template <class Bits>
 Bits ZColumnCache::BitsOf(std::size_t row) const {
   Bits bits;
-  std::memcpy(&bits, mUnits.data() + Start(row), sizeof bits);
+  std::memcpy(&bits, mBytes.data() + Start(row), sizeof bits);
   return bits;
 }
 
@@ -107,7 +183,7 @@ namespace {
 // Kinds whose values are objects of one class: a text cell's value serves
 // for a NULL cell and back.
 ZColumnCache::CellKind ValueClass(ZColumnCache::CellKind kind) {
-  return kind == ZColumnCache::kNull ? ZColumnCache::kText : kind;
+  return kind == ZColumnCache::kNull || kind == ZColumnCache::kNarrowText ? ZColumnCache::kText : kind;
 }
 
 }  // namespace
@@ -137,14 +213,25 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
 }
 
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
-  if (mKinds[row] != kText) return false;
-  char16_t const* const units = mUnits.data() + Start(row);
-  char16_t const* const stop = mUnits.data() + End(row);
-  // A surrogate pair becomes one character: left to the value's conversion.
-  if (std::any_of(units, stop, [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; })) return false;
+  auto const kind = static_cast<CellKind>(mKinds[row]);
+  if (kind != kText && kind != kNarrowText) return false;
+  unsigned char const* const start = mBytes.data() + Start(row);
+  unsigned char const* const stop = mBytes.data() + End(row);
   // Sized first: assigning from other units would build a temporary string.
-  out.resize(static_cast<std::size_t>(stop - units));
-  std::copy(units, stop, out.begin());
+  if (kind == kNarrowText) {
+    out.resize(static_cast<std::size_t>(stop - start));
+    std::copy(start, stop, out.begin());
+    return true;
+  }
+  std::size_t const count = static_cast<std::size_t>(stop - start) / 2;
+  out.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    char16_t unit;
+    std::memcpy(&unit, start + 2 * i, sizeof unit);
+    // A surrogate pair becomes one character: left to the value's conversion.
+    if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+    out[i] = unit;
+  }
   return true;
 }
 
@@ -167,16 +254,36 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
       // treat it as NULL.
       value.put_IsNull(true);
       return;
-    case kText: {
-      std::size_t const start = Start(row);
-      std::size_t const count = End(row) - start;
+    case kText:
+    case kNarrowText: {
+      std::uint64_t const start = Start(row);
+      std::size_t const bytes = static_cast<std::size_t>(End(row) - start);
+      unsigned char const* const from = mBytes.data() + start;
+      bool const narrow = mKinds[row] == kNarrowText;
+      std::size_t const count = narrow ? bytes : bytes / 2;
       // A text as long as the one before is written over it in place, as
       // the value's storage allows: no text made and copied.
       if (count > 0 && !value.get_IsNull() && value.get_RawSize() == count * 2) {
-        std::memcpy(value.get_RawData(), mUnits.data() + start, count * 2);
+        if (!narrow) {
+          std::memcpy(value.get_RawData(), from, bytes);
+          return;
+        }
+        Widen(from, count, static_cast<char16_t*>(value.get_RawData()));
         return;
       }
-      value.put_String(String(mUnits.data() + start, static_cast<long>(count)));
+      // Made on the stack when short, as most cells are; copied, as a wide
+      // text after a narrow one need not lie on a unit's alignment.
+      char16_t shortUnits[64];
+      char16_t* units = shortUnits;
+      if (count > sizeof shortUnits / sizeof *shortUnits) {
+        mWide.resize(count);
+        units = mWide.data();
+      }
+      if (narrow)
+        Widen(from, count, units);
+      else
+        std::memcpy(units, from, bytes);
+      value.put_String(String(units, static_cast<long>(count)));
       return;
     }
     case kLong: value.put_Long(BitsOf<std::int32_t>(row)); return;

@@ -3,6 +3,7 @@
 // Base of every cursor that holds its whole result in memory. A connector's
 // cursor fills the columns and rows in its constructor; every cursor
 // operation is then answered from the cache, without the driver.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,14 +21,15 @@ namespace zsql {
 // One column of the cache. A connector fills one of the three stores, one
 // entry per cached row: raw cells for binary (BLOB) columns, and for all
 // others either value objects or the compact cells (Append*), which keep
-// numbers, dates and times in their binary form and texts as UTF-16 units
-// end to end: no heap object per cell. A compact cell's value is made when
-// it is asked for.
+// numbers, dates and times in their binary form and texts as their code
+// units end to end (one byte a unit when every unit of the text is below
+// 0x100, else two): no heap object per cell. A compact cell's value is made
+// when it is asked for.
 struct ZColumnCache {
   std::vector<std::vector<char>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;
 
-  enum CellKind : unsigned char { kText, kNull, kDateTime, kDate, kTime, kLong, kLLong, kDouble, kObject };
+  enum CellKind : unsigned char { kText, kNull, kDateTime, kDate, kTime, kLong, kLLong, kDouble, kObject, kNarrowText };
   void AppendText(char16_t const* units, std::size_t count);
   // A text of bytes below 0x80, each its own unit.
   void AppendASCII(char const* bytes, std::size_t count);
@@ -42,10 +44,11 @@ struct ZColumnCache {
   void AppendDouble(double value);
   // A value no compact cell stands for; kept and handed out as it is.
   void AppendValue(smart_ptr<I_Value> value);
-  // Room for `rows` more cells, of `units` UTF-16 units in all.
-  void Reserve(std::size_t rows, std::size_t units);
+  // Room for `rows` more cells, of `bytes` bytes of text or numbers in all.
+  void Reserve(std::size_t rows, std::size_t bytes);
   std::size_t CellCount() const { return mKinds.size(); }
-  // Gives back the room the lists grew into: called once all rows are in.
+  // Gives back room the lists grew into, when it is more than a little:
+  // called once all rows are in.
   void ShrinkToFit();
   // The value of a compact cell (row < CellCount()), made when first asked
   // for and shared while the same row is asked for again. Moving to another
@@ -63,24 +66,56 @@ struct ZColumnCache {
   Bits BitsOf(std::size_t row) const;
   smart_ptr<I_Value> MakeValue(CellKind kind) const;
   void Fill(I_Value& value, std::size_t row) const;
+  // Appends the bytes of a cell of the given kind and records its end.
+  void AppendCell(CellKind kind, void const* bytes, std::size_t count);
+  // Where `count` more bytes go, counted in as used.
+  unsigned char* Put(std::size_t count) {
+    if (mBytes.size() - mUsed < count) Grow(count);
+    unsigned char* const at = mBytes.data() + mUsed;
+    mUsed += count;
+    return at;
+  }
+  void Grow(std::size_t count);
+  void PushEnd(std::uint64_t end) {
+    if (mEnds.size() == mEnds.capacity() || end >> 32 > mWraps.size()) {
+      PushEndSlowly(end);
+      return;
+    }
+    mEnds.push_back(static_cast<std::uint32_t>(end));
+  }
+  void PushEndSlowly(std::uint64_t end);
 
-  // Where a row's units start and end.
-  std::size_t Start(std::size_t row) const { return mFixed ? row * kFixedUnits : row == 0 ? 0 : mEnds[row - 1]; }
-  std::size_t End(std::size_t row) const { return mFixed ? (row + 1) * kFixedUnits : mEnds[row]; }
+  // Where a row's bytes start and end.
+  std::uint64_t Start(std::size_t row) const {
+    return mFixed ? row * kFixedBytes : row == 0 ? 0 : End(row - 1);
+  }
+  std::uint64_t End(std::size_t row) const {
+    if (mFixed) return (row + 1) * kFixedBytes;
+    std::uint64_t high = 0;
+    if (!mWraps.empty())
+      high = static_cast<std::uint64_t>(std::upper_bound(mWraps.begin(), mWraps.end(), row) - mWraps.begin());
+    return high << 32 | mEnds[row];
+  }
   // Leaves the fixed layout for good, once a text comes.
   void Unfix();
 
-  static constexpr std::size_t kFixedUnits = 4;
+  static constexpr std::size_t kFixedBytes = 8;
 
   std::vector<unsigned char> mKinds;
-  // A text's UTF-16 units, or a number's or date's bits in two or four
-  // units, end to end; each row's entry in mEnds is where its units end.
-  // Until a column's first text, every cell takes four units (NULLs as
-  // well) and mEnds is not needed: numbers and dates keep no end each.
-  std::vector<char16_t> mUnits;
-  std::vector<std::uint64_t> mEnds;
+  // Each cell's bytes end to end: a text's units, or a number's or date's
+  // bits in four or eight bytes. Until a column's first text every cell
+  // takes eight bytes (NULLs as well) and no ends are kept. The first
+  // mUsed bytes are cells, the rest room to grow into.
+  std::vector<unsigned char> mBytes;
+  std::size_t mUsed = 0;
+  // Where each row's bytes end, below 2^32; each row listed in mWraps adds
+  // 2^32 to its own end and every later one.
+  std::vector<std::uint32_t> mEnds;
+  std::vector<std::size_t> mWraps;
   bool mFixed = true;
   std::vector<smart_ptr<I_Value>> mObjects;
+  // The units of the narrow text last filled into a value.
+  mutable std::u16string mWide;
   mutable std::size_t mMadeRow = 0;
   mutable CellKind mMadeKind = kNull;
   mutable smart_ptr<I_Value> mMade;

@@ -83,7 +83,7 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
     if (mColumnTypes[c] == LT::eFieldType_BLOB)
       mColumnCache[c].mRaw.reserve(rows);
     else
-      mColumnCache[c].Reserve(rows, ZTextCells::IsText(mColumnTypes[c]) ? 0 : rows * 4);
+      mColumnCache[c].Reserve(rows, ZTextCells::IsText(mColumnTypes[c]) ? 0 : rows * 8);
   }
   while (MYSQL_ROW row = mysql_fetch_row(mResult)) {
     ++mRecordCount;

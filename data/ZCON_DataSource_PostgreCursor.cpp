@@ -125,14 +125,14 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       cache.mRaw.reserve(static_cast<size_t>(rows));
       continue;
     }
-    // Numbers and dates take four units at most, a text no more units than
-    // it has bytes.
-    size_t units = static_cast<size_t>(rows) * 4;
+    // Numbers and dates take eight bytes at most, a text of ASCII as many
+    // bytes as the server sent.
+    size_t bytes = static_cast<size_t>(rows) * 8;
     if (ZTextCells::IsText(mColumnTypes[c])) {
-      units = 0;
-      for (int r = 0; r < rows; ++r) units += static_cast<size_t>(PQgetlength(mResult, r, static_cast<int>(c)));
+      bytes = 0;
+      for (int r = 0; r < rows; ++r) bytes += static_cast<size_t>(PQgetlength(mResult, r, static_cast<int>(c)));
     }
-    cache.Reserve(static_cast<size_t>(rows), units);
+    cache.Reserve(static_cast<size_t>(rows), bytes);
   }
   std::string local;
   for (int r = 0; r < rows; ++r) {

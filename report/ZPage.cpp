@@ -313,6 +313,10 @@ bool ZPage::PasteAllColumnFooters() {
 bool ZPage::CanFitColumnFootersAfter(ZArea& area) {
   unsigned long const type = area.get_Type();
   if (type == eZControl_ColumnFooter || type == eZControl_PageFooter) return true;
+  // Without a column footer band on the stack the trial places nothing.
+  if (std::none_of(mReportStack.begin(), mReportStack.end(),
+                   [](ZReport* report) { return report && report->get_ReportData()->mColumnFooter; }))
+    return true;
   ZSnapshot trial(*area.get_Report());
   std::size_t const inner = mColumnFooterFlags.size();
   bool const remembered = inner ? mColumnFooterFlags[inner - 1] : false;

@@ -22,46 +22,8 @@ namespace lists {
 using orders::kMargin;
 using orders::kPageBottom;
 
-// Texts as the report places them: 2 pixels inside the control's box on the
-// left and right, 3 below its top, an aligned text moved by its width in
-// whole pixels.
-class Painter {
- public:
-  explicit Painter(cairo_t* cr) : mCr(cr) {}
-
-  // size 0: the report's default font for fields without one.
-  void Font(bool bold, int size) {
-    cairo_select_font_face(mCr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(mCr, size);
-    cairo_font_extents(mCr, &mExtents);
-  }
-  // A text in the control box from x, width wide, whose top is y: left (0),
-  // centred (1) or right (2).
-  void Text(char const* text, int x, int width, int y, int align) {
-    int dx = 0;
-    if (align != 0) {
-      cairo_text_extents_t te;
-      cairo_text_extents(mCr, text, &te);
-      int const w = static_cast<int>(te.x_bearing + te.width + 0.5);
-      dx = align == 2 ? width - 4 - w : (width - 4 - w) / 2;
-    }
-    cairo_move_to(mCr, x + 2 + dx, y + 3 + mExtents.height - mExtents.descent);
-    cairo_show_text(mCr, text);
-  }
-  void Rule(int y, double r, double g, double b) {
-    cairo_set_source_rgb(mCr, r, g, b);
-    cairo_rectangle(mCr, kMargin, y, 760, 1);
-    cairo_fill(mCr);
-    cairo_set_source_rgb(mCr, 0, 0, 0);
-  }
-
- private:
-  cairo_t* mCr;
-  cairo_font_extents_t mExtents{};
-};
-
-constexpr int kFieldFont = 11;
+using orders::kFieldFont;
+using orders::Painter;
 
 inline char const kPlainQuery[] = "SELECT id, customer, item, qty FROM lines";
 inline char const kGroupedQuery[] = "SELECT id, region, customer, qty, price FROM lines";

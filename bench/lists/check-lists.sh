@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the report and the straight cairo program put the same words
-# at the same places on the same pages, for each list of bench/lists: every
+# at the same places on the same pages, for each list of bench/lists and the
+# orders list of bench/orders: every
 # word of `pdftotext -bbox` equal, its box within 0.05 pt. A few hundred rows
 # reach several pages and group breaks.
 #   bench/lists/check-lists.sh [ROWS]     (BUILD_DIR defaults to build/release)
@@ -13,15 +14,22 @@ WORK="$(mktemp -d "${TMPDIR:-/tmp}/zr-check-lists-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 
 { echo "CREATE TABLE wanted(n); INSERT INTO wanted VALUES($ROWS);"; cat "$ROOT/bench/lists/lists.sql"; } | sqlite3 "$WORK/lists.db"
+{ echo "CREATE TABLE wanted(n); INSERT INTO wanted VALUES($ROWS);"; cat "$ROOT/bench/orders/orders.sql"; } | sqlite3 "$WORK/orders.db"
 declare -A QUERY=(
   [plain]="SELECT id, customer, item, qty FROM lines"
   [grouped]="SELECT id, region, customer, qty, price FROM lines"
-  [notes]="SELECT id, customer, note FROM lines")
+  [notes]="SELECT id, customer, note FROM lines"
+  [orders]="SELECT id, category, customer, product, qty, amount FROM orders")
 status=0
-for list in plain grouped notes; do
-  "$BUILD/examples/zreport-print" --db "$WORK/lists.db" --layout "$ROOT/bench/lists/$list.xml" \
+for list in plain grouped notes orders; do
+  if [ "$list" = orders ]; then
+    db="$WORK/orders.db" layout="$ROOT/bench/orders/orders.xml" straight=("$BUILD/bench/orders-straight")
+  else
+    db="$WORK/lists.db" layout="$ROOT/bench/lists/$list.xml" straight=("$BUILD/bench/lists-straight" "$list")
+  fi
+  "$BUILD/examples/zreport-print" --db "$db" --layout "$layout" \
     --query "${QUERY[$list]}" --out "$WORK/report.pdf" >/dev/null
-  "$BUILD/bench/lists-straight" "$list" "$WORK/lists.db" "$WORK/straight.pdf" >/dev/null
+  "${straight[@]}" "$db" "$WORK/straight.pdf" >/dev/null
   pdftotext -bbox "$WORK/report.pdf" "$WORK/report.html"
   pdftotext -bbox "$WORK/straight.pdf" "$WORK/straight.html"
   if python3 - "$list" "$WORK/report.html" "$WORK/straight.html" <<'PY'

@@ -36,6 +36,9 @@ constexpr Column kColumns[] = {{"No.", 48, 70, false},         {"Customer", 124,
 constexpr int kSelected[] = {0, 2, 3, 1, 4, 5};
 inline char const kQuery[] = "SELECT id, category, customer, product, qty, amount FROM orders";
 
+// Texts as the report places them: 2 pixels inside the control's box on the
+// left and right, 3 below its top, an aligned text moved by its width in
+// whole pixels.
 class Painter {
  public:
   explicit Painter(cairo_t* cr) : mCr(cr) {}
@@ -46,16 +49,17 @@ class Painter {
     cairo_set_font_size(mCr, size);
     cairo_font_extents(mCr, &mExtents);
   }
-  // A text in the box from x, width wide, whose top is y: left, right or centred.
+  // A text in the control box from x, width wide, whose top is y: left (0),
+  // centred (1) or right (2).
   void Text(char const* text, int x, int width, int y, int align) {
-    double dx = 0;
+    int dx = 0;
     if (align != 0) {
       cairo_text_extents_t te;
       cairo_text_extents(mCr, text, &te);
-      double const w = te.x_bearing + te.width;
-      dx = align == 2 ? width - w : (width - w) / 2;
+      int const w = static_cast<int>(te.x_bearing + te.width + 0.5);
+      dx = align == 2 ? width - 4 - w : (width - 4 - w) / 2;
     }
-    cairo_move_to(mCr, x + dx, y + mExtents.height - mExtents.descent);
+    cairo_move_to(mCr, x + 2 + dx, y + 3 + mExtents.height - mExtents.descent);
     cairo_show_text(mCr, text);
   }
   void Rule(int y, double r, double g, double b) {
@@ -69,6 +73,9 @@ class Painter {
   cairo_t* mCr;
   cairo_font_extents_t mExtents{};
 };
+
+// The report's own font for fields that name none.
+constexpr int kFieldFont = 11;
 
 // "#,##0.00"
 inline std::string Amount(double value) {
@@ -126,7 +133,7 @@ inline int PrintStraight(char const* dbPath, cairo_write_func_t write, void* clo
     paint.Rule(kPageBottom - kFooter + 6, 0, 0, 0);
     paint.Font(false, 12);
     std::string const footer = "Page " + std::to_string(page) + " of " + std::to_string(pages);
-    paint.Text(footer.c_str(), kMargin, 760, kPageBottom - kFooter + 12, 1);
+    paint.Text(footer.c_str(), kMargin, 760, kPageBottom - kFooter + 13, 1);
     cairo_show_page(cr);
   };
   auto startPage = [&] {
@@ -150,11 +157,11 @@ inline int PrintStraight(char const* dbPath, cairo_write_func_t write, void* clo
       y += kGroupHeader;
     }
     if (y + kRow > kPageBottom - kFooter) startPage();
-    paint.Font(false, 14);
+    paint.Font(false, kFieldFont);
     for (int c = 0; c < 6; ++c) {
       std::string const text = c == 5 ? Amount(sqlite3_column_double(select, 5))
                                       : reinterpret_cast<char const*>(sqlite3_column_text(select, kSelected[c]));
-      paint.Text(text.c_str(), kColumns[c].x, kColumns[c].width, y + 2, kColumns[c].right ? 2 : 0);
+      paint.Text(text.c_str(), kColumns[c].x, kColumns[c].width, y + 3, kColumns[c].right ? 2 : 0);
     }
     paint.Rule(y + kRow - 1, 0x8E / 255.0, 0xA3 / 255.0, 0xBF / 255.0);
     y += kRow;

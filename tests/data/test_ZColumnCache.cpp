@@ -3,6 +3,7 @@
 // value a reader keeps must never change under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -72,6 +73,8 @@ TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
                                "infinity",
                                "t",
                                "Zo\xC3\xAB \xF0\x9F\x99\x82",
+                               "caf\xC3\xA9",
+                               "\xE4\xB8\x81",
                                "bad \xC3( utf-8",
                                std::string("a\0b", 3)};
   ZTextCells const cells;
@@ -88,6 +91,28 @@ TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
       for (std::size_t row = 0; row < expected.size(); ++row)
         EXPECT_EQ(Readings(*cache.Value(row)), expected[row]) << "type " << type << " text " << texts[row];
   }
+}
+
+// Texts whose units all fit a byte are kept a byte a unit, others two; the
+// text read back is the same either way, in any order and at any length.
+TEST(CompactCells, NarrowAndWideTextsReadBackWhole) {
+  std::u16string const texts[] = {u"a",          u"caf\u00E9",  u"\u4E01x",    u"",
+                                  u"\u00FF\u0100", std::u16string(300, u'\u00E9'), std::u16string(70, u'\u4E01'),
+                                  u"z\U0001F642",   std::u16string(40, u'x'), std::u16string(40, u'\u00FE')};
+  ZColumnCache cache;
+  for (std::u16string const& text : texts) cache.AppendText(text.data(), text.size());
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t row = 0; row < std::size(texts); ++row) {
+      std::u16string const& text = texts[row];
+      EXPECT_EQ(cache.Value(row)->get_String().toU16String(), text) << row;
+      std::wstring wide;
+      bool const surrogates =
+          std::any_of(text.begin(), text.end(), [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; });
+      EXPECT_EQ(cache.Text(row, wide), !surrogates) << row;
+      if (!surrogates) {
+        EXPECT_EQ(wide, std::wstring(text.begin(), text.end())) << row;
+      }
+    }
 }
 
 TEST(CompactCells, AValueKeptByAReaderStaysWhatItWas) {
