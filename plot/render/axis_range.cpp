@@ -63,6 +63,16 @@ double UserUnits(int ax, double value) {
 
 }  // namespace
 
+void set_cbminmax() {
+  axis& cb = axis_array[COLOR_AXIS];
+  axis const& z = axis_array[FIRST_Z_AXIS];
+  if ((cb.set_autoscale & AUTOSCALE_MIN) && cb.min >= HUGE_COORD) cb.min = UserUnits(FIRST_Z_AXIS, z.min);
+  cb.min = axis_log_value_checked(COLOR_AXIS, cb.min, "color axis");
+  if ((cb.set_autoscale & AUTOSCALE_MAX) && cb.max <= -HUGE_COORD) cb.max = UserUnits(FIRST_Z_AXIS, z.max);
+  cb.max = axis_log_value_checked(COLOR_AXIS, cb.max, "color axis");
+  if (cb.min > cb.max) std::swap(cb.min, cb.max);
+}
+
 void set_writeback_min(int ax) { axis_array[ax].writeback_min = UserUnits(ax, axis_array[ax].min); }
 void set_writeback_max(int ax) { axis_array[ax].writeback_max = UserUnits(ax, axis_array[ax].max); }
 

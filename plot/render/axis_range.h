@@ -23,6 +23,9 @@ LT_HIDDEN void axis_checked_extend_empty_range(int axis, char const* message);
 // After the data are read: a reversed range swapped back, then both ends
 // into internal units (an end of 0 or less on a log axis is an error).
 LT_HIDDEN void axis_revert_and_unlog_range(int axis);
+// The colour axis settled before drawing: autoscaled ends left empty take
+// the z range's, both are checked for a log axis, a reversed pair swapped.
+LT_HIDDEN void set_cbminmax();
 // The live ends back in user units as the write-back range.
 LT_HIDDEN void set_writeback_min(int axis);
 LT_HIDDEN void set_writeback_max(int axis);

@@ -21,6 +21,12 @@ void do_plot(curve_points*, int) { not_available("plot drawing"); }
 
 void do_3dplot(surface_points*, int, int) { not_available("splot drawing"); }
 
+// Stand-ins that run before table output, so they do nothing: no tic steps
+// are set up and no plot uses the palette.
+void setup_tics(int, int) {}
+void set_plot_with_palette(int, int) {}
+bool is_plot_with_palette() { return false; }
+
 coordinate* stackheight = nullptr;
 int stack_count = 0;
 

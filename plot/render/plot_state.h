@@ -19,6 +19,13 @@ struct curve_points;
 struct surface_points;
 LT_HIDDEN void do_plot(curve_points* first, int count);
 LT_HIDDEN void do_3dplot(surface_points* first, int count, int quick);
+// The tic step and label format of an axis before drawing (at most about
+// `guide` tics).
+LT_HIDDEN void setup_tics(int axis, int guide);
+// Whether the plot command (mode 1 plot, 2 splot) with `count` records
+// needs the palette.
+LT_HIDDEN void set_plot_with_palette(int count, int mode);
+LT_HIDDEN bool is_plot_with_palette();
 
 // Running heights of a rowstacked histogram, one per row: ylow the sum of
 // the negative values, yhigh of the positive ones.
