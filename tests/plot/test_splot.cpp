@@ -3,6 +3,7 @@
 // are computed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "plot/data/table.h"
 #include "plot/language/set.h"
 #include "plot/render/axis.h"
+#include "plot/render/axis_range.h"
 #include "plot/render/term.h"
 
 namespace {
@@ -531,6 +533,47 @@ TEST_F(Splot, HugeSplineSystemFailsAtOnce) {
   std::string const file = Data("many.dat", text);
   auto const r = Run3d({"set dgrid3d 5,5 splines", "splot " + file + " notitle"});
   EXPECT_EQ(ErrorOf(r.run), "out of memory for thin plate splines in dgrid3d");
+}
+
+TEST_F(Splot, SizesAndTimeAreBounded) {
+  // One surface's points are one budget, counted in 64 bits.
+  EXPECT_EQ(ErrorOf(Run3d({"set samples 400000000, 400000000", "splot x"}).run), "out of memory for surface points");
+  // A long gridding ends at the run's deadline.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i % 141) + " " + std::to_string(i / 141) + " 1\n";
+  std::string const file = Data("many.dat", text);
+  zplot::session_options options;
+  options.time_limit = std::chrono::seconds(1);
+  zplot::engine_session session(options);
+  ASSERT_TRUE(session.fresh_state().ok);
+  zplot::term = &gTerm;
+  auto const r = session.run_lines({"set table", "set dgrid3d 1000,1000 gauss", "splot " + file + " notitle"});
+  zplot::term = nullptr;
+  EXPECT_NE(r.error.find("script time limit exceeded"), std::string::npos) << r.error;
+}
+
+TEST_F(Splot, ColourAxisTakesTheZRange) {
+  std::string settled;
+  auto const r = zptest::RunEngine([&] {
+    zplot::do_string("reset");
+    auto& z = zplot::axis_array[zplot::FIRST_Z_AXIS];
+    auto& cb = zplot::axis_array[zplot::COLOR_AXIS];
+    z.min = 2;
+    z.max = 7;
+    cb.set_autoscale = zplot::AUTOSCALE_BOTH;
+    cb.min = zplot::HUGE_COORD;
+    cb.max = -zplot::HUGE_COORD;
+    zplot::set_cbminmax();
+    settled = std::to_string(cb.min) + ":" + std::to_string(cb.max);
+    // A fixed, reversed pair is swapped.
+    cb.set_autoscale = 0;
+    cb.min = 5;
+    cb.max = 1;
+    zplot::set_cbminmax();
+    settled += " " + std::to_string(cb.min) + ":" + std::to_string(cb.max);
+  });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(settled, "2.000000:7.000000 1.000000:5.000000");
 }
 
 TEST_F(Splot, AFailedSplotLeavesNothingBehind) {
