@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -14,11 +16,14 @@
 
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
+#include "plot/data/contour.h"
 #include "plot/data/plot3d.h"
 #include "plot/data/plot_request.h"
 #include "plot/data/surface_records.h"
 #include "plot/data/table.h"
+#include "plot/language/eval.h"
 #include "plot/language/set.h"
+#include "plot/language/set_geometry.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/term.h"
@@ -202,6 +207,46 @@ TEST_F(Splot, ParametricTripleIsOneDrawnRecordOfThree) {
   EXPECT_EQ(ErrorOf(unfinished.run), "parametric function not fully specified");
 }
 
+TEST_F(Splot, ListEdgeCases) {
+  // A definition runs once per pass; the function sees the second value.
+  auto const twice = Run3d({"k = 0", "set samples 2, 2", "set isosamples 2, 2", "splot k = k + 1, k + 0*x notitle"},
+                           [] {
+                             auto const* k = zplot::get_udv_by_name("k");
+                             return std::to_string(k->udv_value.v.int_val) + " " +
+                                    std::to_string(zplot::first_3dplot->iso_curves->points[0].z);
+                           });
+  ASSERT_TRUE(twice.run.ok) << twice.run.diagnostics;
+  EXPECT_EQ(twice.records, "2 2.000000");
+
+  // Lines always take part in hidden-line removal; the number 3 titles by
+  // the header of column 3.
+  std::string const file = Data("header.dat", "a b c\n1 2 3\n4 5 6\n");
+  auto const options = Run3d({"splot " + file + " with lines nohidden3d title 3, " + file + " with points nohidden3d"},
+                             [] {
+                               auto const* sp = zplot::first_3dplot;
+                               return std::to_string(sp->no_hidden3d) + std::to_string(sp->next->no_hidden3d) + " " +
+                                      (sp->title ? sp->title : "-");
+                             });
+  ASSERT_TRUE(options.run.ok) << options.run.diagnostics;
+  EXPECT_EQ(options.records, "01 c");
+
+  // replot runs the splot again; its text is the last plot.
+  auto const again = Run3d({"set samples 2, 2", "set isosamples 2, 2", "splot [0:1][0:1] x*y notitle", "replot"}, [] {
+    auto const* v = zplot::get_udv_by_name("GPVAL_LAST_PLOT");
+    return std::string(v && v->udv_value.type == zplot::STRING ? v->udv_value.v.string_val : "-");
+  });
+  ASSERT_TRUE(again.run.ok) << again.run.diagnostics;
+  EXPECT_EQ(again.records, "splot [0:1][0:1] x*y notitle");
+  std::string const& out = again.run.output;
+  EXPECT_NE(out.find("# Surface 0 of 1 surfaces"), out.rfind("# Surface 0 of 1 surfaces")) << out;
+
+  // "reset" lets the records go.
+  auto const reset = Run3d({"splot [0:1][0:1] x*y notitle", "reset"},
+                           [] { return std::to_string(Count(zplot::first_3dplot) + zplot::plot3d_num); });
+  ASSERT_TRUE(reset.run.ok) << reset.run.diagnostics;
+  EXPECT_EQ(reset.records, "0");
+}
+
 TEST_F(Splot, DataBlocksAndScanLines) {
   std::string const blocks = Data("blocks.dat", "1 1 1\n2 1 2\n\n\n1 2 3\n\n\n1 3 5\n2 3 6\n");
   auto const r = Run3d({"splot " + blocks + " title 'b' with lines"}, [] {
@@ -242,6 +287,21 @@ TEST_F(Splot, DataBlocksAndScanLines) {
   auto const hidden = Run3d({"set hidden3d", "splot " + grid + " notitle"}, [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(hidden.run.ok) << hidden.run.diagnostics;
   EXPECT_EQ(hidden.records, "3: 0,1,4,i 1,1,5,i 2,1,6,i\n3: 0,0,1,i 1,0,2,i 2,0,3,i\n");
+}
+
+TEST_F(Splot, ScanLinesGrowBeforeEveryWrite) {
+  // The first scan line has room for `samples` points; a missing value or a
+  // skipped vectors line at a full line writes only after it grew.
+  std::string const missing = Data("missing.dat", "1 1 1\n2 2 2\n? ? ?\n3 3 3\n");
+  auto const r = Run3d({"set samples 2, 2", "set datafile missing '?'", "splot " + missing + " notitle"},
+                       [] { return Curves(zplot::first_3dplot); });
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.records, "4: 1,1,1,i 2,2,2,i 0,0,0,u 3,3,3,i\n");
+  std::string const vectors = Data("skipped.dat", "0 0 0 1 1 1\n1 1 1 1 1 1\n5 5 5\n? ? ? ? ? ?\n2 2 2 1 1 1\n");
+  auto const v = Run3d({"set samples 2, 2", "set datafile missing '?'", "splot " + vectors + " with vectors notitle"},
+                       [] { return Curves(zplot::first_3dplot).substr(0, 2); });
+  ASSERT_TRUE(v.run.ok) << v.run.diagnostics;
+  EXPECT_EQ(v.records, "3:");
 }
 
 TEST_F(Splot, CartesianColumnCounts) {
@@ -387,6 +447,42 @@ TEST_F(Splot, ContoursOfAGriddedSurface) {
   EXPECT_NE(r.run.output.find("\n# Contour 0, label: "), std::string::npos) << r.run.output;
 }
 
+TEST_F(Splot, ContourLinesInTheTable) {
+  zplot::engine_session session;
+  ASSERT_TRUE(session.fresh_state().ok);
+  zplot::term = &gTerm;
+  ASSERT_TRUE(session.run_lines({"set table", "set samples 2, 2", "set isosamples 2, 2", "unset surface",
+                                 "splot [0:1][0:1] x+y notitle"})
+                  .ok);
+  auto const r = session.run([] {
+    // Two lines of one level, then a second level, as contour() chains them.
+    zplot::contour_line* chain = nullptr;
+    for (int n : {2, 1, 1}) {
+      auto* const line = new (std::malloc(sizeof(zplot::contour_line))) zplot::contour_line();
+      line->coords = static_cast<zplot::coordinate*>(std::calloc(2, sizeof(zplot::coordinate)));
+      line->num_pts = 2;
+      line->coords[1].x = n;
+      line->coords[1].y = 0.5;
+      line->coords[0].z = line->coords[1].z = n;
+      line->next = chain;
+      chain = line;
+    }
+    chain->new_level = true;
+    std::snprintf(chain->label, sizeof chain->label, "%s", " 1");
+    chain->next->next->new_level = true;
+    std::snprintf(chain->next->next->label, sizeof chain->label, "%s", " 2");
+    zplot::first_3dplot->contours = chain;
+    zplot::draw_contour = 1;
+    zplot::print_3dtable(1);
+  });
+  zplot::term = nullptr;
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.output,
+            "\n# Surface 0 of 1 surfaces\n"
+            "\n# Contour 0, label:  1\n 0  0  1 \n 1  0.5  1 \n\n 0  0  1 \n 1  0.5  1 \n\n"
+            "\n# Contour 1, label:  2\n 0  0  2 \n 2  0.5  2 \n\n");
+}
+
 // The Part's weighted averages written out in numpy, and scipy's thin-plate
 // spline with a linear polynomial, at the grid points.
 constexpr char kGridding[] = R"PY(
@@ -444,6 +540,7 @@ TEST_F(Splot, GriddingModesAgainstNumpyAndScipy) {
     std::istringstream curves(r.records);
     for (std::string c; std::getline(curves, c) && c.rfind("3:", 0) == 0;) got += c + "\n";
     SCOPED_TRACE(mode);
+    // Box leaves grid points with no data near undefined: 0/0 fails the band test.
     ExpectSameNumbers(got, expected, mode == "splines" ? 1e-8 : 1e-13);
   };
   while (std::getline(lines, line)) {
