@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,19 @@ TEST_F(Splot, ParametricTripleIsOneDrawnRecordOfThree) {
   EXPECT_NE(r.run.output.find("# Surface 0 of 1 surfaces\n\n# Curve title: \"p\""), std::string::npos);
   EXPECT_EQ(r.run.output.find("Surface 1"), std::string::npos);
 
+  // Only the z function stores colour values.
+  auto const colours = Run3d({"set parametric", "set pm3d implicit", "set samples 2, 2", "set isosamples 2, 2",
+                              "splot [0:1][0:1] u+10, v+20, u+v+30 notitle"},
+                             [] {
+                               auto const* z = zplot::first_3dplot;
+                               auto const* x = z->next;
+                               return std::to_string(z->iso_curves->points[1].ylow) + " " +
+                                      std::to_string(x->iso_curves->points[1].ylow) + " " +
+                                      std::to_string(x->next->iso_curves->points[1].ylow);
+                             });
+  ASSERT_TRUE(colours.run.ok) << colours.run.diagnostics;
+  EXPECT_EQ(colours.records, "31.000000 0.000000 0.000000");
+
   auto const unfinished = Run3d({"set parametric", "splot u, v"});
   EXPECT_EQ(ErrorOf(unfinished.run), "parametric function not fully specified");
 }
@@ -346,6 +360,21 @@ cyl = [(r*np.cos(np.radians(t)), r*np.sin(np.radians(t)), f) for t, f, r in rows
 print(show(sph) + "CUT\n" + show(cyl), end="")
 )PY";
 
+TEST_F(Splot, NumbersInTheSetLocaleOnThisThreadOnly) {
+  std::string const file = Data("comma.dat", "1,5;2;3,25\n");
+  std::string const before = std::setlocale(LC_NUMERIC, nullptr);
+  std::string during;
+  auto const r = Run3d({"set decimalsign locale 'de_DE.UTF-8'", "set datafile separator ';'", "splot " + file + " notitle"},
+                       [&] {
+                         during = std::setlocale(LC_NUMERIC, nullptr);
+                         return Curves(zplot::first_3dplot);
+                       });
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_EQ(r.records, "1: 1.5,2,3.25,i\n");
+  EXPECT_EQ(during, before);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
+}
+
 TEST_F(Splot, SphericalAndCylindricalAgainstNumpy) {
   std::string const file = Data("angles.dat", "30 45 2\n-120 10 0.5\n200 -60 3\n");
   std::string const expected = Python(mDir, kMappings);
@@ -371,10 +400,13 @@ TEST_F(Splot, LogZZeroIsOutOfRangeAndNegativeUndefined) {
     std::string s;
     for (int i = 0; i < c.p_count; ++i)
       s += std::string(1, Letter(c.points[i].type)) + (c.points[i].z == -zplot::HUGE_COORD ? "-H " : " ");
-    return s + std::to_string(c.points[0].z);
+    auto const& z = zplot::axis_array[zplot::FIRST_Z_AXIS];
+    return s + std::to_string(c.points[0].z) + " [" + std::to_string(z.min) + ":" + std::to_string(z.max) + "]";
   });
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
-  EXPECT_EQ(r.records, "i o-H u i 2.000000");
+  // The autoscaled range follows the values in user units, [10:100], then
+  // goes into the axis's units.
+  EXPECT_EQ(r.records, "i o-H u i 2.000000 [1.000000:2.000000]");
   // Printed in user units again.
   EXPECT_NE(r.run.output.find("\n 0  0  100 i\n 1  0  0 o\n"), std::string::npos) << r.run.output;
 }
