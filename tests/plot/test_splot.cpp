@@ -471,12 +471,18 @@ TEST_F(Splot, ContoursOfAGriddedSurface) {
   ASSERT_TRUE(warned.run.ok) << warned.run.diagnostics;
   EXPECT_NE(warned.run.diagnostics.find("Cannot contour non grid data. Please use \"set dgrid3d\"."),
             std::string::npos);
+  // The plane x + y at level 1 crosses its one grid cell on the diagonal.
+  auto const plane = Run3d({"set contour", "set cntrparam levels discrete 1", "set isosamples 2, 2",
+                            "set samples 2, 2", "unset surface", "splot [0:1][0:1] x+y title 'p'"});
+  if (ErrorOf(plane.run).find("not available in this build") != std::string::npos)
+    GTEST_SKIP() << "contouring is not built yet: " << ErrorOf(plane.run);
+  ASSERT_TRUE(plane.run.ok) << plane.run.diagnostics;
+  EXPECT_EQ(plane.run.output, "\n# Surface 0 of 1 surfaces\n\n# Curve title: \"p\"\n# Contour 0, label:        1\n"
+                              " 1  0  1 \n 0  1  1 \n\n");
   auto const r = Run3d({"set contour", "set cntrparam levels discrete 1", "set dgrid3d 5,5",
                         "splot " + scattered + " notitle"});
-  if (ErrorOf(r.run).find("not available in this build") != std::string::npos)
-    GTEST_SKIP() << "contouring is not built yet: " << ErrorOf(r.run);
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
-  EXPECT_NE(r.run.output.find("\n# Contour 0, label: "), std::string::npos) << r.run.output;
+  EXPECT_NE(r.run.output.find("\n# Contour 0, label:        1\n"), std::string::npos) << r.run.output;
 }
 
 TEST_F(Splot, ContourLinesInTheTable) {
