@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "plot/data/plot_records.h"
@@ -51,6 +53,26 @@ struct DataPlot {
   DataPlot(DataPlot const&) = delete;
   DataPlot& operator=(DataPlot const&) = delete;
   zplot::curve_points* const plot;
+};
+
+// A scratch file for the process (in TMPDIR, else /tmp), removed when it
+// ends; an empty path when none could be made.
+struct ScratchFile {
+  explicit ScratchFile(char const* prefix) {
+    char const* const tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    int const fd = mkstemp(name.data());
+    if (fd >= 0) {
+      close(fd);
+      path = name;
+    }
+  }
+  ~ScratchFile() {
+    if (!path.empty()) unlink(path.c_str());
+  }
+  ScratchFile(ScratchFile const&) = delete;
+  ScratchFile& operator=(ScratchFile const&) = delete;
+  std::string path;
 };
 
 // Puts a line into the input buffer and scans it (inside a run).

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz/PlotFuzz.h"
 #include "plot/data/datafile.h"
@@ -16,25 +15,8 @@
 
 namespace {
 
-// One scratch file for the process, removed when it ends.
-struct ScratchFile {
-  ScratchFile() {
-    char const* const tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/zr-fuzz-datafile-XXXXXX";
-    int const fd = mkstemp(name.data());
-    if (fd >= 0) {
-      close(fd);
-      path = name;
-    }
-  }
-  ~ScratchFile() {
-    if (!path.empty()) unlink(path.c_str());
-  }
-  std::string path;
-};
-
 std::string const& DataPath() {
-  static ScratchFile const file;
+  static zrfuzz::ScratchFile const file("zr-fuzz-datafile");
   return file.path;
 }
 

@@ -13,7 +13,7 @@ namespace zplot {
 
 struct at_type;
 union argument;
-struct curve_points;
+struct plot_header;
 struct udf_entry;
 
 // Field separator of data files; 0 means blanks and tabs.
@@ -110,7 +110,7 @@ LT_HIDDEN extern bool evaluate_inside_using;
 // Parses the data-source options at the cursor and opens `name` ("" reuses
 // the previous name). Returns the count of column specifications, or -1
 // when the source cannot be read (a warning was given).
-LT_HIDDEN int df_open(char const* name, int max_using, curve_points* plot);
+LT_HIDDEN int df_open(char const* name, int max_using, plot_header* plot);
 LT_HIDDEN void df_close();
 // The next line's values into v (at least 7 entries): a count or a df_result.
 LT_HIDDEN int df_readline(double* v, int max);
@@ -121,7 +121,7 @@ LT_HIDDEN int expect_string(char column);
 // On "col$umnheader" after "title": the column whose header titles the plot.
 LT_HIDDEN int df_set_key_title_columnhead(int plot_type);
 // Hands the header's title to the plot, unless the user gave one.
-LT_HIDDEN void df_set_key_title(curve_points* plot);
+LT_HIDDEN void df_set_key_title(plot_header* plot);
 
 // The next line without its newline, or null at the end.
 LT_HIDDEN char* df_gets();

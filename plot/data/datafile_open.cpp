@@ -60,7 +60,7 @@ char* df_tokens[MAXDATACOLS] = {};
 bool evaluate_inside_using = false;
 
 FILE* data_fp = nullptr;
-curve_points* df_current_plot = nullptr;
+plot_header* df_current_plot = nullptr;
 int df_max_using = MAXDATACOLS;
 char* df_format = nullptr;
 bool fast_columns = true;
@@ -100,7 +100,7 @@ void initialize_use_spec() {
   df_no_use_specs = 0;
 }
 
-void ResetSelection(curve_points* plot) {
+void ResetSelection(plot_header* plot) {
   df_lower_index = 0;
   df_upper_index = INT_MAX;
   df_index_step = 1;
@@ -306,7 +306,7 @@ void ParseUsing(int max_using) {
   }
 }
 
-void ParseOptions(int max_using, curve_points* plot) {
+void ParseOptions(int max_using, plot_header* plot) {
   bool seen_index = false, seen_every = false, seen_thru = false, seen_using = false, seen_binary = false,
        seen_matrix = false;
   while (!END_OF_COMMAND()) {
@@ -408,7 +408,7 @@ void df_restore_locale() {
 
 bool df_source_open() { return gSourceOpen; }
 
-int df_open(char const* name, int max_using, curve_points* plot) {
+int df_open(char const* name, int max_using, plot_header* plot) {
   int const name_token = c_token > 0 ? c_token - 1 : NO_CARET;
   fast_columns = true;
   df_close();
@@ -528,13 +528,14 @@ int df_set_key_title_columnhead(int plot_type) {
   return column_for_key_title;
 }
 
-void df_set_key_title(curve_points* plot) {
+void df_set_key_title(plot_header* plot) {
   if (!df_key_title || !plot) return;
-  if (plot->plot_style == HISTOGRAMS && histogram_opts.type == 2) {
+  if (!plot->is_surface && plot->plot_style == HISTOGRAMS && histogram_opts.type == 2) {
     // Column-stacked histograms name their columns along x instead.
     std::unique_ptr<char, decltype(&std::free)> const text(df_key_title, &std::free);
     df_key_title = nullptr;
-    add_tic_user(FIRST_X_AXIS, text.get(), static_cast<double>(plot->histogram_sequence), -1);
+    int const sequence = static_cast<curve_points*>(plot)->histogram_sequence;
+    add_tic_user(FIRST_X_AXIS, text.get(), static_cast<double>(sequence), -1);
     return;
   }
   if ((plot->title && !plot->title_is_auto) || plot->title_is_suppressed) return;

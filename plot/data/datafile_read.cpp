@@ -192,7 +192,7 @@ void AddTicLabel(int i, double const* v) {
 
 void AddKeyEntry(int i) {
   owned_text text(df_parse_string_field(df_tokens[i]), &std::free);
-  curve_points* const plot = df_current_plot;
+  plot_header* const plot = df_current_plot;
   if (!plot) return;
   if (!plot->labels) plot->labels = new_text_label(-1);
   text_label* const entry = static_cast<text_label*>(gp_alloc(sizeof(text_label), "key entry"));

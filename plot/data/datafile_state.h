@@ -9,10 +9,10 @@
 
 namespace zplot {
 
-struct curve_points;
+struct plot_header;
 
 LT_HIDDEN extern FILE* data_fp;
-LT_HIDDEN extern curve_points* df_current_plot;
+LT_HIDDEN extern plot_header* df_current_plot;
 LT_HIDDEN extern int df_max_using;  // the caller's max_using of df_open
 LT_HIDDEN extern char* df_format;   // owned; scanf format of text lines
 LT_HIDDEN extern bool fast_columns;

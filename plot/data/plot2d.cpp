@@ -156,6 +156,10 @@ void StoreColour(curve_points* plot, coordinate* p, coord_type extent_state) {
 
 }  // namespace
 
+void store_axis_value(int ax, double v, double* field, coord_type* s, bool noautoscale) {
+  StoreValue(ax, v, field, s, noautoscale, false);
+}
+
 void store2d_point(curve_points* plot, int i, double x, double y, double xlow, double xhigh, double ylow, double yhigh,
                    double width) {
   coordinate* const p = &plot->points[i];
@@ -257,25 +261,25 @@ void refresh_bounds(curve_points* first, int count) {
       if (axis_array[plot->x_axis].set_autoscale) plot_image_or_update_axes(plot, true);
       continue;
     }
-    axis& xa = axis_array[plot->x_axis];
-    axis& ya = axis_array[plot->y_axis];
-    auto const Check = [plot](axis& a, double v) {
-      if (!plot->noautoscale && a.set_autoscale) {
-        if ((a.set_autoscale & AUTOSCALE_MAX) && v > a.max) a.max = v;
-        if ((a.set_autoscale & AUTOSCALE_MIN) && v < a.min) a.min = v;
-        return true;
-      }
-      double const lo = a.min < a.max ? a.min : a.max;
-      double const hi = a.min < a.max ? a.max : a.min;
-      return v >= lo && v <= hi;
-    };
-    for (int i = 0; i < plot->p_count; ++i) {
-      coordinate& p = plot->points[i];
-      if (p.type == UNDEFINED) continue;
-      p.type = INRANGE;
-      if (!Check(xa, p.x) || !Check(ya, p.y)) p.type = OUTRANGE;
-    }
+    for (int i = 0; i < plot->p_count; ++i)
+      refresh_point(&plot->points[i], plot->x_axis, plot->y_axis, plot->noautoscale);
   }
+}
+
+void refresh_point(coordinate* p, int x_ax, int y_ax, bool noautoscale) {
+  if (p->type == UNDEFINED) return;
+  auto const Check = [noautoscale](axis& a, double v) {
+    if (!noautoscale && a.set_autoscale) {
+      if ((a.set_autoscale & AUTOSCALE_MAX) && v > a.max) a.max = v;
+      if ((a.set_autoscale & AUTOSCALE_MIN) && v < a.min) a.min = v;
+      return true;
+    }
+    double const lo = a.min < a.max ? a.min : a.max;
+    double const hi = a.min < a.max ? a.max : a.min;
+    return v >= lo && v <= hi;
+  };
+  p->type = INRANGE;
+  if (!Check(axis_array[x_ax], p->x) || !Check(axis_array[y_ax], p->y)) p->type = OUTRANGE;
 }
 
 namespace {

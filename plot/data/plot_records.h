@@ -28,8 +28,9 @@ struct coordinate {
 enum smooth_kind { SMOOTH_NONE = 0, SMOOTH_ACSPLINES, SMOOTH_BEZIER, SMOOTH_CSPLINES, SMOOTH_SBEZIER,
                    SMOOTH_UNIQUE, SMOOTH_FREQUENCY, SMOOTH_CUMULATIVE, SMOOTH_KDENSITY };
 
-struct curve_points {
-  curve_points* next = nullptr;
+// What a 2D and a 3D plot record share: the part the data-file reader reads
+// and sets (options, key titles, key entries).
+struct plot_header {
   int token = 0;
   int plot_type = FUNC;
   int plot_style = 0;
@@ -40,8 +41,13 @@ struct curve_points {
   bool noautoscale = false;
   lp_style_type lp_properties;
   arrow_style_type arrow_properties;
-  fill_style_type fill_properties;
   text_label* labels = nullptr;  // owned list; the first node is the style template
+  bool is_surface = false;       // a surface_points record, else a curve_points
+};
+
+struct curve_points : plot_header {
+  curve_points* next = nullptr;
+  fill_style_type fill_properties;
   int image_mode = 0;
   int image_failsafe = 0;
   filledcurves_opts filledcurves_options;

@@ -1,6 +1,7 @@
 #include "plot/data/plot_request.h"
 
 #include "plot/data/plot2d.h"
+#include "plot/data/plot3d.h"
 #include "plot/data/plot_records.h"
 #include "plot/language/reset_steps.h"
 
@@ -23,8 +24,10 @@ void FreePlotList() {
 reset_step const plot_list_reset(reset_kind::settings, reset_rank::plain, FreePlotList);
 
 void Standard(bool is_3d) {
-  if (is_3d) not_available("splot");
-  plot2d_request();
+  if (is_3d)
+    splot_request();
+  else
+    plot2d_request();
 }
 
 plot_request_handler gHandler = Standard;
@@ -47,7 +50,5 @@ void plot3drequest() {
   is_3d_plot = true;
   gHandler(true);
 }
-
-void refresh_3dbounds(surface_points*, int) { not_available("refresh"); }
 
 }  // namespace zplot

@@ -7,7 +7,7 @@
 
 namespace zplot {
 
-// The plot lists of the last plot and splot (splot stores nothing yet).
+// The plot lists of the last plot and splot.
 struct curve_points;
 struct surface_points;
 LT_HIDDEN extern curve_points* first_plot;
@@ -18,10 +18,9 @@ LT_HIDDEN extern surface_points* first_3dplot;
 LT_HIDDEN void plotrequest();
 LT_HIDDEN void plot3drequest();
 
-// The stand-in both requests run: called with the cursor after the command
-// word; it must leave the cursor at the end of its statement. The default
-// evaluates a plot list and ends splot with "splot is not available in this
-// build". Returns the
+// The handler both requests run (replaceable in tests): called with the
+// cursor after the command word; it must leave the cursor at the end of its
+// statement. The default evaluates the plot or splot list. Returns the
 // previous handler; null restores the default.
 using plot_request_handler = void (*)(bool is_3d);
 LT_HIDDEN plot_request_handler set_plot_request_handler(plot_request_handler handler);

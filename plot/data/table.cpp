@@ -106,6 +106,17 @@ void WritePoint(FILE* out, curve_points const* plot, coordinate const& p, int st
 
 }  // namespace
 
+void write_table_title(FILE* out, char const* text) { WriteTitle(out, text); }
+
+char table_state_letter(int type) { return StateLetter(static_cast<coord_type>(type)); }
+
+void end_table_output(FILE* out) {
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::clearerr(out);
+    os_error(NO_CARET, "Cannot write table output");
+  }
+}
+
 char* expand_newline(char const* text) {
   std::size_t const length = std::strlen(text);
   auto* const copy = static_cast<char*>(gp_alloc(2 * length + 1, "expand_newline"));
@@ -172,10 +183,7 @@ void print_table(curve_points* first, int count) {
     std::fputc('\n', out);
     if (std::ferror(out)) break;
   }
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::clearerr(out);
-    os_error(NO_CARET, "Cannot write table output");
-  }
+  end_table_output(out);
 }
 
 }  // namespace zplot

@@ -22,9 +22,6 @@ LT_HIDDEN int term_coord(double value);
 LT_HIDDEN int axis_map(int axis, double value);
 // The terminal ends of the axis for the page being drawn.
 LT_HIDDEN void axis_set_graphical_range(int axis, int low, int high);
-// Settles the colour axis before drawing: autoscaled ends not set by data
-// follow the z axis, both ends into internal units, min not above max.
-LT_HIDDEN void set_cbminmax();
 
 // Natural logarithm of the axis's base; 0 on a linear axis.
 LT_HIDDEN double axis_ln_base(int axis);
@@ -39,6 +36,9 @@ LT_HIDDEN void axis_checked_extend_empty_range(int axis, char const* message);
 // After the data are read: a reversed range swapped back, then both ends
 // into internal units (an end of 0 or less on a log axis is an error).
 LT_HIDDEN void axis_revert_and_unlog_range(int axis);
+// The colour axis settled before drawing: autoscaled ends left empty take
+// the z range's, both are checked for a log axis, a reversed pair swapped.
+LT_HIDDEN void set_cbminmax();
 // The live ends back in user units as the write-back range.
 LT_HIDDEN void set_writeback_min(int axis);
 LT_HIDDEN void set_writeback_max(int axis);
