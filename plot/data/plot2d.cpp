@@ -543,18 +543,7 @@ void CompleteOptions(curve_points* plot, plot_list& list, given_options const& g
     }
     plot->lp_properties = plot->arrow_properties.lp_properties;
   } else if (!set_lpstyle) {
-    lp_style_type& lp = plot->lp_properties;
-    lp = lp_style_type();
-    lp.l_type = list.line_num;
-    lp.l_width = 1.0;
-    lp.p_type = list.point_num;
-    lp.p_size = pointsize;
-    if (prefer_line_styles) lp_use_properties(&lp, list.line_num + 1);
-    lp_parse(&lp, true, point_style);
-    if (!END_OF_COMMAND() && isanumber(c_token)) {
-      lp.l_type = lp.p_type = style_index(int_expression());
-      if (!END_OF_COMMAND() && isanumber(c_token)) lp.p_type = style_index(int_expression());
-    }
+    parse_element_lp(&plot->lp_properties, list.line_num, list.point_num, point_style);
   }
   if (point_style) plot->lp_properties.pointflag = 1;
   if (plot->plot_type == FUNC && plot->lp_properties.p_size == PTSZ_VARIABLE) plot->lp_properties.p_size = 1.0;
@@ -1390,6 +1379,20 @@ void plot2d_request() {
   }
   safe_strncpy(c_dummy_var[0], dummy[0] ? dummy : set_dummy_var[0], MAX_ID_LEN);
   eval_plots();
+}
+
+void parse_element_lp(lp_style_type* lp, int line_num, int point_num, bool point_style) {
+  *lp = lp_style_type();
+  lp->l_type = line_num;
+  lp->l_width = 1.0;
+  lp->p_type = point_num;
+  lp->p_size = pointsize;
+  if (prefer_line_styles) lp_use_properties(lp, line_num + 1);
+  lp_parse(lp, true, point_style);
+  if (!END_OF_COMMAND() && isanumber(c_token)) {
+    lp->l_type = lp->p_type = style_index(int_expression());
+    if (!END_OF_COMMAND() && isanumber(c_token)) lp->p_type = style_index(int_expression());
+  }
 }
 
 }  // namespace zplot

@@ -29,5 +29,9 @@ LT_HIDDEN void refresh_point(coordinate* p, int x_axis, int y_axis, bool noautos
 
 // The 2D plot request (the cursor just after "plot").
 LT_HIDDEN void plot2d_request();
+// An element's line and point properties when it names no line style: the
+// list's next line and point types, then whatever the element gives
+// ("lc 3", "pt 7", or the old "with lines 2 3").
+LT_HIDDEN void parse_element_lp(lp_style_type* lp, int line_num, int point_num, bool point_style);
 
 }  // namespace zplot

@@ -250,18 +250,7 @@ void CompleteOptions(surface_points* sp, splot_list& list, given_options const& 
       arrow_parse(&sp->arrow_properties, true);
       sp->lp_properties = sp->arrow_properties.lp_properties;
     } else {
-      lp_style_type& lp = sp->lp_properties;
-      lp = lp_style_type();
-      lp.l_type = list.line_num;
-      lp.l_width = 1.0;
-      lp.p_type = list.point_num;
-      lp.p_size = pointsize;
-      if (prefer_line_styles) lp_use_properties(&lp, list.line_num + 1);
-      lp_parse(&lp, true, point_style);
-      if (!END_OF_COMMAND() && isanumber(c_token)) {
-        lp.l_type = lp.p_type = style_index(int_expression());
-        if (!END_OF_COMMAND() && isanumber(c_token)) lp.p_type = style_index(int_expression());
-      }
+      parse_element_lp(&sp->lp_properties, list.line_num, list.point_num, point_style);
     }
   }
   if (point_style) sp->lp_properties.pointflag = 1;
