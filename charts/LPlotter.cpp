@@ -36,6 +36,10 @@ std::vector<std::string> ScriptLines(LString const& script) {
   return lines;
 }
 
+std::wstring Wide(std::string const& utf8) {
+  return ConvertUTF8ToString(utf8.data(), static_cast<unsigned long>(utf8.size()));
+}
+
 }  // namespace
 
 std::string CutUtf8(std::wstring const& text, std::size_t limit) {
@@ -64,7 +68,6 @@ void LPlotter::SetWriteFolder(std::wstring const& folder) {
 }
 
 void LPlotter::Execute(LString const& script) {
-  mLastError.clear();
   std::vector<std::string> const lines = ScriptLines(script);
   LFont const& font = mDC.get_Font();
   cairo_t* const cr = mDC.get_Target();
@@ -93,7 +96,9 @@ void LPlotter::Execute(LString const& script) {
   session.fresh_state();
   zplot::run_result const result = session.run_script(lines);
   if (moved) cairo_restore(cr);
-  if (result.failed()) mLastError = ConvertUTF8ToString(result.error.data(), static_cast<unsigned long>(result.error.size()));
+  mLastError = Wide(result.error);
+  mLastDiagnostics = Wide(result.diagnostics);
+  mLastOutput = Wide(result.output);
 }
 
 }  // namespace LT

@@ -29,6 +29,10 @@ class LT_EXPORT LPlotter {
   // The message of the error that ended the last Execute; empty when it
   // ended normally.
   std::wstring const& get_LastError() const { return mLastError; }
+  // What the last Execute printed (errors, warnings, print, show) and what
+  // it wrote to the engine's output (text terminals, tables).
+  std::wstring const& get_LastDiagnostics() const { return mLastDiagnostics; }
+  std::wstring const& get_LastOutput() const { return mLastOutput; }
 
   // Process-wide, taken under the plot lock: the wall-clock budget of each
   // run (default 60 s), and the folder scripts may write files into
@@ -40,6 +44,8 @@ class LT_EXPORT LPlotter {
   LCairoDC& mDC;
   LRect mBox;
   std::wstring mLastError;
+  std::wstring mLastDiagnostics;
+  std::wstring mLastOutput;
 };
 
 // The family name as the engine keeps it: UTF-8, at most `limit` bytes,
