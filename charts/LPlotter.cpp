@@ -8,6 +8,7 @@
 #include "LT/LCairoDC.h"
 #include "LT/LFont.h"
 #include "LT/LUnicode.h"
+#include "charts/ChartUtf8.h"
 #include "plot/language/engine_session.h"
 
 namespace LT {
@@ -29,8 +30,7 @@ std::vector<std::string> ScriptLines(LString const& script) {
   while (start < script.size()) {
     std::size_t end = script.find(L'\n', start);
     if (end == std::wstring::npos) end = script.size();
-    std::vector<char> const bytes = ConvertStringToUTF8(script.substr(start, end - start));
-    lines.emplace_back(bytes.data(), bytes.size());
+    lines.push_back(zschart::Utf8(script.substr(start, end - start)));
     start = end + 1;
   }
   return lines;
@@ -43,14 +43,14 @@ std::wstring Wide(std::string const& utf8) {
 }  // namespace
 
 std::string CutUtf8(std::wstring const& text, std::size_t limit) {
-  std::vector<char> const bytes = ConvertStringToUTF8(text);
+  std::string const bytes = zschart::Utf8(text);
   std::size_t n = bytes.size();
   if (n > limit) {
     n = limit;
     // Back up over continuation bytes to the start of the cut character.
     while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
   }
-  return std::string(bytes.data(), n);
+  return bytes.substr(0, n);
 }
 
 LPlotter::LPlotter(LCairoDC& dc, int width, int height) : mDC(dc), mBox(0, 0, width, height) {}

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "LT/LUnicode.h"
+#include "charts/ChartUtf8.h"
 #include "charts/zsChartData.h"
 #include "controls/ZControlFactory.h"
 #include "controls/ZControlTypes.h"
@@ -19,8 +19,7 @@ ZControl_Chart::ZControl_Chart(I_ZControlReport& report, PropertyMap& properties
 
 ZControl_Chart::~ZControl_Chart() {
   for (std::wstring const& name : mTempFiles) {
-    std::vector<char> const path = LT::ConvertStringToUTF8(name);
-    std::remove(std::string(path.data(), path.size()).c_str());
+    std::remove(zschart::Utf8(name).c_str());
   }
 }
 
@@ -53,5 +52,5 @@ LT::LString const& ZControl_Chart::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const
 }
 
 void ZControl_Chart::OnScriptError(std::wstring const& message) const {
-  get_Report().Log(LT::ELLogFlags(4), L"Chart script stopped: " + message);
+  get_Report().Log(LT::eLogFlag_Error, L"Chart script stopped: " + message);
 }

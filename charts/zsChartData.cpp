@@ -14,6 +14,7 @@
 #include "LT/LFont.h"
 #include "LT/LUnicode.h"
 #include "LT/zsControlProperties.h"
+#include "charts/ChartUtf8.h"
 #include "host/shared/hkrException.h"
 
 using LT::LContainer;
@@ -68,8 +69,7 @@ std::wstring StringConstant(std::wstring const& value) {
 }
 
 bool WriteAll(LString const& name, std::string const& text) {
-  std::vector<char> const path = LT::ConvertStringToUTF8(name);
-  std::string const cpath(path.data(), path.size());
+  std::string const cpath = zschart::Utf8(name);
   // The name was made for us, exclusively; never follow a link put there since.
   int const fd = open(cpath.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
@@ -139,8 +139,7 @@ std::string DataLine(std::vector<std::wstring const*> const& columns) {
       line += L" \"" + text + L"\"";
     }
   }
-  std::vector<char> const bytes = LT::ConvertStringToUTF8(line);
-  return std::string(bytes.data(), bytes.size());
+  return Utf8(line);
 }
 
 bool IsNumber(std::wstring const& text) {
@@ -207,9 +206,7 @@ zsChartData::zsChartData(I_ZControlReport* report, LT::I_LControl const& control
 
 zsChartData::~zsChartData() {
   for (std::wstring const& name : mTempFiles) {
-    std::vector<char> const path = LT::ConvertStringToUTF8(name);
-    std::string const cpath(path.data(), path.size());
-    std::remove(cpath.c_str());
+    std::remove(zschart::Utf8(name).c_str());
   }
 }
 
@@ -378,10 +375,10 @@ void zsChartData::LogFailedQuery(std::wstring const& query, std::wstring const& 
   std::wstring logged = query;
   for (wchar_t& c : logged)
     if (c == L'\n' || c == L'\r') c = 0x1F;
-  if (queryFirst) mReport->Log(LT::ELLogFlags(4), logged);
-  mReport->Log(LT::ELLogFlags(4), kCannotQuery);
-  if (!queryFirst) mReport->Log(LT::ELLogFlags(4), logged);
-  if (!failure.empty()) mReport->Log(LT::ELLogFlags(4), failure);
+  if (queryFirst) mReport->Log(LT::eLogFlag_Error, logged);
+  mReport->Log(LT::eLogFlag_Error, kCannotQuery);
+  if (!queryFirst) mReport->Log(LT::eLogFlag_Error, logged);
+  if (!failure.empty()) mReport->Log(LT::eLogFlag_Error, failure);
 }
 
 void zsChartData::WriteDataFile(LString const& name, std::wstring const& query, unsigned plotIndex) const {
@@ -429,7 +426,7 @@ std::wstring zsChartData::get_Data2D() const {
     LString const name = LT::GetTemporaryFileName();
     if (name.empty()) {
       // Without a file the clause would read the previous plot's file again.
-      if (mReport) mReport->Log(LT::ELLogFlags(4), L"Cannot create a data file to draw chart");
+      if (mReport) mReport->Log(LT::eLogFlag_Error, L"Cannot create a data file to draw chart");
       continue;
     }
     mTempFiles.push_back(name);
