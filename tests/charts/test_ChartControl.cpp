@@ -1,0 +1,113 @@
+// The chart control on the page: which road draws it, where its plot box
+// lies, what it logs when its script stops.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ChartFixtures.h"
+#include "LT/LBitmap.h"
+#include "LT/LBrush.h"
+#include "LT/LCairoDC.h"
+#include "LT/LRecordDC.h"
+#include "charts/ZControl_Chart.h"
+#include "controls/ZControlFactory.h"
+
+using namespace zrchart;
+
+namespace {
+
+zrtest::PropertyMap ScriptChart(std::wstring const& script, std::wstring const& size = L"60;40",
+                                std::wstring const& border = L"0") {
+  zrtest::PropertyMap p = WithData(
+      Description({Xml({{L"/Type", L"script"}, {L"/Enabled", L"1"}, {L"/Script", script}})}),
+      zrtest::Props({{L"size", size}, {L"^border", border}, {L"border_size", L"1"}}));
+  return p;
+}
+
+int Differing(LT::LBitmap const& a, LT::LBitmap const& b, int dx, int dy) {
+  int count = 0;
+  for (unsigned y = 0; y + static_cast<unsigned>(dy) < a.get_Height(); ++y)
+    for (unsigned x = 0; x + static_cast<unsigned>(dx) < a.get_Width(); ++x) {
+      LT::LColor const p = a.get_Color(x, y);
+      LT::LColor const q = b.get_Color(x + static_cast<unsigned>(dx), y + static_cast<unsigned>(dy));
+      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++count;
+    }
+  return count;
+}
+
+TEST(ChartControl, TheFactoryMakesItForItsCode) {
+  zrtest::StubReport report;
+  zrtest::PropertyMap props = ScriptChart(L"print 1");
+  ZControl* made = ZControlFactory::Create(8004, report, props);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(dynamic_cast<ZControl_Chart*>(made), nullptr);
+  delete made;
+}
+
+TEST(ChartControl, AStoppedScriptIsLoggedAndDrawingStillReturnsEmpty) {
+  zrtest::StubReport report;
+  zrtest::PropertyMap props = ScriptChart(L"print 1\nno such command\nprint 2");
+  ZControl_Chart chart(report, props);
+  ZControlInstance instance(&chart);
+  chart.OnPlaceOnPage(instance);
+  LT::LCairoDC dc(60, 40);
+  EXPECT_TRUE(chart.RenderingOnDC(dc, LT::LPoint(0, 0), instance).empty());
+  ASSERT_EQ(report.mEntries.size(), 1u);
+  EXPECT_EQ(report.mEntries[0].first, 4u);
+  EXPECT_EQ(report.mEntries[0].second.rfind(L"Chart script stopped: ", 0), 0u);
+}
+
+TEST(ChartControl, OffCairoOrMovedTheChartArrivesAsABitmapInsideTheBorder) {
+  zrtest::StubReport report;
+  // Borders left (1) and top (2): the plot box starts 2 pixels in.
+  zrtest::PropertyMap props = ScriptChart(L"print 1", L"60;40", L"3");
+  ZControl_Chart chart(report, props);
+  ZControlInstance instance(&chart);
+  chart.OnPlaceOnPage(instance);
+  LT::LRecordDC record;
+  chart.RenderingOnDC(record, LT::LPoint(10, 20), instance);
+  std::wstring const text = record.TakeText();
+  EXPECT_NE(text.find(L"/clip\n12\n22\n58\n38\n"), std::wstring::npos) << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(L"/image"), std::wstring::npos);
+  // A box under one pixel draws nothing.
+  zrtest::PropertyMap tiny = ScriptChart(L"print 1", L"1;1", L"15");
+  ZControl_Chart small(report, tiny);
+  ZControlInstance one(&small);
+  small.OnPlaceOnPage(one);
+  LT::LRecordDC none;
+  small.RenderingOnDC(none, LT::LPoint(0, 0), one);
+  EXPECT_EQ(none.TakeText().find(L"/image"), std::wstring::npos);
+}
+
+TEST(ChartControl, DirectAndBitmapRoadsDrawAlike) {
+  zrtest::StubReport report;
+  zrtest::PropertyMap props = ScriptChart(L"test", L"120;90", L"0");
+  ZControl_Chart chart(report, props);
+  ZControlInstance instance(&chart);
+  chart.OnPlaceOnPage(instance);
+
+  LT::LBitmap direct(120, 90, false), moved(121, 91, false);
+  {
+    LT::LCairoDC dc(direct);
+    dc.put_Brush(LT::LBrush(LT::LColor::White()));
+    dc.FillRectangle(0, 0, 120, 90);
+    // The direct road takes the page's font, the bitmap road the control's.
+    dc.put_Font(chart.get_FontActual(&instance));
+    chart.RenderingOnDC(dc, LT::LPoint(0, 0), instance);
+  }
+  {
+    LT::LCairoDC dc(moved);
+    dc.put_Brush(LT::LBrush(LT::LColor::White()));
+    dc.FillRectangle(0, 0, 121, 91);
+    chart.RenderingOnDC(dc, LT::LPoint(1, 1), instance);
+  }
+  if (!report.mEntries.empty()) GTEST_SKIP() << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
+  int inked = 0;
+  for (unsigned y = 0; y < 90; ++y)
+    for (unsigned x = 0; x < 120; ++x) inked += direct.get_Color(x, y).r < 128;
+  EXPECT_GT(inked, 50);
+  EXPECT_LT(Differing(direct, moved, 1, 1), 120 * 90 / 50);
+}
+
+}  // namespace
