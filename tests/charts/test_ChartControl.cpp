@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "ChartFixtures.h"
 #include "LT/LBitmap.h"
 #include "LT/LBrush.h"
 #include "LT/LCairoDC.h"
+#include "LT/LDocumentDC.h"
 #include "LT/LRecordDC.h"
 #include "charts/ZControl_Chart.h"
 #include "controls/ZControlFactory.h"
@@ -108,6 +110,43 @@ TEST(ChartControl, DirectAndBitmapRoadsDrawAlike) {
     for (unsigned x = 0; x < 120; ++x) inked += direct.get_Color(x, y).r < 128;
   EXPECT_GT(inked, 50);
   EXPECT_LT(Differing(direct, moved, 1, 1), 120 * 90 / 50);
+}
+
+}  // namespace
+
+namespace {
+
+// A data chart straight onto a PDF page: its title, axis label and every
+// category as text. Skipped while plot drawing is a stand-in.
+TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
+  zrtest::StubReport report;
+  report.mCursor = zrtest::SqliteCursor(
+      "create table sales(amount, region); insert into sales values (3, 'North'), (5, 'South'), (4, 'East');",
+      "select amount, region from sales");
+  ASSERT_TRUE(report.mCursor);
+  std::wstring const labels = Xml({{L"/Title/Label", L"Sales by region"},
+                                   {L"/Title/Draw", L"1"},
+                                   {L"/Y/Label", L"Amount"},
+                                   {L"/Y/Draw", L"1"}});
+  zrtest::PropertyMap props = WithData(
+      Description({Xml({{L"/Enabled", L"1"}, {L"/Query", L"select amount, region from sales"}, {L"/Line2D", L"1"}})}),
+      zrtest::Props({{L"size", L"400;300"}, {L"labels", labels}}));
+  ZControl_Chart chart(report, props);
+  ZControlInstance instance(&chart);
+  chart.OnPlaceOnPage(instance);
+  LT::LPDF_DC pdf(400, 300);
+  chart.RenderingOnDC(pdf, LT::LPoint(0, 0), instance);
+  pdf.Finish();
+  for (auto const& entry : report.mEntries)
+    if (entry.second.find(L"not available in this build") != std::wstring::npos)
+      GTEST_SKIP() << "plot drawing is not available in this build";
+  ASSERT_TRUE(report.mEntries.empty()) << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
+  std::string const file = zrtest::TempDir() + "/chart.pdf";
+  std::ofstream(file, std::ios::binary).write(pdf.get_Data().data(), static_cast<std::streamsize>(pdf.get_Data().size()));
+  zrtest::CommandResult const text = zrtest::Run("pdftotext " + file + " -");
+  ASSERT_EQ(text.status, 0);
+  for (char const* word : {"Sales by region", "Amount", "North", "South", "East"})
+    EXPECT_NE(text.output.find(word), std::string::npos) << word << "\n" << text.output;
 }
 
 }  // namespace
