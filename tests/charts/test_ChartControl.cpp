@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ChartFixtures.h"
 #include "LT/LBitmap.h"
@@ -147,6 +149,38 @@ TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   ASSERT_EQ(text.status, 0);
   for (char const* word : {"Sales by region", "Amount", "North", "South", "East"})
     EXPECT_NE(text.output.find(word), std::string::npos) << word << "\n" << text.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Pages drawn on eight threads at once match the same pages drawn in turn.
+TEST(ChartControl, ChartsOnEightThreadsDrawAsInTurn) {
+  auto draw = [](int variant) {
+    zrtest::StubReport report;
+    zrtest::PropertyMap props =
+        ScriptChart(L"set title 'v" + std::to_wstring(variant) + L"'\ntest", L"90;70", L"0");
+    ZControl_Chart chart(report, props);
+    ZControlInstance instance(&chart);
+    chart.OnPlaceOnPage(instance);
+    LT::LBitmap page(100, 80, false);
+    LT::LCairoDC dc(page);
+    dc.put_Brush(LT::LBrush(LT::LColor::White()));
+    dc.FillRectangle(0, 0, 100, 80);
+    chart.RenderingOnDC(dc, LT::LPoint(5 + variant % 3, 5), instance);
+    return page;
+  };
+  std::vector<LT::LBitmap> inTurn;
+  for (int v = 0; v < 8; ++v) inTurn.push_back(draw(v));
+  std::vector<int> mismatches(8, 0);
+  std::vector<std::thread> threads;
+  for (int v = 0; v < 8; ++v)
+    threads.emplace_back([&, v] {
+      for (int i = 0; i < 4; ++i) mismatches[static_cast<std::size_t>(v)] += !draw(v).Equal(inTurn[static_cast<std::size_t>(v)]);
+    });
+  for (std::thread& t : threads) t.join();
+  for (int v = 0; v < 8; ++v) EXPECT_EQ(mismatches[static_cast<std::size_t>(v)], 0) << v;
 }
 
 }  // namespace
