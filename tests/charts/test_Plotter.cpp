@@ -70,6 +70,23 @@ TEST(Plotter, WritesAreRefusedUntilAFolderIsNamed) {
   EXPECT_FALSE(std::ifstream("/tmp/chart-print-refused").good());
 }
 
+TEST(Plotter, AWriteFolderOpensTheGateThereOnly) {
+  std::string const dir = zrtest::TempDir();
+  std::wstring const wdir(dir.begin(), dir.end());
+  LT::LPlotter::SetWriteFolder(wdir);
+  Outcome const inside = Execute(L"set print '" + wdir + L"/printed'\nprint 'it''s'\nunset print");
+  LT::LPlotter::SetWriteFolder(L"");
+  EXPECT_TRUE(inside.error.empty()) << std::string(inside.error.begin(), inside.error.end());
+  std::ifstream printed(dir + "/printed");
+  std::string line;
+  std::getline(printed, line);
+  // A doubled quote inside a single-quoted string is one quote: the form
+  // data-file names are written in.
+  EXPECT_EQ(line, "it's");
+  Outcome const closed = Execute(L"set print '" + wdir + L"/again'\nprint 1");
+  EXPECT_FALSE(std::ifstream(dir + "/again").good());
+}
+
 TEST(Plotter, ThreadsGetTheirOwnTexts) {
   std::vector<std::thread> threads;
   std::vector<std::wstring> seen(8);
