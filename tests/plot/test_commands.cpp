@@ -41,8 +41,8 @@ TEST(Commands, AbbreviationsPickTheFirstMatchingRow) {
       {{"se xyzzy"}, false, "\nse xyzzy;\n   ^\nline 0: Unrecognized option.  See 'help set'.\n\n"},
       {{"s x"}, false, "\ns x;\n^\nline 0: invalid command\n\n"},
       {{"re"}, true, ""},  // reread, with no file: nothing
-      // A plot, drawn on the start-up terminal (which has no page to draw on).
-      {{"p sin(x)"}, true, ""},
+      // A plot, drawn as a page of text.
+      {{"set terminal dumb", "p sin(x)", "set terminal cairo"}, true, ""},
       {{"h anything at all"}, true, ""},
       {{"xyzzy"}, false, "\nxyzzy;\n^\nline 0: invalid command\n\n"},
   });

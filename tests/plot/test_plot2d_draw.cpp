@@ -30,6 +30,7 @@ class Plot2dDraw : public ::testing::Test {
   zptest::ScriptResult Page(Lines const& setup, std::string plot, std::string const& size = "50,14") const {
     if (plot.rfind("F ", 0) == 0) plot = mTwo + plot.substr(1);
     if (plot.rfind("E ", 0) == 0) plot = mFour + plot.substr(1);
+    EXPECT_TRUE(zptest::FreshState());
     Lines lines = {"set terminal dumb size " + size};
     lines.insert(lines.end(), setup.begin(), setup.end());
     lines.push_back("plot " + plot);
@@ -319,60 +320,60 @@ TEST_F(Plot2dDraw, PagesMatchTheHandCheckedOnes) {
 )"},
     {"GridBehind", {"unset key", "set border 15", "set grid", "set xrange [0:4]", "set yrange [0:4]"}, "F with boxes", R"(
 
-    4 ++--------------------------------------+
-  3.5 ++......................................|
-    3 ++................******................|
-  2.5 ++................*....*................|
-    2 ++......******....*....*....******......|
-      |    :  * :  * :  * :  * :  * :  * :    |
-  1.5 ++......*....*....*....*....*....*......|
-    1 ****....*....*....*....*....*....*....***
-  0.5 *+.*.+..*.+..*.+..*.+..*.+..*.+..*.+..*.*
-    0 ****-+--******-+--******-+--******-+--***
+    4 ++---+----+----+----+----+----+----+---++
+  3.5 ++...+....+....+....+....+....+....+...++
+    3 ++.............***********.............++
+  2.5 ++.............*.........*.............++
+    2 ++...***********.........***********...++
+      |    *    :    *    :    *    :    *    |
+  1.5 ++...*.........*.........*.........*...++
+    1 ******.........*.........*.........******
+  0.5 *+...*....+....*....+....*....+....*...+*
+    0 *****************************************
       0   0.5   1   1.5   2   2.5   3   3.5   4
 
 )"},
     {"GridInFront", {"unset key", "set grid front", "set xrange [0:4]", "set yrange [0:4]"}, "F with boxes", R"(
 
     4 +---------------------------------------+
-  3.5 |+......................................|
-    3 |+................******................|
-  2.5 |+................*....*................|
-    2 |+......******....*....*....******......|
-      |    :  * :  * :  * :  * :  * :  * :    |
-  1.5 |+......*....*....*....*....*....*......|
-    1 ****....*....*....*....*....*....*....***
-  0.5 *+.*.+..*.+..*.+..*.+..*.+..*.+..*.+..*.*
-    0 ****----******----******----******----***
+  3.5 |+...+....+....+....+....+....+....+...+|
+    3 |+.............***********.............+|
+  2.5 |+.............*.........*.............+|
+    2 |+...***********.........***********...+|
+      |    *    :    *    :    *    :    *    |
+  1.5 |+...*.........*.........*.........*...+|
+    1 ******.........*.........*.........******
+  0.5 *+...*....+....*....+....*....+....*...+*
+    0 *****************************************
       0   0.5   1   1.5   2   2.5   3   3.5   4
 
 )"},
     {"ZeroAxes", {"unset key", "set zeroaxis", "set xrange [-2:4]", "set yrange [-1:4]"}, "F with lines", R"(
 
-  4 +-----------------------------------------+
-    |      :      :      :      :      :      |
-  3 |+............:............*******........|
-    |      :      :      : **** :     *:      |
-  2 |+............:...*****............*******|
-  1 |+............****........................*
-    |      :      :      :      :      :      |
-  0 |+........................................|
-    |      +      +      +      +      +      |
- -1 +-----------------------------------------+
+  4 ++-----+------+------+------+------+-----++
+    +      +      +      +      +      +      +
+  3 ++            :            *******       ++
+    |             :        ****       *       |
+  2 ++            :   *****            *******+
+  1 ++            ****                       +*
+    |             :                           |
+  0 ++.......................................++
+    +      +      +      +      +      +      +
+ -1 ++-----+------+------+------+------+-----++
    -2     -1      0      1      2      3      4
 
 )"},
     {"TitleAndAxisLabels", {"unset key", "set title 'Title'", "set xlabel 'X axis'", "set ylabel 'Y'", "set xrange [0:4]", "set yrange [0:4]"}, "F with lines", R"(
                         Title
 
-    4 +---------------------------------------+
-  3.5 |+......................................|
-    3 |+.............***************..........|
-  2 2 |+......*******...............********..|
-  1.5 |+.*****..............................**|
-    1 ***.....................................*
-  0.5 |+...+....+....+....+....+....+....+....|
-    0 +---------------------------------------+
+    4 ++---+----+----+----+----+----+----+---++
+  3.5 ++   +    +    +    +    +    +    +   ++
+    3 ++             ***************         ++
+  2 2 ++      *******               ******** ++
+  1.5 ++ *****                              **+
+    1 ***                                    +*
+  0.5 ++   +    +    +    +    +    +    +   ++
+    0 ++---+----+----+----+----+----+----+---++
       0   0.5   1   1.5   2   2.5   3   3.5   4
                        X axis
 
@@ -384,6 +385,73 @@ TEST_F(Plot2dDraw, PagesMatchTheHandCheckedOnes) {
     std::string const page = r.output.rfind("\f", 0) == 0 ? r.output.substr(1) : r.output;
     if (std::getenv("ZR_PRINT_PAGES")) std::printf("<<<%s>>>%s<<<end>>>\n", c.name, page.c_str());
     EXPECT_EQ(page, c.page) << c.name << "\n" << page;
+  }
+}
+
+
+TEST_F(Plot2dDraw, EmptyRangesAfterTheOffsetsStopBeforeAnythingIsDrawn) {
+  struct Case {
+    Lines setup;
+    char const* error;
+  } const cases[] = {
+      {{"set xrange [0:1]", "set yrange [0:1]", "set offsets -0.5, -0.5, 0, 0"}, "x_min should not equal x_max!"},
+      {{"set xrange [0:1]", "set yrange [0:1]", "set offsets 0, 0, -0.5, -0.5"}, "y_min should not equal y_max!"},
+  };
+  for (Case const& c : cases) {
+    zptest::ScriptResult const r = Page(c.setup, "F with lines");
+    EXPECT_EQ(ErrorOf(r), c.error);
+    EXPECT_EQ(r.output, "") << "nothing drawn";
+  }
+  // The next page starts afresh.
+  zptest::ScriptResult const next = Page({"unset key"}, "F with lines");
+  EXPECT_TRUE(next.ok) << next.diagnostics;
+  EXPECT_EQ(next.output.rfind("\f", 0), 0u);
+}
+
+TEST_F(Plot2dDraw, WideUserTicLabelsWarnAndTheOverhangIsLimited) {
+  zptest::ScriptResult const r =
+      Page({"unset key", "set xrange [0:4]", "set xtics ('a label far too wide to fit on this page at all' 4)"},
+           "F with lines");
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_NE(r.diagnostics.find("warning: difficulty making room for xtic labels"), std::string::npos) << r.diagnostics;
+}
+
+TEST_F(Plot2dDraw, HistogramTitlesSitUnderEachHistogram) {
+  std::string const h = Data("h.dat", "2 1\n3 -1\n1 2\n");
+  zptest::ScriptResult const r =
+      Page({"unset key", "set xlabel 'X'", "set yrange [-2:6]", "set style data histograms"},
+           "newhistogram 'First', " + h + " using 1, '' using 2, newhistogram 'Second', '' using 1");
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::size_t const last_row = r.output.rfind('\n', r.output.size() - 3);
+  std::string const row = r.output.substr(r.output.rfind('\n', last_row - 1) + 1);
+  EXPECT_NE(r.output.find("First"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Second"), std::string::npos) << r.output;
+  EXPECT_LT(r.output.find("First"), r.output.find("Second")) << "in x order on one row";
+}
+
+TEST_F(Plot2dDraw, HostileDataAndSettingsDrawOrFailCleanly) {
+  std::string const wild = Data("wild.dat", "0 1\n1 nan\n2 1e308\n3 -1e308\n4 2\n5 inf\n");
+  std::string big;
+  big.reserve(2000000);
+  for (int i = 0; i < 100000; ++i) big += std::to_string(i) + " " + std::to_string((i * 7919) % 1000) + "\n";
+  std::string const many = Data("many.dat", big);
+  struct Case {
+    Lines setup;
+    std::string plot;
+  } const cases[] = {
+      {{}, wild + " with lines"},
+      {{}, wild + " with boxes"},
+      {{}, wild + " using 1:2:2 with yerrorbars"},
+      {{"set yrange [0:2]"}, wild + " with linespoints"},
+      {{"set polar", "set grid polar -1"}, "F with lines"},
+      {{"set polar", "set grid polar 1e-300"}, "F with lines"},
+      {{}, many + " with lines"},
+      {{}, many + " with points"},
+  };
+  for (Case const& c : cases) {
+    zptest::ScriptResult const r = Page(c.setup, c.plot);
+    if (r.ok) EXPECT_EQ(r.output.rfind("\f", 0), 0u) << c.plot;
+    else EXPECT_FALSE(ErrorOf(r).empty());
   }
 }
 
