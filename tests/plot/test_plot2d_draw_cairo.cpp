@@ -193,4 +193,63 @@ TEST_F(Plot2dCairo, RotatedTicLabelsGetTheirRoom) {
   EXPECT_GT(turned.bounds.ybot, flat.bounds.ybot) << "rotated labels take more room below";
 }
 
+
+// ImageMagick's reading of one pixel's grey level (0 black, 255 white).
+std::vector<int> Grey(std::string const& png, std::vector<std::pair<double, double>> const& points) {
+  std::string format;
+  for (auto const& [x, y] : points)
+    format += "%[fx:int(255*p{" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) +
+              "}.intensity+0.5)]\\n";
+  auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
+  EXPECT_EQ(out.status, 0) << out.output;
+  std::vector<int> grey;
+  std::istringstream in(out.output);
+  int g = 0;
+  while (in >> g) grey.push_back(g);
+  grey.resize(points.size(), -1);
+  return grey;
+}
+
+TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
+  ZR_REQUIRE_TOOL("convert");
+  LT::LCairoDC dc(kWidth, kHeight);
+  cairo_t* cr = dc.get_Target();
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  // (3, 4) lies above the y range: the line is cut at y = 3.
+  Drawn const d = RunOn(cr, {"unset key", "unset border", "unset tics", "set xrange [0:4]", "set yrange [0:3]",
+                             "set style fill solid", "plot " + mData + " with lines lw 3 lc rgb 'black', " + mData +
+                                 " using ($1+0.5):(0.5):(0.4) with boxes lc rgb 'black'"});
+  ASSERT_TRUE(d.ok) << d.diagnostics;
+  unsigned char* data = nullptr;
+  unsigned size = 0;
+  dc.SaveToPNG(data, size);
+  std::string const png = mDir + "/page.png";
+  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
+  delete[] data;
+
+  zplot::bounding_box const& b = d.bounds;
+  auto px = [&](double x) { return (b.xleft + x * (b.xright - b.xleft) / 4.0) / kUnitsPerPixel; };
+  auto py = [&](double y) { return (d.t.YM - (b.ybot + y * (b.ytop - b.ybot) / 3.0)) / kUnitsPerPixel; };
+  std::vector<std::pair<double, double>> const on = {
+      {px(0.5), py(1.5)},   // middle of (0,0)-(1,3)
+      {px(1.5), py(2.0)},   // middle of (1,3)-(2,1)
+      {px(2.25), py(1.75)}, // a quarter along (2,1)-(3,4), inside
+      {px(0.5), py(0.25)},  // inside the first box
+      {px(3.5), py(0.25)},  // inside the last box
+  };
+  std::vector<int> const on_grey = Grey(png, on);
+  for (std::size_t i = 0; i < on.size(); ++i) EXPECT_LT(on_grey[i], 100) << i;
+  std::vector<std::pair<double, double>> const off = {
+      {px(2.9), py(3.0) - 8},  // where (2,1)-(3,4) would run above the border
+      {px(3.0), py(4.0) + 4},
+      {px(0.5), py(0.5) - 8},  // above the first box
+      {px(1.0) - 3, py(0.25)}, // between two boxes
+  };
+  std::vector<int> const off_grey = Grey(png, off);
+  for (std::size_t i = 0; i < off.size(); ++i) EXPECT_GT(off_grey[i], 200) << i;
+}
+
 }  // namespace
