@@ -468,12 +468,10 @@ void Write(int x, int y, char const* text, int hor, int vert, int angle, char co
 
 void WritePageTexts() {
   bounding_box const& b = plot_bounds;
-  int const V = static_cast<int>(term->v_char);
   int const half_v = static_cast<int>(term->v_char / 2);
   int const mid_y = (b.ybot + b.ytop) / 2;
   int const mid_x = (b.xleft + b.xright) / 2;
   auto offset = [](text_label const& l, double* x, double* y) { map_position_r(&l.offset, x, y, "doplot"); };
-  (void)V;
 
   if (text_label const& l = axis_label(FIRST_Y_AXIS); HasText(l)) {
     text_colour const c(l);

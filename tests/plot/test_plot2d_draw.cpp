@@ -422,8 +422,6 @@ TEST_F(Plot2dDraw, HistogramTitlesSitUnderEachHistogram) {
       Page({"unset key", "set xlabel 'X'", "set yrange [-2:6]", "set style data histograms"},
            "newhistogram 'First', " + h + " using 1, '' using 2, newhistogram 'Second', '' using 1");
   ASSERT_TRUE(r.ok) << r.diagnostics;
-  std::size_t const last_row = r.output.rfind('\n', r.output.size() - 3);
-  std::string const row = r.output.substr(r.output.rfind('\n', last_row - 1) + 1);
   EXPECT_NE(r.output.find("First"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Second"), std::string::npos) << r.output;
   EXPECT_LT(r.output.find("First"), r.output.find("Second")) << "in x order on one row";
