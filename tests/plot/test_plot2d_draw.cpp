@@ -448,8 +448,9 @@ TEST_F(Plot2dDraw, HostileDataAndSettingsDrawOrFailCleanly) {
   };
   for (Case const& c : cases) {
     zptest::ScriptResult const r = Page(c.setup, c.plot);
-    if (r.ok) EXPECT_EQ(r.output.rfind("\f", 0), 0u) << c.plot;
-    else EXPECT_FALSE(ErrorOf(r).empty());
+    // Each draws a page: undefined and far points are skipped or clipped.
+    EXPECT_TRUE(r.ok) << c.plot << ": " << r.diagnostics;
+    EXPECT_EQ(r.output.rfind("\f", 0), 0u) << c.plot;
   }
 }
 
