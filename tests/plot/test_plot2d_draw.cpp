@@ -454,4 +454,38 @@ TEST_F(Plot2dDraw, HostileDataAndSettingsDrawOrFailCleanly) {
   }
 }
 
+
+TEST_F(Plot2dDraw, ReplotAndRefreshDrawTheSamePage) {
+  EXPECT_TRUE(zptest::FreshState());
+  zptest::ScriptResult const first =
+      zptest::RunScript({"set terminal dumb size 50,14", "unset key", "plot " + mTwo + " with linespoints"});
+  ASSERT_TRUE(first.ok) << first.diagnostics;
+  zptest::ScriptResult const again = zptest::RunScript({"refresh"});
+  zptest::ScriptResult const replot = zptest::RunScript({"replot"});
+  EXPECT_EQ(again.output, first.output) << again.diagnostics;
+  EXPECT_EQ(replot.output, first.output) << replot.diagnostics;
+}
+
+TEST_F(Plot2dDraw, ACountOfZeroDrawsTheFrameAndTexts) {
+  EXPECT_TRUE(zptest::FreshState());
+  zptest::ScriptResult const r = zptest::RunScript({"set terminal dumb size 50,14", "set title 'Empty'",
+                                                    "set xrange [0:1]", "set yrange [0:1]", "plot for [i=1:0] i"});
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.output, "\f" R"(
+                        Empty
+
+    1 ++------+-------+-------+-------+------++
+      +       +       +       +       +       +
+  0.8 ++                                     ++
+  0.6 ++                                     ++
+      |                                       |
+  0.4 ++                                     ++
+  0.2 ++                                     ++
+      +       +       +       +       +       +
+    0 ++------+-------+-------+-------+------++
+      0      0.2     0.4     0.6     0.8      1
+
+)");
+}
+
 }  // namespace
