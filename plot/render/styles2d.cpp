@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "plot/data/plot_records.h"
+#include "plot/language/alloc.h"
 #include "plot/language/set.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_styles.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
+#include "plot/render/clip2d.h"
 #include "plot/render/color_mapping.h"
 #include "plot/render/placed_items.h"
 #include "plot/render/pm3d.h"
@@ -120,10 +123,183 @@ void plot_dots(curve_points* plot) {
   }
 }
 
-void plot_steps(curve_points*) {}
-void plot_fsteps(curve_points*) {}
-void plot_histeps(curve_points*) {}
-void plot_vectors(curve_points*) {}
+namespace {
+
+// Two out-of-range points joined by a step path: the visible legs.
+void StepsBothOutside(coordinate const& a, coordinate const& b, bool forward) {
+  axis const& xa = axis_array[x_axis];
+  axis const& ya = axis_array[y_axis];
+  double const xlo = std::min(xa.min, xa.max), xhi = std::max(xa.min, xa.max);
+  double const ylo = std::min(ya.min, ya.max), yhi = std::max(ya.min, ya.max);
+  if ((xlo > a.x && xlo > b.x) || (a.x > xhi && b.x > xhi)) return;
+  if ((ylo > a.y && ylo > b.y) || (a.y > yhi && b.y > yhi)) return;
+  // steps: across at a.y, then up at b.x; fsteps: up at a.x, then across at b.y.
+  double const level = forward ? b.y : a.y;
+  double const riser = forward ? a.x : b.x;
+  bool const level_in = InRange(y_axis, level), riser_in = InRange(x_axis, riser);
+  if (level_in && riser_in) {
+    if (forward) {
+      Move(map_x(a.x), map_y(Clamp(y_axis, a.y)));
+      Vector(map_x(a.x), map_y(b.y));
+      Vector(map_x(Clamp(x_axis, b.x)), map_y(b.y));
+    } else {
+      Move(map_x(Clamp(x_axis, a.x)), map_y(a.y));
+      Vector(map_x(b.x), map_y(a.y));
+      Vector(map_x(b.x), map_y(Clamp(y_axis, b.y)));
+    }
+  } else if (level_in) {
+    Line(map_x(xa.min), map_y(level), map_x(xa.max), map_y(level));
+  } else if (riser_in) {
+    Line(map_x(riser), map_y(ya.min), map_x(riser), map_y(ya.max));
+  }
+}
+
+// steps (horizontal first) and fsteps (vertical first, `forward`).
+void PlotStepPath(curve_points* plot, bool forward) {
+  int prev = UNDEFINED;
+  int px = 0, py = 0;
+  coordinate const* const points = plot->points;
+  for (int i = 0; i < plot->p_count; ++i) {
+    coordinate const& p = points[i];
+    if (p.type == UNDEFINED) {
+      prev = UNDEFINED;
+      continue;
+    }
+    if (p.type == INRANGE) {
+      int const x = map_x(p.x), y = map_y(p.y);
+      if (prev == INRANGE) {
+        if (forward) Vector(px, y);
+        else Vector(x, py);
+        Vector(x, y);
+      } else if (prev == OUTRANGE) {
+        if (clip_lines1) {
+          double ex = 0, ey = 0;
+          if (forward) edge_intersect_fsteps(points, i, &ex, &ey);
+          else edge_intersect_steps(points, i, &ex, &ey);
+          int const cx = map_x(ex), cy = map_y(ey);
+          Move(cx, cy);
+          if (forward) Vector(cx, y);
+          else Vector(x, cy);
+          Vector(x, y);
+        } else {
+          Move(x, y);
+        }
+      } else {
+        Move(x, y);
+        Vector(x, y);
+      }
+      px = x;
+      py = y;
+    } else if (prev == INRANGE) {
+      if (clip_lines1) {
+        double ex = 0, ey = 0;
+        if (forward) edge_intersect_fsteps(points, i, &ex, &ey);
+        else edge_intersect_steps(points, i, &ex, &ey);
+        int const cx = map_x(ex), cy = map_y(ey);
+        if (forward) Vector(px, cy);
+        else Vector(cx, py);
+        Vector(cx, cy);
+      }
+    } else if (prev == OUTRANGE && clip_lines2) {
+      StepsBothOutside(points[i - 1], p, forward);
+    }
+    prev = p.type;
+  }
+}
+
+// Undefined last: an x that is NaN sorts after every number.
+bool XBefore(coordinate const* points, int a, int b) {
+  double const xa = points[a].x, xb = points[b].x;
+  if (std::isnan(xb)) return !std::isnan(xa);
+  return xa < xb;
+}
+
+}  // namespace
+
+void plot_steps(curve_points* plot) { PlotStepPath(plot, false); }
+void plot_fsteps(curve_points* plot) { PlotStepPath(plot, true); }
+
+void plot_histeps(curve_points* plot) {
+  coordinate const* const points = plot->points;
+  int usable = 0;
+  for (int i = 0; i < plot->p_count; ++i)
+    if (points[i].type != UNDEFINED) ++usable;
+  if (usable < 2) return;
+  auto* const order = static_cast<int*>(
+      gp_alloc_array(static_cast<std::size_t>(usable), sizeof(int), "histeps valid point mapping"));
+  int n = 0;
+  for (int i = 0; i < plot->p_count; ++i)
+    if (points[i].type != UNDEFINED) order[n++] = i;
+  std::stable_sort(order, order + n, [points](int a, int b) { return XBefore(points, a, b); });
+  auto const x = [&](int k) { return points[order[k]].x; };
+  auto const y = [&](int k) { return points[order[k]].y; };
+
+  axis const& ya = axis_array[y_axis];
+  double const base = ya.log ? std::min(ya.min, ya.max) : 0.0;
+  double edge = (3 * x(0) - x(1)) / 2;
+  // No pen position yet: the first piece moves.
+  int last_x = -TERM_COORD_LIMIT - 1, last_y = -TERM_COORD_LIMIT - 1;
+  int const sx = map_x(edge), sy = map_y(base);
+  if (clip_point(sx, sy) == 0) {
+    Move(sx, sy);
+    last_x = sx;
+    last_y = sy;
+  }
+  double level = base;
+  for (int k = 0; k + 1 < n; ++k) {
+    double const next_edge = (x(k) + x(k + 1)) / 2;
+    histeps_vertical(&last_x, &last_y, edge, level, y(k));
+    histeps_horizontal(&last_x, &last_y, edge, next_edge, y(k));
+    edge = next_edge;
+    level = y(k);
+  }
+  double const right = (3 * x(n - 1) - x(n - 2)) / 2;
+  histeps_vertical(&last_x, &last_y, edge, level, y(n - 1));
+  histeps_horizontal(&last_x, &last_y, edge, right, y(n - 1));
+  histeps_vertical(&last_x, &last_y, right, y(n - 1), base);
+  std::free(order);
+}
+
+void plot_vectors(curve_points* plot) {
+  term_apply_lp_properties(&plot->arrow_properties.lp_properties);
+  apply_head_properties(&plot->arrow_properties);
+  int const head = plot->arrow_properties.head;
+  auto const arrow = [](double x1, double y1, double x2, double y2, int h) {
+    term->arrow(U(map_x(x1)), U(map_y(y1)), U(map_x(x2)), U(map_y(y2)), h);
+  };
+  for (int i = 0; i < plot->p_count; ++i) {
+    coordinate const& p = plot->points[i];
+    if (p.type == UNDEFINED) continue;
+    check_for_variable_color(plot, &p);
+    // The tail and the head as a segment the clipping helpers read.
+    coordinate seg[2];
+    seg[0].x = p.x;
+    seg[0].y = p.y;
+    seg[0].type = p.type;
+    seg[1].x = p.xhigh;
+    seg[1].y = p.yhigh;
+    bool const head_in = InRange(x_axis, p.xhigh) && InRange(y_axis, p.yhigh);
+    seg[1].type = head_in ? INRANGE : OUTRANGE;
+    double cx = 0, cy = 0;
+    if (p.type == INRANGE && head_in) {
+      arrow(p.x, p.y, p.xhigh, p.yhigh, head);
+    } else if (p.type == INRANGE) {
+      if (!clip_lines1) continue;
+      edge_intersect(seg, 1, &cx, &cy);
+      if (head & 2)
+        arrow(cx, cy, p.x, p.y, 1);
+      else
+        arrow(p.x, p.y, cx, cy, 0);
+    } else if (head_in) {
+      if (!clip_lines1) continue;
+      edge_intersect(seg, 1, &cx, &cy);
+      arrow(cx, cy, p.xhigh, p.yhigh, (head & 1) ? 1 : 0);
+    } else if (clip_lines2) {
+      double lx[2], ly[2];
+      if (two_edge_intersect(seg, 1, lx, ly)) arrow(lx[0], ly[0], lx[1], ly[1], 0);
+    }
+  }
+}
 
 void plot_f_bars(curve_points* plot) {
   double const half = bar_size * DefaultHalfWidth();
