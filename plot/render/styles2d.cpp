@@ -419,7 +419,6 @@ void plot_circles(curve_points* plot) {
   }
 }
 
-void plot_filledcurves(curve_points*) {}
 void plot_histogram(curve_points*) {}
 
 }  // namespace zplot
