@@ -12,6 +12,7 @@
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/clip2d.h"
+#include "plot/render/graphics2d.h"
 #include "plot/render/styles2d.h"
 #include "plot/render/term.h"
 
@@ -218,10 +219,15 @@ class corner_loop {
 void plot_filledcurves(curve_points* plot) {
   filledcurves_opts& o = plot->filledcurves_options;
   if (o.closeto == FILLEDCURVES_BETWEEN) {
-    if (term->filled_polygon) FillBetween(plot);
+    if (term->filled_polygon)
+      FillBetween(plot);
+    else
+      plot_bars(plot);
     return;
   }
-  if (term->filled_polygon) {
+  if (!term->filled_polygon) {
+    plot_lines(plot);
+  } else {
     if (!o.opt_given) o = plot->plot_type == DATA ? filledcurves_opts_data : filledcurves_opts_func;
     switch (o.closeto) {
       case 5: ClampTo(FIRST_X_AXIS, &o.at); break;
@@ -236,6 +242,7 @@ void plot_filledcurves(curve_points* plot) {
     }
     corner_loop(plot).run();
   }
+  if (need_fill_border(&plot->fill_properties)) plot_lines(plot);
 }
 
 }  // namespace zplot

@@ -13,6 +13,7 @@
 #include "plot/render/axis_range.h"
 #include "plot/render/clip2d.h"
 #include "plot/render/color_mapping.h"
+#include "plot/render/graphics2d.h"
 #include "plot/render/placed_items.h"
 #include "plot/render/pm3d.h"
 #include "plot/render/term.h"
@@ -419,6 +420,17 @@ void plot_circles(curve_points* plot) {
   }
 }
 
-void plot_histogram(curve_points*) {}
+void plot_histogram(curve_points* plot) {
+  int const base = axis_array[y_axis].term_zero_pos;
+  if (bar_layer == 1) plot_boxes(plot, base);
+  int const type = plot->histogram ? plot->histogram->type : histogram_opts.type;
+  if (type == 4) {
+    term->linewidth(histogram_opts.bar_lw);
+    if (!need_fill_border(&default_fillstyle)) term->linetype(plot->lp_properties.l_type);
+    plot_bars(plot);
+    term_apply_lp_properties(&plot->lp_properties);
+  }
+  if (bar_layer != 1) plot_boxes(plot, base);
+}
 
 }  // namespace zplot
