@@ -1,12 +1,18 @@
 #include "plot/render/image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "plot/data/plot_records.h"
 #include "plot/language/error.h"
 #include "plot/language/streams.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
+#include "plot/render/color_mapping.h"
+#include "plot/render/pm3d.h"
+#include "plot/render/term.h"
 
 namespace zplot {
 
@@ -100,13 +106,260 @@ void UpdateAxes(curve_points const* plot, image_grid const& grid) {
   }
 }
 
+enum { IMAGE_PALETTE = 0, IMAGE_RGB = 1, IMAGE_RGBA = 2 };
+
+// A raster larger than this on a side or in all is refused: the terminal's
+// buffer and ours stay bounded whatever the data say.
+constexpr int kMaxRasterSide = 32767;
+constexpr std::int64_t kMaxRasterPixels = std::int64_t(1) << 26;
+
+// An axis value in terminal units before rounding.
+double MapDouble(int ax, double v) {
+  axis const& a = axis_array[ax];
+  return (v - a.min) * a.term_per_unit + a.term_low;
+}
+
+// The range of the axis as drawn, low end first.
+struct window {
+  double low, high;
+  bool holds(double v) const { return v >= low && v <= high; }
+};
+window AxisWindow(int ax) {
+  axis const& a = axis_array[ax];
+  return a.min <= a.max ? window{a.min, a.max} : window{a.max, a.min};
+}
+
+// A palette fraction as an 8-bit component; NaN gives 0.
+int Component(double v) {
+  double const g = cb2gray(v);
+  if (!(g > 0)) return 0;
+  if (g >= 1) return 255;
+  return static_cast<int>(g * 255 + 0.5);
+}
+
+// The steps between neighbouring pixel centres, and the grid's shape.
+struct grid_steps {
+  double rx, ry;  // along a scan line
+  double cx, cy;  // from one scan line to the next
+  bool aligned;
+};
+grid_steps Steps(coordinate const* p, image_grid const& grid) {
+  int const n = grid.points, k = grid.line, lines = n / k;
+  grid_steps s{};
+  s.rx = (p[k - 1].x - p[0].x) / (k - 1);
+  s.ry = (p[k - 1].y - p[0].y) / (k - 1);
+  s.cx = (p[n - 1].x - p[k - 1].x) / (lines - 1);
+  s.cy = (p[n - 1].y - p[k - 1].y) / (lines - 1);
+  auto const minor = [](double a, double b) {
+    return std::fabs(a) < std::fabs(b) / 100 || std::fabs(b) < std::fabs(a) / 100;
+  };
+  s.aligned = minor(s.rx, s.cx) && minor(s.ry, s.cy);
+  return s;
+}
+
+// Grid index of the pixel at page row r, page column q: page rows run from
+// the top, page columns from the left, whichever way the scan lines run.
+struct page_order {
+  bool lines_across;  // scan lines run along page x
+  bool forward_q, forward_r;
+  int columns, rows;
+  int k;
+  int index(int r, int q) const {
+    int const qq = forward_q ? q : columns - 1 - q;
+    int const rr = forward_r ? r : rows - 1 - r;
+    return lines_across ? rr * k + qq : qq * k + rr;
+  }
+};
+page_order PageOrder(grid_steps const& s, image_grid const& grid, int xa, int ya) {
+  double const px = axis_array[xa].term_per_unit, py = axis_array[ya].term_per_unit;
+  int const lines = grid.points / grid.line;
+  page_order o{};
+  o.k = grid.line;
+  o.lines_across = std::fabs(s.rx * px) >= std::fabs(s.ry * py);
+  if (o.lines_across) {
+    o.columns = grid.line;
+    o.rows = lines;
+    o.forward_q = s.rx * px > 0;
+    o.forward_r = !(s.cy * py > 0);  // the top row is the last line when lines climb
+  } else {
+    o.columns = lines;
+    o.rows = grid.line;
+    o.forward_q = s.cx * px > 0;
+    o.forward_r = !(s.ry * py > 0);
+  }
+  return o;
+}
+
+int Planes(int mode) { return mode == IMAGE_PALETTE ? 1 : mode == IMAGE_RGB ? 3 : 4; }
+
+void DrawRaster(curve_points const* plot, image_grid const& grid, grid_steps const& s, int mode) {
+  coordinate const* const p = plot->points;
+  window const wx = AxisWindow(plot->x_axis), wy = AxisWindow(plot->y_axis);
+  double const hx = 0.5 * (std::fabs(s.rx) + std::fabs(s.cx)), hy = 0.5 * (std::fabs(s.ry) + std::fabs(s.cy));
+  auto const visible = [&](coordinate const& c) {
+    return c.x + hx > wx.low && c.x - hx < wx.high && c.y + hy > wy.low && c.y - hy < wy.high;
+  };
+  page_order const o = PageOrder(s, grid, plot->x_axis, plot->y_axis);
+
+  // First pass: the shape of the visible part, nothing allocated yet.
+  int width = 0, height = 0, first = -1, last = -1;
+  for (int r = 0; r < o.rows; ++r) {
+    int count = 0;
+    for (int q = 0; q < o.columns; ++q) {
+      int const i = o.index(r, q);
+      if (!visible(p[i])) continue;
+      if (first < 0) first = i;
+      last = i;
+      ++count;
+    }
+    if (count == 0) continue;
+    if (height > 0 && count != width) {
+      diag_puts(count > width
+                    ? "\nZPLOT (plot_image):  Visible pixel grid has a scan line longer than previous scan lines."
+                    : "\nZPLOT (plot_image):  Visible pixel grid has a scan line shorter than previous scan lines.");
+      return;
+    }
+    width = count;
+    ++height;
+  }
+  if (height == 0) return;
+  if (mode < IMAGE_PALETTE || mode > IMAGE_RGBA) {
+    diag_puts("\nZPLOT (plot_image):  Invalid pixel color planes specified.\n\n");
+    return;
+  }
+  if (width > kMaxRasterSide || height > kMaxRasterSide ||
+      std::int64_t(width) * height > kMaxRasterPixels) {
+    diag_puts("\nZPLOT (plot_image):  Image too large.\n\n");
+    return;
+  }
+  int const planes = Planes(mode);
+  std::size_t const count = std::size_t(width) * std::size_t(height) * std::size_t(planes);
+  auto* const values = static_cast<double*>(std::malloc(count * sizeof(double)));
+  if (!values) {
+    diag_puts("\nZPLOT (plot_image):  Could not allocate memory for image.");
+    return;
+  }
+  double* v = values;
+  for (int r = 0; r < o.rows; ++r) {
+    for (int q = 0; q < o.columns; ++q) {
+      coordinate const& c = p[o.index(r, q)];
+      if (!visible(c)) continue;
+      if (mode == IMAGE_PALETTE) {
+        *v++ = cb2gray(c.ylow);
+      } else {
+        *v++ = cb2gray(c.yhigh);
+        *v++ = cb2gray(c.xlow);
+        *v++ = cb2gray(c.xhigh);
+        if (mode == IMAGE_RGBA) *v++ = c.ylow;
+      }
+    }
+  }
+  // Half a pixel on the page, in terminal units.
+  axis const& ax = axis_array[plot->x_axis];
+  axis const& ay = axis_array[plot->y_axis];
+  double const half_w = 0.5 * std::fabs((o.lines_across ? s.rx : s.cx) * ax.term_per_unit);
+  double const half_h = 0.5 * std::fabs((o.lines_across ? s.cy : s.ry) * ay.term_per_unit);
+  corner_point corners[4];
+  corners[0].x = term_coord(MapDouble(plot->x_axis, p[first].x) - half_w + 0.5);
+  corners[0].y = term_coord(MapDouble(plot->y_axis, p[first].y) + half_h + 0.5);
+  corners[1].x = term_coord(MapDouble(plot->x_axis, p[last].x) + half_w + 0.5);
+  corners[1].y = term_coord(MapDouble(plot->y_axis, p[last].y) - half_h + 0.5);
+  corners[2].x = axis_map(plot->x_axis, wx.low);
+  corners[2].y = axis_map(plot->y_axis, wy.low);
+  corners[3].x = axis_map(plot->x_axis, wx.high);
+  corners[3].y = axis_map(plot->y_axis, wy.high);
+  term->image(static_cast<unsigned>(width), static_cast<unsigned>(height), values, corners, mode);
+  std::free(values);
+}
+
+// The packed fill of one pixel; false when the pixel is not drawn.
+bool PixelColour(coordinate const& c, int mode, int* style) {
+  *style = 3;
+  if (mode == IMAGE_PALETTE) {
+    if (std::isnan(c.ylow)) return false;
+    set_color(cb2gray(c.ylow));
+    return true;
+  }
+  if (mode == IMAGE_RGBA) {
+    double const alpha = c.ylow;
+    if (!(alpha > 0)) return false;
+    bool const blends = term->flags & TERM_ALPHA_CHANNEL;
+    if (!blends && alpha < 128) return false;
+    if (blends) {
+      int const a = alpha >= 255 ? 100 : static_cast<int>(alpha * 100 / 255);
+      *style = (a << 4) + 4;
+    }
+  }
+  set_rgbcolor((Component(c.yhigh) << 16) + (Component(c.xlow) << 8) + Component(c.xhigh));
+  return true;
+}
+
+void DrawPixels(curve_points const* plot, image_grid const& grid, grid_steps const& s, int mode) {
+  if (!term->filled_polygon) int_error(NO_CARET, "This terminal does not support filled polygons");
+  coordinate const* const p = plot->points;
+  window const wx = AxisWindow(plot->x_axis), wy = AxisWindow(plot->y_axis);
+  bool const boxes = s.aligned && term->fillbox;
+  // Corner offsets from the centre, going round the parallelogram.
+  double const ox[4] = {-s.rx - s.cx, s.rx - s.cx, s.rx + s.cx, -s.rx + s.cx};
+  double const oy[4] = {-s.ry - s.cy, s.ry - s.cy, s.ry + s.cy, -s.ry + s.cy};
+  for (int i = 0; i < grid.points; ++i) {
+    coordinate const& c = p[i];
+    int inside = 0;
+    double x[4], y[4];
+    for (int j = 0; j < 4; ++j) {
+      x[j] = c.x + 0.5 * ox[j];
+      y[j] = c.y + 0.5 * oy[j];
+      if (wx.holds(x[j]) && wy.holds(y[j])) ++inside;
+    }
+    if (inside == 0) continue;
+    int style = 0;
+    if (!PixelColour(c, mode, &style)) continue;
+    corner_point corners[4];
+    for (int j = 0; j < 4; ++j) {
+      corners[j].x = axis_map(plot->x_axis, x[j]);
+      corners[j].y = axis_map(plot->y_axis, y[j]);
+      if (boxes && inside < 4 && clip_area) {
+        corners[j].x = std::min(std::max(corners[j].x, clip_area->xleft), clip_area->xright);
+        corners[j].y = std::min(std::max(corners[j].y, clip_area->ybot), clip_area->ytop);
+      }
+    }
+    if (boxes) {
+      int const x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
+      int const w = std::abs(corners[2].x - corners[0].x), h = std::abs(corners[2].y - corners[0].y);
+      term->fillbox(style, static_cast<unsigned>(x0), static_cast<unsigned>(y0), static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
+    } else {
+      corners[0].style = style;
+      term->filled_polygon(4, corners);
+    }
+  }
+}
+
+void DrawImage(curve_points const* plot, image_grid const& grid) {
+  int const mode = plot->image_mode;
+  grid_steps const s = Steps(plot->points, grid);
+  if (mode == IMAGE_PALETTE) {
+    if (make_palette() != 0) return;
+  } else if (!term->set_color) {
+    return;
+  }
+  bool const per_pixel = !s.aligned || plot->image_failsafe ||
+                         (mode == IMAGE_RGBA && !(term->flags & TERM_ALPHA_CHANNEL));
+  if (!per_pixel && term->image)
+    DrawRaster(plot, grid, s, mode);
+  else
+    DrawPixels(plot, grid, s, mode);
+}
+
 }  // namespace
 
 void plot_image_or_update_axes(curve_points* plot, bool update) {
   image_grid grid;
   if (!FindGrid(plot->points, plot->p_count, &grid)) return;
-  if (!update) not_available("image drawing");
-  UpdateAxes(plot, grid);
+  if (update)
+    UpdateAxes(plot, grid);
+  else
+    DrawImage(plot, grid);
 }
 
 }  // namespace zplot

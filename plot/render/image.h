@@ -10,7 +10,8 @@ struct curve_points;
 
 // Update mode widens the plot's autoscaled axes so that whole pixels, not
 // only their centres, are inside; a grid that is not one is reported on the
-// diagnostics and changes nothing. Draw mode comes with the 2D driver.
+// diagnostics and changes nothing. Draw mode hands the visible raster to the
+// terminal's image operation, or fills every pixel when it must.
 LT_HIDDEN void plot_image_or_update_axes(curve_points* plot, bool update);
 
 }  // namespace zplot

@@ -4,6 +4,7 @@
 
 #include "plot/data/plot_records.h"
 #include "plot/language/error.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/set_styles.h"
 #include "plot/language/util.h"
 
@@ -15,12 +16,21 @@ bool replot_disabled = false;
 // The pages that would be drawn end the command.
 bool term_draws_colour_maps() { return false; }
 
-void do_plot(curve_points*, int) { not_available("plot drawing"); }
 
 void do_3dplot(surface_points*, int, int) { not_available("splot drawing"); }
 
 coordinate* stackheight = nullptr;
 int stack_count = 0;
+
+namespace {
+// No chart inherits the stacks of another.
+void FreeStacks() {
+  std::free(stackheight);
+  stackheight = nullptr;
+  stack_count = 0;
+}
+}  // namespace
+reset_step const stacks_run_end(reset_kind::run_end, reset_rank::plain, FreeStacks);
 
 void init_histogram(histogram_style* record, char* title_text) {
   std::free(stackheight);

@@ -1,0 +1,118 @@
+// Image plots and the colour box through the plot command on the cairo
+// terminal into a PNG, probed with ImageMagick against palette colours
+// computed with numpy from the default formulas (sqrt, cube, sine).
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LT/LCairoDC.h"
+#include "PlotTestSupport.h"
+#include "common/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+class ImagePlotCairo : public zrtest::FolderTest {
+ protected:
+  // The page of the script, filling the whole canvas with the plot area.
+  std::string Page(std::vector<std::string> lines) {
+    LT::LCairoDC dc(kWidth, kHeight);
+    cairo_t* cr = dc.get_Target();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    zplot::session_options options;
+    options.terminal.cairo = cr;
+    options.terminal.width = kWidth;
+    options.terminal.height = kHeight;
+    zplot::engine_session session(options);
+    lines.insert(lines.begin(), {"set terminal cairo", "unset key", "unset xtics", "unset ytics", "unset border",
+                                 "set lmargin at screen 0", "set rmargin at screen 1", "set bmargin at screen 0",
+                                 "set tmargin at screen 1"});
+    auto const r = session.run_script(lines);
+    EXPECT_TRUE(r.ok) << r.diagnostics;
+    unsigned char* data = nullptr;
+    unsigned size = 0;
+    dc.SaveToPNG(data, size);
+    std::string const png = mDir + "/page.png";
+    zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
+    delete[] data;
+    return png;
+  }
+  // "r g b" per probe, each 0..255.
+  static std::string Probe(std::string const& png, std::vector<std::pair<int, int>> const& at) {
+    std::string format;
+    for (auto const& [x, y] : at) {
+      std::string const p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+      format += "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]\\n";
+    }
+    auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
+    EXPECT_EQ(out.status, 0) << out.output;
+    return out.output;
+  }
+  // numpy's default palette colours of the gray levels, "r g b" per line.
+  std::string Palette(std::vector<double> const& grays) {
+    std::ostringstream script;
+    script << "import numpy as np\ng = np.array([";
+    for (double g : grays) script << g << ",";
+    script << "])\n"
+              "rgb = np.clip(np.stack([np.sqrt(g), g ** 3, np.sin(2 * np.pi * g)]), 0, 1)\n"
+              "for c in (rgb.T * 255 + 0.5).astype(int): print(*c)\n";
+    std::string const path = Write("palette.py", script.str());
+    return zrtest::Run("/usr/bin/python3 '" + path + "'").output;
+  }
+  static std::vector<int> Numbers(std::string const& text) {
+    std::vector<int> out;
+    std::istringstream in(text);
+    int v = 0;
+    while (in >> v) out.push_back(v);
+    return out;
+  }
+};
+
+TEST_F(ImagePlotCairo, PixelCentresShowThePaletteColours) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("python3");
+  // Three columns by two rows of values 0..5; autoscale widens the axes to
+  // [-0.5:2.5] × [-0.5:1.5], so each pixel is a third of the width and half
+  // the height of the page.
+  std::string const data = Write("image.dat", "0 0 0\n1 0 1\n2 0 2\n0 1 3\n1 1 4\n2 1 5\n");
+  std::string const png = Page({"unset colorbox", "plot '" + data + "' with image"});
+  std::vector<std::pair<int, int>> at;
+  std::vector<double> grays;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      at.push_back({(2 * c + 1) * kWidth / 6, (3 - 2 * r) * kHeight / 4});
+      grays.push_back((3 * r + c) / 5.0);
+    }
+  auto const got = Numbers(Probe(png, at));
+  auto const want = Numbers(Palette(grays));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 2) << "component " << i;
+}
+
+TEST_F(ImagePlotCairo, TheColourBoxClimbsThroughThePalette) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("python3");
+  // A user box over the left half of the page, bottom to top.
+  std::string const data = Write("image.dat", "0 0 0\n1 0 1\n0 1 0\n1 1 1\n");
+  std::string const png = Page({"set colorbox user origin screen 0.1, 0 size screen 0.2, 1 noborder",
+                                "set cbrange [0:1]", "unset cbtics", "plot '" + data + "' with image"});
+  std::vector<std::pair<int, int>> at;
+  std::vector<double> grays;
+  for (int i : {3, 40, 64, 100, 124}) {
+    // The middle of step i, counted from the bottom.
+    double const y = kHeight - (i + 0.5) * kHeight / 128.0;
+    at.push_back({kWidth / 5, static_cast<int>(y)});
+    grays.push_back(i / 128.0);
+  }
+  auto const got = Numbers(Probe(png, at));
+  auto const want = Numbers(Palette(grays));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 3) << "component " << i;
+}
+
+}  // namespace
