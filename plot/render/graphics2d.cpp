@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "plot/data/plot_records.h"
 #include "plot/language/alloc.h"
@@ -468,12 +469,10 @@ void Write(int x, int y, char const* text, int hor, int vert, int angle, char co
 
 void WritePageTexts() {
   bounding_box const& b = plot_bounds;
-  int const V = static_cast<int>(term->v_char);
   int const half_v = static_cast<int>(term->v_char / 2);
   int const mid_y = (b.ybot + b.ytop) / 2;
   int const mid_x = (b.xleft + b.xright) / 2;
   auto offset = [](text_label const& l, double* x, double* y) { map_position_r(&l.offset, x, y, "doplot"); };
-  (void)V;
 
   if (text_label const& l = axis_label(FIRST_Y_AXIS); HasText(l)) {
     text_colour const c(l);
@@ -510,7 +509,9 @@ void WritePageTexts() {
 
   if (HasText(timelabel)) {
     constexpr std::size_t size = 1025;
-    char* const text = static_cast<char*>(gp_alloc(size, "timelabel.text"));
+    // Freed also when writing it raises an engine error.
+    std::unique_ptr<char, void (*)(void*)> const owned(static_cast<char*>(gp_alloc(size, "timelabel.text")), std::free);
+    char* const text = owned.get();
     // Seconds since the engine's epoch, 2000-01-01.
     double const now = static_cast<double>(std::time(nullptr)) - 946684800.0;
     if (gstrftime(text, size, timelabel.text, now) == 0) text[0] = '\0';
@@ -520,7 +521,6 @@ void WritePageTexts() {
     } else {
       Write(time_x, time_y - half_v, text, LEFT, timelabel_bottom ? 2 : 0, 0, timelabel.font);
     }
-    std::free(text);
   }
 }
 

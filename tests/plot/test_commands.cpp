@@ -41,9 +41,8 @@ TEST(Commands, AbbreviationsPickTheFirstMatchingRow) {
       {{"se xyzzy"}, false, "\nse xyzzy;\n   ^\nline 0: Unrecognized option.  See 'help set'.\n\n"},
       {{"s x"}, false, "\ns x;\n^\nline 0: invalid command\n\n"},
       {{"re"}, true, ""},  // reread, with no file: nothing
-      // Evaluated as a plot, then handed to the drawing, which the start-up
-      // terminal does not do yet.
-      {{"p sin(x)"}, false, "line 0: plot drawing is not available in this build\n\n"},
+      // A plot, drawn as a page of text.
+      {{"set terminal dumb", "p sin(x)", "set terminal cairo"}, true, ""},
       {{"h anything at all"}, true, ""},
       {{"xyzzy"}, false, "\nxyzzy;\n^\nline 0: invalid command\n\n"},
   });
