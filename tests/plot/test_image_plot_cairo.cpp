@@ -1,5 +1,5 @@
-// Image plots and the colour box through the plot command on the cairo
-// terminal into a PNG, probed with ImageMagick against palette colours
+// Image plots, the colour box and filled curves through the plot command on
+// the cairo terminal into a PNG, probed with ImageMagick; palette colours
 // computed with numpy from the default formulas (sqrt, cube, sine).
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-class ImagePlotCairo : public zrtest::FolderTest {
+class CairoStylePage : public zrtest::FolderTest {
  protected:
   // The page of the script, filling the whole canvas with the plot area.
   std::string Page(std::vector<std::string> lines) {
@@ -73,7 +73,7 @@ class ImagePlotCairo : public zrtest::FolderTest {
   }
 };
 
-TEST_F(ImagePlotCairo, PixelCentresShowThePaletteColours) {
+TEST_F(CairoStylePage, PixelCentresShowThePaletteColours) {
   ZR_REQUIRE_TOOL("convert");
   ZR_REQUIRE_TOOL("python3");
   // Three columns by two rows of values 0..5; autoscale widens the axes to
@@ -94,7 +94,7 @@ TEST_F(ImagePlotCairo, PixelCentresShowThePaletteColours) {
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 2) << "component " << i;
 }
 
-TEST_F(ImagePlotCairo, TheColourBoxClimbsThroughThePalette) {
+TEST_F(CairoStylePage, TheColourBoxClimbsThroughThePalette) {
   ZR_REQUIRE_TOOL("convert");
   ZR_REQUIRE_TOOL("python3");
   // A user box over the left half of the page, bottom to top.
@@ -113,6 +113,23 @@ TEST_F(ImagePlotCairo, TheColourBoxClimbsThroughThePalette) {
   auto const want = Numbers(Palette(grays));
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 3) << "component " << i;
+}
+
+TEST_F(CairoStylePage, FilledCurvesFillInsideOnly) {
+  ZR_REQUIRE_TOOL("convert");
+  // A closed triangle (0,0) (4,0) (2,4) over the whole page, and a band
+  // between y = 0 and y = 1 of a second curve: probes inside are coloured,
+  // outside white.
+  std::string const triangle = Write("t.dat", "0 0\n4 0\n2 4\n");
+  std::string const png = Page({"set xrange [0:4]", "set yrange [0:4]", "plot '" + triangle + "' with filledcurves closed"});
+  auto const px = [](double x, double y) { return std::make_pair(int(x * kWidth / 4), int(kHeight - y * kHeight / 4)); };
+  auto const got = Numbers(Probe(png, {px(2, 1), px(2, 3), px(0.3, 3.5), px(3.7, 3.5)}));
+  ASSERT_EQ(got.size(), 12u);
+  auto const white = [&](int i) { return got[3 * i] == 255 && got[3 * i + 1] == 255 && got[3 * i + 2] == 255; };
+  EXPECT_FALSE(white(0));
+  EXPECT_FALSE(white(1));
+  EXPECT_TRUE(white(2));
+  EXPECT_TRUE(white(3));
 }
 
 }  // namespace
