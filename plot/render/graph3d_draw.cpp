@@ -294,6 +294,64 @@ void plot3d_points(surface_points* plot, int pointtype) {
 
 namespace {
 
+bool Between(double v, double a, double b) { return !(v < std::min(a, b)) && !(v > std::max(a, b)); }
+
+void Impulse(double x, double y, double bottom, double top) {
+  ProjectedMove(x, y, bottom);
+  ProjectedVector(x, y, top);
+}
+
+}  // namespace
+
+void plot3d_impulses(surface_points* plot) {
+  colorspec const& c = plot->lp_properties.pm3d_color;
+  if (c.type == TC_RGB && !(can_pm3d && plot->color_from_column && c.value < 0)) set_rgbcolor(c.lt);
+  axis const& xa = axis_array[FIRST_X_AXIS];
+  axis const& ya = axis_array[FIRST_Y_AXIS];
+  double const zmin = axis_array[FIRST_Z_AXIS].min, zmax = axis_array[FIRST_Z_AXIS].max;
+  bool const zero_inside = Between(0, zmin, zmax);
+  for (iso_curve const* icrvs = plot->iso_curves; icrvs; icrvs = icrvs->next)
+    for (int i = 0; i < icrvs->p_count; ++i) {
+      coordinate const& p = icrvs->points[i];
+      check_for_variable_color(plot, &p);
+      if (p.type == INRANGE) {
+        double const bottom = zero_inside ? 0.0 : Between(zmin, 0, p.z) ? zmin : zmax;
+        Impulse(p.x, p.y, bottom, p.z);
+      } else if (p.type == OUTRANGE) {
+        if (!Between(p.x, xa.min, xa.max) || !Between(p.y, ya.min, ya.max)) continue;
+        if (zero_inside) {
+          bool const strictly = p.z > 0 ? (0 < zmin && zmin < p.z) : (p.z < zmin && zmin < 0);
+          Impulse(p.x, p.y, 0.0, strictly ? zmin : zmax);
+        } else if (Between(zmin, 0, p.z) && Between(zmax, 0, p.z)) {
+          Impulse(p.x, p.y, zmin, zmax);
+        }
+      }
+    }
+}
+
+void plot3d_vectors(surface_points* plot) {
+  iso_curve const* tails = plot->iso_curves;
+  iso_curve const* heads = tails ? tails->next : nullptr;
+  // The heads are a second curve that may be missing or shorter.
+  if (!heads) return;
+  term_apply_lp_properties(&plot->arrow_properties.lp_properties);
+  apply_head_properties(&plot->arrow_properties);
+  int const count = std::min(tails->p_count, heads->p_count);
+  for (int i = 0; i < count; ++i) {
+    coordinate const& tail = tails->points[i];
+    coordinate const& head = heads->points[i];
+    if (tail.type == UNDEFINED || head.type == UNDEFINED) continue;
+    check_for_variable_color(plot, &tail);
+    if (tail.type != INRANGE || head.type != INRANGE) continue;
+    double tx = 0, ty = 0, hx = 0, hy = 0;
+    map3d_xy_double(tail.x, tail.y, tail.z, &tx, &ty);
+    map3d_xy_double(head.x, head.y, head.z, &hx, &hy);
+    draw_clip_arrow(term_coord(tx), term_coord(ty), term_coord(hx), term_coord(hy), plot->arrow_properties.head);
+  }
+}
+
+namespace {
+
 // The contour's point i on the surface, lifted towards the viewer under
 // hidden-line removal so that the surface it lies on does not hide it.
 mesh_vertex SurfaceVertex(coordinate const& p) {

@@ -31,6 +31,10 @@ LT_HIDDEN void check_for_variable_color(surface_points* plot, coordinate const* 
 
 LT_HIDDEN void plot3d_lines(surface_points* plot);
 LT_HIDDEN void plot3d_points(surface_points* plot, int pointtype);
+// Impulses from the base of the z range (or z = 0 inside it) to each point.
+LT_HIDDEN void plot3d_impulses(surface_points* plot);
+// Arrows from the tails of the first iso curve to the heads of its `next`.
+LT_HIDDEN void plot3d_vectors(surface_points* plot);
 LT_HIDDEN void cntr3d_lines(contour_line const* cntr, lp_style_type* lp);
 LT_HIDDEN void cntr3d_points(contour_line const* cntr, lp_style_type* lp);
 LT_HIDDEN void place_labels3d(text_label* first, int layer);

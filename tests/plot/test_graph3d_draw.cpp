@@ -15,6 +15,7 @@
 #include "plot/data/surface_records.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_key.h"
+#include "plot/language/set_label.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/graph3d_draw.h"
@@ -44,6 +45,10 @@ zplot::term_entry Recorder() {
   t.vector = [](unsigned x, unsigned y) { gCalls.push_back("vector " + std::to_string(x) + "," + std::to_string(y)); };
   t.point = [](unsigned x, unsigned y, int n) {
     gCalls.push_back("point " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(n));
+  };
+  t.arrow = [](unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
+    gCalls.push_back("arrow " + std::to_string(sx) + "," + std::to_string(sy) + " " + std::to_string(ex) + "," +
+                     std::to_string(ey) + " head " + std::to_string(head));
   };
   t.set_color = [](zplot::colorspec const* c) {
     char line[80];
@@ -125,7 +130,9 @@ Recorded Record(std::vector<std::string> lines, std::function<void()> const& dra
 std::vector<std::string> Drawing(std::vector<std::string> const& calls) {
   std::vector<std::string> out;
   for (auto const& c : calls)
-    if (c.rfind("move", 0) == 0 || c.rfind("vector", 0) == 0 || c.rfind("point", 0) == 0) out.push_back(c);
+    if (c.rfind("move", 0) == 0 || c.rfind("vector", 0) == 0 || c.rfind("point ", 0) == 0 ||
+        c.rfind("arrow", 0) == 0 || c.rfind("text", 0) == 0)
+      out.push_back(c);
   return out;
 }
 
@@ -216,6 +223,50 @@ TEST(Graph3dLines, PointsAndPerPointColours) {
   });
   ASSERT_TRUE(o.ok) << o.diagnostics;
   EXPECT_EQ(Drawing(o.calls), std::vector<std::string>{At("point", 5, 5) + " 1"});
+}
+
+TEST(Graph3dLines, ImpulsesAndVectors) {
+  // z over [0:10] holds 0: impulses rise from z = 0, seen from above a dot.
+  Surface s({P(2, 3, 4), P(4, 4, 30, zplot::OUTRANGE), P(40, 4, 30, zplot::OUTRANGE), P(1, 1, 1, zplot::UNDEFINED)});
+  Recorded const r = Record({}, [&] { zplot::plot3d_impulses(&s.sp); });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::vector<std::string> const impulses = {At("move", 2, 3), At("vector", 2, 3), At("move", 4, 4),
+                                             At("vector", 4, 4)};
+  EXPECT_EQ(Drawing(r.calls), impulses);
+
+  // Heads are a second curve, missing or shorter than the tails.
+  Surface v({P(1, 1, 1), P(2, 2, 2), P(3, 3, 3, zplot::OUTRANGE), P(4, 4, 4)});
+  std::vector<zplot::coordinate> head_points = {P(5, 1, 1), P(2, 2, 2, zplot::UNDEFINED), P(3, 9, 3)};
+  zplot::iso_curve heads;
+  heads.points = head_points.data();
+  heads.p_count = heads.p_max = 3;
+  Recorded const none = Record({}, [&] { zplot::plot3d_vectors(&v.sp); });
+  ASSERT_TRUE(none.ok) << none.diagnostics;
+  EXPECT_EQ(Drawing(none.calls), std::vector<std::string>{});
+  v.curve.next = &heads;
+  Recorded const drawn = Record({}, [&] { zplot::plot3d_vectors(&v.sp); });
+  v.curve.next = nullptr;
+  ASSERT_TRUE(drawn.ok) << drawn.diagnostics;
+  std::vector<std::string> const arrows = {"arrow " + std::to_string(Tx(1)) + "," + std::to_string(Ty(1)) + " " +
+                                           std::to_string(Tx(5)) + "," + std::to_string(Ty(1)) + " head 1"};
+  EXPECT_EQ(Drawing(drawn.calls), arrows);
+}
+
+TEST(Graph3dLabels, LabelsAndArrowsAtTheirProjections) {
+  Recorded const r = Record({"set label 1 'here' at 5, 5, 5", "set label 2 'page' at screen 0.5, 0.25",
+                             "set arrow 1 from 2, 2, 2 to 8, 2, 2", "set arrow 2 from 2, 2, 2 rto 0, 4, 0 nohead"},
+                            [&] {
+                              zplot::place_labels3d(zplot::first_label, 0);
+                              zplot::place_arrows3d(0);
+                            });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::vector<std::string> const expected = {
+      "text 500,400 here", "text 500,200 page",
+      "arrow " + std::to_string(Tx(2)) + "," + std::to_string(Ty(2)) + " " + std::to_string(Tx(8)) + "," +
+          std::to_string(Ty(2)) + " head 1",
+      "arrow " + std::to_string(Tx(2)) + "," + std::to_string(Ty(2)) + " " + std::to_string(Tx(2)) + "," +
+          std::to_string(Ty(2) + Ty(4) - Ty(0)) + " head 0"};
+  EXPECT_EQ(Drawing(r.calls), expected);
 }
 
 TEST(Graph3dContours, OnTheBaseAndOnTheSurface) {
