@@ -339,6 +339,58 @@ TEST(Graph3dKey, PaletteSamples) {
   EXPECT_EQ(last_colour, "colour 5 0.8");
 }
 
+TEST(Graph3dKey, TextAndPlainSamples) {
+  Recorded const r = Record({}, [&] {
+    using namespace zplot;
+    keyT.just = 0;
+    key_text_left = 5;
+    key_text_right = 50;
+    key_sample_left = 60;
+    key_sample_right = 100;
+    key_point_offset = 80;
+    key_text(10, 20, "left");
+    keyT.just = 1;
+    key_text(10, 40, "right");
+    // The sample is clipped to the canvas, not the plot area.
+    plot_bounds = bounding_box{200, 900, 100, 700};
+    draw_key_sample_line(10, 60);
+    key_sample_point(10, 60, 3);
+    EXPECT_EQ(clip_area, &plot_bounds);
+  });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  // The recorder cannot right-justify: the text is moved left by its width.
+  std::vector<std::string> const expected = {"text 15,20 left", "text 10,40 right", "move 70,60", "vector 110,60",
+                                             "point 90,60 3"};
+  EXPECT_EQ(Drawing(r.calls), expected);
+}
+
+TEST(Graph3dLines, HostileValuesDrawOrSkipWithoutFault) {
+  double const nan = std::nan("");
+  std::vector<zplot::coordinate> const points = {
+      P(nan, 5, 5, zplot::OUTRANGE), P(5, 5, 5),       P(1e308, -1e308, 5, zplot::OUTRANGE),
+      P(-1e308, 1e308, 1e308, zplot::OUTRANGE), P(5, nan, 5), P(-zplot::HUGE_COORD, 5, 5, zplot::OUTRANGE),
+      P(5, 5, -zplot::HUGE_COORD, zplot::OUTRANGE), P(2, 2, 2)};
+  Surface s(points);
+  zplot::iso_curve heads;
+  std::vector<zplot::coordinate> head_points(points.rbegin(), points.rend());
+  heads.points = head_points.data();
+  heads.p_count = heads.p_max = static_cast<int>(head_points.size());
+  s.curve.next = &heads;
+  // A segment along a NaN coordinate crosses no end of its range: the
+  // clipping's own error, not a crash.
+  Recorded const lines = Record({"set clip two"}, [&] { zplot::plot3d_lines(&s.sp); });
+  EXPECT_TRUE(lines.ok || lines.diagnostics.find("error in edge3d_intersect") != std::string::npos)
+      << lines.diagnostics;
+  Recorded const r = Record({}, [&] {
+    zplot::plot3d_points(&s.sp, 1);
+    zplot::plot3d_impulses(&s.sp);
+    zplot::plot3d_vectors(&s.sp);
+  });
+  s.curve.next = nullptr;
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_FALSE(Drawing(r.calls).empty());
+}
+
 TEST(Graph3dPositions, SystemsOffsetsAndTheMixingError) {
   Recorded const r = Record({}, [&] {
     using namespace zplot;
