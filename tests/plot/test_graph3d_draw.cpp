@@ -3,6 +3,7 @@
 // samples, and positions in the 3D view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "plot/render/axis_range.h"
 #include "plot/render/graph3d_draw.h"
 #include "plot/render/graph3d_project.h"
+#include "plot/render/pm3d.h"
 #include "plot/render/term.h"
 #include "plot/render/term_draw.h"
 #include "plot/render/term_layer.h"
@@ -250,6 +252,37 @@ TEST(Graph3dLines, ImpulsesAndVectors) {
   std::vector<std::string> const arrows = {"arrow " + std::to_string(Tx(1)) + "," + std::to_string(Ty(1)) + " " +
                                            std::to_string(Tx(5)) + "," + std::to_string(Ty(1)) + " head 1"};
   EXPECT_EQ(Drawing(drawn.calls), arrows);
+}
+
+TEST(Graph3dLines, PaletteSegmentsTakeTheMeanOfTheirEnds) {
+  Recorded const r = Record({"set pm3d implicit"}, [&] {
+    using namespace zplot;
+    set_plot_with_palette(0, 2);
+    mesh_vertex a, b;
+    map3d_xyz(2, 2, 2, &a);
+    map3d_xyz(8, 8, 6, &b);
+    lp_style_type lp;
+    lp.use_palette = true;
+    lp.pm3d_color.type = TC_Z;
+    lp.p_type = 7;
+    polyline3d_start(&a);
+    polyline3d_next(&b, &lp);
+    draw3d_point(&b, &lp);
+  });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  // The segment in the palette colour of z 4 (cb [0:10]: grey 0.4), the
+  // point in that of its own z.
+  std::vector<std::string> colours, drawn = Drawing(r.calls);
+  for (auto const& c : r.calls)
+    if (c.rfind("colour", 0) == 0) colours.push_back(c);
+  ASSERT_FALSE(colours.empty());
+  EXPECT_NE(std::find(colours.begin(), colours.end(), "colour 5 0.4"), colours.end()) << colours.size();
+  EXPECT_EQ(colours.back(), "colour 5 0.6");
+  std::vector<std::string> const expected = {At("move", 2, 2), At("move", 2, 2), At("vector", 8, 8),
+                                             At("point", 8, 8) + " 7"};
+  EXPECT_EQ(drawn, expected);
+  // The palette decision outlives "reset": put it back for later tests.
+  EXPECT_TRUE(Record({}, [] { zplot::set_plot_with_palette(0, 2); }).ok);
 }
 
 TEST(Graph3dLabels, LabelsAndArrowsAtTheirProjections) {
