@@ -23,6 +23,7 @@ transform_matrix trans_mat = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0
 double xscale3d = 0, yscale3d = 0, zscale3d = 0;
 double xcenter3d = 0, ycenter3d = 0, zcenter3d = 0;
 double floor_z = 0, ceiling_z = 0;
+double base_z = 0;
 int xmiddle = 0, ymiddle = 0, xscaler = 0, yscaler = 0;
 mesh_vertex polyline3d_previous_vertex;
 
@@ -33,7 +34,7 @@ void ResetProjection() {
   mat_unit(trans_mat);
   xscale3d = yscale3d = zscale3d = 0;
   xcenter3d = ycenter3d = zcenter3d = 0;
-  floor_z = ceiling_z = 0;
+  floor_z = ceiling_z = base_z = 0;
   xmiddle = ymiddle = xscaler = yscaler = 0;
   polyline3d_previous_vertex = mesh_vertex{};
 }

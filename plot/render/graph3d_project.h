@@ -32,6 +32,8 @@ LT_HIDDEN extern double xscale3d, yscale3d, zscale3d;
 LT_HIDDEN extern double xcenter3d, ycenter3d, zcenter3d;
 // The graphical z range: the base plane and the top of the box.
 LT_HIDDEN extern double floor_z, ceiling_z;
+// The base plane, where base grids and base contours lie.
+LT_HIDDEN extern double base_z;
 LT_HIDDEN extern int xmiddle, ymiddle, xscaler, yscaler;
 
 // A projected point. Larger z is nearer the viewer.
