@@ -13,6 +13,8 @@
 #include "PlotTestSupport.h"
 #include "TerminalTestSupport.h"
 #include "plot/data/surface_records.h"
+#include "plot/language/engine_session.h"
+#include "plot/language/error.h"
 #include "plot/render/axis.h"
 #include "plot/render/graph3d_project.h"
 #include "plot/render/hidden3d.h"
@@ -362,6 +364,32 @@ TEST(Hidden3d, OptionTextsOfSetShowAndSave) {
   auto const late = RunScript({"reset", "set hidden3d defaults front"});
   EXPECT_NE(late.diagnostics.find("No further options allowed after 'defaults'"), std::string::npos);
   RunScript({"reset"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hidden3d, AMeshLeftByAFailedRunDoesNotReachTheNext) {
+  // The first run stores a mesh and fails before its end.
+  auto const failed = Draw({"set hidden3d"}, {Square(5)}, [] { zplot::graph_error("stop"); });
+  EXPECT_FALSE(failed.ok);
+  // The end of a script run frees it; the next run draws a line that the old square would have cut.
+  ASSERT_TRUE(zplot::engine_session().run_script({}).ok);
+  gCalls.clear();
+  auto const next = RunEngine([] {
+    zplot::term_entry row = Recorder();
+    zplot::term_entry* const saved = zplot::term;
+    zplot::term = &row;
+    zplot::canvas = zplot::bounding_box{0, 999, 0, 999};
+    zplot::plot_bounds = zplot::canvas;
+    FlatView();
+    gCalls.push_back("--");
+    Line(0, 5, 2, 10, 5, 2);
+    zplot::term = saved;
+  });
+  ASSERT_TRUE(next.ok) << next.diagnostics;
+  EXPECT_EQ(Segments(gCalls), (Segs{"400,400-600,400"}));
 }
 
 }  // namespace
