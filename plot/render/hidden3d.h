@@ -5,8 +5,12 @@
 #include <cstdio>
 
 #include "LT/LExport.h"
+#include "plot/render/graph3d_project.h"
 
 namespace zplot {
+
+struct surface_points;
+struct lp_style_type;
 
 // Hidden-line removal on ("set hidden3d").
 LT_HIDDEN extern bool hidden3d;
@@ -25,5 +29,14 @@ LT_HIDDEN void set_hidden3doptions();
 LT_HIDDEN void reset_hidden3doptions();
 LT_HIDDEN void show_hidden3doptions();
 LT_HIDDEN void save_hidden3doptions(FILE* fp);
+
+// The working mesh lives from init to term; the end of every run also frees
+// it, so nothing reaches the next chart.
+LT_HIDDEN void init_hidden_line_removal();
+LT_HIDDEN void reset_hidden_line_removal();
+LT_HIDDEN void term_hidden_line_removal();
+// Builds the mesh of the first `pcount` records from `plots` and draws every
+// edge piece that no triangle covers.
+LT_HIDDEN void plot3d_hidden(surface_points* plots, int pcount);
 
 }  // namespace zplot

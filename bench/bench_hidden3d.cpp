@@ -1,0 +1,126 @@
+// A 100 x 100 surface drawn with hidden-line removal beside the same mesh
+// lines projected and drawn straight, both to a terminal that discards.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "plot/data/surface_records.h"
+#include "plot/language/engine_session.h"
+#include "plot/render/axis.h"
+#include "plot/render/graph3d_project.h"
+#include "plot/render/hidden3d.h"
+#include "plot/render/term.h"
+#include "plot/render/term_draw.h"
+#include "plot/render/term_layer.h"
+
+namespace {
+
+constexpr int kSide = 100;
+
+zplot::surface_points* Surface() {
+  zplot::surface_points* sp = zplot::sp_alloc(kSide, 0, 0, kSide);
+  sp->plot_type = zplot::DATA3D;
+  sp->plot_style = zplot::LINES;
+  sp->grid_topology = true;
+  sp->iso_count = kSide;
+  int j = 0;
+  for (zplot::iso_curve* c = sp->iso_curves; c; c = c->next, ++j) {
+    c->p_count = kSide;
+    for (int i = 0; i < kSide; ++i) {
+      double const x = i * 0.1, y = j * 0.1;
+      c->points[i].x = x;
+      c->points[i].y = y;
+      c->points[i].z = 5 + 4 * std::sin(x) * std::cos(0.7 * y);
+    }
+  }
+  return sp;
+}
+
+zplot::term_entry Discard() {
+  zplot::term_entry t{};
+  t.name = "discard";
+  t.xmax = t.ymax = 1000;
+  t.move = [](unsigned, unsigned) {};
+  t.vector = [](unsigned, unsigned) {};
+  t.linetype = [](int) {};
+  t.linewidth = [](double) {};
+  t.pointsize = [](double) {};
+  t.point = [](unsigned, unsigned, int) {};
+  return t;
+}
+
+// The default view (60, 30) of the box [0:10]^3 on a 1000 x 1000 page.
+void View() {
+  using namespace zplot;
+  for (int a : {FIRST_X_AXIS, FIRST_Y_AXIS, FIRST_Z_AXIS}) {
+    axis_array[a].min = 0;
+    axis_array[a].max = 10;
+  }
+  floor_z = 0;
+  ceiling_z = 10;
+  xscale3d = yscale3d = zscale3d = 0.2;
+  xcenter3d = ycenter3d = zcenter3d = 0;
+  xmiddle = ymiddle = 500;
+  xscaler = yscaler = 400;
+  transform_matrix rz, rx, s;
+  mat_rot_z(30, rz);
+  mat_rot_x(60, rx);
+  mat_scale(0.5, 0.5, 0.5, s);
+  mat_mult(trans_mat, rz, rx);
+  mat_mult(trans_mat, trans_mat, s);
+  canvas = bounding_box{0, 999, 0, 999};
+  plot_bounds = canvas;
+}
+
+// Every along and across line of the grid, projected and drawn.
+void Straight(zplot::surface_points* sp) {
+  using namespace zplot;
+  iso_curve* previous = nullptr;
+  for (iso_curve* c = sp->iso_curves; c; previous = c, c = c->next) {
+    for (int i = 0; i < c->p_count; ++i) {
+      mesh_vertex a, b;
+      map3d_xyz(c->points[i].x, c->points[i].y, c->points[i].z, &a);
+      if (i > 0) {
+        map3d_xyz(c->points[i - 1].x, c->points[i - 1].y, c->points[i - 1].z, &b);
+        draw3d_line_unconditional(&a, &b, &sp->lp_properties, 0);
+      }
+      if (previous) {
+        map3d_xyz(previous->points[i].x, previous->points[i].y, previous->points[i].z, &b);
+        draw3d_line_unconditional(&a, &b, &sp->lp_properties, 0);
+      }
+    }
+  }
+}
+
+void BM_Surface(benchmark::State& state, bool hidden) {
+  zplot::engine_session session;
+  zplot::term_entry row = Discard();
+  zplot::surface_points* sp = nullptr;
+  auto ok = [](zplot::run_result const& r) {
+    if (!r.ok) std::abort();
+  };
+  ok(session.run([&] { sp = Surface(); }));
+  for (auto _ : state) {
+    ok(session.run([&] {
+      zplot::term_entry* const saved = zplot::term;
+      zplot::term = &row;
+      View();
+      if (hidden) {
+        zplot::init_hidden_line_removal();
+        zplot::reset_hidden_line_removal();
+        zplot::plot3d_hidden(sp, 1);
+        zplot::term_hidden_line_removal();
+      } else {
+        Straight(sp);
+      }
+      zplot::term = saved;
+    }));
+  }
+  ok(session.run([&] { zplot::sp_free(sp); }));
+}
+
+BENCHMARK_CAPTURE(BM_Surface, hidden3d, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Surface, straight, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
