@@ -365,9 +365,4 @@ void polyline3d_next(mesh_vertex* v, lp_style_type* lp) {
   polyline3d_previous_vertex = *v;
 }
 
-// Until hidden-line removal stores triangles it draws straight through.
-__attribute__((weak)) void draw_line_hidden(mesh_vertex* a, mesh_vertex* b, lp_style_type* lp) {
-  draw3d_line_unconditional(a, b, lp, lp->l_type);
-}
-
 }  // namespace zplot
