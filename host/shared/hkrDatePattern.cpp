@@ -136,6 +136,13 @@ char16_t* PutNumber(char16_t* o, int value, int width) {
     o[1] = static_cast<char16_t>(u'0' + value % 10);
     return o + 2;
   }
+  if (width == 4 && value >= 0 && value < 10000) {
+    o[0] = static_cast<char16_t>(u'0' + value / 1000);
+    o[1] = static_cast<char16_t>(u'0' + value / 100 % 10);
+    o[2] = static_cast<char16_t>(u'0' + value / 10 % 10);
+    o[3] = static_cast<char16_t>(u'0' + value % 10);
+    return o + 4;
+  }
   char digits[16];
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   int n = 0;

@@ -4,7 +4,10 @@
 // 8-bit text (UTF-8) and the engine's UTF-32 go through the LT Unicode
 // functions, so a round trip is exact.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/shared/hkrExport.h"
@@ -16,6 +19,22 @@ class I_Localizable;
 class HKR_EXPORT String {
  public:
   String() = default;
+  String(String const& other) { Assign(other.Data(), other.mSize); }
+  String(String&& other) noexcept { Take(other); }
+  String& operator=(String const& other) {
+    if (this != &other) Assign(other.Data(), other.mSize);
+    return *this;
+  }
+  String& operator=(String&& other) noexcept {
+    if (this != &other) {
+      delete[] mHeap;
+      mHeap = nullptr;
+      mCapacity = kInline;
+      Take(other);
+    }
+    return *this;
+  }
+  ~String() { delete[] mHeap; }
   // `count` units without the terminating zero; a negative count reads up
   // to the first zero unit. A null pointer gives the empty text.
   String(char16_t const* units, long count = -1);
@@ -30,9 +49,9 @@ class HKR_EXPORT String {
 
   // Never null; the empty text gives a pointer to a zero unit.
   char16_t const* c_str() const;
-  unsigned long length() const;
-  bool isEmpty() const { return length() == 0; }
-  void clear() { mUnits.clear(); }
+  unsigned long length() const { return mSize; }
+  bool isEmpty() const { return mSize == 0; }
+  void clear() { SetLength(0); }
   // The unit at the index, or 0 past the end.
   char16_t operator[](unsigned long index) const;
 
@@ -67,9 +86,41 @@ class HKR_EXPORT String {
   friend bool operator<(String const& a, String const& b) { return a.compare(b) < 0; }
 
  private:
-  // Empty, or the units followed by one zero unit: the layout the LT
-  // converters write, so conversions fill it without a second copy.
-  std::vector<unsigned short> mUnits;
+  // Texts shorter than kInline units live in the object itself, so that
+  // the short texts of cells, names and labels never touch the heap.
+  static constexpr std::uint32_t kInline = 20;
+
+  unsigned short* Data() { return mHeap ? mHeap : mInline; }
+  unsigned short const* Data() const { return mHeap ? mHeap : mInline; }
+  void SetLength(unsigned long n) {
+    mSize = static_cast<std::uint32_t>(n);
+    Data()[n] = 0;
+  }
+  // Room for n units and the terminator; the content is kept.
+  void Reserve(unsigned long n);
+  void Assign(unsigned short const* units, unsigned long n);
+  // Moves the other's text here (this holds no heap block) and empties it.
+  void Take(String& other) noexcept {
+    if (other.mHeap) {
+      mHeap = other.mHeap;
+      mCapacity = other.mCapacity;
+      other.mHeap = nullptr;
+      other.mCapacity = kInline;
+    } else {
+      std::memcpy(mInline, other.mInline, (other.mSize + 1) * sizeof *mInline);
+    }
+    mSize = other.mSize;
+    other.mSize = 0;
+    other.mInline[0] = 0;
+  }
+  void AssignConverted(std::vector<unsigned short> const& converted);
+
+  // The units followed by one zero unit, in mHeap when set, else in mInline.
+  unsigned short* mHeap = nullptr;
+  std::uint32_t mSize = 0;
+  // Units mHeap has room for, the terminator included.
+  std::uint32_t mCapacity = kInline;
+  unsigned short mInline[kInline] = {};
 };
 
 HKR_EXPORT String operator+(String const& a, String const& b);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/shared/hkrNumberText.h"
@@ -108,7 +109,9 @@ class Value_number final : public Value_base {
       auto const end = std::to_chars(digits, digits + sizeof digits, mValue).ptr;
       char16_t units[24];
       std::copy(digits, end, units);
-      return LimitText(String(units, static_cast<long>(end - digits)), limit);
+      String text(units, static_cast<long>(end - digits));
+      if (limit >= 0) return LimitText(std::move(text), limit);
+      return text;
     }
     std::string s;
     if constexpr (std::is_same_v<T, bool>)
@@ -121,7 +124,9 @@ class Value_number final : public Value_base {
       s = IntegerText(mValue);
     else
       s = UnsignedText(mValue);
-    return LimitText(AsciiString(s), limit);
+    String text = AsciiString(s);
+    if (limit >= 0) return LimitText(std::move(text), limit);
+    return text;
   }
 
   void put_String(String const& text) override {

@@ -1,5 +1,7 @@
 #include "host/shared/hkrValueDate.h"
 
+#include <utility>
+
 #include "host/shared/hkrDatePattern.h"
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrNumberText.h"
@@ -22,11 +24,14 @@ String Value_moment::get_String(long limit) const {
   if (get_IsNull()) return String();
   DTFormat const f = GetCurrentDateTimeFormat();
   std::uint64_t const v = Packed();
-  switch (get_Category()) {
-    case kCategoryDate: return LimitText(DateTimeText(f, UnpackDate(static_cast<std::uint32_t>(v)), true, false), limit);
-    case kCategoryTime: return LimitText(DateTimeText(f, UnpackTime(static_cast<std::uint32_t>(v)), false, true), limit);
-    default: return LimitText(DateTimeText(f, UnpackDateTime(v), true, true), limit);
-  }
+  EValueCategory const category = get_Category();
+  DateTimeParts const parts = category == kCategoryDate   ? UnpackDate(static_cast<std::uint32_t>(v))
+                              : category == kCategoryTime ? UnpackTime(static_cast<std::uint32_t>(v))
+                                                          : UnpackDateTime(v);
+  String text = DateTimeText(f, parts, category != kCategoryTime, category != kCategoryDate);
+  // Returned as made unless cut: no second text.
+  if (limit >= 0) return LimitText(std::move(text), limit);
+  return text;
 }
 
 void Value_moment::put_String(String const& text) {

@@ -105,3 +105,39 @@ TEST(HostString, ParseInt) {
   };
   for (Case const& c : cases) EXPECT_EQ(String(c.text).parseInt(), c.value) << c.text;
 }
+
+// Texts on both sides of the length kept inside the object: copies, moves,
+// growth and self-appending keep every unit and the terminator.
+TEST(HostString, ShortAndLongTextsCopyMoveAndGrow) {
+  for (std::size_t n : {0u, 1u, 18u, 19u, 20u, 21u, 64u, 1000u}) {
+    std::u16string units;
+    for (std::size_t i = 0; i < n; ++i) units += static_cast<char16_t>(u'a' + i % 26);
+    String const original(units.data(), static_cast<long>(units.size()));
+    String copy(original);
+    EXPECT_EQ(U16(copy), units) << n;
+    String moved(std::move(copy));
+    EXPECT_EQ(U16(moved), units) << n;
+    EXPECT_TRUE(copy.isEmpty()) << n;  // NOLINT(bugprone-use-after-move): a moved-from text is empty
+    EXPECT_EQ(copy.c_str()[0], u'\0');
+    String assigned("seed text longer than twenty units");
+    assigned = moved;
+    EXPECT_EQ(U16(assigned), units) << n;
+    String target("x");
+    target = std::move(assigned);
+    EXPECT_EQ(U16(target), units) << n;
+    assigned = target;  // a moved-from text takes a new one
+    EXPECT_EQ(U16(assigned), units) << n;
+    target += target;
+    EXPECT_EQ(U16(target), units + units) << n;
+    EXPECT_EQ(target.c_str()[target.length()], u'\0');
+    String grown;
+    for (char16_t u : units) grown += u;
+    EXPECT_EQ(U16(grown), units) << n;
+    String upper(original);
+    upper += String("\xC3\xA9");  // not ASCII: mapped through the converters
+    upper.toUpper();
+    std::u16string expected;
+    for (char16_t u : units) expected += static_cast<char16_t>(u - u'a' + u'A');
+    EXPECT_EQ(U16(upper), expected + u"\u00C9") << n;
+  }
+}
