@@ -155,7 +155,7 @@ LT_HIDDEN void df_close_binary();
 
 // Shared by the preparation and the reading: the plot style the source is
 // read for, the count of generated coordinate entries at the head of the
-// using specification, and the x values of a binary matrix's first row.
+// `using` list, and the x values of a binary matrix's first row.
 LT_HIDDEN extern int df_binary_style;
 LT_HIDDEN extern int df_generated_entries;
 LT_HIDDEN extern float* df_matrix_row_x;

@@ -1,5 +1,5 @@
 // Binary file types: the readers that fill the binary records, columns and
-// using specification from a file's header (EDF, AVS), the plain types, and
+// `using` list from a file's header (EDF, AVS), the plain types, and
 // the image types that this build cannot read.
 #include <climits>
 #include <cstdint>

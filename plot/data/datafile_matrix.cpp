@@ -1,7 +1,7 @@
 // Preparing matrix and binary sources once df_open has opened them: a text
 // matrix read whole into memory, the header of a binary matrix checked
 // against the file's size, the default columns of the plot style, and the
-// generated coordinates put at the head of the using specification.
+// generated coordinates put at the head of the `using` list.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
