@@ -13,6 +13,7 @@
 #include "plot/language/engine_session.h"
 #include "plot/language/scanner.h"
 #include "plot/language/streams.h"
+#include "plot/render/term.h"
 
 namespace zptest {
 
@@ -48,6 +49,30 @@ inline ScriptResult RunScript(std::vector<std::string> const& lines, zplot::sess
   zplot::engine_session session(options);
   zplot::run_result const run = session.run_lines(lines);
   return ScriptResult{run.ok, run.diagnostics, run.output};
+}
+
+// Points the engine's terminal at `row` while it lives (inside a run).
+class ScopedTerminal {
+ public:
+  explicit ScopedTerminal(zplot::term_entry* row) : mSaved(zplot::term) { zplot::term = row; }
+  ~ScopedTerminal() { zplot::term = mSaved; }
+  ScopedTerminal(ScopedTerminal const&) = delete;
+  ScopedTerminal& operator=(ScopedTerminal const&) = delete;
+
+ private:
+  zplot::term_entry* mSaved;
+};
+
+// "reset" and the lines, then `draw` in a run of its own, then "reset"
+// again. A script that fails is the result, and `draw` does not run.
+template <class Draw>
+RunResult DrawAfter(std::vector<std::string> lines, Draw&& draw) {
+  lines.insert(lines.begin(), "reset");
+  ScriptResult const set = RunScript(lines);
+  if (!set.ok) return RunResult{false, set.diagnostics};
+  RunResult const r = RunEngine(std::forward<Draw>(draw));
+  RunScript({"reset"});
+  return r;
 }
 
 // The fresh engine state of a session of its own; false when it failed.

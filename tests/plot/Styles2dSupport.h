@@ -5,6 +5,7 @@
 // hand-made plot records, and the calls the terminal was handed.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotTestSupport.h"
@@ -151,27 +152,15 @@ struct StyleRun {
 // prepared; "reset" afterwards.
 inline StyleRun DrawStyle(std::vector<std::string> lines, std::function<void()> const& draw,
                           recorder_options const& options = {}) {
-  lines.insert(lines.begin(), "reset");
   StyleRun out;
-  auto const set = RunScript(lines);
-  if (!set.ok) {
-    out.diagnostics = set.diagnostics;
-    return out;
-  }
   gStyleCalls.clear();
-  auto const r = RunEngine([&] {
+  auto const r = DrawAfter(std::move(lines), [&] {
     zplot::term_entry row = StyleRecorder(options);
-    zplot::term_entry* const saved = zplot::term;
-    zplot::term = &row;
-    struct restore {
-      zplot::term_entry* t;
-      ~restore() { zplot::term = t; }
-    } const back{saved};
+    ScopedTerminal const recording(&row);
     zplot::canvas = zplot::bounding_box{0, 999, 0, 799};
     PrepareAxes({100, 900, 50, 750});
     draw();
   });
-  RunScript({"reset"});
   out.ok = r.ok;
   out.diagnostics = r.diagnostics;
   out.calls = gStyleCalls;

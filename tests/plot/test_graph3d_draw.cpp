@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotTestSupport.h"
@@ -103,26 +104,14 @@ struct Recorded {
 };
 
 Recorded Record(std::vector<std::string> lines, std::function<void()> const& draw) {
-  lines.insert(lines.begin(), "reset");
   Recorded out;
-  auto const set = RunScript(lines);
-  if (!set.ok) {
-    out.diagnostics = set.diagnostics;
-    return out;
-  }
   gCalls.clear();
-  auto const r = RunEngine([&] {
+  auto const r = zptest::DrawAfter(std::move(lines), [&] {
     zplot::term_entry row = Recorder();
-    zplot::term_entry* const saved = zplot::term;
-    zplot::term = &row;
-    struct restore {
-      zplot::term_entry* t;
-      ~restore() { zplot::term = t; }
-    } const back{saved};
+    zptest::ScopedTerminal const recording(&row);
     Page();
     draw();
   });
-  RunScript({"reset"});
   out.ok = r.ok;
   out.diagnostics = r.diagnostics;
   out.calls = gCalls;

@@ -124,12 +124,7 @@ Recorded Draw(std::vector<std::string> lines, std::vector<Grid> const& surfaces,
   }
   auto const r = RunEngine([&] {
     zplot::term_entry row = Recorder();
-    zplot::term_entry* const saved = zplot::term;
-    zplot::term = &row;
-    struct restore {
-      zplot::term_entry* t;
-      ~restore() { zplot::term = t; }
-    } const back{saved};
+    zptest::ScopedTerminal const recording(&row);
     zplot::canvas = zplot::bounding_box{0, 999, 0, 999};
     zplot::plot_bounds = zplot::canvas;
     FlatView();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotTestSupport.h"
@@ -93,27 +94,15 @@ struct Recorded {
 // After "reset" and the lines, `draw` on the recording row over the plot
 // area [100:900] × [50:750].
 Recorded Record(std::vector<std::string> lines, std::function<void()> const& draw) {
-  lines.insert(lines.begin(), "reset");
   Recorded out;
-  auto const set = RunScript(lines);
-  if (!set.ok) {
-    out.diagnostics = set.diagnostics;
-    return out;
-  }
   gCalls.clear();
-  auto const r = RunEngine([&] {
+  auto const r = zptest::DrawAfter(std::move(lines), [&] {
     zplot::term_entry row = Recorder();
-    zplot::term_entry* const saved = zplot::term;
-    zplot::term = &row;
-    struct restore {
-      zplot::term_entry* t;
-      ~restore() { zplot::term = t; }
-    } const back{saved};
+    zptest::ScopedTerminal const recording(&row);
     zplot::canvas = zplot::bounding_box{0, 999, 0, 799};
     Axes({100, 900, 50, 750});
     draw();
   });
-  RunScript({"reset"});
   out.ok = r.ok;
   out.diagnostics = r.diagnostics;
   out.calls = gCalls;

@@ -60,12 +60,7 @@ Generated Generate(std::vector<std::string> lines, std::function<void(zplot::axi
   auto const r = RunEngine([&] {
     zplot::term_entry row = *zplot::term;
     row.xmax = 1000;
-    zplot::term_entry* const saved = zplot::term;
-    zplot::term = &row;
-    struct restore {
-      zplot::term_entry* t;
-      ~restore() { zplot::term = t; }
-    } const back{saved};
+    zptest::ScopedTerminal const recording(&row);
     zplot::axis& a = zplot::axis_array[zplot::FIRST_X_AXIS];
     a.autoscale = zplot::AUTOSCALE_NONE;
     prepare(a);
