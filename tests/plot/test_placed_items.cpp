@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "Styles2dSupport.h"
 #include "TerminalTestSupport.h"
 #include "common/TestSupport.h"
 #include "plot/language/set_label.h"
@@ -28,22 +29,6 @@ namespace {
 
 using zptest::RunEngine;
 using zptest::RunScript;
-
-// Axes x and y (and x2, y2) over [0:10] mapped onto the plot area.
-void Axes(zplot::bounding_box const& plot) {
-  using namespace zplot;
-  plot_bounds = plot;
-  clip_area = &plot_bounds;
-  for (int ax : {FIRST_X_AXIS, SECOND_X_AXIS, FIRST_Y_AXIS, SECOND_Y_AXIS}) {
-    axis& a = axis_array[ax];
-    bool const x = (ax & 3) == FIRST_X_AXIS;
-    a.min = 0;
-    a.max = 10;
-    a.term_low = x ? plot.xleft : plot.ybot;
-    a.term_high = x ? plot.xright : plot.ytop;
-    a.term_per_unit = (a.term_high - a.term_low) / 10.0;
-  }
-}
 
 // A recording row 1000 × 800 units, characters 10 × 20, tics 8 × 6.
 std::vector<std::string> gCalls;
@@ -100,7 +85,7 @@ Recorded Record(std::vector<std::string> lines, std::function<void()> const& dra
     zplot::term_entry row = Recorder();
     zptest::ScopedTerminal const recording(&row);
     zplot::canvas = zplot::bounding_box{0, 999, 0, 799};
-    Axes({100, 900, 50, 750});
+    zptest::PrepareAxes({100, 900, 50, 750});
     draw();
   });
   out.ok = r.ok;
@@ -380,7 +365,7 @@ TEST(PlacedItems, GoldenDumbPage) {
                   .ok);
   auto const d = zptest::DumbPage("size 31, 13", [] {
     zplot::canvas = zplot::bounding_box{0, 30, 0, 12};
-    Axes({5, 25, 1, 11});
+    zptest::PrepareAxes({5, 25, 1, 11});
     zplot::place_objects(zplot::first_object, 0, 2);
     zplot::place_labels(zplot::first_label, 0, true);
   });
@@ -448,7 +433,7 @@ TEST(PlacedItems, CairoBitmapProbedWithImageMagick) {
   auto const r = session.run([] {
     zplot::term_start_plot();
     // Plot area: pixels 20..180 across, 10..90 down (terminal y is up).
-    Axes({20 * 20, 180 * 20, 10 * 20, 90 * 20});
+    zptest::PrepareAxes({20 * 20, 180 * 20, 10 * 20, 90 * 20});
     zplot::place_objects(zplot::first_object, 0, 2);
     zplot::term_end_plot();
   });
