@@ -4,10 +4,12 @@
 // session, which hands back the run's own texts.
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/TestSupport.h"
 #include "plot/language/command.h"
 
 #include "plot/language/engine_session.h"
@@ -73,6 +75,28 @@ RunResult DrawAfter(std::vector<std::string> lines, Draw&& draw) {
   RunResult const r = RunEngine(std::forward<Draw>(draw));
   RunScript({"reset"});
   return r;
+}
+
+// A python3 that imports the modules (as "numpy, scipy"), or "".
+inline std::string PythonWith(std::string const& modules) {
+  for (char const* candidate : {"python3", "/usr/bin/python3"})
+    if (zrtest::Run(std::string(candidate) + " -c 'import " + modules + "' 2>/dev/null").status == 0)
+      return candidate;
+  return "";
+}
+
+// The numbers of each non-empty line, as an oracle prints them.
+inline std::vector<std::vector<double>> NumberRows(std::string const& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::vector<double> row;
+    for (double v; fields >> v;) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
 }
 
 // The fresh engine state of a session of its own; false when it failed.

@@ -96,12 +96,7 @@ print("\n".join(out))
 )PY";
 
 // The interpreter that has the numeric packages (a pyenv shim may come first).
-std::string Python() {
-  for (char const* candidate : {"python3", "/usr/bin/python3"})
-    if (zrtest::Run(std::string(candidate) + " -c 'import numpy, scipy, mpmath' 2>/dev/null").status == 0)
-      return candidate;
-  return "";
-}
+std::string Python() { return zptest::PythonWith("numpy, scipy, mpmath"); }
 
 TEST(Builtins, AgreeWithScipyAndMpmath) {
   std::string const python = Python();

@@ -140,25 +140,9 @@ std::vector<double> LevelsOf(std::vector<Record> const& records) {
   return levels;
 }
 
-std::string Python() {
-  for (char const* candidate : {"python3", "/usr/bin/python3"})
-    if (zrtest::Run(std::string(candidate) + " -c 'import numpy, scipy, matplotlib' 2>/dev/null").status == 0)
-      return candidate;
-  return "";
-}
+std::string Python() { return zptest::PythonWith("numpy, scipy, matplotlib"); }
 
-std::vector<std::vector<double>> Numbers(std::string const& text) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::vector<double> row;
-    for (double v; fields >> v;) row.push_back(v);
-    if (!row.empty()) rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<std::vector<double>> Numbers(std::string const& text) { return zptest::NumberRows(text); }
 
 std::string Text(double v) {
   char text[40];

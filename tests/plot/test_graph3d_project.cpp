@@ -53,24 +53,9 @@ void Page(View const& v) {
   mat_mult(trans_mat, trans_mat, s);  // the result overwrites an operand
 }
 
-std::string Python() {
-  for (char const* candidate : {"python3", "/usr/bin/python3"})
-    if (zrtest::Run(std::string(candidate) + " -c 'import numpy' 2>/dev/null").status == 0) return candidate;
-  return "";
-}
+std::string Python() { return zptest::PythonWith("numpy"); }
 
-std::vector<std::vector<double>> Numbers(std::string const& text) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::vector<double> row;
-    for (double v; fields >> v;) row.push_back(v);
-    if (!row.empty()) rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<std::vector<double>> Numbers(std::string const& text) { return zptest::NumberRows(text); }
 
 char const* const kOracle = R"(
 import sys, numpy as np
