@@ -248,10 +248,12 @@ void surface_reader::Finish() {
   } else {
     last->p_count = i;
     ++sp->iso_count;
-    if (vectors())
+    if (vectors()) {
+      last->next->p_count = i;  // the heads, one per tail
       sp->iso_curves = last;
-    else
+    } else {
       Push(last);
+    }
     if (i != first_count) sp->grid_topology = false;
   }
   if (dgrid3d && sp->iso_count > 0) grid_data_surface(sp);

@@ -1,5 +1,6 @@
 // Table output of splot: each surface's iso-curves (or labels) and contour
 // lines as text, numbers in their axes' tic formats.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,10 +39,14 @@ void WriteIsoCurves(FILE* out, surface_points const* sp) {
   bool const vectors = sp->plot_style == VECTOR;
   int k = 0;
   for (iso_curve const* c = sp->iso_curves; c && k < sp->iso_count; c = c->next, ++k) {
-    std::fprintf(out, "\n# IsoCurve %d, %d points\n# x y z%s type\n", k, c->p_count,
-                 vectors ? " delta_x delta_y delta_z" : "");
+    // A vector's head is the same point of the next curve; a point without
+    // one (no next curve, or a shorter one, as gridded crossing curves are)
+    // is no vector, as drawing leaves it out.
     coordinate const* const heads = vectors && c->next ? c->next->points : nullptr;
-    for (int i = 0; i < c->p_count; ++i) {
+    int const count = !vectors ? c->p_count : heads ? std::min(c->p_count, c->next->p_count) : 0;
+    std::fprintf(out, "\n# IsoCurve %d, %d points\n# x y z%s type\n", k, count,
+                 vectors ? " delta_x delta_y delta_z" : "");
+    for (int i = 0; i < count; ++i) {
       coordinate const& p = c->points[i];
       WriteXYZ(out, p.x, p.y, p.z);
       if (heads) WriteXYZ(out, heads[i].x - p.x, heads[i].y - p.y, heads[i].z - p.z);

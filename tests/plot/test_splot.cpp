@@ -428,6 +428,14 @@ TEST_F(Splot, VectorsTakeSixOrSevenColumns) {
       << r.run.output;
 }
 
+TEST_F(Splot, GriddedVectorsWriteOnlyPointsWithAHead) {
+  // Gridding adds crossing curves shorter than the scan lines: the last scan's
+  // heads are the first crossing curve, three points long.
+  auto const r = Run3d({"set dgrid3d 4,3", "splot [0:1][0:1] '++' using 1:2:(1):(1):(1):(1) with vectors notitle"});
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  EXPECT_NE(r.run.output.find("# IsoCurve 2, 3 points\n"), std::string::npos) << r.run.output;
+}
+
 TEST_F(Splot, LabelsAndImageStyles) {
   std::string const labels = Data("labels.dat", "1 2 3 first\n4 5 6 \"second one\"\n");
   auto const r = Run3d({"splot " + labels + " with labels notitle"});
