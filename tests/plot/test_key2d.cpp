@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "Styles2dSupport.h"
 #include "common/TestSupport.h"
+#include "plot/data/plot_records.h"
+#include "plot/render/key2d.h"
+#include "plot/render/term.h"
 
 namespace {
 
@@ -302,6 +306,94 @@ TEST(Key2dPages, ColumnStackedEntriesComeFromTheKeyColumnAndSurviveRefresh) {
   zptest::ScriptResult const again = zptest::RunScript({"refresh"});
   ASSERT_TRUE(again.ok) << again.diagnostics;
   EXPECT_EQ(again.output, r.output);
+}
+
+// On the recording terminal (characters 10 by 20, tics 8 by 6) the sample
+// is 8 + 4 × 10 = 48 wide from the reference x, the row 20 high; it cannot
+// right-justify, so a title ends one character left of the reference x.
+struct SampleCase {
+  char const* name;
+  Lines setup;
+  int style;
+  std::function<void(zplot::curve_points*)> prepare;
+  std::string calls;  // after the text colour
+  int xl = 500;
+  std::string colour = "gray 0\n";  // the key's default text colour, black
+};
+
+std::string Sample(SampleCase const& c) {
+  zptest::StyleRun const r = zptest::DrawStyle(c.setup, [&] {
+    zplot::curve_points* plot = zptest::MakePlot(c.style, {});
+    if (c.prepare) c.prepare(plot);
+    zplot::size_key_2d(plot, 1);
+    zptest::gStyleCalls.clear();
+    zplot::do_key_sample(plot, "t", zplot::term, c.xl, 400);
+    zplot::cp_free(plot);
+  });
+  EXPECT_TRUE(r.ok) << c.name << ": " << r.diagnostics;
+  return zptest::Joined(r.calls);
+}
+
+TEST(Key2dSamples, EachStyleDrawsItsSample) {
+  using namespace zplot;
+  auto fill = [](int kind, int density) {
+    return [=](curve_points* p) {
+      p->fill_properties.fillstyle = kind;
+      p->fill_properties.filldensity = density;
+    };
+  };
+  std::string const outline =
+      "move 500,395\nvector 548,395\nmove 548,395\nvector 548,405\nmove 548,405\nvector 500,405\n"
+      "move 500,405\nvector 500,395\n";
+  SampleCase const cases[] = {
+      {"Line", {}, LINES, {}, "text 480,400 t\nmove 500,400\nvector 548,400\n"},
+      {"PointsHaveNoLine", {}, POINTSTYLE, {}, "text 480,400 t\n"},
+      {"ErrorBarsWithEnds", {}, YERRORBARS, {},
+       "text 480,400 t\nmove 500,400\nvector 548,400\nmove 500,404\nvector 500,396\nmove 548,404\nvector 548,396\n"},
+      {"ErrorBarsWithoutEnds", {"set bars 0"}, YERRORBARS, {}, "text 480,400 t\nmove 500,400\nvector 548,400\n"},
+      {"ErrorBarsOfAFunctionAreNoData", {}, YERRORBARS, [](curve_points* p) { p->plot_type = FUNC; }, "text 480,400 t\n"},
+      {"SolidBoxWithItsBorder", {}, BOXES, fill(FS_SOLID, 100),
+       "text 480,400 t\nbox 1601 500,395 48x10\n" + outline},
+      {"EmptyBoxIsAnOutline", {}, BOXES, fill(FS_EMPTY, 100), "text 480,400 t\n" + outline},
+      {"SolidBoxWithoutBorder", {}, BOXES,
+       [](curve_points* p) {
+         p->fill_properties.fillstyle = FS_SOLID;
+         p->fill_properties.border_color.type = TC_LT;
+         p->fill_properties.border_color.lt = LT_NODRAW;
+       },
+       "text 480,400 t\nbox 1601 500,395 48x10\n"},
+      {"CandlesticksWithoutBorderStillOutlined", {}, CANDLESTICKS,
+       [](curve_points* p) {
+         p->fill_properties.fillstyle = FS_SOLID;
+         p->fill_properties.filldensity = 50;
+         p->fill_properties.border_color.type = TC_LT;
+         p->fill_properties.border_color.lt = LT_NODRAW;
+       },
+       "text 480,400 t\nbox 801 500,395 48x10\n" + outline},
+      {"ArrowWithTheHeadOfThePlot", {}, VECTOR, {}, "text 480,400 t\narrow 500,400 548,400 head 1\n"},
+      {"ArrowWithoutArrowsIsALine", {}, VECTOR, [](curve_points*) { term->arrow = nullptr; },
+       "text 480,400 t\nmove 500,400\nvector 548,400\n"},
+      {"NoSampleLength", {"set key samplen -1"}, LINES, {}, "text 480,400 t\n"},
+      {"NoSampleLengthNoFill", {"set key samplen -1"}, BOXES, fill(FS_SOLID, 100), "text 480,400 t\n"},
+      {"ReversedLeftJustified", {"set key reverse Left"}, LINES, {}, "text 510,400 t\nmove 452,400\nvector 500,400\n"},
+      {"TextColour", {"set key textcolor rgb 'red'"}, LINES, {}, "text 480,400 t\nmove 500,400\nvector 548,400\n", 500,
+       "rgb ff0000\n"},
+      // Without right-justified text a title starting left of the plot
+      // (which begins at 100) is left out of a key inside it ...
+      {"TitleLeftOfThePlotDropped", {}, LINES, {}, "move 105,400\nvector 153,400\n", 105},
+      // ... but kept in a margin.
+      {"TitleLeftOfThePlotInAMargin", {"set key outside"}, LINES, {}, "text 85,400 t\nmove 105,400\nvector 153,400\n",
+       105},
+  };
+  for (SampleCase const& c : cases) EXPECT_EQ(Sample(c), c.colour + c.calls) << c.name;
+}
+
+TEST(Key2dSamples, CirclesAreFilledDiscsOfAQuarterRow) {
+  std::string const calls = Sample({"Circle", {}, zplot::CIRCLES, [](zplot::curve_points* p) {
+                                      p->fill_properties.fillstyle = zplot::FS_SOLID;
+                                    }, ""});
+  // Centre 500 + 24, radius 20 / 4, the first corner at 0 degrees.
+  EXPECT_EQ(calls.rfind("gray 0\ntext 480,400 t\npolygon 1601 529,400 ", 0), 0u) << calls;
 }
 
 }  // namespace
