@@ -308,6 +308,61 @@ TEST(Key2dPages, ColumnStackedEntriesComeFromTheKeyColumnAndSurviveRefresh) {
   EXPECT_EQ(again.output, r.output);
 }
 
+TEST(Key2dPages, AKeyThatDoesNotFitWarnsAndIsDrawnAnyway) {
+  std::string many = "1 title 'e1'";
+  for (int i = 2; i <= 12; ++i) many += ", 1 title 'e" + std::to_string(i) + "'";
+  struct Case {
+    char const* name;
+    Lines setup;
+    bool last_title_on_the_page;
+    char const* size = "40,8";
+  } const cases[] = {
+      // Three columns of four rows are taller than the plot.
+      {"NoRoomInTheBottomMargin", {"set key bmargin horizontal"}, true},
+      {"NoRoomInTheTopMargin", {"set key tmargin horizontal"}, true},
+      // The titles of a column that is cut to the plot's width start off the page.
+      {"ColumnWiderThanThePlot", {"set key horizontal width 60"}, false},
+      // One row of twelve columns, ending at the plot's right.
+      {"NoRowFits", {}, true, "40,5"},
+  };
+  for (Case const& c : cases) {
+    zptest::ScriptResult const r = Page(c.setup, many, c.size);
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.diagnostics;
+    EXPECT_NE(r.diagnostics.find("warning: Warning - difficulty fitting plot titles into key"), std::string::npos)
+        << c.name << ": " << r.diagnostics;
+    EXPECT_EQ(r.output.find("e12") != std::string::npos, c.last_title_on_the_page) << c.name << "\n" << r.output;
+  }
+  // A key that fits says nothing.
+  zptest::ScriptResult const quiet = Page({}, "1 title 'a'");
+  EXPECT_EQ(quiet.diagnostics.find("difficulty"), std::string::npos) << quiet.diagnostics;
+}
+
+// Widths, spacings and lengths that make sizes negative, zero or huge: the
+// key is drawn or left off the page, and nothing divides by zero or
+// overflows (the sanitizers watch).
+TEST(Key2dPages, HostileSizesDrawAPage) {
+  Lines const settings[] = {
+      {"set key width -100"},
+      {"set key spacing -1"},
+      {"set key spacing 0"},
+      {"set key spacing 1e12"},
+      {"set key samplen 1e12"},
+      {"set key height 1e12"},
+      {"set key width 1e12 horizontal"},
+      {"set key spacing 1e12 horizontal invert"},
+      {"set key width -100 bmargin horizontal"},
+      {"set key spacing -1 lmargin"},
+      {"set key at 1e300,-1e300"},
+      {"set key box title 'a^b_c' spacing 1e9"},
+      {"set pointsize 1e300"},
+  };
+  for (Lines const& setup : settings) {
+    zptest::ScriptResult const r = Page(setup, "1 title 'a', 2 title 'bb' with points, 3 title 'ccc' with boxes");
+    EXPECT_TRUE(r.ok) << setup[0] << ": " << r.diagnostics;
+    EXPECT_EQ(r.output.rfind("\f", 0), 0u) << setup[0];
+  }
+}
+
 // On the recording terminal (characters 10 by 20, tics 8 by 6) the sample
 // is 8 + 4 × 10 = 48 wide from the reference x, the row 20 high; it cannot
 // right-justify, so a title ends one character left of the reference x.
