@@ -1,6 +1,8 @@
 // The key of 2D pages: whole dumb pages drawn by the plot command with the
 // key in each placement, checked by hand against the key's arithmetic; the
-// samples of each style on a recording terminal.
+// samples of each style on a recording terminal; cairo pages whose titles
+// pdftotext finds at the key's rows and columns and whose samples
+// ImageMagick finds painted.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +53,8 @@ struct Golden {
 
 TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
   Golden const cases[] = {
+      // H = V = 1: samples 1 + 4 wide, rows 1 high, titles ending one
+      // character left of the sample; the top right inset by VT and H.
       {"InsideTopRight", {}, "1 title 'a', 2 title 'bb' with points, 3 title 'ccc' with linespoints", R"(
 
   +---------------------------------+
@@ -82,6 +86,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The first plot on the bottom row.
       {"Inverted", {"set key invert"}, "1 title 'a', 2 title 'bb', 3 title 'ccc'", R"(
 
   +---------------------------------+
@@ -97,6 +102,8 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The title half a row down and the line under it on the same row,
+      // as V = 1 truncates them; the entries start half a row (1) lower.
       {"TitleAndBox", {"set key box title 'Key' spacing 2"}, "1 title 'a', 2 title 'bb'", R"(
 
   +---------------------------------+
@@ -127,6 +134,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The plot gives the key's width to the right margin.
       {"OutsideRightMargin", {"set key outside"}, "1 title 'a', 2 title 'bb'", R"(
 
   +------------------------+  a ******
@@ -157,6 +165,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // Two rows, one line and the height adjustment of 2 come off the top.
       {"TopMarginTallerByTheHeight", {"set key tmargin height 2"}, "1 title 'a', 2 title 'bb'", R"(
                             a ******
                            bb ######
@@ -172,6 +181,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The automatic left edge keeps the key's room.
       {"LeftMargin", {"set key lmargin"}, "1 title 'a', 2 title 'bb'", R"(
 
   a ****** +------------------------+
@@ -217,6 +227,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // Room for two rows: three columns of two, down each column first.
       {"FiveTitlesTwoRowsThreeColumns", {}, "9 title 'p1', 9 title 'p2', 9 title 'p3', 9 title 'p4', 9 title 'p5'", R"(
 
   ***********************************
@@ -241,6 +252,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // Rows 2 high, no sample: the titles alone.
       {"DoubleSpacingNoSample", {"set key spacing 2 samplen -1"}, "1 title 'a', 2 title 'bb'", R"(
 
   +---------------------------------+
