@@ -1,0 +1,97 @@
+#pragma once
+
+// Pages drawn by the cairo terminal on a host's context, and what the
+// independent readers find on them: the words pdftotext places on a PDF
+// page, the grey levels ImageMagick reads from a PNG.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LT/LCairoDC.h"
+#include "PlotTestSupport.h"
+#include "common/TestSupport.h"
+
+namespace zptest {
+
+// Runs "set terminal cairo" and the lines in a fresh engine on `cr` of a
+// width × height pixel page, then `after` in a run of its own (to read the
+// page's state back).
+inline ScriptResult RunOnCairo(cairo_t* cr, int width, int height, std::vector<std::string> const& lines,
+                               std::function<void()> const& after = {}) {
+  zplot::session_options options;
+  options.terminal.cairo = cr;
+  options.terminal.width = width;
+  options.terminal.height = height;
+  zplot::engine_session session(options);
+  session.fresh_state();
+  std::vector<std::string> all = {"set terminal cairo"};
+  all.insert(all.end(), lines.begin(), lines.end());
+  zplot::run_result const r = session.run_lines(all);
+  if (after) session.run(after);
+  session.run_script({});
+  return ScriptResult{r.ok, r.diagnostics, r.output};
+}
+
+// A white page to probe dark pixels on.
+inline void PaintWhite(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+inline void SavePng(LT::LCairoDC& dc, std::string const& path) {
+  unsigned char* data = nullptr;
+  unsigned size = 0;
+  dc.SaveToPNG(data, size);
+  zrtest::WriteFile(path, std::string(reinterpret_cast<char*>(data), size));
+  delete[] data;
+}
+
+// A word's box in PDF points, y downwards.
+struct word_box {
+  double x1, y1, x2, y2;
+  double cx() const { return (x1 + x2) / 2; }
+  double cy() const { return (y1 + y2) / 2; }
+};
+
+inline std::multimap<std::string, word_box> PdfWords(std::string const& pdf) {
+  std::multimap<std::string, word_box> words;
+  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    word_box b{};
+    int text_at = 0;
+    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
+                    &b.x2, &b.y2, &text_at) < 4 ||
+        text_at == 0)
+      continue;
+    size_t const start = at + static_cast<size_t>(text_at);
+    words.emplace(html.substr(start, html.find('<', start) - start), b);
+  }
+  return words;
+}
+
+// ImageMagick's reading of each pixel's grey level (0 black, 255 white).
+inline std::vector<int> GreyAt(std::string const& png, std::vector<std::pair<double, double>> const& points) {
+  std::string format;
+  for (auto const& [x, y] : points)
+    format += "%[fx:int(255*p{" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) +
+              "}.intensity+0.5)]\\n";
+  auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
+  EXPECT_EQ(out.status, 0) << out.output;
+  std::vector<int> grey;
+  std::istringstream in(out.output);
+  int g = 0;
+  while (in >> g) grey.push_back(g);
+  grey.resize(points.size(), -1);
+  return grey;
+}
+
+}  // namespace zptest
