@@ -12,10 +12,10 @@ struct surface_points;
 // only (while the view is being rotated).
 LT_HIDDEN void do_3dplot(surface_points* first, int count, int quick);
 
-// Terminal coordinates of the box corners of the current view, set by the
-// driver before the box, the tics and the axis labels are drawn: the corner
-// the z axis stands on, the right, back and front corners of the base, the
-// y of the x axis and the x of the y axis.
+// The box corners of the current view in data x and y, set by the driver
+// before the box, the tics and the axis labels are drawn: the corner the z
+// axis stands on, the right, back and front corners of the base; the y at
+// which the x tics lie and the x at which the y tics lie.
 LT_HIDDEN extern double zaxis_x, zaxis_y;
 LT_HIDDEN extern double right_x, right_y;
 LT_HIDDEN extern double back_x, back_y;
