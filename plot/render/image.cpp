@@ -362,4 +362,6 @@ void plot_image_or_update_axes(curve_points* plot, bool update) {
     DrawImage(plot, grid);
 }
 
+void plot_image_or_update_axes(surface_points*, bool) {}
+
 }  // namespace zplot
