@@ -32,6 +32,7 @@
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/hidden3d.h"
+#include "plot/render/graph3d.h"
 #include "plot/render/plot_state.h"
 #include "plot/render/pm3d.h"
 #include "plot/render/term.h"
