@@ -151,6 +151,11 @@ X0, X1, Y0, Y1, Z0, Z1 = -2.0, 4.0, -1.0, 3.0, -1.0, 2.0
 FLOOR, CEIL, BASE = -2.5, 2.0, -2.5
 XS, YS, XM, YM = 300, 250, 500, 400
 HC, VC, HT, VT = 10, 20, 8, 6
+PAGE_W, PAGE_H = 1000, 800
+# A "page" line gives another box and terminal; its texts are then the
+# anchors with their justification, for a terminal that justifies itself.
+RAW = False
+SCALES = None
 def rz(a):
     c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
     return np.array([[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]])
@@ -164,8 +169,12 @@ class Axis: pass
 def run(c, axes):
     M = rz(c['rz']) @ rx(c['rx']) @ np.diag([c['s'] / 2, c['s'] / 2, c['s'] / 2, 1])
     def P(x, y, z):
-        r = np.array([(x - X0) * 2 / (X1 - X0) - 1, (y - Y0) * 2 / (Y1 - Y0) - 1,
-                      (z - FLOOR) * 2 / (CEIL - FLOOR) - 1, 1.0]) @ M
+        if SCALES is None:
+            r = np.array([(x - X0) * 2 / (X1 - X0) - 1, (y - Y0) * 2 / (Y1 - Y0) - 1,
+                          (z - FLOOR) * 2 / (CEIL - FLOOR) - 1, 1.0]) @ M
+        else:
+            xs, ys, zs, xc, yc, zc = SCALES
+            r = np.array([(x - X0) * xs + xc - 1, (y - Y0) * ys + yc - 1, (z - FLOOR) * zs + zc - 1, 1.0]) @ M
         return r[:3] / r[3]
     tx = lambda v: tr(v[0] * XS) + XM
     ty = lambda v: tr(v[1] * YS) + YM
@@ -173,9 +182,11 @@ def run(c, axes):
         emit('move', tx(a), ty(a)); emit('vector', tx(b), ty(b))
     def text(x, y, s, hor, angle=0):
         if x < 0 or y < 0: return
+        if RAW:
+            emit('text', x, y, s.encode().hex(), hor); return
         if angle: y -= hor * len(s) * HC // 2
         else: x -= hor * len(s) * HC // 2
-        if 0 < x < 1000 and 0 < y < 800: emit('text', x, y, s.encode().hex())
+        if 0 < x < PAGE_W and 0 < y < PAGE_H: emit('text', x, y, s.encode().hex())
     q = int(c['rz'] / 90) % 4
     zx, rxc, by, fy, zy, ry, bx, fx = [
         (X0, X1, Y1, Y0, Y0, Y1, X0, X1), (X1, X0, Y0, Y1, Y0, Y1, X0, X1),
@@ -306,7 +317,13 @@ def flush():
 for raw in open(sys.argv[1]):
     f = raw.split()
     if not f: continue
-    if f[0] == 'case':
+    if f[0] == 'page':
+        (X0, X1, Y0, Y1, Z0, Z1, FLOOR, CEIL, BASE, XS, YS, XM, YM, HC, VC, HT, VT,
+         PAGE_W, PAGE_H) = map(float, f[1:20])
+        SCALES = tuple(map(float, f[20:26]))
+        XS, YS, XM, YM, HC, VC, HT, VT = map(int, (XS, YS, XM, YM, HC, VC, HT, VT))
+        RAW = True
+    elif f[0] == 'case':
         flush()
         case = dict(zip(['rx', 'rz', 's'], map(float, f[1:4])))
         case.update(zip(['part', 'layer', 'border', 'map', 'surface', 'grid_layer', 'border_layer'],
