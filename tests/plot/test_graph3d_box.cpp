@@ -4,9 +4,11 @@
 // projection for views in each quadrant of the z rotation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -149,6 +151,11 @@ X0, X1, Y0, Y1, Z0, Z1 = -2.0, 4.0, -1.0, 3.0, -1.0, 2.0
 FLOOR, CEIL, BASE = -2.5, 2.0, -2.5
 XS, YS, XM, YM = 300, 250, 500, 400
 HC, VC, HT, VT = 10, 20, 8, 6
+PAGE_W, PAGE_H = 1000, 800
+# A "page" line gives another box and terminal; its texts are then the
+# anchors with their justification, for a terminal that justifies itself.
+RAW = False
+SCALES = None
 def rz(a):
     c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
     return np.array([[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]])
@@ -162,8 +169,12 @@ class Axis: pass
 def run(c, axes):
     M = rz(c['rz']) @ rx(c['rx']) @ np.diag([c['s'] / 2, c['s'] / 2, c['s'] / 2, 1])
     def P(x, y, z):
-        r = np.array([(x - X0) * 2 / (X1 - X0) - 1, (y - Y0) * 2 / (Y1 - Y0) - 1,
-                      (z - FLOOR) * 2 / (CEIL - FLOOR) - 1, 1.0]) @ M
+        if SCALES is None:
+            r = np.array([(x - X0) * 2 / (X1 - X0) - 1, (y - Y0) * 2 / (Y1 - Y0) - 1,
+                          (z - FLOOR) * 2 / (CEIL - FLOOR) - 1, 1.0]) @ M
+        else:
+            xs, ys, zs, xc, yc, zc = SCALES
+            r = np.array([(x - X0) * xs + xc - 1, (y - Y0) * ys + yc - 1, (z - FLOOR) * zs + zc - 1, 1.0]) @ M
         return r[:3] / r[3]
     tx = lambda v: tr(v[0] * XS) + XM
     ty = lambda v: tr(v[1] * YS) + YM
@@ -171,9 +182,11 @@ def run(c, axes):
         emit('move', tx(a), ty(a)); emit('vector', tx(b), ty(b))
     def text(x, y, s, hor, angle=0):
         if x < 0 or y < 0: return
+        if RAW:
+            emit('text', x, y, s.encode().hex(), hor); return
         if angle: y -= hor * len(s) * HC // 2
         else: x -= hor * len(s) * HC // 2
-        if 0 < x < 1000 and 0 < y < 800: emit('text', x, y, s.encode().hex())
+        if 0 < x < PAGE_W and 0 < y < PAGE_H: emit('text', x, y, s.encode().hex())
     q = int(c['rz'] / 90) % 4
     zx, rxc, by, fy, zy, ry, bx, fx = [
         (X0, X1, Y1, Y0, Y0, Y1, X0, X1), (X1, X0, Y0, Y1, Y0, Y1, X0, X1),
@@ -304,7 +317,13 @@ def flush():
 for raw in open(sys.argv[1]):
     f = raw.split()
     if not f: continue
-    if f[0] == 'case':
+    if f[0] == 'page':
+        (X0, X1, Y0, Y1, Z0, Z1, FLOOR, CEIL, BASE, XS, YS, XM, YM, HC, VC, HT, VT,
+         PAGE_W, PAGE_H) = map(float, f[1:20])
+        SCALES = tuple(map(float, f[20:26]))
+        XS, YS, XM, YM, HC, VC, HT, VT = map(int, (XS, YS, XM, YM, HC, VC, HT, VT))
+        RAW = True
+    elif f[0] == 'case':
         flush()
         case = dict(zip(['rx', 'rz', 's'], map(float, f[1:4])))
         case.update(zip(['part', 'layer', 'border', 'map', 'surface', 'grid_layer', 'border_layer'],
@@ -495,6 +514,199 @@ TEST(Graph3dBox, MapViewOutlineTicsAndLabels) {
   cases.push_back({With(labelled, {"set ytics axis", "set xtics axis"}), map, zplot::GRIDPART_FRONT,
                    zplot::BOXLAYER_FRONT});
   ExpectFramesAsOracle(cases);
+}
+
+}  // namespace
+
+namespace {
+
+using Segment = std::vector<int>;  // x1, y1, x2, y2
+
+Segment Edge(double x1, double y1, double z1, double x2, double y2, double z2) {
+  int a = 0, b = 0, c = 0, d = 0;
+  zplot::map3d_xy(x1, y1, z1, &a, &b);
+  zplot::map3d_xy(x2, y2, z2, &c, &d);
+  return {a, b, c, d};
+}
+
+std::vector<Segment> Segments(std::vector<std::string> const& calls) {
+  std::vector<Segment> out;
+  Call from;
+  for (std::string const& line : calls) {
+    if (line.rfind("move", 0) == 0) from = Parse(line);
+    if (line.rfind("vector", 0) != 0) continue;
+    Call const to = Parse(line);
+    out.push_back({from.x, from.y, to.x, to.y});
+    from = to;
+  }
+  return out;
+}
+
+void ExpectSegments(std::vector<Segment> const& drawn, std::vector<Segment> const& expected, std::string const& what) {
+  bool same = drawn.size() == expected.size();
+  for (std::size_t i = 0; same && i < drawn.size(); ++i)
+    for (int k = 0; k < 4; ++k) same = same && std::abs(drawn[i][std::size_t(k)] - expected[i][std::size_t(k)]) <= 1;
+  std::string shown;
+  for (auto const* list : {&expected, &drawn}) {
+    shown += list == &expected ? "expected:" : "\ndrawn:";
+    for (Segment const& s : *list)
+      shown += " (" + std::to_string(s[0]) + "," + std::to_string(s[1]) + ")-(" + std::to_string(s[2]) + "," +
+               std::to_string(s[3]) + ")";
+  }
+  EXPECT_TRUE(same) << what << "\n" << shown;
+}
+
+zplot::coordinate At(double x, double y, double z, zplot::coord_type type = zplot::INRANGE) {
+  zplot::coordinate c;
+  c.x = x;
+  c.y = y;
+  c.z = z;
+  c.type = type;
+  return c;
+}
+
+// A surface of the given scan lines in chain order (the record owns them).
+zplot::surface_points* Surface(int type, int iso_count, std::vector<std::vector<zplot::coordinate>> const& lines) {
+  using namespace zplot;
+  surface_points* sp = sp_alloc(0, 0, 0, 0);
+  sp->plot_type = type;
+  sp->grid_topology = true;
+  sp->iso_count = iso_count;
+  iso_curve** tail = &sp->iso_curves;
+  for (auto const& line : lines) {
+    iso_curve* c = iso_alloc(static_cast<int>(line.size()));
+    for (std::size_t i = 0; i < line.size(); ++i) c->points[i] = line[i];
+    c->p_count = static_cast<int>(line.size());
+    *tail = c;
+    tail = &c->next;
+  }
+  return sp;
+}
+
+TEST(Graph3dBox, CornerSpansWhereTheVerticalsAreLeftOut) {
+  using namespace zplot;
+  // Seen at 60/30 the z axis stands at (-2, -1), back (-2, 3), right (4, 3),
+  // front (4, -1). Border 31 draws the z-axis vertical whole; the others
+  // span from the base plane to the surface's value at their corner.
+  std::vector<coordinate> const front_line = {At(kX0, kY0, 1), At(1, kY0, 0), At(kX1, kY0, 1.5)};
+  std::vector<coordinate> const back_line = {At(kX0, kY1, -0.5), At(1, kY1, 0), At(kX1, kY1, 2)};
+  struct Row {
+    char const* what;
+    int type, iso_count;
+    std::vector<std::vector<coordinate>> lines;
+    bool back_spans;  // the last line's corners are read
+  };
+  std::vector<Row> const rows = {
+      {"data grid", DATA3D, 2, {front_line, back_line}, true},
+      {"function surface (iso_samples_2 lines)", FUNC3D, 0, {front_line, back_line}, true},
+      {"a grid cut short: its last line missing", DATA3D, 3, {front_line, back_line}, false},
+      {"a last line shorter than the first", DATA3D, 2, {front_line, {back_line[0], back_line[1]}}, false},
+      {"corner points out of range", DATA3D, 2,
+       {front_line, {At(kX0, kY1, -0.5, OUTRANGE), back_line[1], At(kX1, kY1, 2, UNDEFINED)}}, false},
+  };
+  for (Row const& row : rows) {
+    surface_points* sp = Surface(row.type, row.iso_count, row.lines);
+    // A record with nothing to draw and scattered data count for nothing.
+    sp->next = Surface(NODATA, 2, {{At(kX1, kY1, 1.9)}, {At(kX1, kY1, 1.9)}});
+    sp->next->next = Surface(DATA3D, 1, {{At(kX1, kY1, 1.9)}});
+    sp->next->next->grid_topology = false;
+    std::vector<Segment> expected_back, expected_front;
+    auto const r = zptest::DrawStyle({"set border 31", "set isosamples 2", "unset xtics", "unset ytics",
+                                      "unset ztics"},
+                                     [&] {
+                                       Page({60, 30, 1});
+                                       expected_back = {Edge(kX0, kY0, kBase, kX0, kY1, kBase),
+                                                        Edge(kX1, kY1, kBase, kX0, kY1, kBase),
+                                                        Edge(kX0, kY0, kFloor, kX0, kY0, kCeiling)};
+                                       if (row.back_spans) {
+                                         expected_back.push_back(Edge(kX0, kY1, kBase, kX0, kY1, -0.5));
+                                         expected_back.push_back(Edge(kX1, kY1, kBase, kX1, kY1, 2));
+                                       }
+                                       expected_front = {Edge(kX1, kY1, kBase, kX1, kY0, kBase),
+                                                         Edge(kX0, kY0, kBase, kX1, kY0, kBase),
+                                                         Edge(kX1, kY0, kBase, kX1, kY0, 1.5)};
+                                       draw_3d_graphbox(sp, 3, GRIDPART_BACK, BOXLAYER_BACK);
+                                       zptest::StyleCall("-- front");
+                                       draw_3d_graphbox(sp, 3, GRIDPART_FRONT, BOXLAYER_FRONT);
+                                     });
+    sp_free(sp);
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    auto const split = std::find(r.calls.begin(), r.calls.end(), "-- front");
+    ASSERT_NE(split, r.calls.end());
+    ExpectSegments(Segments({r.calls.begin(), split}), expected_back, std::string(row.what) + ", back pass");
+    ExpectSegments(Segments({split, r.calls.end()}), expected_front, std::string(row.what) + ", front pass");
+  }
+}
+
+TEST(Graph3dBox, CornerHeightsCountOnlyCornersAndStayInTheTable) {
+  struct Row {
+    char const* what;
+    zplot::coordinate point;
+    int i, j;        // the corner that moves, -1 none
+    double z_within;  // "set zero"
+  };
+  std::vector<Row> const rows = {
+      {"corner (min, min)", At(kX0, kY0, 1.5), 0, 0, 1e-8},
+      {"corner (max, min)", At(kX1, kY0, -1), 1, 0, 1e-8},
+      {"corner (max, max) within zero", At(kX1 - 5e-9, kY1 + 5e-9, 1.5), 1, 1, 1e-8},
+      {"an edge point", At(1, kY0, 1.5), -1, -1, 1e-8},
+      {"out of range", At(kX0, kY1, 1.5, zplot::OUTRANGE), -1, -1, 1e-8},
+      // A wide "zero" reaches past the corners: the index stays 0 or 1.
+      {"far beyond (max, max)", At(kX1 + 7, kY1 + 9, 1.5), 1, 1, 10},
+      {"far before (min, min)", At(kX0 - 7, kY0 - 9, -1), 0, 0, 10},
+  };
+  for (Row const& row : rows) {
+    double height[2][2] = {{0, 0}, {0, 0}}, depth[2][2] = {{0, 0}, {0, 0}};
+    char zero[40];
+    std::snprintf(zero, sizeof zero, "set zero %g", row.z_within);
+    auto const r = zptest::DrawStyle({zero}, [&] {
+      Page({60, 30, 1});
+      zplot::check_corner_height(&row.point, height, depth);
+    });
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        bool const moved = i == row.i && j == row.j;
+        EXPECT_EQ(height[i][j], moved ? std::max(0.0, row.point.z) : 0.0) << row.what << " " << i << j;
+        EXPECT_EQ(depth[i][j], moved ? std::min(0.0, row.point.z) : 0.0) << row.what << " " << i << j;
+      }
+  }
+}
+
+TEST(Graph3dBox, SplitPassesWriteEachLabelOnce) {
+  auto const r = zptest::DrawStyle(With(kLabelled, {"set ztics axis", "set zzeroaxis"}), [] {
+    Page({60, 30, 1});
+    zplot::draw_3d_graphbox(nullptr, 0, zplot::GRIDPART_BACK, zplot::BOXLAYER_BACK);
+    zplot::draw_3d_graphbox(nullptr, 0, zplot::GRIDPART_FRONT, zplot::BOXLAYER_FRONT);
+  });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  for (char const* label : {" X label", " Y label", " Z label", " -1", " 2"}) {
+    std::size_t n = 0;
+    for (auto const& c : r.calls)
+      if (c.rfind("text", 0) == 0 && c.size() > std::strlen(label) &&
+          c.compare(c.size() - std::strlen(label), std::string::npos, label) == 0)
+        ++n;
+    // "-1" and "2" are tic labels of x, y and z alike.
+    EXPECT_EQ(n, std::string(label).find("label") != std::string::npos ? 1u : 3u) << label;
+  }
+}
+
+TEST(Graph3dBox, PaletteZTicLabelsTakeTheirOwnZsColour) {
+  auto const r = zptest::DrawStyle({"set pm3d implicit", "unset xtics", "unset ytics", "set ztics 1",
+                                    "set ztics textcolor palette z"},
+                                   [] {
+                                     Page({60, 30, 1});
+                                     zplot::axis_array[zplot::COLOR_AXIS].min = kZ0;
+                                     zplot::axis_array[zplot::COLOR_AXIS].max = kZ1;
+                                     zplot::set_plot_with_palette(0, 2);
+                                     zplot::draw_3d_graphbox(nullptr, 0, zplot::GRIDPART_ALL, zplot::BOXLAYER_BACK);
+                                   });
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < r.calls.size(); ++i)
+    if (r.calls[i].rfind("text", 0) == 0 && i > 0) labels.push_back(r.calls[i - 1] + " | " + r.calls[i].substr(r.calls[i].rfind(' ') + 1));
+  // (z - cbmin) / (cbmax - cbmin) over z -1 .. 2.
+  EXPECT_EQ(labels, (std::vector<std::string>{"gray 0 | -1", "gray 0.333333 | 0", "gray 0.666667 | 1", "gray 1 | 2"}));
 }
 
 }  // namespace
