@@ -31,6 +31,7 @@
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
+#include "plot/render/graph3d.h"
 #include "plot/render/hidden3d.h"
 #include "plot/render/image.h"
 #include "plot/render/plot_state.h"

@@ -24,6 +24,7 @@
 #include "plot/render/clip2d.h"
 #include "plot/render/color_mapping.h"
 #include "plot/render/image.h"
+#include "plot/render/key_layout.h"
 #include "plot/render/palette.h"
 #include "plot/render/placed_items.h"
 #include "plot/render/plot_state.h"
@@ -41,7 +42,6 @@ int title_y = 0, xlabel_y = 0, x2label_y = 0, ylabel_x = 0, ylabel_y = 0, y2labe
 int time_x = 0, time_y = 0;
 int xtic_y = 0, x2tic_y = 0, ytic_x = 0, y2tic_x = 0;
 bool lkey = false;
-int p_width = 0, p_height = 0;
 double largest_polar_circle = 0;
 
 namespace {
