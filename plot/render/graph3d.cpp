@@ -229,6 +229,12 @@ void DrawSurfaceStyle(surface_points* plot, key_cursor const& key, bool keyed, p
   }
 }
 
+// Without the surface and without level labels the contours carry the
+// record's title with their own sample.
+bool ContoursCarryTheTitle(surface_points const* plot) {
+  return draw_contour && plot->contours && !draw_surface && !label_contours;
+}
+
 // Contour key samples: the title entry's and a level entry's.
 void ContourSample(surface_points const* plot, key_cursor const& key, bool level_entry) {
   int const style = plot->plot_style;
@@ -306,7 +312,7 @@ void DrawContours(surface_points const* plot, key_cursor& key) {
   lp_style_type contour_lp = plot->lp_properties;
   if (hidden3d) ++contour_lp.l_type;
   term_apply_lp_properties(&contour_lp);
-  if (keyT.visible && HasTitle(plot) && !draw_surface && !label_contours) {
+  if (keyT.visible && HasTitle(plot) && ContoursCarryTheTitle(plot)) {
     term->linetype(-2);
     key_text(key.xl, key.yl, plot->title);
     term_apply_lp_properties(&contour_lp);
@@ -323,7 +329,8 @@ void DrawSurface(surface_points* plot, key_cursor& key, page_flags const& page) 
   if (plot->plot_type == NODATA) return;
   if (can_pm3d && pm3d.implicit) pm3d_draw_one(plot);
   Layer(LAYER_BEFORE_PLOT);
-  bool const keyed = keyT.visible && HasTitle(plot);
+  // One entry per title: the contours' entry would write it a second time.
+  bool const keyed = keyT.visible && HasTitle(plot) && !ContoursCarryTheTitle(plot);
   if (keyed) {
     term->linetype(-2);
     ignore_enhanced(plot->title_no_enhanced);
