@@ -524,4 +524,81 @@ for x in np.linspace(0, 1, 4):
   EXPECT_EQ(marks, distinct.size() + 1) << r.output;
 }
 
+// refresh draws the kept records again, replot runs the command again:
+// both give the page the splot gave.
+TEST(SplotDumbPage, RefreshAndReplotDrawTheSamePage) {
+  zptest::ScriptResult const once = DumbPage(Bare({"splot [0:1][0:1] x*y with linespoints title 'm'"}));
+  ASSERT_TRUE(once.ok) << once.diagnostics;
+  ASSERT_FALSE(once.output.empty());
+  for (char const* again : {"refresh", "replot"}) {
+    zptest::ScriptResult const twice = DumbPage(Bare({"splot [0:1][0:1] x*y with linespoints title 'm'", again}));
+    ASSERT_TRUE(twice.ok) << again << ": " << twice.diagnostics;
+    EXPECT_EQ(twice.output, once.output + once.output) << again;
+  }
+}
+
+// More entries than the key's rows: the entries fold into columns of equal
+// height, each new column starting at the first row.
+TEST(SplotDumbPage, KeyEntriesFoldIntoColumns) {
+  std::string plot = "splot [0:1][0:1] ";
+  for (int i = 1; i <= 20; ++i) plot += std::string(i > 1 ? ", " : "") + std::to_string(i) + " title 'k" + (i < 10 ? "0" : "") + std::to_string(i) + "'";
+  zptest::ScriptResult const r = DumbPage(Bare({"set zrange [0:21]", plot}));
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  std::vector<std::string> const rows = Rows(r.output);
+  struct Where {
+    std::size_t row = 0, column = std::string::npos;
+  };
+  std::vector<Where> at(21);
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (int i = 1; i <= 20; ++i) {
+      std::string const title = std::string("k") + (i < 10 ? "0" : "") + std::to_string(i);
+      std::size_t const x = rows[y].find(title);
+      if (x != std::string::npos) at[static_cast<std::size_t>(i)] = Where{y, x};
+    }
+  // 17 rows fit between the top and the bottom: 20 entries make 2 columns of 10.
+  for (int i = 1; i <= 20; ++i) ASSERT_NE(at[static_cast<std::size_t>(i)].column, std::string::npos) << i << "\n" << r.output;
+  std::size_t const width = at[11].column - at[1].column;
+  EXPECT_GT(width, 0u);
+  for (std::size_t i = 1; i <= 10; ++i) {
+    EXPECT_EQ(at[i].row, at[1].row + (i - 1)) << i;
+    EXPECT_EQ(at[i].column, at[1].column) << i;
+    EXPECT_EQ(at[i + 10].row, at[i].row) << i;
+    EXPECT_EQ(at[i + 10].column, at[i].column + width) << i;
+  }
+}
+
+// Hostile data and settings: a drawing or a clear error, never a crash.
+TEST(SplotDumbPage, HostileDataDrawsOrFailsCleanly) {
+  std::string big;
+  for (int scan = 0; scan < 100; ++scan) {
+    for (int i = 0; i < 1000; ++i) big += std::to_string(i) + " " + std::to_string(scan) + " " + std::to_string((i * scan) % 7) + "\n";
+    big += "\n";
+  }
+  std::string const many = Data("many.dat", big);
+  std::string const odd = Data("odd.dat", "0 0 1e-308\n1 0 1e308\n2 0 -1e308\n\n0 1 1\n1 1 1e308\n2 1 2\n");
+  struct Case {
+    char const* name;
+    Lines lines;
+    char const* error;  // "ok" for a drawing
+  } const cases[] = {
+      {"huge values", {"splot " + odd + " with linespoints title 'odd'"}, "ok"},
+      {"undefined values", {"splot " + odd + " using 1:2:($3 > 1 ? 1/0 : $3) with impulses title 'odd'"}, "ok"},
+      {"huge ranges", {"splot [-1e300:1e300][-1e300:1e300] 1 title 'f'"}, "ok"},
+      {"overflowing function", {"splot [-1e308:1e308][-1e308:1e308] x*y title 'f'"}, "undefined value"},
+      {"narrow key", {"set key width -100", "splot x*y title 'f', x+y title 'g'"}, "ok"},
+      {"narrow key in the bottom margin", {"set key bmargin width -100", "splot x*y title 'f'"}, "ok"},
+      {"no entries in the bottom margin", {"set key bmargin box", "splot x*y notitle"}, "ok"},
+      {"a hundred thousand points", {"set contour base", "splot " + many + " with lines notitle"}, "ok"},
+      {"mixed label", {"set label 'x' at screen 0.5, first 0.5, 1", "splot x*y"},
+       "Cannot mix screen or character coords with plot coords"},
+  };
+  for (Case const& c : cases) {
+    zptest::ScriptResult const r = DumbPage(c.lines);
+    EXPECT_EQ(zptest::ErrorOf(r), c.error) << c.name;
+    if (r.ok) {
+      EXPECT_NE(r.output.find('\f'), std::string::npos) << c.name;
+    }
+  }
+}
+
 }  // namespace
