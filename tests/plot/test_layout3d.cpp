@@ -469,3 +469,83 @@ TEST(Layout3dTitles, TimeStampIsTheLocalTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dumb page of 60 × 20 cells (characters and tics of one cell) with two
+// planes over [0:1]², iso lines only at the edges, no tics and no border,
+// in the map view: the plot area spans 25 ∓ 25 × 0.65 by 10 ± 8 × 0.65.
+std::string MapPage(std::vector<std::string> const& key, char const* plots) {
+  std::vector<std::string> lines = {"set terminal dumb size 60,20", "unset xtics", "unset ytics", "unset ztics",
+                                    "set view map", "set isosamples 2", "set samples 2"};
+  lines.insert(lines.end(), key.begin(), key.end());
+  lines.push_back(std::string("splot [0:1][0:1] ") + plots);
+  zptest::ScriptResult const r = zptest::RunScript(lines);
+  if (!r.ok) return "error: " + r.diagnostics;
+  return r.output.empty() || r.output[0] != '\f' ? r.output : r.output.substr(1);
+}
+
+TEST(Layout3dKeyPages, KeysBesideAndBelowTheMap) {
+  // Outside right: the plot gives up 11 - 2 columns; the key's point at
+  // 41 + 1 + 4, two lines below the top; entries one line apart.
+  EXPECT_EQ(MapPage({"set key outside box"}, "x title 'a', y title 'bb'"),
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "        **********************************\n"
+            "        *                                *\n"
+            "        *                                *+-a-******+\n"
+            "        *                                *|bb ######|\n"
+            "        *                                *+---------+\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        **********************************\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n");
+  // Bottom margin: three entries in columns of 39 / 2 under the plot, the
+  // first point at 10 + 39 × 5 / (11 × 2); the title line is reserved above
+  // them (with characters one cell high its text falls on the first row).
+  EXPECT_EQ(MapPage({"set key bmargin box title 'Key'"}, "x title 'a', y title 'bb', x+y title 'ccc'"),
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "          ****************************************\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          ****************************************\n"
+            "             +-----------------------------+\n"
+            "             |--a-******---Key---ccc-$$$$$$|\n"
+            "             | bb ######                   |\n"
+            "             +-----------------------------+\n"
+            "\n"
+            "\n"
+            "\n");
+}
+
+TEST(Layout3dKeyPages, HostileKeySettingsDrawOrFail) {
+  // Widths that cancel or overturn the key's sizes still give a page.
+  for (char const* key : {"set key bmargin width -100", "set key bmargin samplen 1 width -5", "set key width -100",
+                          "set key outside width -100 samplen -3", "set key spacing 1e300", "set key height 1e300",
+                          "set key samplen 1e300 title 't' box"}) {
+    std::string const page = MapPage({key}, "x title 'a', y title 'bb'");
+    EXPECT_EQ(page.rfind("error", 0), std::string::npos) << key << ": " << page;
+  }
+  EXPECT_EQ(zptest::ErrorOf(zptest::RunScript({"set terminal dumb", "set key at graph 0.5, screen 0.5",
+                                               "splot [0:1][0:1] x title 'a'"})),
+            "Cannot mix screen or character coords with plot coords");
+}
+
+}  // namespace
