@@ -69,11 +69,12 @@ struct key_cursor {
   int xl = 0, yl = 0, row = 0;
 
   void Advance() {
+    // Saturated: a key of huge rows or columns must not overflow.
     if (++row < key_rows) {
-      yl -= key_entry_height;
+      yl = term_coord(static_cast<double>(yl) - key_entry_height);
     } else {
       yl = yl_ref;
-      xl += key_col_wth;
+      xl = term_coord(static_cast<double>(xl) + key_col_wth);
       row = 0;
     }
   }
@@ -392,7 +393,7 @@ void do_3dplot(surface_points* plots, int count, int /*quick*/) {
   key_cursor key;
   layout3d_key(&key.xl, &key.yl);
   if (hidden_surfaces && hidden3d_layer == 0) plot3d_hidden(plots, count);
-  key.yl -= key_entry_height / 2;
+  key.yl = term_coord(static_cast<double>(key.yl) - key_entry_height / 2);
   yl_ref = key.yl;
 
   WarnOfSingleScan(plots, count);

@@ -13,6 +13,7 @@
 
 #include "LT/LCairoDC.h"
 #include "LT/LDocumentDC.h"
+#include "PdfWordsSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
 #include "plot/render/term.h"
@@ -59,26 +60,8 @@ Drawn RunOn(cairo_t* cr, std::vector<std::string> const& lines) {
   return d;
 }
 
-struct Box {
-  double x1, y1, x2, y2;
-  double cx() const { return (x1 + x2) / 2; }
-  double cy() const { return (y1 + y2) / 2; }
-};
-
-std::multimap<std::string, Box> Words(std::string const& pdf) {
-  std::multimap<std::string, Box> words;
-  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    Box b{};
-    int text_at = 0;
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
-                    &b.x2, &b.y2, &text_at) < 4 || text_at == 0)
-      continue;
-    size_t const start = at + static_cast<size_t>(text_at);
-    words.emplace(html.substr(start, html.find('<', start) - start), b);
-  }
-  return words;
-}
+using Box = zptest::pdf_box;
+using zptest::PdfWords;
 
 class Plot2dCairo : public ::testing::Test {
  protected:
@@ -143,7 +126,7 @@ TEST_F(Plot2dCairo, TitleLabelsAndTicLabelsLandAtTheirAnchors) {
   // A second title line adds one V to the top margin.
   EXPECT_EQ(one.bounds.ytop - two.bounds.ytop, t.V);
 
-  auto const words = Words(mDir + "/one.pdf");
+  auto const words = PdfWords(mDir + "/one.pdf");
   zplot::bounding_box const& b = one.bounds;
   auto px = [](double x) { return x / kUnitsPerPixel; };
   auto py = [&](double y) { return (t.YM - y) / kUnitsPerPixel; };
