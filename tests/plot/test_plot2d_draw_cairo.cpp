@@ -13,7 +13,7 @@
 
 #include "LT/LCairoDC.h"
 #include "LT/LDocumentDC.h"
-#include "PdfWordsSupport.h"
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
 #include "plot/render/term.h"
@@ -38,29 +38,19 @@ struct Drawn {
 // Runs the lines on the cairo terminal over `cr` and reads back the plot
 // area and the terminal's sizes.
 Drawn RunOn(cairo_t* cr, std::vector<std::string> const& lines) {
-  zplot::session_options options;
-  options.terminal.cairo = cr;
-  options.terminal.width = kWidth;
-  options.terminal.height = kHeight;
-  zplot::engine_session session(options);
   Drawn d;
-  session.fresh_state();
-  std::vector<std::string> all = {"set terminal cairo"};
-  all.insert(all.end(), lines.begin(), lines.end());
-  zplot::run_result const r = session.run_lines(all);
-  d.ok = r.ok;
-  d.diagnostics = r.diagnostics;
-  session.run([&] {
+  zptest::ScriptResult const r = zptest::RunOnCairo(cr, kWidth, kHeight, lines, [&] {
     d.bounds = zplot::plot_bounds;
     zplot::term_entry const& t = *zplot::term;
     d.t = {static_cast<int>(t.xmax), static_cast<int>(t.ymax), static_cast<int>(t.v_char),
            static_cast<int>(t.h_char), static_cast<int>(t.v_tic), static_cast<int>(t.h_tic)};
   });
-  session.run_script({});
+  d.ok = r.ok;
+  d.diagnostics = r.diagnostics;
   return d;
 }
 
-using Box = zptest::pdf_box;
+using Box = zptest::word_box;
 using zptest::PdfWords;
 
 class Plot2dCairo : public ::testing::Test {
@@ -177,22 +167,6 @@ TEST_F(Plot2dCairo, RotatedTicLabelsGetTheirRoom) {
 }
 
 
-// ImageMagick's reading of one pixel's grey level (0 black, 255 white).
-std::vector<int> Grey(std::string const& png, std::vector<std::pair<double, double>> const& points) {
-  std::string format;
-  for (auto const& [x, y] : points)
-    format += "%[fx:int(255*p{" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) +
-              "}.intensity+0.5)]\\n";
-  auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
-  EXPECT_EQ(out.status, 0) << out.output;
-  std::vector<int> grey;
-  std::istringstream in(out.output);
-  int g = 0;
-  while (in >> g) grey.push_back(g);
-  grey.resize(points.size(), -1);
-  return grey;
-}
-
 TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
   ZR_REQUIRE_TOOL("convert");
   LT::LCairoDC dc(kWidth, kHeight);
@@ -223,7 +197,7 @@ TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
       {px(0.5), py(0.25)},  // inside the first box
       {px(3.5), py(0.25)},  // inside the last box
   };
-  std::vector<int> const on_grey = Grey(png, on);
+  std::vector<int> const on_grey = zptest::GreyAt(png, on);
   for (std::size_t i = 0; i < on.size(); ++i) EXPECT_LT(on_grey[i], 100) << i;
   std::vector<std::pair<double, double>> const off = {
       {px(2.9), py(3.0) - 8},  // where (2,1)-(3,4) would run above the border
@@ -231,7 +205,7 @@ TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
       {px(0.5), py(0.5) - 8},  // above the first box
       {px(1.0) - 3, py(0.25)}, // between two boxes
   };
-  std::vector<int> const off_grey = Grey(png, off);
+  std::vector<int> const off_grey = zptest::GreyAt(png, off);
   for (std::size_t i = 0; i < off.size(); ++i) EXPECT_GT(off_grey[i], 200) << i;
 }
 
