@@ -128,4 +128,72 @@ TEST(SplotPage, LayersBracketTheBackTheSurfacesAndTheFront) {
                                                        "layer 6", "layer 7", "layer 6", "layer 7", "text-mode"}));
 }
 
+std::size_t Count(std::vector<std::string> const& calls, std::string const& prefix) {
+  return Only(calls, prefix).size();
+}
+
+// The calls between the first "layer 6" and the last "layer 7": the
+// surfaces' own drawing.
+std::vector<std::string> SurfaceCalls(std::vector<std::string> const& calls) {
+  auto const first = std::find(calls.begin(), calls.end(), "layer 6");
+  auto const last = std::find(calls.rbegin(), calls.rend(), "layer 7");
+  if (first == calls.end() || last == calls.rend()) return {};
+  return std::vector<std::string>(first, last.base());
+}
+
+// A 2 x 2 grid of four points, drawn as two iso curves each way.
+Lines Grid(std::string const& with, Lines before = {}) {
+  before.insert(before.end(), {"set isosamples 2,2", "set samples 2,2", "splot [0:1][0:1] x+y " + with});
+  return before;
+}
+
+TEST(SplotPage, EachStyleHasItsDrawing) {
+  struct Case {
+    char const* with;
+    Lines before;
+    std::size_t vectors, points, arrows;
+  } const cases[] = {
+      {"with lines notitle", {}, 4, 0, 0},
+      {"with linespoints notitle", {}, 4, 8, 0},
+      {"with points notitle", {}, 0, 8, 0},
+      {"with impulses notitle", {}, 8, 0, 0},
+      // Under hidden-line removal (which samples only the curves along
+      // x) impulses are left to it unless the surface is not drawn at all,
+      // and only a surface out of it is drawn here.
+      {"with impulses notitle", {"set hidden3d"}, 0, 0, 0},
+      {"with impulses notitle", {"set hidden3d", "unset surface"}, 4, 0, 0},
+      {"with lines notitle, x*y with points notitle nohidden3d", {"set hidden3d"}, 0, 4, 0},
+      {"with lines notitle", {"unset surface"}, 0, 0, 0},
+      {"with lines notitle nosurface", {}, 0, 0, 0},
+  };
+  for (Case const& c : cases) {
+    PageRun const r = Record(Grid(c.with, c.before));
+    ASSERT_TRUE(r.run.ok) << c.with << r.run.diagnostics;
+    std::vector<std::string> const calls = SurfaceCalls(r.calls);
+    std::string const what = std::string(c.with) + " after " + std::to_string(c.before.size()) + " settings";
+    // A line of n points is one move and n - 1 vectors, each impulse one of each.
+    EXPECT_EQ(Count(calls, "vector"), c.vectors) << what << "\n" << zptest::Joined(calls);
+    EXPECT_EQ(Count(calls, "point"), c.points) << what;
+    EXPECT_EQ(Count(calls, "arrow"), c.arrows) << what;
+  }
+}
+
+// Dots stay dots in the record, so that refresh draws them again.
+TEST(SplotPage, DotsKeepTheirPointTypeForRefresh) {
+  PageRun const r = Record(Grid("with dots notitle"));
+  ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+  std::vector<std::string> const points = Only(SurfaceCalls(r.calls), "point");
+  ASSERT_EQ(points.size(), 8u);
+  for (auto const& p : points) EXPECT_EQ(p.substr(p.size() - 3), " -1") << p;
+
+  Lines again = Grid("with dots notitle");
+  again.push_back("refresh");
+  PageRun const refreshed = Record(again);
+  ASSERT_TRUE(refreshed.run.ok) << refreshed.run.diagnostics;
+  EXPECT_EQ(std::count(refreshed.calls.begin(), refreshed.calls.end(), "graphics"), 2);
+  std::vector<std::string> const all = Only(refreshed.calls, "point");
+  ASSERT_EQ(all.size(), 16u);
+  EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](std::string const& p) { return p.substr(p.size() - 3) == " -1"; }));
+}
+
 }  // namespace
