@@ -8,6 +8,7 @@
 #include "plot/data/plot_records.h"
 #include "plot/data/surface_records.h"
 #include "plot/language/set_geometry.h"
+#include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/streams.h"
 #include "plot/render/axis.h"
@@ -301,7 +302,8 @@ void DrawRaster(image_source const& src, image_grid const& grid, grid_steps cons
   }
   int const planes = Planes(mode);
   std::size_t const count = std::size_t(width) * std::size_t(height) * std::size_t(planes);
-  auto* const values = static_cast<double*>(std::malloc(count * sizeof(double)));
+  // Unlabelled: a failure comes back as null rather than ending the command.
+  auto* const values = static_cast<double*>(gp_alloc(count * sizeof(double), nullptr));
   if (!values) {
     diag_puts("\nZPLOT (plot_image):  Could not allocate memory for image.");
     return;

@@ -196,4 +196,56 @@ TEST(SplotPage, DotsKeepTheirPointTypeForRefresh) {
   EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](std::string const& p) { return p.substr(p.size() - 3) == " -1"; }));
 }
 
+std::string Data(std::string const& name, std::string const& text) {
+  std::string const path = zrtest::TempDir() + "/" + name;
+  zrtest::WriteFile(path, text);
+  return "'" + path + "'";
+}
+
+TEST(SplotPage, OneScanOfColourSurfaceIsWarnedOf) {
+  std::string const one = Data("one-scan.dat", "0 0 1\n1 0 2\n2 0 3\n");
+  std::string const two = Data("two-scans.dat", "0 0 1\n1 0 2\n\n0 1 2\n1 1 3\n");
+  std::string const warning =
+      "  Warning: Single isoline (scan) is not enough for a pm3d plot.\n"
+      "\t   Hint: Missing blank lines in the data file? See 'help pm3d' and FAQ.\n";
+  ASSERT_EQ(warning.size(), 137u);
+  struct Case {
+    Lines lines;
+    bool warned;
+  } const cases[] = {
+      {{"splot " + one + " with pm3d"}, true},
+      {{"set pm3d implicit", "splot " + one + " with lines"}, true},
+      {{"splot " + two + " with pm3d"}, false},
+      {{"splot " + one + " with pm3d, " + two + " with pm3d"}, false},
+      {{"splot " + one + " with lines"}, false},
+  };
+  for (Case const& c : cases) {
+    PageRun const r = Record(c.lines);
+    ASSERT_TRUE(r.run.ok) << c.lines.back() << r.run.diagnostics;
+    EXPECT_EQ(r.run.diagnostics.find(warning) != std::string::npos, c.warned) << c.lines.back() << r.run.diagnostics;
+    EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "text-mode"), 1) << "drawing goes on";
+  }
+}
+
+// In depth order the quadrangles of all surfaces wait for the end of the
+// surface loop; otherwise each surface fills its own between its layers.
+TEST(SplotPage, DepthOrderFillsAfterTheLastSurface) {
+  Lines const plot = {"unset colorbox", "set isosamples 3,3", "set samples 3,3", "splot [0:1][0:1] x+y with pm3d, x*y with pm3d"};
+  auto polygons_after_last_surface = [](std::vector<std::string> const& calls) {
+    auto const last = std::find(calls.rbegin(), calls.rend(), "layer 7");
+    return Count(std::vector<std::string>(last.base(), calls.end()), "polygon");
+  };
+  PageRun const scan = Record(plot);
+  ASSERT_TRUE(scan.run.ok) << scan.run.diagnostics;
+  std::size_t const all = Count(scan.calls, "polygon");
+  EXPECT_EQ(all, 8u);
+  EXPECT_EQ(polygons_after_last_surface(scan.calls), 0u);
+
+  Lines depth = plot;
+  depth.insert(depth.begin(), "set pm3d depthorder");
+  PageRun const sorted = Record(depth);
+  ASSERT_TRUE(sorted.run.ok) << sorted.run.diagnostics;
+  EXPECT_EQ(polygons_after_last_surface(sorted.calls), all);
+}
+
 }  // namespace
