@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "LT/LDocumentDC.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "common/TestSupport.h"
@@ -200,7 +201,7 @@ def run(c, axes):
         if c['border_layer'] == layer:
             def xy(p):
                 v = P(p[0], p[1], BASE)
-                return max(0, tr(XM + XS * v[0])), max(0, tr(YM + YS * v[1]))
+                return max(0, tx(v)), max(0, ty(v))
             emit('move', *xy(Z))
             for p, bit in ((B, 2), (R, 8), (F, 4), (Z, 1)):
                 emit('vector' if border & bit else 'move', *xy(p))
@@ -707,6 +708,239 @@ TEST(Graph3dBox, PaletteZTicLabelsTakeTheirOwnZsColour) {
     if (r.calls[i].rfind("text", 0) == 0 && i > 0) labels.push_back(r.calls[i - 1] + " | " + r.calls[i].substr(r.calls[i].rfind(' ') + 1));
   // (z - cbmin) / (cbmax - cbmin) over z -1 .. 2.
   EXPECT_EQ(labels, (std::vector<std::string>{"gray 0 | -1", "gray 0.333333 | 0", "gray 0.666667 | 1", "gray 1 | 2"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Word {
+  std::string text;
+  double x1, y1, x2, y2;
+};
+
+std::vector<Word> PdfWords(std::string const& pdf) {
+  std::vector<Word> words;
+  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
+  for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    Word w{};
+    int text_at = 0;
+    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.x1, &w.y1,
+                    &w.x2, &w.y2, &text_at) < 4 || text_at == 0)
+      continue;
+    std::size_t const start = at + static_cast<std::size_t>(text_at);
+    w.text = html.substr(start, html.find('<', start) - start);
+    words.push_back(w);
+  }
+  return words;
+}
+
+std::string Unhex(std::string const& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// Tic labels and axis labels of whole splot pages on the cairo terminal over
+// a PDF surface: pdftotext finds each where the frame's formulas, worked out
+// by numpy from the page's own view and layout, anchor it.
+TEST(Graph3dBoxPages, PdfLabelsWhereTheFormulasAnchorThem) {
+  ZR_REQUIRE_TOOL("pdftotext");
+  std::string const python = zptest::PythonWith("numpy");
+  ASSERT_FALSE(python.empty()) << "python3 with numpy is missing";
+  constexpr double kUnitsPerPixel = 20.0;
+  std::string const dir = zrtest::TempDir();
+  struct Page {
+    std::string view;
+    std::string input, pdf;
+    int ymax = 0, h_char = 0, v_char = 0;
+  };
+  std::vector<Page> pages;
+  for (char const* view : {"60,30", "60,210", "120,120", "75,300"}) {
+    Page page;
+    page.view = view;
+    LT::LPDF_DC dc(640, 480);
+    zplot::session_options options;
+    options.terminal.cairo = dc.get_Target();
+    options.terminal.width = 640;
+    options.terminal.height = 480;
+    zplot::engine_session session(options);
+    session.fresh_state();
+    zplot::run_result const r = session.run_lines(
+        {"set terminal cairo", "unset key", "set xrange [-2:4]", "set yrange [-1:3]", "set zrange [-1:2]",
+         "set isosamples 5", "set samples 5", "set xtics -1,1", "set ytics 0,1", "set ztics 1", "set xlabel 'Across'",
+         "set ylabel 'Along'", "set zlabel 'Height'", std::string("set view ") + view, "splot x*y/8"});
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    session.run([&] {
+      using namespace zplot;
+      std::ostringstream line;
+      line.precision(17);
+      axis const& x = axis_array[FIRST_X_AXIS];
+      axis const& y = axis_array[FIRST_Y_AXIS];
+      axis const& z = axis_array[FIRST_Z_AXIS];
+      line << "page " << x.min << ' ' << x.max << ' ' << y.min << ' ' << y.max << ' ' << z.min << ' ' << z.max << ' '
+           << floor_z << ' ' << ceiling_z << ' ' << base_z << ' ' << xscaler << ' ' << yscaler << ' ' << xmiddle
+           << ' ' << ymiddle << ' ' << term->h_char << ' ' << term->v_char << ' ' << term->h_tic << ' '
+           << term->v_tic << ' ' << term->xmax << ' ' << term->ymax << ' ' << xscale3d << ' ' << yscale3d << ' '
+           << zscale3d << ' ' << xcenter3d << ' ' << ycenter3d << ' ' << zcenter3d << '\n';
+      page.input = line.str() +
+                   Describe({surface_rot_x, surface_rot_z, surface_scale}, GRIDPART_ALL, BOXLAYER_BACK);
+      page.ymax = static_cast<int>(term->ymax);
+      page.h_char = static_cast<int>(term->h_char);
+      page.v_char = static_cast<int>(term->v_char);
+    });
+    session.run_script({});
+    dc.Finish();
+    page.pdf = dir + "/page" + std::to_string(pages.size()) + ".pdf";
+    zrtest::WriteFile(page.pdf, std::string(dc.get_Data().begin(), dc.get_Data().end()));
+    pages.push_back(page);
+  }
+  std::ofstream(dir + "/oracle.py") << kOracle;
+  for (Page const& page : pages) {
+    std::ofstream(dir + "/page.txt") << page.input;
+    auto const oracle = zrtest::Run(python + " " + dir + "/oracle.py " + dir + "/page.txt");
+    ASSERT_EQ(oracle.status, 0) << oracle.output;
+    std::vector<Word> const words = PdfWords(page.pdf);
+    double const h = page.h_char / kUnitsPerPixel, v = page.v_char / kUnitsPerPixel;
+    int texts = 0;
+    std::istringstream lines(oracle.output);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream f(line);
+      std::string kind, hex;
+      int x = 0, y = 0, hor = 0;
+      f >> kind >> x >> y >> hex >> hor;
+      if (kind != "text") continue;
+      ++texts;
+      std::string label = Unhex(hex);
+      label.erase(0, label.find_first_not_of(' '));
+      double const px = x / kUnitsPerPixel, py = (page.ymax - y) / kUnitsPerPixel;
+      bool found = false;
+      for (Word const& w : words) {
+        if (w.text != label) continue;
+        double const wx = hor == 0 ? w.x1 : hor == 2 ? w.x2 : (w.x1 + w.x2) / 2;
+        if (std::fabs(wx - px) <= h && std::fabs((w.y1 + w.y2) / 2 - py) <= v) found = true;
+      }
+      EXPECT_TRUE(found) << "view " << page.view << ": '" << label << "' anchored at (" << px << ", " << py
+                         << ") justified " << hor;
+    }
+    // Six x, four y and four z tic labels (no two at the corner x and y
+    // share, where they would run together) and the three axis labels.
+    EXPECT_EQ(texts, 17) << page.view << "\n" << oracle.output;
+  }
+}
+
+// The rows of a dumb page without the form feed, the blank rows around it
+// and the blanks at the ends of rows.
+std::string PageText(std::string const& page) {
+  std::vector<std::string> rows;
+  std::istringstream in(page);
+  for (std::string row; std::getline(in, row);) {
+    if (!row.empty() && row.front() == '\f') row.erase(0, 1);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::size_t first = 0;
+  while (first < rows.size() && rows[first].empty()) ++first;
+  std::string out;
+  for (std::size_t i = first; i < rows.size(); ++i) out += rows[i] + "\n";
+  return out;
+}
+
+// Whole splot pages on the dumb terminal, checked by eye once: the box of
+// border 31 with the corner spans where the surface leaves the base plane,
+// the wire box of 4095 and the map view's outline.
+TEST(Graph3dBoxPages, DumbPagesShowTheBox) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string page;
+  };
+  std::vector<Case> const cases = {
+      // Border 31 over z = x y on [0:1]^2, base plane at -0.5: the base, the
+      // z axis at (0, 0) whole, and at the other corners the span from the
+      // base plane up to the surface (to 1 at (1, 1), to 0 at the others).
+      {{"splot x*y"},
+       "                                        ***\n"
+       "                                    **** *|\n"
+       "        +                      *****    * |\n"
+       "        |                  ****       **  |\n"
+       "        |            + ****          *    |\n"
+       "        |          ****             *     |\n"
+       "        |       ***  |             *      |\n"
+       "        |   ****     |            *       |\n"
+       "        +***       --+-----     **        |\n"
+       "       *****************   ----*-----     |\n"
+       "           ----         *****+*     ------+\n"
+       "        +---------------     *  ----\n"
+       "                        -----|--\n"
+       "                             +\n"},
+      // All twelve edges: the wire box.
+      {{"set border 4095", "splot x*y"},
+       "                    -+-----\n"
+       "                 --- |     ----------\n"
+       "             ----    |               ---***\n"
+       "          ---        |            --**** *|\n"
+       "        +------------|--       *****    * |\n"
+       "        |            |  ---****       **  |\n"
+       "        |            + ****  +       *    |\n"
+       "        |          ****      |      *     |\n"
+       "        |       ***          |     *      +\n"
+       "        |   ****             |    *\n"
+       "        +***       --+-----  |  **\n"
+       "       *****************   ----*-----\n"
+       "           ----         *****+*     ------+\n"
+       "        +---------------     *  ----\n"
+       "                        ----- --\n"
+       "                             +\n"},
+      // Seen from below.
+      {{"set border 4095", "set view 120,30", "splot x*y"},
+       "                        -----+-\n"
+       "              ----------     | ---\n"
+       "        +-----               |    ----\n"
+       "        |    ----            |        ---\n"
+       "        |        ---       -------------***\n"
+       "        |           - -----  |      ***** |\n"
+       "        |            +       +  *******   |\n"
+       "        |            |  ********  **      |\n"
+       "        +    ***********       ***        |\n"
+       "       ******        |       **           |\n"
+       "            ****     |  ---**+--          +\n"
+       "              --***--|--***     ----\n"
+       "        +------    * +**            ----\n"
+       "               ---- **     ---------------+\n"
+       "                   -- -----\n"
+       "                     +\n"},
+      // The map view: the outline, the tics inward and mirrored, the labels.
+      {{"set view map", "unset surface", "set xtics 0.5", "set ytics 0.5", "splot x*y"},
+       "       1 +-------------------------------+\n"
+       "         |               |               |\n"
+       "         |               +               |\n"
+       "         |                               |\n"
+       "         |                               |\n"
+       "     0.5 |-+                           +-|\n"
+       "         |                               |\n"
+       "         |                               |\n"
+       "         |               +               |\n"
+       "         |               |               |\n"
+       "       0 +-------------------------------+\n"
+       "         0              0.5              1\n"},
+      // Only contours on the base: no vertical or top edge.
+      {{"unset surface", "set contour", "set border 4095", "splot x*y"},
+       "                   --+---&-  @\n"
+       "               ----       &&--@--%%--$$\n"
+       "           ----             && @@  %%--$--+\n"
+       "        +---------------      &&-@-- %\n"
+       "                        ----- --& @\n"
+       "                             +\n"},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> lines = {"reset", "set terminal dumb size 50,20", "unset key", "unset tics", "set isosamples 2",
+                                      "set samples 2", "set xrange [0:1]", "set yrange [0:1]"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    auto const r = zptest::RunScript(lines);
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    EXPECT_EQ(PageText(r.output), c.page) << c.lines.back();
+  }
 }
 
 }  // namespace
