@@ -934,10 +934,13 @@ TEST(Graph3dBoxPages, DumbPagesShowTheBox) {
        "                             +\n"},
   };
   for (Case const& c : cases) {
-    std::vector<std::string> lines = {"reset", "set terminal dumb size 50,20", "unset key", "unset tics", "set isosamples 2",
+    std::vector<std::string> lines = {"set terminal dumb size 50,20", "unset key", "unset tics", "set isosamples 2",
                                       "set samples 2", "set xrange [0:1]", "set yrange [0:1]"};
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    auto const r = zptest::RunScript(lines);
+    // As a chart script runs: its end puts the start-up terminal back.
+    zplot::engine_session session;
+    session.fresh_state();
+    zplot::run_result const r = session.run_script(lines);
     ASSERT_TRUE(r.ok) << r.diagnostics;
     EXPECT_EQ(PageText(r.output), c.page) << c.lines.back();
   }
