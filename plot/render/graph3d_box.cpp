@@ -101,7 +101,9 @@ void Vector(int x, int y) {
 
 // ---- Border ----
 
-// The flat outline of the map view, straight to the terminal.
+// The flat outline of the map view, straight to the terminal. Its corners
+// round as every other line of the frame does (truncated view unit, then the
+// centre), so the outline meets the tic marks and the grid to the unit.
 void MapBorder() {
   term_apply_lp_properties(&border_lp);
   struct corner {
@@ -114,15 +116,14 @@ void MapBorder() {
                           {zaxis_x, zaxis_y, BORDER_BASE_ZAXIS_FRONT}};
   bool const closed = (draw_border & BORDER_BASE) == BORDER_BASE;
   if (closed) newpath();
-  int x = 0, y = 0;
-  map3d_xy(zaxis_x, zaxis_y, base_z, &x, &y);
-  Move(x, y);
+  mesh_vertex const start = Vertex(zaxis_x, zaxis_y, base_z);
+  Move(vertex_term_x(start), vertex_term_y(start));
   for (corner const& c : path) {
-    map3d_xy(c.x, c.y, base_z, &x, &y);
+    mesh_vertex const v = Vertex(c.x, c.y, base_z);
     if (draw_border & c.bit)
-      Vector(x, y);
+      Vector(vertex_term_x(v), vertex_term_y(v));
     else
-      Move(x, y);
+      Move(vertex_term_x(v), vertex_term_y(v));
   }
   if (closed) closepath();
 }
