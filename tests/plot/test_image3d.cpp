@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -263,8 +264,9 @@ constexpr int kWidth = 640, kHeight = 480;
 
 class CairoSurfaceImage : public zrtest::FolderTest {
  protected:
-  // Nothing on the page but the image (and what `lines` add).
-  std::string Splot(std::vector<std::string> lines) {
+  // The script on a white page of its own, written to page.png; the
+  // session's next run is sound.
+  zplot::run_result OnPage(std::vector<std::string> lines) {
     LT::LCairoDC dc(kWidth, kHeight);
     cairo_t* cr = dc.get_Target();
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -273,19 +275,26 @@ class CairoSurfaceImage : public zrtest::FolderTest {
     options.terminal.cairo = cr;
     options.terminal.width = kWidth;
     options.terminal.height = kHeight;
+    options.time_limit = std::chrono::seconds(20);
     zplot::engine_session session(options);
-    lines.insert(lines.begin(), {"set terminal cairo", "unset key", "unset xtics", "unset ytics", "unset ztics",
-                                 "unset border", "unset colorbox"});
+    lines.insert(lines.begin(), "set terminal cairo");
     auto const r = session.run_script(lines);
-    EXPECT_TRUE(r.ok) << r.diagnostics;
-    mDiagnostics = r.diagnostics;
+    EXPECT_TRUE(session.run_lines({"print 1"}).ok);
     unsigned char* data = nullptr;
     unsigned size = 0;
     dc.SaveToPNG(data, size);
-    std::string const png = mDir + "/page.png";
-    zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
+    zrtest::WriteFile(mDir + "/page.png", std::string(reinterpret_cast<char*>(data), size));
     delete[] data;
-    return png;
+    return r;
+  }
+  // Nothing on the page but the image (and what `lines` add).
+  std::string Splot(std::vector<std::string> lines) {
+    lines.insert(lines.begin(),
+                 {"unset key", "unset xtics", "unset ytics", "unset ztics", "unset border", "unset colorbox"});
+    auto const r = OnPage(lines);
+    EXPECT_TRUE(r.ok) << r.diagnostics;
+    mDiagnostics = r.diagnostics;
+    return mDir + "/page.png";
   }
   // The box around what is not white: left, top, width, height in pixels.
   static std::vector<int> Drawn(std::string const& png) {
@@ -372,6 +381,34 @@ TEST_F(CairoSurfaceImage, AnAngledPageDrawsTheProjectedPixelsAndRefreshKeepsThem
   std::string const again = Splot({"set view 60, 30", "splot '" + data + "' with image", "refresh"});
   EXPECT_EQ(Drawn(again), box);
   EXPECT_EQ(mDiagnostics.find("plot_image"), std::string::npos) << mDiagnostics;
+}
+
+TEST_F(CairoSurfaceImage, HostileNumbersDrawOrFailCleanly) {
+  std::string const data = Data();
+  std::string const odd =
+      Write("odd.dat", "0 0 0 1\n1e308 0 0 2\n2 0 0 nan\n0 1 0 3\n1 1 0 4\n2 1 nan 5\n0 2 0 6\n1 2 0 7\n2 2 0 1e308\n");
+  std::vector<std::string> const objects = {
+      "set object 1 rect from -1e300, -1e300 to 1e300, 1e300 fs solid",
+      "set object 2 polygon from 1e300, 0, 0 to 0, 1e300, 0 to 0, 0, -1e300 to 1e300, 0, 0 fs solid border",
+      "set object 3 ellipse at 1, 1 size 1e300, 1e300 fs empty border",
+      "set object 4 circle at 1, 1 size 1e300 fs solid",
+      "set object 5 rect center 1, 1 size -1e300, 0 fs solid",
+      "set label 1 'far' at 1, 1 offset first 1e300, first -1e300 point",
+      "set colorbox user origin first 1e300, first -1e300 size first 1e300, first 1e300"};
+  char const* const styles[] = {"using 1:2:3:4 with image", "using 1:2:3:4:4:4 with rgbimage",
+                                 "using 1:2:3:4:4:4:4 with rgbalpha failsafe"};
+  for (char const* view : {"set view map", "set view 60, 30", "set view 90, 0, 0.001"}) {
+    for (std::string const& file : {data, odd}) {
+      for (char const* style : styles) {
+        std::vector<std::string> lines = objects;
+        lines.push_back(view);
+        lines.push_back("splot '" + file + "' " + style);
+        // A drawing or a message.
+        auto const r = OnPage(lines);
+        EXPECT_TRUE(r.ok || !r.error.empty()) << view << " " << style;
+      }
+    }
+  }
 }
 
 }  // namespace
