@@ -25,16 +25,12 @@
 
 namespace zplot {
 
-int key_sample_left = 0, key_sample_right = 0, key_text_left = 0, key_text_right = 0, key_point_offset = 0;
 bool can_pm3d = false;
 
 namespace {
 
-void ResetKeyGeometry() {
-  key_sample_left = key_sample_right = key_text_left = key_text_right = key_point_offset = 0;
-  can_pm3d = false;
-}
-reset_step const key_geometry_reset(reset_kind::fresh, reset_rank::plain, ResetKeyGeometry);
+void ResetCanPm3d() { can_pm3d = false; }
+reset_step const can_pm3d_reset(reset_kind::fresh, reset_rank::plain, ResetCanPm3d);
 
 // A colour slot read as a style number or packed colour: data may hold
 // anything, and a double beyond int is undefined to convert.

@@ -5,6 +5,7 @@
 // surface and the base, 3D labels and arrows, and positions in the 3D view.
 #include "LT/LExport.h"
 #include "plot/language/style.h"
+#include "plot/render/key_layout.h"
 #include "plot/render/position.h"
 
 namespace zplot {
@@ -14,8 +15,6 @@ struct contour_line;
 struct coordinate;
 struct text_label;
 
-// Key geometry of the 3D page, in terminal units from an entry's origin.
-LT_HIDDEN extern int key_sample_left, key_sample_right, key_text_left, key_text_right, key_point_offset;
 // Palette colours are usable on the page being drawn.
 LT_HIDDEN extern bool can_pm3d;
 
