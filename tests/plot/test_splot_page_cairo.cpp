@@ -13,9 +13,10 @@
 
 #include "LT/LCairoDC.h"
 #include "LT/LDocumentDC.h"
+#include "CairoPageSupport.h"
+#include "PdfWordsSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
-#include "plot/language/engine_session.h"
 #include "plot/render/axis.h"
 #include "plot/render/graph3d_project.h"
 #include "plot/render/key_layout.h"
@@ -40,19 +41,8 @@ struct Laid {
 };
 
 Laid RunOn(cairo_t* cr, std::vector<std::string> const& lines) {
-  zplot::session_options options;
-  options.terminal.cairo = cr;
-  options.terminal.width = kWidth;
-  options.terminal.height = kHeight;
-  zplot::engine_session session(options);
-  session.fresh_state();
-  std::vector<std::string> all = {"set terminal cairo"};
-  all.insert(all.end(), lines.begin(), lines.end());
-  zplot::run_result const r = session.run_lines(all);
   Laid d;
-  d.ok = r.ok;
-  d.diagnostics = r.diagnostics;
-  session.run([&] {
+  zptest::ScriptResult const r = zptest::RunOnCairo(cr, kWidth, kHeight, lines, [&] {
     using namespace zplot;
     d.ymax = static_cast<int>(term->ymax);
     d.xmiddle = xmiddle;
@@ -68,28 +58,12 @@ Laid RunOn(cairo_t* cr, std::vector<std::string> const& lines) {
     d.mins[0] = axis_array[FIRST_X_AXIS].min, d.mins[1] = axis_array[FIRST_Y_AXIS].min;
     d.floor_z = floor_z;
   });
-  session.run_script({});
+  d.ok = r.ok;
+  d.diagnostics = r.diagnostics;
   return d;
 }
 
-struct Box {
-  double x1, y1, x2, y2;
-};
-
-std::multimap<std::string, Box> Words(std::string const& pdf) {
-  std::multimap<std::string, Box> words;
-  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    Box b{};
-    int text_at = 0;
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
-                    &b.x2, &b.y2, &text_at) < 4 || text_at == 0)
-      continue;
-    size_t const start = at + static_cast<size_t>(text_at);
-    words.emplace(html.substr(start, html.find('<', start) - start), b);
-  }
-  return words;
-}
+using Box = zptest::pdf_box;
 
 // numpy's projection of (x, y, z) with the page's own view matrix, scales
 // and centre, as device pixels (y down).
@@ -132,7 +106,7 @@ TEST(SplotCairoPage, TitleKeyEntriesLevelsAndLabelsWhereTheyBelong) {
   dc.Finish();
   std::string const pdf = zrtest::TempDir() + "/splot.pdf";
   zrtest::WriteFile(pdf, std::string(dc.get_Data().begin(), dc.get_Data().end()));
-  std::multimap<std::string, Box> const words = Words(pdf);
+  std::multimap<std::string, Box> const words = zptest::PdfWords(pdf);
   for (char const* w : {"Heading", "alpha", "beta", "0.3", "1.7", "Marker"})
     ASSERT_EQ(words.count(w), 1u) << w;
 
