@@ -601,4 +601,15 @@ TEST(SplotDumbPage, HostileDataDrawsOrFailsCleanly) {
   }
 }
 
+// An error before the page leaves the output alone (the last page is not
+// handed out again), and one inside a multiplot ends the multiplot's page.
+TEST(SplotDumbPage, AnErrorBeforeThePageWritesNothing) {
+  zptest::ScriptResult const single = DumbPage({"splot x*y", "set polar", "splot 1"});
+  EXPECT_EQ(zptest::ErrorOf(single), "Cannot splot in polar coordinate system.");
+  EXPECT_EQ(std::count(single.output.begin(), single.output.end(), '\f'), 1) << single.output;
+  zptest::ScriptResult const multi = DumbPage({"set multiplot", "splot x*y", "set polar", "splot 1"});
+  EXPECT_EQ(zptest::ErrorOf(multi), "Cannot splot in polar coordinate system.");
+  EXPECT_EQ(std::count(multi.output.begin(), multi.output.end(), '\f'), 1) << multi.output;
+}
+
 }  // namespace
