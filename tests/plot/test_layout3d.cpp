@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LT/LDocumentDC.h"
-#include "PdfWordsSupport.h"
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "common/TestSupport.h"
@@ -480,7 +480,7 @@ namespace {
 // in the map view: the plot area spans 25 ∓ 25 × 0.65 by 10 ± 8 × 0.65.
 std::string MapPage(std::vector<std::string> const& key, char const* plots) {
   std::vector<std::string> lines = {"set terminal dumb size 60,20", "unset xtics", "unset ytics", "unset ztics",
-                                    "set view map", "set isosamples 2", "set samples 2"};
+                                    "set border 0", "set view map", "set isosamples 2", "set samples 2"};
   lines.insert(lines.end(), key.begin(), key.end());
   lines.push_back(std::string("splot [0:1][0:1] ") + plots);
   zptest::ScriptResult const r = zptest::RunScript(lines);
@@ -559,7 +559,7 @@ struct pdf_page {
   bool ok = false;
   std::string diagnostics;
   zplot::bounding_box plot, key;
-  int XM = 0, YM = 0, V = 0, H = 0;
+  int YM = 0, V = 0, H = 0;
   int first_x = 0, first_y = 0, entry_height = 0, title_lines = 0;
 };
 
@@ -571,34 +571,21 @@ constexpr double kUnitsPerPoint = 20.0;
 // entry's text ends and its row.
 pdf_page PdfPage(std::vector<std::string> const& lines, std::string const& path) {
   LT::LPDF_DC dc(kPdfWidth, kPdfHeight);
-  zplot::session_options options;
-  options.terminal.cairo = dc.get_Target();
-  options.terminal.width = kPdfWidth;
-  options.terminal.height = kPdfHeight;
   pdf_page p;
-  {
-    zplot::engine_session session(options);
-    session.fresh_state();
-    std::vector<std::string> all = {"set terminal cairo"};
-    all.insert(all.end(), lines.begin(), lines.end());
-    zplot::run_result const r = session.run_lines(all);
-    p.ok = r.ok;
-    p.diagnostics = r.diagnostics;
-    session.run([&] {
-      using namespace zplot;
-      p.plot = plot_bounds;
-      p.key = key_bounds;
-      p.XM = static_cast<int>(term->xmax);
-      p.YM = static_cast<int>(term->ymax);
-      p.V = static_cast<int>(term->v_char);
-      p.H = static_cast<int>(term->h_char);
-      p.first_x = key_bounds.xleft + key_size_left + key_text_right;
-      p.first_y = yl_ref;
-      p.entry_height = key_entry_height;
-      p.title_lines = titlelin;
-    });
-    session.run_script({});
-  }
+  zptest::ScriptResult const r = zptest::RunOnCairo(dc.get_Target(), kPdfWidth, kPdfHeight, lines, [&] {
+    using namespace zplot;
+    p.plot = plot_bounds;
+    p.key = key_bounds;
+    p.YM = static_cast<int>(term->ymax);
+    p.V = static_cast<int>(term->v_char);
+    p.H = static_cast<int>(term->h_char);
+    p.first_x = key_bounds.xleft + key_size_left + key_text_right;
+    p.first_y = yl_ref;
+    p.entry_height = key_entry_height;
+    p.title_lines = titlelin;
+  });
+  p.ok = r.ok;
+  p.diagnostics = r.diagnostics;
   dc.Finish();
   zrtest::WriteFile(path, std::string(dc.get_Data().begin(), dc.get_Data().end()));
   return p;
