@@ -29,6 +29,10 @@ LT_HIDDEN void get_surface_cbminmax(surface_points const* plot, double* cbmin, d
 LT_HIDDEN void check_for_variable_color(surface_points* plot, coordinate const* point);
 
 LT_HIDDEN void plot3d_lines(surface_points* plot);
+// One step of a scan line from `prev` (null at its start) to `cur`, clipped
+// against the box as plot3d_lines draws it; a given gray is set just before
+// each vector.
+LT_HIDDEN void plot3d_line_step(coordinate const* prev, coordinate const& cur, double const* gray = nullptr);
 LT_HIDDEN void plot3d_points(surface_points* plot, int pointtype);
 // Impulses from the base of the z range (or z = 0 inside it) to each point.
 LT_HIDDEN void plot3d_impulses(surface_points* plot);

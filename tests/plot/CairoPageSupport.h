@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LT/LCairoDC.h"
+#include "PdfWordsSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
 
@@ -55,28 +56,10 @@ inline void SavePng(LT::LCairoDC& dc, std::string const& path) {
   delete[] data;
 }
 
-// A word's box in PDF points, y downwards.
-struct word_box {
-  double x1, y1, x2, y2;
-  double cx() const { return (x1 + x2) / 2; }
-  double cy() const { return (y1 + y2) / 2; }
-};
-
-inline std::multimap<std::string, word_box> PdfWords(std::string const& pdf) {
-  std::multimap<std::string, word_box> words;
-  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    word_box b{};
-    int text_at = 0;
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
-                    &b.x2, &b.y2, &text_at) < 4 ||
-        text_at == 0)
-      continue;
-    size_t const start = at + static_cast<size_t>(text_at);
-    words.emplace(html.substr(start, html.find('<', start) - start), b);
-  }
-  return words;
-}
+// The words pdftotext finds, from the one reader of PdfWordsSupport.h (a
+// second inline PdfWords with another box type would break the one
+// definition rule across the test program).
+using word_box = pdf_box;
 
 // ImageMagick's reading of each pixel's grey level (0 black, 255 white).
 inline std::vector<int> GreyAt(std::string const& png, std::vector<std::pair<double, double>> const& points) {
