@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "LT/LCairoDC.h"
 #include "PdfWordsSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
@@ -37,6 +38,22 @@ inline ScriptResult RunOnCairo(cairo_t* cr, int width, int height, std::vector<s
   if (after) session.run(after);
   session.run_script({});
   return ScriptResult{r.ok, r.diagnostics, r.output};
+}
+
+// A white page to probe dark pixels on.
+inline void PaintWhite(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+inline void SavePng(LT::LCairoDC& dc, std::string const& path) {
+  unsigned char* data = nullptr;
+  unsigned size = 0;
+  dc.SaveToPNG(data, size);
+  zrtest::WriteFile(path, std::string(reinterpret_cast<char*>(data), size));
+  delete[] data;
 }
 
 // The words pdftotext finds, from the one reader of PdfWordsSupport.h (a

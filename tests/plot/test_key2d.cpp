@@ -1,6 +1,8 @@
 // The key of 2D pages: whole dumb pages drawn by the plot command with the
 // key in each placement, checked by hand against the key's arithmetic; the
-// samples of each style on a recording terminal.
+// samples of each style on a recording terminal; cairo pages whose titles
+// pdftotext finds at the key's rows and columns and whose samples
+// ImageMagick finds painted.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +53,8 @@ struct Golden {
 
 TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
   Golden const cases[] = {
+      // H = V = 1: samples 1 + 4 wide, rows 1 high, titles ending one
+      // character left of the sample; the top right inset by VT and H.
       {"InsideTopRight", {}, "1 title 'a', 2 title 'bb' with points, 3 title 'ccc' with linespoints", R"(
 
   +---------------------------------+
@@ -82,6 +86,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The first plot on the bottom row.
       {"Inverted", {"set key invert"}, "1 title 'a', 2 title 'bb', 3 title 'ccc'", R"(
 
   +---------------------------------+
@@ -97,6 +102,8 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The title half a row down and the line under it on the same row,
+      // as V = 1 truncates them; the entries start half a row (1) lower.
       {"TitleAndBox", {"set key box title 'Key' spacing 2"}, "1 title 'a', 2 title 'bb'", R"(
 
   +---------------------------------+
@@ -127,6 +134,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The plot gives the key's width to the right margin.
       {"OutsideRightMargin", {"set key outside"}, "1 title 'a', 2 title 'bb'", R"(
 
   +------------------------+  a ******
@@ -157,6 +165,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // Two rows, one line and the height adjustment of 2 come off the top.
       {"TopMarginTallerByTheHeight", {"set key tmargin height 2"}, "1 title 'a', 2 title 'bb'", R"(
                             a ******
                            bb ######
@@ -172,6 +181,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // The automatic left edge keeps the key's room.
       {"LeftMargin", {"set key lmargin"}, "1 title 'a', 2 title 'bb'", R"(
 
   a ****** +------------------------+
@@ -217,6 +227,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // Room for two rows: three columns of two, down each column first.
       {"FiveTitlesTwoRowsThreeColumns", {}, "9 title 'p1', 9 title 'p2', 9 title 'p3', 9 title 'p4', 9 title 'p5'", R"(
 
   ***********************************
@@ -241,6 +252,7 @@ TEST(Key2dPages, EachPlacementMatchesTheHandCheckedPage) {
 
 
 )"},
+      // Rows 2 high, no sample: the titles alone.
       {"DoubleSpacingNoSample", {"set key spacing 2 samplen -1"}, "1 title 'a', 2 title 'bb'", R"(
 
   +---------------------------------+
@@ -467,7 +479,7 @@ struct CairoKey {
   zplot::bounding_box plot, key;
   int XM = 0, YM = 0, V = 0, H = 0;
   int entry_height = 0, col_width = 0, rows = 0, cols = 0, size_left = 0, text_left = 0, text_right = 0;
-  int sample_left = 0, sample_right = 0, point_offset = 0;
+  int sample_left = 0, sample_right = 0, point_offset = 0, first_row = 0;
   double scale = 1;  // terminal units per pixel
   // The reference point of entry i (rows first, then columns).
   double xl(int i) const { return key.xleft + size_left + (i / rows) * col_width; }
@@ -496,6 +508,7 @@ CairoKey DrawKey(cairo_t* cr, Lines const& lines) {
     k.sample_left = key_sample_left;
     k.sample_right = key_sample_right;
     k.point_offset = key_point_offset;
+    k.first_row = yl_ref;
   });
   k.scale = static_cast<double>(k.XM) / kWidth;
   return k;
@@ -616,16 +629,32 @@ TEST_F(Key2dCairo, EmptyTitlesAndNotitleGetNoEntry) {
   EXPECT_NEAR(words.find("Cube")->second.cy(), k.py(k.yl(0)), 0.2 * k.V / k.scale) << "on the first row";
 }
 
+// On an enhanced terminal a raised part of the key title lowers the key's
+// bottom and its first row by 0.51 V, a lowered part by 0.3 V more.
+TEST_F(Key2dCairo, TitlesWithRaisedOrLoweredPartsLowerTheKey) {
+  auto key_with = [&](std::string const& title) {
+    return Pdf({"unset tics", "set key title '" + title + "'", "plot x title 'a'"}, nullptr);
+  };
+  CairoKey const plain = key_with("Key");
+  CairoKey const raised = key_with("K^y");
+  CairoKey const both = key_with("K^y_z");
+  ASSERT_TRUE(plain.run.ok && raised.run.ok && both.run.ok) << raised.run.diagnostics << both.run.diagnostics;
+  int const V = plain.V, top = plain.key.ytop, half_row = plain.entry_height / 2;
+  EXPECT_EQ(raised.key.ytop, top);
+  EXPECT_EQ(raised.key.ybot, static_cast<int>(plain.key.ybot - 0.51 * V));
+  EXPECT_EQ(both.key.ybot, static_cast<int>(plain.key.ybot - (0.51 + 0.3) * V));
+  EXPECT_EQ(plain.first_row, top - V - half_row);
+  EXPECT_EQ(raised.first_row, static_cast<int>(top - V * (1.0 + 0.51)) - half_row);
+  EXPECT_EQ(both.first_row, static_cast<int>(top - V * (1.0 + (0.51 + 0.3))) - half_row);
+}
+
 TEST_F(Key2dCairo, SamplesOfLinesBoxesCirclesAndErrorBarsArePainted) {
   ZR_REQUIRE_TOOL("convert");
   std::string const data = mDir + "/far.dat";
   zrtest::WriteFile(data, "100 100\n");  // beyond the ranges: only the key is drawn
   LT::LCairoDC dc(kWidth, kHeight);
   cairo_t* cr = dc.get_Target();
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  zptest::PaintWhite(cr);
   CairoKey const k = DrawKey(
       cr, {"unset tics", "unset border", "set xrange [0:1]", "set yrange [0:1]", "set key spacing 3 samplen 6",
            "set style fill solid", "plot '" + data + "' with lines lw 3 lc rgb 'black' title 'l', '" + data +
@@ -633,12 +662,8 @@ TEST_F(Key2dCairo, SamplesOfLinesBoxesCirclesAndErrorBarsArePainted) {
                "' using 1:2:(1) with yerrorbars lw 3 lc rgb 'black' title 'e'"});
   ASSERT_TRUE(k.run.ok) << k.run.diagnostics;
   ASSERT_EQ(k.rows, 4);
-  unsigned char* png_data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(png_data, size);
   std::string const png = mDir + "/key.png";
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(png_data), size));
-  delete[] png_data;
+  zptest::SavePng(dc, png);
 
   double const mid = (k.sample_left + k.sample_right) / 2.0;
   double const q = k.entry_height / 4.0;

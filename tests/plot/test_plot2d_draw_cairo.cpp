@@ -171,21 +171,14 @@ TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
   ZR_REQUIRE_TOOL("convert");
   LT::LCairoDC dc(kWidth, kHeight);
   cairo_t* cr = dc.get_Target();
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  zptest::PaintWhite(cr);
   // (3, 4) lies above the y range: the line is cut at y = 3.
   Drawn const d = RunOn(cr, {"unset key", "unset border", "unset tics", "set xrange [0:4]", "set yrange [0:3]",
                              "set style fill solid", "plot " + mData + " with lines lw 3 lc rgb 'black', " + mData +
                                  " using ($1+0.5):(0.5):(0.4) with boxes lc rgb 'black'"});
   ASSERT_TRUE(d.ok) << d.diagnostics;
-  unsigned char* data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(data, size);
   std::string const png = mDir + "/page.png";
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-  delete[] data;
+  zptest::SavePng(dc, png);
 
   zplot::bounding_box const& b = d.bounds;
   auto px = [&](double x) { return (b.xleft + x * (b.xright - b.xleft) / 4.0) / kUnitsPerPixel; };
