@@ -364,6 +364,26 @@ TEST_F(CairoSurfaceImage, TheMapShowsEachPixelInItsPaletteColour) {
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 2) << "component " << i;
 }
 
+TEST_F(CairoSurfaceImage, AMapObjectCoversThePixelsItsCornersName) {
+  ZR_REQUIRE_TOOL("convert");
+  // The middle pixel spans 0.5..1.5 in x and y: a red rectangle in front
+  // over exactly that span, the other pixels keep their colours.
+  std::string const png = Splot({"set view map", "set object 1 rect from 0.5, 0.5 to 1.5, 1.5 front "
+                                 "fc rgb '#ff0000' fs solid noborder",
+                                 "splot '" + Data() + "' with image"});
+  auto const box = Drawn(png);
+  ASSERT_EQ(box.size(), 4u);
+  auto const middle = Probe(png, {{box[0] + box[2] / 2, box[1] + box[3] / 2}});
+  EXPECT_EQ(middle, (std::vector<int>{255, 0, 0}));
+  auto const corner = Probe(png, {{box[0] + box[2] / 6, box[1] + box[3] / 6}});
+  auto const want = Palette({6 / 8.0});
+  ASSERT_EQ(corner.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(corner[i], want[i], 2) << "component " << i;
+  // Only the middle ninth is red.
+  auto const beside = Probe(png, {{box[0] + box[2] / 2, box[1] + box[3] / 6}});
+  EXPECT_NE(beside, (std::vector<int>{255, 0, 0}));
+}
+
 TEST_F(CairoSurfaceImage, AnAngledPageDrawsTheProjectedPixelsAndRefreshKeepsThem) {
   ZR_REQUIRE_TOOL("convert");
   ASSERT_FALSE(PythonWith("numpy").empty());
