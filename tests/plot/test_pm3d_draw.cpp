@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "common/TestSupport.h"
@@ -846,6 +847,50 @@ TEST(Pm3dLines, SegmentsInThePaletteColourOfTheirEnds) {
   EXPECT_TRUE(zptest::Only(r.calls, "gray").empty());
   EXPECT_EQ(zptest::Only(r.calls, "rgb"), std::vector<std::string>{"rgb 00ff00"});
   EXPECT_EQ(zptest::Only(r.calls, "vector").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kPngWidth = 400, kPngHeight = 300;
+
+class Pm3dCairoPage : public zrtest::FolderTest {
+ protected:
+  std::string Page(std::vector<std::string> lines) {
+    lines.insert(lines.begin(), {"set terminal cairo", "unset key", "unset colorbox", "unset border", "unset xtics",
+                                 "unset ytics", "unset ztics", "set cbrange [0:10]"});
+    std::string const png = mDir + "/page.png";
+    zptest::CairoPagePng(lines, png, kPngWidth, kPngHeight);
+    return png;
+  }
+};
+
+TEST_F(Pm3dCairoPage, MapQuadrangleShowsThePaletteColourOfEachCornerRule) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("python3");
+  // One quadrangle; scans forward, c1 (0,0) 1, c2 (1,0) 3, c3 (0,1) 6, c4
+  // (1,1) 9; backward the scans trade places.
+  std::string const data = Write("quad.dat", "0 0 1\n1 0 3\n\n0 1 6\n1 1 9\n");
+  struct Case {
+    char const* rule;
+    double value;
+    char const* direction = "scansforward";
+  } const cases[] = {{"c1", 1}, {"c2", 3}, {"c3", 6}, {"c4", 9}, {"mean", 4.75},
+                     {"geomean", std::pow(162.0, 0.25)}, {"median", 4.5}, {"min", 1}, {"max", 9},
+                     {"c1", 6, "scansbackward"}, {"c4", 3, "scansbackward"}};
+  std::vector<double> grays;
+  for (Case const& c : cases) grays.push_back(c.value / 10);
+  auto const want = zptest::IntsOf(zptest::DefaultPaletteRgb(grays, mDir + "/palette.py"));
+  ASSERT_EQ(want.size(), 3 * std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    std::string const png = Page({"set view map", std::string("set pm3d ") + cases[k].direction,
+                                  std::string("set pm3d corners2color ") + cases[k].rule,
+                                  "splot '" + data + "' with pm3d"});
+    auto const got = zptest::IntsOf(zptest::ProbePng(png, {{kPngWidth / 2, kPngHeight / 2}, {kPngWidth / 2 - 20, kPngHeight / 2 + 15}}));
+    ASSERT_EQ(got.size(), 6u) << cases[k].rule;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[3 * k + i % 3], 2) << cases[k].rule << " component " << i;
+  }
 }
 
 }  // namespace
