@@ -858,7 +858,8 @@ constexpr int kPngWidth = 400, kPngHeight = 300;
 class Pm3dCairoPage : public zrtest::FolderTest {
  protected:
   std::string Page(std::vector<std::string> lines) {
-    lines.insert(lines.begin(), {"set terminal cairo", "unset key", "unset colorbox", "unset border", "unset xtics",
+    // Settings outlive a session: each page starts from "reset".
+    lines.insert(lines.begin(), {"reset", "set terminal cairo", "unset key", "unset colorbox", "unset border", "unset xtics",
                                  "unset ytics", "unset ztics", "set cbrange [0:10]"});
     std::string const png = mDir + "/page.png";
     zptest::CairoPagePng(lines, png, kPngWidth, kPngHeight);
@@ -890,6 +891,26 @@ TEST_F(Pm3dCairoPage, MapQuadrangleShowsThePaletteColourOfEachCornerRule) {
     auto const got = zptest::IntsOf(zptest::ProbePng(png, {{kPngWidth / 2, kPngHeight / 2}, {kPngWidth / 2 - 20, kPngHeight / 2 + 15}}));
     ASSERT_EQ(got.size(), 6u) << cases[k].rule;
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[3 * k + i % 3], 2) << cases[k].rule << " component " << i;
+  }
+}
+
+TEST_F(Pm3dCairoPage, InDepthOrderTheNearerOfTwoSurfacesShows) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("python3");
+  // Two planes over the same square seen from above at 60 degrees: the upper
+  // one (z 5.5) is nearer. Named first, it is overpainted by the lower one in
+  // scan order; in depth order it shows.
+  std::string const top = Write("top.dat", "0 0 5.5\n1 0 5.5\n\n0 1 5.5\n1 1 5.5\n");
+  std::string const bottom = Write("bottom.dat", "0 0 4.5\n1 0 4.5\n\n0 1 4.5\n1 1 4.5\n");
+  auto const want = zptest::IntsOf(zptest::DefaultPaletteRgb({0.55, 0.45}, mDir + "/palette.py"));
+  ASSERT_EQ(want.size(), 6u);
+  for (char const* order : {"depthorder", "scansautomatic"}) {
+    std::string const png = Page({"set zrange [0:10]", std::string("set pm3d ") + order,
+                                  "splot '" + top + "' with pm3d, '" + bottom + "' with pm3d"});
+    auto const got = zptest::IntsOf(zptest::ProbePng(png, {{kPngWidth / 2, kPngHeight / 2}}));
+    ASSERT_EQ(got.size(), 3u);
+    std::size_t const shown = order[0] == 'd' ? 0 : 3;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[shown + i], 2) << order << " component " << i;
   }
 }
 
