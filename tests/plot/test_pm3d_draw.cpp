@@ -24,6 +24,7 @@
 #include "plot/render/filled3d.h"
 #include "plot/render/graph3d_project.h"
 #include "plot/render/pm3d.h"
+#include "plot/render/plot_state.h"
 #include "plot/render/pm3d_draw.h"
 #include "plot/render/term.h"
 #include "plot/language/engine_session.h"
@@ -857,6 +858,11 @@ constexpr int kPngWidth = 400, kPngHeight = 300;
 
 class Pm3dCairoPage : public zrtest::FolderTest {
  protected:
+  // The last plot stays a 3D one for replot and refresh; later tests expect
+  // the 2D start.
+  void TearDown() override {
+    zptest::RunEngine([] { zplot::is_3d_plot = false; });
+  }
   std::string Page(std::vector<std::string> lines) {
     // Settings outlive a session: each page starts from "reset".
     lines.insert(lines.begin(), {"reset", "set terminal cairo", "unset key", "unset colorbox", "unset border", "unset xtics",
