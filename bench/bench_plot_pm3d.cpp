@@ -2,7 +2,9 @@
 // 800 x 600 image surface (scan order, then depth order with the queue's
 // sort), beside the same quadrangles projected once and filled straight
 // with cairo in the same colours, timed back to back in each iteration:
-// "ratio" is the engine's summed time over the straight drawing's.
+// "ratio" is the engine's summed time over the straight drawing's. The same
+// surface to a discarding terminal beside the bare projection measures the
+// colour-surface work without the terminal's.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -16,6 +18,7 @@
 #include "plot/data/surface_records.h"
 #include "plot/language/engine_session.h"
 #include "plot/render/axis.h"
+#include "plot/render/axis_range.h"
 #include "plot/render/color_mapping.h"
 #include "plot/render/graph3d_project.h"
 #include "plot/render/pm3d.h"
@@ -161,5 +164,49 @@ void BM_Pm3dOverStraightCairo(benchmark::State& state, char const* order) {
 
 BENCHMARK_CAPTURE(BM_Pm3dOverStraightCairo, scans, "scansautomatic")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_Pm3dOverStraightCairo, depthorder, "depthorder")->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The colour-surface work alone: pm3d to a terminal that discards, beside
+// projecting the same quadrangles and looking up their colours.
+void BM_Pm3dOverProjection(benchmark::State& state, char const* order) {
+  zplot::engine_session session;
+  auto ok = [](zplot::run_result const& r) {
+    if (!r.ok) std::abort();
+  };
+  ok(session.run_lines({std::string("set pm3d ") + order}));
+  zplot::term_entry row{};
+  row.name = "discard";
+  row.xmax = row.ymax = 20000;
+  row.filled_polygon = [](int, zplot::corner_point*) {};
+  row.set_color = [](zplot::colorspec const*) {};
+  zplot::surface_points* sp = nullptr;
+  ok(session.run([&] { sp = Surface(); }));
+  zrbench::pair_times times;
+  std::size_t quads = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    ok(session.run([&] {
+      zplot::term_entry* const saved = zplot::term;
+      zplot::term = &row;
+      View();
+      zplot::pm3d_depth_queue_clear();
+      zplot::pm3d_draw_one(sp);
+      zplot::pm3d_depth_queue_flush();
+      zplot::term = saved;
+    }));
+    double const engine = zrbench::Seconds(start);
+    start = std::chrono::steady_clock::now();
+    ok(session.run([&] {
+      View();
+      quads += Project(sp).colour.size();
+    }));
+    times.Add(engine, zrbench::Seconds(start));
+  }
+  benchmark::DoNotOptimize(quads);
+  times.Report(state, "pm3d_s", "projection_s");
+  ok(session.run([&] { zplot::sp_free(sp); }));
+}
+
+BENCHMARK_CAPTURE(BM_Pm3dOverProjection, scans, "scansautomatic")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pm3dOverProjection, depthorder, "depthorder")->Unit(benchmark::kMillisecond);
 
 }  // namespace
