@@ -854,6 +854,22 @@ TEST(Pm3dLines, SegmentsInThePaletteColourOfTheirEnds) {
 
 namespace {
 
+TEST(Pm3dSplot, TheCommandEndsWithTheSizeErrorAndTheNextRunWorks) {
+  auto const r = zptest::RunScript({"reset", "set terminal cairo", "set isosamples 3,3",
+                                    "set pm3d interpolate 10000,10000 depthorder",
+                                    "splot [0:1][0:1] x*y with pm3d"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.diagnostics.find("pm3d: too many quadrangles (reduce the interpolation)"), std::string::npos)
+      << r.diagnostics;
+  auto const next = zptest::RunScript({"set pm3d interpolate 1,1", "splot [0:1][0:1] x*y with pm3d", "reset"});
+  EXPECT_TRUE(next.ok) << next.diagnostics;
+  zptest::RunEngine([] { zplot::is_3d_plot = false; });
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int kPngWidth = 400, kPngHeight = 300;
 
 class Pm3dCairoPage : public zrtest::FolderTest {
