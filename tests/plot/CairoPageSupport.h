@@ -2,7 +2,8 @@
 
 // Pages drawn by the cairo terminal on a host's context, and what the
 // independent readers find on them: the words pdftotext places on a PDF
-// page, the grey levels ImageMagick reads from a PNG.
+// page, the grey levels and colours ImageMagick reads from a PNG; the
+// default palette's colours computed with numpy.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,60 @@ inline std::vector<int> GreyAt(std::string const& png, std::vector<std::pair<dou
   while (in >> g) grey.push_back(g);
   grey.resize(points.size(), -1);
   return grey;
+}
+
+// The script's page on a white width × height image, written to `png`.
+inline void CairoPagePng(std::vector<std::string> const& lines, std::string const& png, int width, int height) {
+  LT::LCairoDC dc(width, height);
+  cairo_t* cr = dc.get_Target();
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  zplot::session_options options;
+  options.terminal.cairo = cr;
+  options.terminal.width = width;
+  options.terminal.height = height;
+  zplot::engine_session session(options);
+  auto const r = session.run_script(lines);
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+  unsigned char* data = nullptr;
+  unsigned size = 0;
+  dc.SaveToPNG(data, size);
+  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
+  delete[] data;
+}
+
+// "r g b" per probe, each 0..255.
+inline std::string ProbePng(std::string const& png, std::vector<std::pair<int, int>> const& at) {
+  std::string format;
+  for (auto const& [x, y] : at) {
+    std::string const p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    format += "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]\\n";
+  }
+  auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
+  EXPECT_EQ(out.status, 0) << out.output;
+  return out.output;
+}
+
+// numpy's colours of the gray levels in the default palette (formulas 7, 5,
+// 15), "r g b" per line; `script` is where the oracle's program goes.
+inline std::string DefaultPaletteRgb(std::vector<double> const& grays, std::string const& script) {
+  std::ostringstream text;
+  text.precision(17);
+  text << "import numpy as np\ng = np.array([";
+  for (double g : grays) text << g << ",";
+  text << "])\n"
+          "rgb = np.clip(np.stack([np.sqrt(g), g ** 3, np.sin(2 * np.pi * g)]), 0, 1)\n"
+          "for c in (rgb.T * 255 + 0.5).astype(int): print(*c)\n";
+  zrtest::WriteFile(script, text.str());
+  return zrtest::Run("/usr/bin/python3 '" + script + "'").output;
+}
+
+inline std::vector<int> IntsOf(std::string const& text) {
+  std::vector<int> out;
+  std::istringstream in(text);
+  int v = 0;
+  while (in >> v) out.push_back(v);
+  return out;
 }
 
 }  // namespace zptest

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "common/TestSupport.h"
@@ -23,6 +24,7 @@
 #include "plot/render/filled3d.h"
 #include "plot/render/graph3d_project.h"
 #include "plot/render/pm3d.h"
+#include "plot/render/plot_state.h"
 #include "plot/render/pm3d_draw.h"
 #include "plot/render/term.h"
 #include "plot/language/engine_session.h"
@@ -846,6 +848,92 @@ TEST(Pm3dLines, SegmentsInThePaletteColourOfTheirEnds) {
   EXPECT_TRUE(zptest::Only(r.calls, "gray").empty());
   EXPECT_EQ(zptest::Only(r.calls, "rgb"), std::vector<std::string>{"rgb 00ff00"});
   EXPECT_EQ(zptest::Only(r.calls, "vector").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pm3dSplot, TheCommandEndsWithTheSizeErrorAndTheNextRunWorks) {
+  auto const r = zptest::RunScript({"reset", "set terminal cairo", "set isosamples 3,3",
+                                    "set pm3d interpolate 10000,10000 depthorder",
+                                    "splot [0:1][0:1] x*y with pm3d"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.diagnostics.find("pm3d: too many quadrangles (reduce the interpolation)"), std::string::npos)
+      << r.diagnostics;
+  auto const next = zptest::RunScript({"set pm3d interpolate 1,1", "splot [0:1][0:1] x*y with pm3d", "reset"});
+  EXPECT_TRUE(next.ok) << next.diagnostics;
+  zptest::RunEngine([] { zplot::is_3d_plot = false; });
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kPngWidth = 400, kPngHeight = 300;
+
+class Pm3dCairoPage : public zrtest::FolderTest {
+ protected:
+  // The last plot stays a 3D one for replot and refresh; later tests expect
+  // the 2D start.
+  void TearDown() override {
+    zptest::RunEngine([] { zplot::is_3d_plot = false; });
+  }
+  std::string Page(std::vector<std::string> lines) {
+    // Settings outlive a session: each page starts from "reset".
+    lines.insert(lines.begin(), {"reset", "set terminal cairo", "unset key", "unset colorbox", "unset border", "unset xtics",
+                                 "unset ytics", "unset ztics", "set cbrange [0:10]"});
+    std::string const png = mDir + "/page.png";
+    zptest::CairoPagePng(lines, png, kPngWidth, kPngHeight);
+    return png;
+  }
+};
+
+TEST_F(Pm3dCairoPage, MapQuadrangleShowsThePaletteColourOfEachCornerRule) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("python3");
+  // One quadrangle; scans forward, c1 (0,0) 1, c2 (1,0) 3, c3 (0,1) 6, c4
+  // (1,1) 9; backward the scans trade places.
+  std::string const data = Write("quad.dat", "0 0 1\n1 0 3\n\n0 1 6\n1 1 9\n");
+  struct Case {
+    char const* rule;
+    double value;
+    char const* direction = "scansforward";
+  } const cases[] = {{"c1", 1}, {"c2", 3}, {"c3", 6}, {"c4", 9}, {"mean", 4.75},
+                     {"geomean", std::pow(162.0, 0.25)}, {"median", 4.5}, {"min", 1}, {"max", 9},
+                     {"c1", 6, "scansbackward"}, {"c4", 3, "scansbackward"}};
+  std::vector<double> grays;
+  for (Case const& c : cases) grays.push_back(c.value / 10);
+  auto const want = zptest::IntsOf(zptest::DefaultPaletteRgb(grays, mDir + "/palette.py"));
+  ASSERT_EQ(want.size(), 3 * std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    std::string const png = Page({"set view map", std::string("set pm3d ") + cases[k].direction,
+                                  std::string("set pm3d corners2color ") + cases[k].rule,
+                                  "splot '" + data + "' with pm3d"});
+    auto const got = zptest::IntsOf(zptest::ProbePng(png, {{kPngWidth / 2, kPngHeight / 2}, {kPngWidth / 2 - 20, kPngHeight / 2 + 15}}));
+    ASSERT_EQ(got.size(), 6u) << cases[k].rule;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[3 * k + i % 3], 2) << cases[k].rule << " component " << i;
+  }
+}
+
+TEST_F(Pm3dCairoPage, InDepthOrderTheNearerOfTwoSurfacesShows) {
+  ZR_REQUIRE_TOOL("convert");
+  ZR_REQUIRE_TOOL("python3");
+  // Two planes over the same square seen from above at 60 degrees: the upper
+  // one (z 5.5) is nearer. Named first, it is overpainted by the lower one in
+  // scan order; in depth order it shows.
+  std::string const top = Write("top.dat", "0 0 5.5\n1 0 5.5\n\n0 1 5.5\n1 1 5.5\n");
+  std::string const bottom = Write("bottom.dat", "0 0 4.5\n1 0 4.5\n\n0 1 4.5\n1 1 4.5\n");
+  auto const want = zptest::IntsOf(zptest::DefaultPaletteRgb({0.55, 0.45}, mDir + "/palette.py"));
+  ASSERT_EQ(want.size(), 6u);
+  for (char const* order : {"depthorder", "scansautomatic"}) {
+    std::string const png = Page({"set zrange [0:10]", std::string("set pm3d ") + order,
+                                  "splot '" + top + "' with pm3d, '" + bottom + "' with pm3d"});
+    auto const got = zptest::IntsOf(zptest::ProbePng(png, {{kPngWidth / 2, kPngHeight / 2}}));
+    ASSERT_EQ(got.size(), 3u);
+    std::size_t const shown = order[0] == 'd' ? 0 : 3;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[shown + i], 2) << order << " component " << i;
+  }
 }
 
 }  // namespace
