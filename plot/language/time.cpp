@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "plot/language/error.h"
 #include "plot/language/gp_time.h"
@@ -370,6 +371,14 @@ std::size_t gstrftime(char* buffer, std::size_t size, char const* format, double
   std::tm tm{};
   ggmtime(&tm, seconds);
   return xstrftime(buffer, size, format, &tm);
+}
+
+std::size_t format_time_stamp(char* buffer, std::size_t size, char const* format) {
+  std::time_t const now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 0;
+  local.tm_year += 1900;  // the engine's records hold the whole year
+  return xstrftime(buffer, size, format, &local);
 }
 
 }  // namespace zplot

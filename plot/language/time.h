@@ -22,5 +22,7 @@ LT_HIDDEN double gtimegm(std::tm const* record);
 // Formats by the engine's time letters; 0 when the text did not fit.
 LT_HIDDEN std::size_t xstrftime(char* buffer, std::size_t size, char const* format, std::tm const* record);
 LT_HIDDEN std::size_t gstrftime(char* buffer, std::size_t size, char const* format, double seconds);
+// The local wall-clock time now, for the time stamp of a page.
+LT_HIDDEN std::size_t format_time_stamp(char* buffer, std::size_t size, char const* format);
 
 }  // namespace zplot

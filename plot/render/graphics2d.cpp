@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "plot/data/plot_records.h"
@@ -520,9 +519,7 @@ void WritePageTexts() {
     // Freed also when writing it raises an engine error.
     std::unique_ptr<char, void (*)(void*)> const owned(static_cast<char*>(gp_alloc(size, "timelabel.text")), std::free);
     char* const text = owned.get();
-    // Seconds since the engine's epoch, 2000-01-01.
-    double const now = static_cast<double>(std::time(nullptr)) - 946684800.0;
-    if (gstrftime(text, size, timelabel.text, now) == 0) text[0] = '\0';
+    if (format_time_stamp(text, size, timelabel.text) == 0) text[0] = '\0';
     if (timelabel_rotate && term->text_angle(-270)) {
       Write(time_x + half_v, time_y, text, timelabel_bottom ? LEFT : RIGHT, 0, -270, timelabel.font);
       term->text_angle(0);

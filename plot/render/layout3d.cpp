@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "plot/data/contour.h"
@@ -278,12 +277,7 @@ void WriteTimeStamp(units const& u) {
   int const y = timelabel_bottom ? Sat(u.V + dy + static_cast<double>(yoffset) * u.YM)
                                  : Sat(static_cast<double>(plot_bounds.ytop) - u.V + dy);
   char text[1024];
-  std::time_t const now = std::time(nullptr);
-  std::tm local{};
-  long const from_utc = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
-  // Engine seconds of the local wall clock.
-  double const seconds = static_cast<double>(now + from_utc) - SEC_OFFS_SYS;
-  if (gstrftime(text, sizeof text, timelabel.text, seconds) == 0) text[0] = '\0';
+  if (format_time_stamp(text, sizeof text, timelabel.text) == 0) text[0] = '\0';
   unsigned const ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
   if (timelabel_rotate && term->text_angle(-270)) {
     write_multiline(ux, uy, text, timelabel_bottom ? LEFT : RIGHT, 0, -270, timelabel.font);
