@@ -1035,3 +1035,34 @@ TEST(Graph3dBoxPages, DumbPagesShowTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames of odd views and settings on the dumb terminal: a page or a clear
+// error, never a crash (the sanitizers watch).
+TEST(Graph3dBoxPages, OddViewsAndSettingsDrawOrFailCleanly) {
+  std::vector<std::vector<std::string>> const scripts = {
+      {"set view 0,0", "set border 4095", "set grid xtics ytics ztics", "splot x*y"},
+      {"set view 90,90", "set border 4095", "set xtics axis mirror", "set ytics axis mirror", "set ztics axis mirror",
+       "set zeroaxis", "set zzeroaxis", "splot x*y"},
+      {"set view 180,359.9", "set tics out", "set mxtics 5", "set mytics 5", "set mztics 5", "splot x*y"},
+      {"set hidden3d", "set border 4095", "set grid", "set xlabel 'x'", "set zlabel 'z'", "splot x*y"},
+      {"set view map", "set grid front", "set xtics rotate by 45", "set ylabel 'y' rotate", "set ytics axis",
+       "splot x*y"},
+      {"set view map", "set border 0", "set ticscale 100", "splot x*y"},
+      {"set logscale z", "set zrange [0.001:1000]", "set ztics", "splot x*y + 2"},
+      {"set xrange [-1e300:1e300]", "set yrange [-1e300:1e300]", "splot 1"},
+      {"set xyplane at 1e308", "set border 4095", "splot x*y"},
+      {"set view 60,30,10,10", "set border 4095", "set xlabel 'far' offset 1e9,1e9", "splot x*y"},
+  };
+  for (auto const& lines : scripts) {
+    std::vector<std::string> all = {"set terminal dumb size 60,24", "set isosamples 3", "set samples 3"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    zplot::engine_session session;
+    session.fresh_state();
+    zplot::run_result const r = session.run_script(all);
+    EXPECT_TRUE(r.ok || !r.error.empty()) << lines.back();
+  }
+}
+
+}  // namespace
