@@ -61,7 +61,8 @@ bool HasText(text_label const& l) { return l.text && *l.text; }
 // A linear axis whose range holds 0, so a line at 0 lies inside the box.
 bool ZeroInside(axis const& a) { return !a.log && std::min(a.min, a.max) <= 0.0 && 0.0 <= std::max(a.min, a.max); }
 
-double Outward(axis const& a) { return a.tic_in ? 1.0 : -1.0; }
+// +1 for tics pointing into the box, -1 for tics pointing out of it.
+double TicSign(axis const& a) { return a.tic_in ? 1.0 : -1.0; }
 
 double Units(unsigned v) { return static_cast<double>(v); }
 
@@ -295,7 +296,7 @@ void xtick_callback(int ax, double place, char const* text, lp_style_type grid, 
   axis const& a = axis_array[ax];
   axis const& ya = Y();
   double const scale = text ? a.ticscale : a.miniticscale;
-  double const sign = Outward(a);
+  double const sign = TicSign(a);
   double const other = ya.min + ya.max - xaxis_y;
   mesh_vertex v = Vertex(place, xaxis_y, base_z);
   if (grid.l_type > LT_NODRAW) GridLine(grid, v, Vertex(place, other, base_z));
@@ -320,7 +321,7 @@ void ytick_callback(int ax, double place, char const* text, lp_style_type grid, 
   axis const& a = axis_array[ax];
   axis const& xa = X();
   double const scale = text ? a.ticscale : a.miniticscale;
-  double const sign = Outward(a);
+  double const sign = TicSign(a);
   double const other = xa.min + xa.max - yaxis_x;
   mesh_vertex v = Vertex(yaxis_x, place, base_z);
   if (grid.l_type > LT_NODRAW) GridLine(grid, v, Vertex(other, place, base_z));
@@ -353,7 +354,7 @@ void ztick_callback(int ax, double place, char const* text, lp_style_type grid, 
     Layer(kLayerAfterGrid);
   }
   // The mark's length is whole terminal units, then back to view units.
-  double const shift = term_coord(Units(term->h_tic) * scale * Outward(a)) * PerUnit(xscaler);
+  double const shift = term_coord(Units(term->h_tic) * scale * TicSign(a)) * PerUnit(xscaler);
   mesh_vertex end = v;
   end.x += shift;
   TicMark(v, end);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "CairoPageSupport.h"
 #include "LT/LCairoDC.h"
 #include "LT/LDocumentDC.h"
 #include "PlotTestSupport.h"
@@ -716,27 +717,6 @@ TEST(Graph3dBox, PaletteZTicLabelsTakeTheirOwnZsColour) {
 
 namespace {
 
-struct Word {
-  std::string text;
-  double x1, y1, x2, y2;
-};
-
-std::vector<Word> PdfWords(std::string const& pdf) {
-  std::vector<Word> words;
-  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
-  for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    Word w{};
-    int text_at = 0;
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.x1, &w.y1,
-                    &w.x2, &w.y2, &text_at) < 4 || text_at == 0)
-      continue;
-    std::size_t const start = at + static_cast<std::size_t>(text_at);
-    w.text = html.substr(start, html.find('<', start) - start);
-    words.push_back(w);
-  }
-  return words;
-}
-
 std::string Unhex(std::string const& hex) {
   std::string out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -754,17 +734,7 @@ struct CairoPage {
 
 CairoPage DrawCairoPage(cairo_t* cr, std::vector<std::string> const& lines) {
   CairoPage page;
-  zplot::session_options options;
-  options.terminal.cairo = cr;
-  options.terminal.width = 640;
-  options.terminal.height = 480;
-  zplot::engine_session session(options);
-  session.fresh_state();
-  std::vector<std::string> all = {"set terminal cairo"};
-  all.insert(all.end(), lines.begin(), lines.end());
-  zplot::run_result const r = session.run_lines(all);
-  EXPECT_TRUE(r.ok) << r.diagnostics;
-  session.run([&] {
+  auto const r = zptest::RunOnCairo(cr, 640, 480, lines, [&] {
     using namespace zplot;
     std::ostringstream line;
     line.precision(17);
@@ -781,7 +751,7 @@ CairoPage DrawCairoPage(cairo_t* cr, std::vector<std::string> const& lines) {
     page.h_char = static_cast<int>(term->h_char);
     page.v_char = static_cast<int>(term->v_char);
   });
-  session.run_script({});
+  EXPECT_TRUE(r.ok) << r.diagnostics;
   return page;
 }
 
@@ -829,16 +799,16 @@ TEST(Graph3dBoxPages, PdfLabelsWhereTheFormulasAnchorThem) {
     dc.Finish();
     std::string const pdf = dir + "/page.pdf";
     zrtest::WriteFile(pdf, std::string(dc.get_Data().begin(), dc.get_Data().end()));
-    std::vector<Word> const words = PdfWords(pdf);
+    auto const words = zptest::PdfWords(pdf);
     double const h = page.h_char / kUnitsPerPixel, v = page.v_char / kUnitsPerPixel;
     std::vector<Anchor> const anchors = OracleAnchors(python, dir, page.input);
     for (Anchor const& a : anchors) {
       double const px = a.x / kUnitsPerPixel, py = (page.ymax - a.y) / kUnitsPerPixel;
       bool found = false;
-      for (Word const& w : words) {
-        if (w.text != a.text) continue;
-        double const wx = a.hor == 0 ? w.x1 : a.hor == 2 ? w.x2 : (w.x1 + w.x2) / 2;
-        if (std::fabs(wx - px) <= h && std::fabs((w.y1 + w.y2) / 2 - py) <= v) found = true;
+      auto const [from, to] = words.equal_range(a.text);
+      for (auto w = from; w != to; ++w) {
+        double const wx = a.hor == 0 ? w->second.x1 : a.hor == 2 ? w->second.x2 : w->second.cx();
+        if (std::fabs(wx - px) <= h && std::fabs(w->second.cy() - py) <= v) found = true;
       }
       EXPECT_TRUE(found) << "view " << view << ": '" << a.text << "' anchored at (" << px << ", " << py
                          << ") justified " << a.hor;
@@ -876,20 +846,13 @@ TEST(Graph3dBoxPages, PngPaletteZTicLabelsInTheirZsColour) {
   std::string const dir = zrtest::TempDir();
   LT::LCairoDC dc(640, 480);
   cairo_t* cr = dc.get_Target();
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  zptest::PaintWhite(cr);
   CairoPage const page = DrawCairoPage(
       cr, {"unset key", "unset colorbox", "unset surface", "set xrange [-2:4]", "set yrange [-1:3]",
            "set zrange [-1:2]", "set cbrange [-1:2]", "unset xtics", "unset ytics", "set ztics 1",
            "set ztics textcolor palette z", "set zlabel 'H' textcolor palette cb 2", "splot x*y/8"});
-  unsigned char* data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(data, size);
   std::string const png = dir + "/page.png";
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-  delete[] data;
+  zptest::SavePng(dc, png);
 
   int const h = page.h_char / 20 + 1, v = page.v_char / 20 + 1;
   std::vector<Anchor> const anchors = OracleAnchors(python, dir, page.input);
@@ -898,9 +861,10 @@ TEST(Graph3dBoxPages, PngPaletteZTicLabelsInTheirZsColour) {
     if (a.hor != 2) continue;  // the z tic labels: right-justified
     ++tics;
     double const z = std::stod(a.text);
-    double const g = (z - kZ0) / (kZ1 - kZ0);
-    double const want[3] = {255 * (1 - std::sqrt(g)), 255 * (1 - g * g * g),
-                            255 * (1 - std::clamp(std::sin(2 * M_PI * g), 0.0, 1.0))};
+    std::vector<int> const rgb =
+        zptest::IntsOf(zptest::DefaultPaletteRgb({(z - kZ0) / (kZ1 - kZ0)}, dir + "/palette.py"));
+    ASSERT_EQ(rgb.size(), 3u);
+    double const want[3] = {255.0 - rgb[0], 255.0 - rgb[1], 255.0 - rgb[2]};
     int const px = static_cast<int>(a.x / kUnitsPerPixel), py = static_cast<int>((page.ymax - a.y) / kUnitsPerPixel);
     double best = 0, cosine = 0;
     for (auto const& p : Pixels(png, px - 4 * h, py - v, 4 * h + 2, 2 * v)) {
