@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plot/data/datafile.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/set.h"
 #include "plot/language/set_geometry.h"
 #include "plot/language/set_label.h"
@@ -37,6 +38,7 @@ double Outward(axis const& a) { return a.tic_in ? -1.0 : 1.0; }
 
 // The box is on a 3D page; the map view places it through the projection.
 bool gOn3dPage = false;
+reset_default const on_3d_page_default(gOn3dPage, reset_kind::run_end);
 
 // An offset in terminal units: on a 3D page through its view.
 void MapOffset(position const* pos, double* x, double* y, char const* what) {

@@ -367,9 +367,11 @@ TEST_F(CairoSurfaceImage, TheMapShowsEachPixelInItsPaletteColour) {
 TEST_F(CairoSurfaceImage, AMapObjectCoversThePixelsItsCornersName) {
   ZR_REQUIRE_TOOL("convert");
   // The middle pixel spans 0.5..1.5 in x and y: a red rectangle in front
-  // over exactly that span, the other pixels keep their colours.
+  // over exactly that span, the other pixels keep their colours; a blue
+  // one given by centre and size over the bottom right pixel.
   std::string const png = Splot({"set view map", "set object 1 rect from 0.5, 0.5 to 1.5, 1.5 front "
                                  "fc rgb '#ff0000' fs solid noborder",
+                                 "set object 2 rect center 2, 0 size 1, 1 front fc rgb '#0000ff' fs solid noborder",
                                  "splot '" + Data() + "' with image"});
   auto const box = Drawn(png);
   ASSERT_EQ(box.size(), 4u);
@@ -382,6 +384,8 @@ TEST_F(CairoSurfaceImage, AMapObjectCoversThePixelsItsCornersName) {
   // Only the middle ninth is red.
   auto const beside = Probe(png, {{box[0] + box[2] / 2, box[1] + box[3] / 6}});
   EXPECT_NE(beside, (std::vector<int>{255, 0, 0}));
+  // A centre and size: the bottom right pixel is blue.
+  EXPECT_EQ(Probe(png, {{box[0] + 5 * box[2] / 6, box[1] + 5 * box[3] / 6}}), (std::vector<int>{0, 0, 255}));
 }
 
 TEST_F(CairoSurfaceImage, AnAngledPageDrawsTheProjectedPixelsAndRefreshKeepsThem) {
