@@ -69,11 +69,12 @@ struct key_cursor {
   int xl = 0, yl = 0, row = 0;
 
   void Advance() {
+    // Saturated: a key of huge rows or columns must not overflow.
     if (++row < key_rows) {
-      yl -= key_entry_height;
+      yl = term_coord(static_cast<double>(yl) - key_entry_height);
     } else {
       yl = yl_ref;
-      xl += key_col_wth;
+      xl = term_coord(static_cast<double>(xl) + key_col_wth);
       row = 0;
     }
   }
@@ -229,6 +230,12 @@ void DrawSurfaceStyle(surface_points* plot, key_cursor const& key, bool keyed, p
   }
 }
 
+// Without the surface and without level labels the contours carry the
+// record's title with their own sample.
+bool ContoursCarryTheTitle(surface_points const* plot) {
+  return draw_contour && plot->contours && !draw_surface && !label_contours;
+}
+
 // Contour key samples: the title entry's and a level entry's.
 void ContourSample(surface_points const* plot, key_cursor const& key, bool level_entry) {
   int const style = plot->plot_style;
@@ -306,7 +313,7 @@ void DrawContours(surface_points const* plot, key_cursor& key) {
   lp_style_type contour_lp = plot->lp_properties;
   if (hidden3d) ++contour_lp.l_type;
   term_apply_lp_properties(&contour_lp);
-  if (keyT.visible && HasTitle(plot) && !draw_surface && !label_contours) {
+  if (keyT.visible && HasTitle(plot) && ContoursCarryTheTitle(plot)) {
     term->linetype(-2);
     key_text(key.xl, key.yl, plot->title);
     term_apply_lp_properties(&contour_lp);
@@ -323,7 +330,8 @@ void DrawSurface(surface_points* plot, key_cursor& key, page_flags const& page) 
   if (plot->plot_type == NODATA) return;
   if (can_pm3d && pm3d.implicit) pm3d_draw_one(plot);
   Layer(LAYER_BEFORE_PLOT);
-  bool const keyed = keyT.visible && HasTitle(plot);
+  // One entry per title: the contours' entry would write it a second time.
+  bool const keyed = keyT.visible && HasTitle(plot) && !ContoursCarryTheTitle(plot);
   if (keyed) {
     term->linetype(-2);
     ignore_enhanced(plot->title_no_enhanced);
@@ -385,7 +393,7 @@ void do_3dplot(surface_points* plots, int count, int /*quick*/) {
   key_cursor key;
   layout3d_key(&key.xl, &key.yl);
   if (hidden_surfaces && hidden3d_layer == 0) plot3d_hidden(plots, count);
-  key.yl -= key_entry_height / 2;
+  key.yl = term_coord(static_cast<double>(key.yl) - key_entry_height / 2);
   yl_ref = key.yl;
 
   WarnOfSingleScan(plots, count);

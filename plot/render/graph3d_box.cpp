@@ -63,7 +63,7 @@ bool ZeroInside(axis const& a) { return !a.log && std::min(a.min, a.max) <= 0.0 
 
 double Outward(axis const& a) { return a.tic_in ? 1.0 : -1.0; }
 
-double H(unsigned v) { return static_cast<double>(v); }
+double Units(unsigned v) { return static_cast<double>(v); }
 
 // 1 / scaler, or 0 on a page without extent (no tic step is worth infinity).
 double PerUnit(int scaler) { return scaler != 0 ? 1.0 / scaler : 0.0; }
@@ -101,7 +101,9 @@ void Vector(int x, int y) {
 
 // ---- Border ----
 
-// The flat outline of the map view, straight to the terminal.
+// The flat outline of the map view, straight to the terminal. Its corners
+// round as every other line of the frame does (truncated view unit, then the
+// centre), so the outline meets the tic marks and the grid to the unit.
 void MapBorder() {
   term_apply_lp_properties(&border_lp);
   struct corner {
@@ -114,15 +116,14 @@ void MapBorder() {
                           {zaxis_x, zaxis_y, BORDER_BASE_ZAXIS_FRONT}};
   bool const closed = (draw_border & BORDER_BASE) == BORDER_BASE;
   if (closed) newpath();
-  int x = 0, y = 0;
-  map3d_xy(zaxis_x, zaxis_y, base_z, &x, &y);
-  Move(x, y);
+  mesh_vertex const start = Vertex(zaxis_x, zaxis_y, base_z);
+  Move(vertex_term_x(start), vertex_term_y(start));
   for (corner const& c : path) {
-    map3d_xy(c.x, c.y, base_z, &x, &y);
+    mesh_vertex const v = Vertex(c.x, c.y, base_z);
     if (draw_border & c.bit)
-      Vector(x, y);
+      Vector(vertex_term_x(v), vertex_term_y(v));
     else
-      Move(x, y);
+      Move(vertex_term_x(v), vertex_term_y(v));
   }
   if (closed) closepath();
 }
@@ -299,13 +300,13 @@ void xtick_callback(int ax, double place, char const* text, lp_style_type grid, 
   mesh_vertex v = Vertex(place, xaxis_y, base_z);
   if (grid.l_type > LT_NODRAW) GridLine(grid, v, Vertex(place, other, base_z));
   if ((a.ticmode & TICS_ON_AXIS) && ZeroInside(ya)) v = Vertex(place, 0, base_z);
-  double const length = H(term->v_tic) * scale * sign;
+  double const length = Units(term->v_tic) * scale * sign;
   TicMark(v, Along(v, length));
   if (text) {
-    double lx = v.x - tic_unitx * H(term->h_char), ly = v.y - tic_unity * H(term->v_char);
+    double lx = v.x - tic_unitx * Units(term->h_char), ly = v.y - tic_unity * Units(term->v_char);
     if (!a.tic_in) {
-      lx -= tic_unitx * H(term->v_tic) * a.ticscale;
-      ly -= tic_unity * H(term->v_tic) * a.ticscale;
+      lx -= tic_unitx * Units(term->v_tic) * a.ticscale;
+      ly -= tic_unity * Units(term->v_tic) * a.ticscale;
     }
     TicLabel(a, ViewX(lx), ViewY(ly), text, AcrossJustify(), 0, "xtics", true, place);
   }
@@ -324,13 +325,13 @@ void ytick_callback(int ax, double place, char const* text, lp_style_type grid, 
   mesh_vertex v = Vertex(yaxis_x, place, base_z);
   if (grid.l_type > LT_NODRAW) GridLine(grid, v, Vertex(other, place, base_z));
   if ((a.ticmode & TICS_ON_AXIS) && ZeroInside(xa)) v = Vertex(0, place, base_z);
-  double const length = H(term->h_tic) * scale * sign;
+  double const length = Units(term->h_tic) * scale * sign;
   TicMark(v, Along(v, length));
   if (text) {
-    double lx = v.x - tic_unitx * H(term->h_char), ly = v.y - tic_unity * H(term->v_char);
+    double lx = v.x - tic_unitx * Units(term->h_char), ly = v.y - tic_unity * Units(term->v_char);
     if (!a.tic_in) {
-      lx -= tic_unitx * H(term->h_tic) * a.ticscale;
-      ly -= tic_unity * H(term->v_tic) * a.ticscale;
+      lx -= tic_unitx * Units(term->h_tic) * a.ticscale;
+      ly -= tic_unity * Units(term->v_tic) * a.ticscale;
     }
     TicLabel(a, ViewX(lx), ViewY(ly), text, AcrossJustify(), 0, "ytics", true, place);
   }
@@ -352,13 +353,13 @@ void ztick_callback(int ax, double place, char const* text, lp_style_type grid, 
     Layer(kLayerAfterGrid);
   }
   // The mark's length is whole terminal units, then back to view units.
-  double const shift = term_coord(H(term->h_tic) * scale * Outward(a)) * PerUnit(xscaler);
+  double const shift = term_coord(Units(term->h_tic) * scale * Outward(a)) * PerUnit(xscaler);
   mesh_vertex end = v;
   end.x += shift;
   TicMark(v, end);
   if (text) {
-    double x = ViewX(v.x) - 2 * H(term->h_tic);
-    if (!a.tic_in) x -= H(term->h_tic) * a.ticscale;
+    double x = ViewX(v.x) - 2 * Units(term->h_tic);
+    if (!a.tic_in) x -= Units(term->h_tic) * a.ticscale;
     TicLabel(a, term_coord(x), ViewY(v.y), text, RIGHT, 1, "ztics", false, place);
   }
   if (a.ticmode & TICS_MIRROR) {
@@ -394,7 +395,7 @@ void XLabel() {
   axis const& xa = X();
   axis const& ya = Y();
   double const mid = (xa.max + xa.min) * 0.5;
-  double const v_tic = H(term->v_tic), v_char = H(term->v_char);
+  double const v_tic = Units(term->v_tic), v_char = Units(term->v_char);
   text_label const& label = axis_label(FIRST_X_AXIS);
   if (splot_map) {
     mesh_vertex const v = Vertex(mid, xaxis_y, base_z);
@@ -420,7 +421,7 @@ void YLabel() {
   axis const& xa = X();
   axis const& ya = Y();
   double const mid = (ya.max + ya.min) * 0.5;
-  double const h_tic = H(term->h_tic), h_char = H(term->h_char);
+  double const h_tic = Units(term->h_tic), h_char = Units(term->h_char);
   text_label const& label = axis_label(FIRST_Y_AXIS);
   if (splot_map) {
     mesh_vertex v = Vertex(yaxis_x, mid, base_z);
@@ -452,7 +453,7 @@ void ZLabel() {
   text_label const& label = axis_label(FIRST_Z_AXIS);
   if (za.ticmode & TICS_ON_AXIS) {
     mesh_vertex const v = Vertex(0, 0, mid);
-    int const x = term_coord(ViewX(v.x) - 5 * H(term->h_char));
+    int const x = term_coord(ViewX(v.x) - 5 * Units(term->h_char));
     AxisLabel(label, x, ViewY(v.y), RIGHT, 0, true);
   } else {
     mesh_vertex const v = Vertex(zaxis_x - (xa.min + xa.max - 2 * zaxis_x) * 0.25, zaxis_y, mid);

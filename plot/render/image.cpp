@@ -67,17 +67,18 @@ double Side(page_point const& a, page_point const& b, page_point const& p) {
   return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
 
-// Surfaces find their scan lines where they are drawn, 2D plots in their
-// data coordinates.
-page_point GridPlace(image_source const& src, int i) {
+// A surface drawn finds its scan lines where they land on the page. 2D
+// plots, and surfaces widening ranges, use their data coordinates: while
+// the ranges are rebuilt there is no view to project with.
+page_point GridPlace(image_source const& src, bool on_page, int i) {
   coordinate const& c = src.points[i];
-  if (src.projected) return Page(src, c);
+  if (on_page) return Page(src, c);
   return page_point{c.x, c.y};
 }
 
 // The scan-line length: the first point after the second that is not on the
 // second point's side of the diagonal from the first point to the last.
-bool FindGrid(image_source const& src, image_grid* grid) {
+bool FindGrid(image_source const& src, bool update, image_grid* grid) {
   int const n = src.count;
   if (n <= 0 || !src.points) {
     diag_puts("\nZPLOT (plot_image):  No points (visible or invisible) to plot.\n\n");
@@ -87,12 +88,13 @@ bool FindGrid(image_source const& src, image_grid* grid) {
     diag_puts("\nZPLOT (plot_image):  Image grid must be at least 4 points (2 x 2).\n\n");
     return false;
   }
-  page_point const a = GridPlace(src, 0), b = GridPlace(src, n - 1);
-  double const first = Side(a, b, GridPlace(src, 1));
+  bool const on_page = src.projected && !update;
+  page_point const a = GridPlace(src, on_page, 0), b = GridPlace(src, on_page, n - 1);
+  double const first = Side(a, b, GridPlace(src, on_page, 1));
   int k = n;
   if (first != 0) {
     for (int i = 2; i < n; ++i) {
-      double const s = Side(a, b, GridPlace(src, i));
+      double const s = Side(a, b, GridPlace(src, on_page, i));
       if (first > 0 ? !(s > 0) : !(s < 0)) {
         k = i;
         break;
@@ -429,7 +431,7 @@ void DrawImage(image_source const& src, image_grid const& grid) {
 
 void ImageOrUpdate(image_source const& src, bool update) {
   image_grid grid;
-  if (!FindGrid(src, &grid)) return;
+  if (!FindGrid(src, update, &grid)) return;
   if (update)
     UpdateAxes(src, grid);
   else

@@ -28,10 +28,11 @@ constexpr int kBlack = -2;
 constexpr int kLineBit = 1, kPointBit = 2, kErrorBarBit = 4, kFillBit = 8;
 
 int V() { return static_cast<int>(term->v_char); }
+int H() { return static_cast<int>(term->h_char); }
+
 // Key sizes saturate at the terminal's coordinate limit: sums of them must
 // not overflow an int, however wide or tall the settings make the key.
 int Sat(long long v) { return static_cast<int>(std::clamp<long long>(v, -TERM_COORD_LIMIT, TERM_COORD_LIMIT)); }
-int H() { return static_cast<int>(term->h_char); }
 
 bool HasStyle(curve_points const* plot, int bit) { return (plot->plot_style & bit) != 0; }
 

@@ -2,6 +2,7 @@
 // bits and by pass, the map-view outline, grid lines, tic marks and labels,
 // zero axes and axis labels, against the frame worked out with numpy's
 // projection for views in each quadrant of the z rotation.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "LT/LCairoDC.h"
+#include "LT/LDocumentDC.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "common/TestSupport.h"
@@ -200,7 +203,7 @@ def run(c, axes):
         if c['border_layer'] == layer:
             def xy(p):
                 v = P(p[0], p[1], BASE)
-                return max(0, tr(XM + XS * v[0])), max(0, tr(YM + YS * v[1]))
+                return max(0, tx(v)), max(0, ty(v))
             emit('move', *xy(Z))
             for p, bit in ((B, 2), (R, 8), (F, 4), (Z, 1)):
                 emit('vector' if border & bit else 'move', *xy(p))
@@ -707,6 +710,359 @@ TEST(Graph3dBox, PaletteZTicLabelsTakeTheirOwnZsColour) {
     if (r.calls[i].rfind("text", 0) == 0 && i > 0) labels.push_back(r.calls[i - 1] + " | " + r.calls[i].substr(r.calls[i].rfind(' ') + 1));
   // (z - cbmin) / (cbmax - cbmin) over z -1 .. 2.
   EXPECT_EQ(labels, (std::vector<std::string>{"gray 0 | -1", "gray 0.333333 | 0", "gray 0.666667 | 1", "gray 1 | 2"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Word {
+  std::string text;
+  double x1, y1, x2, y2;
+};
+
+std::vector<Word> PdfWords(std::string const& pdf) {
+  std::vector<Word> words;
+  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
+  for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    Word w{};
+    int text_at = 0;
+    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.x1, &w.y1,
+                    &w.x2, &w.y2, &text_at) < 4 || text_at == 0)
+      continue;
+    std::size_t const start = at + static_cast<std::size_t>(text_at);
+    w.text = html.substr(start, html.find('<', start) - start);
+    words.push_back(w);
+  }
+  return words;
+}
+
+std::string Unhex(std::string const& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+constexpr double kUnitsPerPixel = 20.0;
+
+// One splot page on the cairo terminal over `cr`, and what the frame oracle
+// needs of it: the box, the layout's projection and the settings.
+struct CairoPage {
+  std::string input;
+  int ymax = 0, h_char = 0, v_char = 0;
+};
+
+CairoPage DrawCairoPage(cairo_t* cr, std::vector<std::string> const& lines) {
+  CairoPage page;
+  zplot::session_options options;
+  options.terminal.cairo = cr;
+  options.terminal.width = 640;
+  options.terminal.height = 480;
+  zplot::engine_session session(options);
+  session.fresh_state();
+  std::vector<std::string> all = {"set terminal cairo"};
+  all.insert(all.end(), lines.begin(), lines.end());
+  zplot::run_result const r = session.run_lines(all);
+  EXPECT_TRUE(r.ok) << r.diagnostics;
+  session.run([&] {
+    using namespace zplot;
+    std::ostringstream line;
+    line.precision(17);
+    axis const& x = axis_array[FIRST_X_AXIS];
+    axis const& y = axis_array[FIRST_Y_AXIS];
+    axis const& z = axis_array[FIRST_Z_AXIS];
+    line << "page " << x.min << ' ' << x.max << ' ' << y.min << ' ' << y.max << ' ' << z.min << ' ' << z.max << ' '
+         << floor_z << ' ' << ceiling_z << ' ' << base_z << ' ' << xscaler << ' ' << yscaler << ' ' << xmiddle << ' '
+         << ymiddle << ' ' << term->h_char << ' ' << term->v_char << ' ' << term->h_tic << ' ' << term->v_tic << ' '
+         << term->xmax << ' ' << term->ymax << ' ' << xscale3d << ' ' << yscale3d << ' ' << zscale3d << ' '
+         << xcenter3d << ' ' << ycenter3d << ' ' << zcenter3d << '\n';
+    page.input = line.str() + Describe({surface_rot_x, surface_rot_z, surface_scale}, GRIDPART_ALL, BOXLAYER_BACK);
+    page.ymax = static_cast<int>(term->ymax);
+    page.h_char = static_cast<int>(term->h_char);
+    page.v_char = static_cast<int>(term->v_char);
+  });
+  session.run_script({});
+  return page;
+}
+
+struct Anchor {
+  std::string text;  // without leading blanks
+  int x, y, hor;
+};
+
+// The texts the oracle anchors on the page, in terminal units.
+std::vector<Anchor> OracleAnchors(std::string const& python, std::string const& dir, std::string const& input) {
+  std::ofstream(dir + "/oracle.py") << kOracle;
+  std::ofstream(dir + "/page.txt") << input;
+  auto const oracle = zrtest::Run(python + " " + dir + "/oracle.py " + dir + "/page.txt");
+  EXPECT_EQ(oracle.status, 0) << oracle.output;
+  std::vector<Anchor> out;
+  std::istringstream lines(oracle.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream f(line);
+    std::string kind, hex;
+    Anchor a{};
+    f >> kind >> a.x >> a.y >> hex >> a.hor;
+    if (kind != "text") continue;
+    a.text = Unhex(hex);
+    a.text.erase(0, a.text.find_first_not_of(' '));
+    out.push_back(a);
+  }
+  return out;
+}
+
+// Tic labels and axis labels of whole splot pages on the cairo terminal over
+// a PDF surface: pdftotext finds each where the frame's formulas, worked out
+// by numpy from the page's own view and layout, anchor it.
+TEST(Graph3dBoxPages, PdfLabelsWhereTheFormulasAnchorThem) {
+  ZR_REQUIRE_TOOL("pdftotext");
+  std::string const python = zptest::PythonWith("numpy");
+  ASSERT_FALSE(python.empty()) << "python3 with numpy is missing";
+  std::string const dir = zrtest::TempDir();
+  for (char const* view : {"60,30", "60,210", "120,120", "75,300"}) {
+    LT::LPDF_DC dc(640, 480);
+    CairoPage const page = DrawCairoPage(
+        dc.get_Target(),
+        {"unset key", "set xrange [-2:4]", "set yrange [-1:3]", "set zrange [-1:2]", "set isosamples 5",
+         "set samples 5", "set xtics -1,1", "set ytics 0,1", "set ztics 1", "set xlabel 'Across'",
+         "set ylabel 'Along'", "set zlabel 'Height'", std::string("set view ") + view, "splot x*y/8"});
+    dc.Finish();
+    std::string const pdf = dir + "/page.pdf";
+    zrtest::WriteFile(pdf, std::string(dc.get_Data().begin(), dc.get_Data().end()));
+    std::vector<Word> const words = PdfWords(pdf);
+    double const h = page.h_char / kUnitsPerPixel, v = page.v_char / kUnitsPerPixel;
+    std::vector<Anchor> const anchors = OracleAnchors(python, dir, page.input);
+    for (Anchor const& a : anchors) {
+      double const px = a.x / kUnitsPerPixel, py = (page.ymax - a.y) / kUnitsPerPixel;
+      bool found = false;
+      for (Word const& w : words) {
+        if (w.text != a.text) continue;
+        double const wx = a.hor == 0 ? w.x1 : a.hor == 2 ? w.x2 : (w.x1 + w.x2) / 2;
+        if (std::fabs(wx - px) <= h && std::fabs((w.y1 + w.y2) / 2 - py) <= v) found = true;
+      }
+      EXPECT_TRUE(found) << "view " << view << ": '" << a.text << "' anchored at (" << px << ", " << py
+                         << ") justified " << a.hor;
+    }
+    // Six x, four y and four z tic labels (no two at the corner x and y
+    // share, where they would run together) and the three axis labels.
+    EXPECT_EQ(anchors.size(), 17u) << view;
+  }
+}
+
+// The pixels of a region as (r, g, b) in 0..255, read by ImageMagick.
+std::vector<std::vector<int>> Pixels(std::string const& png, int x, int y, int w, int h) {
+  auto const out = zrtest::Run("convert '" + png + "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                               std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:-");
+  EXPECT_EQ(out.status, 0) << out.output;
+  std::vector<std::vector<int>> pixels;
+  std::istringstream lines(out.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t const open = line.find(": (");
+    int r = 0, g = 0, b = 0;
+    if (open != std::string::npos && std::sscanf(line.c_str() + open, ": (%d,%d,%d", &r, &g, &b) == 3)
+      pixels.push_back({r, g, b});
+  }
+  return pixels;
+}
+
+// A z tic label coloured "palette z" is drawn in the palette colour of its
+// own z (default formulas sqrt, cube, sine over the cb range): over white,
+// every glyph pixel is that colour blended with white, so its distance from
+// white points the way the colour's does.
+TEST(Graph3dBoxPages, PngPaletteZTicLabelsInTheirZsColour) {
+  ZR_REQUIRE_TOOL("convert");
+  std::string const python = zptest::PythonWith("numpy");
+  ASSERT_FALSE(python.empty()) << "python3 with numpy is missing";
+  std::string const dir = zrtest::TempDir();
+  LT::LCairoDC dc(640, 480);
+  cairo_t* cr = dc.get_Target();
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  CairoPage const page = DrawCairoPage(
+      cr, {"unset key", "unset colorbox", "unset surface", "set xrange [-2:4]", "set yrange [-1:3]",
+           "set zrange [-1:2]", "set cbrange [-1:2]", "unset xtics", "unset ytics", "set ztics 1",
+           "set ztics textcolor palette z", "set zlabel 'H' textcolor palette cb 2", "splot x*y/8"});
+  unsigned char* data = nullptr;
+  unsigned size = 0;
+  dc.SaveToPNG(data, size);
+  std::string const png = dir + "/page.png";
+  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
+  delete[] data;
+
+  int const h = page.h_char / 20 + 1, v = page.v_char / 20 + 1;
+  std::vector<Anchor> const anchors = OracleAnchors(python, dir, page.input);
+  std::size_t tics = 0;
+  for (Anchor const& a : anchors) {
+    if (a.hor != 2) continue;  // the z tic labels: right-justified
+    ++tics;
+    double const z = std::stod(a.text);
+    double const g = (z - kZ0) / (kZ1 - kZ0);
+    double const want[3] = {255 * (1 - std::sqrt(g)), 255 * (1 - g * g * g),
+                            255 * (1 - std::clamp(std::sin(2 * M_PI * g), 0.0, 1.0))};
+    int const px = static_cast<int>(a.x / kUnitsPerPixel), py = static_cast<int>((page.ymax - a.y) / kUnitsPerPixel);
+    double best = 0, cosine = 0;
+    for (auto const& p : Pixels(png, px - 4 * h, py - v, 4 * h + 2, 2 * v)) {
+      double const d[3] = {255.0 - p[0], 255.0 - p[1], 255.0 - p[2]};
+      double const len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (len <= best) continue;
+      best = len;
+      double const wl = std::sqrt(want[0] * want[0] + want[1] * want[1] + want[2] * want[2]);
+      cosine = (d[0] * want[0] + d[1] * want[1] + d[2] * want[2]) / (len * wl);
+    }
+    EXPECT_GT(best, 100) << "label " << a.text << " drawn near (" << px << ", " << py << ")";
+    EXPECT_GT(cosine, 0.98) << "label " << a.text << " in the palette colour of z " << z;
+  }
+  EXPECT_EQ(tics, 4u);
+}
+
+// The rows of a dumb page without the form feed, the blank rows around it
+// and the blanks at the ends of rows.
+std::string PageText(std::string const& page) {
+  std::vector<std::string> rows;
+  std::istringstream in(page);
+  for (std::string row; std::getline(in, row);) {
+    if (!row.empty() && row.front() == '\f') row.erase(0, 1);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::size_t first = 0;
+  while (first < rows.size() && rows[first].empty()) ++first;
+  std::string out;
+  for (std::size_t i = first; i < rows.size(); ++i) out += rows[i] + "\n";
+  return out;
+}
+
+// Whole splot pages on the dumb terminal, checked by eye once: the box of
+// border 31 with the corner spans where the surface leaves the base plane,
+// the wire box of 4095 and the map view's outline.
+TEST(Graph3dBoxPages, DumbPagesShowTheBox) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string page;
+  };
+  std::vector<Case> const cases = {
+      // Border 31 over z = x y on [0:1]^2, base plane at -0.5: the base, the
+      // z axis at (0, 0) whole, and at the other corners the span from the
+      // base plane up to the surface (to 1 at (1, 1), to 0 at the others).
+      {{"splot x*y"},
+       "                                        ***\n"
+       "                                    **** *|\n"
+       "        +                      *****    * |\n"
+       "        |                  ****       **  |\n"
+       "        |            + ****          *    |\n"
+       "        |          ****             *     |\n"
+       "        |       ***  |             *      |\n"
+       "        |   ****     |            *       |\n"
+       "        +***       --+-----     **        |\n"
+       "       *****************   ----*-----     |\n"
+       "           ----         *****+*     ------+\n"
+       "        +---------------     *  ----\n"
+       "                        -----|--\n"
+       "                             +\n"},
+      // All twelve edges: the wire box.
+      {{"set border 4095", "splot x*y"},
+       "                    -+-----\n"
+       "                 --- |     ----------\n"
+       "             ----    |               ---***\n"
+       "          ---        |            --**** *|\n"
+       "        +------------|--       *****    * |\n"
+       "        |            |  ---****       **  |\n"
+       "        |            + ****  +       *    |\n"
+       "        |          ****      |      *     |\n"
+       "        |       ***          |     *      +\n"
+       "        |   ****             |    *\n"
+       "        +***       --+-----  |  **\n"
+       "       *****************   ----*-----\n"
+       "           ----         *****+*     ------+\n"
+       "        +---------------     *  ----\n"
+       "                        ----- --\n"
+       "                             +\n"},
+      // Seen from below.
+      {{"set border 4095", "set view 120,30", "splot x*y"},
+       "                        -----+-\n"
+       "              ----------     | ---\n"
+       "        +-----               |    ----\n"
+       "        |    ----            |        ---\n"
+       "        |        ---       -------------***\n"
+       "        |           - -----  |      ***** |\n"
+       "        |            +       +  *******   |\n"
+       "        |            |  ********  **      |\n"
+       "        +    ***********       ***        |\n"
+       "       ******        |       **           |\n"
+       "            ****     |  ---**+--          +\n"
+       "              --***--|--***     ----\n"
+       "        +------    * +**            ----\n"
+       "               ---- **     ---------------+\n"
+       "                   -- -----\n"
+       "                     +\n"},
+      // The map view: the outline, the tics inward and mirrored, the labels.
+      {{"set view map", "unset surface", "set xtics 0.5", "set ytics 0.5", "splot x*y"},
+       "       1 +-------------------------------+\n"
+       "         |               |               |\n"
+       "         |               +               |\n"
+       "         |                               |\n"
+       "         |                               |\n"
+       "     0.5 |-+                           +-|\n"
+       "         |                               |\n"
+       "         |                               |\n"
+       "         |               +               |\n"
+       "         |               |               |\n"
+       "       0 +-------------------------------+\n"
+       "         0              0.5              1\n"},
+      // Only contours on the base: no vertical or top edge.
+      {{"unset surface", "set contour", "set border 4095", "splot x*y"},
+       "                   --+---&-  @\n"
+       "               ----       &&--@--%%--$$\n"
+       "           ----             && @@  %%--$--+\n"
+       "        +---------------      &&-@-- %\n"
+       "                        ----- --& @\n"
+       "                             +\n"},
+  };
+  for (Case const& c : cases) {
+    std::vector<std::string> lines = {"set terminal dumb size 50,20", "unset key", "unset tics", "set isosamples 2",
+                                      "set samples 2", "set xrange [0:1]", "set yrange [0:1]"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    // As a chart script runs: its end puts the start-up terminal back.
+    zplot::engine_session session;
+    session.fresh_state();
+    zplot::run_result const r = session.run_script(lines);
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    EXPECT_EQ(PageText(r.output), c.page) << c.lines.back();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Frames of odd views and settings on the dumb terminal: a page or a clear
+// error, never a crash (the sanitizers watch).
+TEST(Graph3dBoxPages, OddViewsAndSettingsDrawOrFailCleanly) {
+  std::vector<std::vector<std::string>> const scripts = {
+      {"set view 0,0", "set border 4095", "set grid xtics ytics ztics", "splot x*y"},
+      {"set view 90,90", "set border 4095", "set xtics axis mirror", "set ytics axis mirror", "set ztics axis mirror",
+       "set zeroaxis", "set zzeroaxis", "splot x*y"},
+      {"set view 180,359.9", "set tics out", "set mxtics 5", "set mytics 5", "set mztics 5", "splot x*y"},
+      {"set hidden3d", "set border 4095", "set grid", "set xlabel 'x'", "set zlabel 'z'", "splot x*y"},
+      {"set view map", "set grid front", "set xtics rotate by 45", "set ylabel 'y' rotate", "set ytics axis",
+       "splot x*y"},
+      {"set view map", "set border 0", "set ticscale 100", "splot x*y"},
+      {"set logscale z", "set zrange [0.001:1000]", "set ztics", "splot x*y + 2"},
+      {"set xrange [-1e300:1e300]", "set yrange [-1e300:1e300]", "splot 1"},
+      {"set xyplane at 1e308", "set border 4095", "splot x*y"},
+      {"set view 60,30,10,10", "set border 4095", "set xlabel 'far' offset 1e9,1e9", "splot x*y"},
+  };
+  for (auto const& lines : scripts) {
+    std::vector<std::string> all = {"set terminal dumb size 60,24", "set isosamples 3", "set samples 3"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    zplot::engine_session session;
+    session.fresh_state();
+    zplot::run_result const r = session.run_script(all);
+    EXPECT_TRUE(r.ok || !r.error.empty()) << lines.back();
+  }
 }
 
 }  // namespace

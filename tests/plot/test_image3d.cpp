@@ -1,14 +1,19 @@
 // Image plots of surfaces: projected quadrangles per pixel on an angled
 // page (numpy), one raster in the map view, the grid found on the page,
 // and the bounds on what a raster may take.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "LT/LCairoDC.h"
 #include "Page3dSupport.h"
+#include "common/TestSupport.h"
 #include "plot/data/surface_records.h"
 #include "plot/language/alloc.h"
 #include "plot/render/image.h"
@@ -195,11 +200,13 @@ TEST(Image3d, UpdateModeWidensTheAutoscaledRangesToWholePixels) {
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   auto const r = Draw3d({0, 0, 1, true}, {}, [&] {
     using namespace zplot;
+    // As a refresh leaves autoscaled ranges before the points widen them:
+    // empty, so there is no view to find the grid with.
     for (int ax : {FIRST_X_AXIS, FIRST_Y_AXIS}) {
       axis& a = axis_array[ax];
       a.autoscale = AUTOSCALE_BOTH;
-      a.min = 3.5;  // as if the centres had been stored: nothing wider yet
-      a.max = 3.5;
+      a.min = 1e300;
+      a.max = -1e300;
     }
     plot_image_or_update_axes(&image.sp, true);
     xmin = axis_array[FIRST_X_AXIS].min;
@@ -212,6 +219,7 @@ TEST(Image3d, UpdateModeWidensTheAutoscaledRangesToWholePixels) {
   EXPECT_EQ(xmax, 4.5);
   EXPECT_EQ(ymin, 2.5);
   EXPECT_EQ(ymax, 4.5);
+  EXPECT_EQ(r.diagnostics.find("plot_image"), std::string::npos) << r.diagnostics;
   EXPECT_TRUE(r.calls.empty()) << Joined(r.calls);
 }
 
@@ -248,6 +256,179 @@ TEST(Image3d, LargeRastersAndFailedAllocationsDrawNothing) {
   auto const again = DrawImage({0, 0, 1, true}, small);
   ASSERT_TRUE(again.ok) << again.diagnostics;
   EXPECT_EQ(Only(again.calls, "image").size(), 1u);
+}
+
+// Through splot on the cairo terminal into a PNG probed with ImageMagick;
+// palette colours from numpy's default formulas (sqrt, cube, sine).
+constexpr int kWidth = 640, kHeight = 480;
+
+class CairoSurfaceImage : public zrtest::FolderTest {
+ protected:
+  // The script on a white page of its own, written to page.png; the
+  // session's next run is sound.
+  zplot::run_result OnPage(std::vector<std::string> lines) {
+    LT::LCairoDC dc(kWidth, kHeight);
+    cairo_t* cr = dc.get_Target();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    zplot::session_options options;
+    options.terminal.cairo = cr;
+    options.terminal.width = kWidth;
+    options.terminal.height = kHeight;
+    options.time_limit = std::chrono::seconds(20);
+    zplot::engine_session session(options);
+    lines.insert(lines.begin(), "set terminal cairo");
+    auto const r = session.run_script(lines);
+    EXPECT_TRUE(session.run_lines({"print 1"}).ok);
+    unsigned char* data = nullptr;
+    unsigned size = 0;
+    dc.SaveToPNG(data, size);
+    zrtest::WriteFile(mDir + "/page.png", std::string(reinterpret_cast<char*>(data), size));
+    delete[] data;
+    return r;
+  }
+  // Nothing on the page but the image (and what `lines` add).
+  std::string Splot(std::vector<std::string> lines) {
+    lines.insert(lines.begin(),
+                 {"unset key", "unset xtics", "unset ytics", "unset ztics", "unset border", "unset colorbox"});
+    auto const r = OnPage(lines);
+    EXPECT_TRUE(r.ok) << r.diagnostics;
+    mDiagnostics = r.diagnostics;
+    return mDir + "/page.png";
+  }
+  // The box around what is not white: left, top, width, height in pixels.
+  static std::vector<int> Drawn(std::string const& png) {
+    auto const out = zrtest::Run("convert '" + png + "' -trim -format '%X %Y %w %h' info:");
+    EXPECT_EQ(out.status, 0) << out.output;
+    std::vector<int> box;
+    std::istringstream in(out.output);
+    for (int v; in >> v;) box.push_back(v);
+    return box;
+  }
+  static std::vector<int> Probe(std::string const& png, std::vector<std::pair<int, int>> const& at) {
+    std::string format;
+    for (auto const& [x, y] : at) {
+      std::string const p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+      format += "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)] ";
+    }
+    auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
+    EXPECT_EQ(out.status, 0) << out.output;
+    std::vector<int> values;
+    std::istringstream in(out.output);
+    for (int v; in >> v;) values.push_back(v);
+    return values;
+  }
+  std::vector<int> Palette(std::vector<double> const& grays) {
+    std::ostringstream script;
+    script << "import numpy as np\ng = np.array([";
+    for (double g : grays) script << g << ",";
+    script << "])\n"
+              "rgb = np.clip(np.stack([np.sqrt(g), g ** 3, np.sin(2 * np.pi * g)]), 0, 1)\n"
+              "print(*(rgb.T * 255 + 0.5).astype(int).ravel())\n";
+    std::string const python = PythonWith("numpy");
+    auto const out = zrtest::Run(python + " '" + Write("palette.py", script.str()) + "'");
+    std::vector<int> values;
+    std::istringstream in(out.output);
+    for (int v; in >> v;) values.push_back(v);
+    return values;
+  }
+  std::string mDiagnostics;
+  // Three by three pixels of values 0..8 on the plane z = 0, scan lines
+  // along x.
+  std::string Data() {
+    std::string text;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) text += std::to_string(c) + " " + std::to_string(r) + " 0 " + std::to_string(3 * r + c) + "\n";
+    return Write("image.dat", text);
+  }
+};
+
+TEST_F(CairoSurfaceImage, TheMapShowsEachPixelInItsPaletteColour) {
+  ZR_REQUIRE_TOOL("convert");
+  ASSERT_FALSE(PythonWith("numpy").empty());
+  std::string const png = Splot({"set view map", "splot '" + Data() + "' with image"});
+  auto const box = Drawn(png);
+  ASSERT_EQ(box.size(), 4u);
+  // The raster fills the box: probes at the pixel centres, the first scan
+  // line at the bottom of the page.
+  std::vector<std::pair<int, int>> at;
+  std::vector<double> grays;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      at.push_back({box[0] + (2 * c + 1) * box[2] / 6, box[1] + (5 - 2 * r) * box[3] / 6});
+      grays.push_back((3 * r + c) / 8.0);
+    }
+  auto const got = Probe(png, at);
+  auto const want = Palette(grays);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 2) << "component " << i;
+}
+
+TEST_F(CairoSurfaceImage, AMapObjectCoversThePixelsItsCornersName) {
+  ZR_REQUIRE_TOOL("convert");
+  // The middle pixel spans 0.5..1.5 in x and y: a red rectangle in front
+  // over exactly that span, the other pixels keep their colours.
+  std::string const png = Splot({"set view map", "set object 1 rect from 0.5, 0.5 to 1.5, 1.5 front "
+                                 "fc rgb '#ff0000' fs solid noborder",
+                                 "splot '" + Data() + "' with image"});
+  auto const box = Drawn(png);
+  ASSERT_EQ(box.size(), 4u);
+  auto const middle = Probe(png, {{box[0] + box[2] / 2, box[1] + box[3] / 2}});
+  EXPECT_EQ(middle, (std::vector<int>{255, 0, 0}));
+  auto const corner = Probe(png, {{box[0] + box[2] / 6, box[1] + box[3] / 6}});
+  auto const want = Palette({6 / 8.0});
+  ASSERT_EQ(corner.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(corner[i], want[i], 2) << "component " << i;
+  // Only the middle ninth is red.
+  auto const beside = Probe(png, {{box[0] + box[2] / 2, box[1] + box[3] / 6}});
+  EXPECT_NE(beside, (std::vector<int>{255, 0, 0}));
+}
+
+TEST_F(CairoSurfaceImage, AnAngledPageDrawsTheProjectedPixelsAndRefreshKeepsThem) {
+  ZR_REQUIRE_TOOL("convert");
+  ASSERT_FALSE(PythonWith("numpy").empty());
+  std::string const data = Data();
+  std::string const png = Splot({"set view 60, 30", "splot '" + data + "' with image"});
+  auto const box = Drawn(png);
+  ASSERT_EQ(box.size(), 4u);
+  // The projection is affine: the middle of the drawn parallelogram is the
+  // middle pixel's centre, value 4 of 0..8.
+  auto const want = Palette({0.5});
+  auto const got = Probe(png, {{box[0] + box[2] / 2, box[1] + box[3] / 2}});
+  ASSERT_EQ(got.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 2) << "component " << i;
+  // Refresh widens the ranges for the image again and draws the same page.
+  std::string const again = Splot({"set view 60, 30", "splot '" + data + "' with image", "refresh"});
+  EXPECT_EQ(Drawn(again), box);
+  EXPECT_EQ(mDiagnostics.find("plot_image"), std::string::npos) << mDiagnostics;
+}
+
+TEST_F(CairoSurfaceImage, HostileNumbersDrawOrFailCleanly) {
+  std::string const data = Data();
+  std::string const odd =
+      Write("odd.dat", "0 0 0 1\n1e308 0 0 2\n2 0 0 nan\n0 1 0 3\n1 1 0 4\n2 1 nan 5\n0 2 0 6\n1 2 0 7\n2 2 0 1e308\n");
+  std::vector<std::string> const objects = {
+      "set object 1 rect from -1e300, -1e300 to 1e300, 1e300 fs solid",
+      "set object 2 polygon from 1e300, 0, 0 to 0, 1e300, 0 to 0, 0, -1e300 to 1e300, 0, 0 fs solid border",
+      "set object 3 ellipse at 1, 1 size 1e300, 1e300 fs empty border",
+      "set object 4 circle at 1, 1 size 1e300 fs solid",
+      "set object 5 rect center 1, 1 size -1e300, 0 fs solid",
+      "set label 1 'far' at 1, 1 offset first 1e300, first -1e300 point",
+      "set colorbox user origin first 1e300, first -1e300 size first 1e300, first 1e300"};
+  char const* const styles[] = {"using 1:2:3:4 with image", "using 1:2:3:4:4:4 with rgbimage",
+                                 "using 1:2:3:4:4:4:4 with rgbalpha failsafe"};
+  for (char const* view : {"set view map", "set view 60, 30", "set view 90, 0, 0.001"}) {
+    for (std::string const& file : {data, odd}) {
+      for (char const* style : styles) {
+        std::vector<std::string> lines = objects;
+        lines.push_back(view);
+        lines.push_back("splot '" + file + "' " + style);
+        // A drawing or a message.
+        auto const r = OnPage(lines);
+        EXPECT_TRUE(r.ok || !r.error.empty()) << view << " " << style;
+      }
+    }
+  }
 }
 
 }  // namespace

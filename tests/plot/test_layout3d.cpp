@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "LT/LDocumentDC.h"
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
+#include "common/TestSupport.h"
 #include "plot/data/contour.h"
 #include "plot/data/surface_records.h"
 #include "plot/language/set_geometry.h"
@@ -466,6 +469,158 @@ TEST(Layout3dTitles, TimeStampIsTheLocalTime) {
   std::strftime(hour, sizeof hour, "%Y %H", &local);
   std::string const stamp = Titles({"set timestamp '%Y %H'"});
   EXPECT_NE(stamp.find(std::string("text 20,20 ") + hour), std::string::npos) << stamp;
+}
+
+}  // namespace
+
+namespace {
+
+// A dumb page of 60 × 20 cells (characters and tics of one cell) with two
+// planes over [0:1]², iso lines only at the edges, no tics and no border,
+// in the map view: the plot area spans 25 ∓ 25 × 0.65 by 10 ± 8 × 0.65.
+std::string MapPage(std::vector<std::string> const& key, char const* plots) {
+  std::vector<std::string> lines = {"set terminal dumb size 60,20", "unset xtics", "unset ytics", "unset ztics",
+                                    "set border 0", "set view map", "set isosamples 2", "set samples 2"};
+  lines.insert(lines.end(), key.begin(), key.end());
+  lines.push_back(std::string("splot [0:1][0:1] ") + plots);
+  zptest::ScriptResult const r = zptest::RunScript(lines);
+  if (!r.ok) return "error: " + r.diagnostics;
+  return r.output.empty() || r.output[0] != '\f' ? r.output : r.output.substr(1);
+}
+
+TEST(Layout3dKeyPages, KeysBesideAndBelowTheMap) {
+  // Outside right: the plot gives up 11 - 2 columns; the key's point at
+  // 41 + 1 + 4, two lines below the top; entries one line apart.
+  EXPECT_EQ(MapPage({"set key outside box"}, "x title 'a', y title 'bb'"),
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "        **********************************\n"
+            "        *                                *\n"
+            "        *                                *+-a-******+\n"
+            "        *                                *|bb ######|\n"
+            "        *                                *+---------+\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        *                                *\n"
+            "        **********************************\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n");
+  // Bottom margin: three entries in columns of 39 / 2 under the plot, the
+  // first point at 10 + 39 × 5 / (11 × 2); the title line is reserved above
+  // them (with characters one cell high its text falls on the first row).
+  EXPECT_EQ(MapPage({"set key bmargin box title 'Key'"}, "x title 'a', y title 'bb', x+y title 'ccc'"),
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "          ****************************************\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          *                                      *\n"
+            "          ****************************************\n"
+            "             +-----------------------------+\n"
+            "             |--a-******---Key---ccc-$$$$$$|\n"
+            "             | bb ######                   |\n"
+            "             +-----------------------------+\n"
+            "\n"
+            "\n"
+            "\n");
+}
+
+TEST(Layout3dKeyPages, HostileKeySettingsDrawOrFail) {
+  // Widths that cancel or overturn the key's sizes still give a page.
+  for (char const* key : {"set key bmargin width -100", "set key bmargin samplen 1 width -5", "set key width -100",
+                          "set key outside width -100 samplen -3", "set key spacing 1e300", "set key height 1e300",
+                          "set key samplen 1e300 title 't' box"}) {
+    std::string const page = MapPage({key}, "x title 'a', y title 'bb'");
+    EXPECT_EQ(page.rfind("error", 0), std::string::npos) << key << ": " << page;
+  }
+  EXPECT_EQ(zptest::ErrorOf(zptest::RunScript({"set terminal dumb", "set key at graph 0.5, screen 0.5",
+                                               "splot [0:1][0:1] x title 'a'"})),
+            "Cannot mix screen or character coords with plot coords");
+}
+
+}  // namespace
+
+namespace {
+
+struct pdf_page {
+  bool ok = false;
+  std::string diagnostics;
+  zplot::bounding_box plot, key;
+  int YM = 0, V = 0, H = 0;
+  int first_x = 0, first_y = 0, entry_height = 0, title_lines = 0;
+};
+
+constexpr int kPdfWidth = 640, kPdfHeight = 480;
+constexpr double kUnitsPerPoint = 20.0;
+
+// The lines on the cairo terminal over a PDF page written to `path`, and the
+// layout read back: the plot area, the key's bounds, where the first key
+// entry's text ends and its row.
+pdf_page PdfPage(std::vector<std::string> const& lines, std::string const& path) {
+  LT::LPDF_DC dc(kPdfWidth, kPdfHeight);
+  pdf_page p;
+  zptest::ScriptResult const r = zptest::RunOnCairo(dc.get_Target(), kPdfWidth, kPdfHeight, lines, [&] {
+    using namespace zplot;
+    p.plot = plot_bounds;
+    p.key = key_bounds;
+    p.YM = static_cast<int>(term->ymax);
+    p.V = static_cast<int>(term->v_char);
+    p.H = static_cast<int>(term->h_char);
+    p.first_x = key_bounds.xleft + key_size_left + key_text_right;
+    p.first_y = yl_ref;
+    p.entry_height = key_entry_height;
+    p.title_lines = titlelin;
+  });
+  p.ok = r.ok;
+  p.diagnostics = r.diagnostics;
+  dc.Finish();
+  zrtest::WriteFile(path, std::string(dc.get_Data().begin(), dc.get_Data().end()));
+  return p;
+}
+
+TEST(Layout3dCairo, TitleKeyTitleAndEntriesWhereTheLayoutPutsThem) {
+  ZR_REQUIRE_TOOL("pdftotext");
+  std::string const path = zrtest::TempDir() + "/layout3d_key.pdf";
+  pdf_page const p = PdfPage({"set view map", "unset tics", "set title 'Headline'", "set key outside box title 'Legend'",
+                              "splot [0:1][0:1] x title 'first', y title 'second'"},
+                             path);
+  ASSERT_TRUE(p.ok) << p.diagnostics;
+  auto const words = zptest::PdfWords(path);
+  auto px = [](double x) { return x / kUnitsPerPoint; };
+  auto py = [&](double y) { return (p.YM - y) / kUnitsPerPoint; };
+  double const v = p.V / kUnitsPerPoint, h = p.H / kUnitsPerPoint;
+  for (char const* w : {"Headline", "Legend", "first", "second"}) ASSERT_EQ(words.count(w), 1u) << w;
+
+  // The title centred over the map, 1.5 lines above its top edge.
+  zptest::pdf_box const title = words.find("Headline")->second;
+  EXPECT_NEAR(title.cx(), px((p.plot.xleft + p.plot.xright) / 2), 2 * h);
+  EXPECT_NEAR(title.cy(), py(p.plot.ytop + p.V * (p.title_lines + 0.5)), v);
+  // The key right of the plot; its title centred over it half a line below its top.
+  zptest::pdf_box const legend = words.find("Legend")->second;
+  EXPECT_GT(legend.x1, px(p.plot.xright));
+  EXPECT_NEAR(legend.cx(), px((p.key.xleft + p.key.xright) / 2), 2 * h);
+  EXPECT_NEAR(legend.cy(), py(p.key.ytop - p.V / 2.0), v);
+  // Entry texts end where the key geometry puts them, one row apart.
+  zptest::pdf_box const first = words.find("first")->second, second = words.find("second")->second;
+  EXPECT_NEAR(first.x2, px(p.first_x), h);
+  EXPECT_NEAR(second.x2, px(p.first_x), h);
+  EXPECT_NEAR(first.cy(), py(p.first_y), v / 2);
+  EXPECT_NEAR(second.cy() - first.cy(), p.entry_height / kUnitsPerPoint, 0.5);
+  EXPECT_GT(first.cy(), legend.cy());
+  EXPECT_GT(px(p.key.xright), second.x2);
 }
 
 }  // namespace
