@@ -105,7 +105,6 @@ Straight Project(zplot::surface_points const* sp) {
 
 void FillStraight(cairo_t* cr, Straight const& s) {
   cairo_save(cr);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   for (std::size_t k = 0; k < s.colour.size(); ++k) {
     cairo_set_source_rgb(cr, s.colour[k].r, s.colour[k].g, s.colour[k].b);
     std::size_t const i = 4 * k;

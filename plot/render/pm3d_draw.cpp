@@ -264,29 +264,30 @@ quad_corner Lerp(quad_corner const& from, quad_corner const& to, std::int64_t st
           (to.c - from.c) / n * k + from.c};
 }
 
-// Row r of the interpolation grid between the sides C1-C4 (along A) and
-// C2-C3 (along B), J + 1 corners.
-void GridRow(quad_corner const (&c)[4], std::int64_t r, std::int64_t I, std::int64_t J, quad_corner* row) {
-  quad_corner const a = Lerp(c[0], c[3], r, I), b = Lerp(c[1], c[2], r, I);
-  row[0] = a;
-  row[J] = b;
-  for (std::int64_t k = 1; k < J; ++k) row[k] = Lerp(a, b, k, J);
-}
-
-void Interpolated(pass& ps, quad_corner const (&c)[4], steps const& s, quad_corner* row0, quad_corner* row1) {
+// The grid between the sides C1-C4 (along A) and C2-C3 (along B): its
+// corner (r, k) is Lerp(side A at r, side B at r, k, J). Each is computed
+// where a sub-quadrangle needs it, so the grid takes no memory however fine
+// the interpolation.
+void Interpolated(pass& ps, quad_corner const (&c)[4], steps const& s) {
   std::int64_t const I = std::max<std::int64_t>(s.along, 1), J = std::max<std::int64_t>(s.between, 1);
   auto value = [&](quad_corner const& q) { return ps.plot->color_from_column ? q.c : z2cb(q.z); };
-  GridRow(c, 0, I, J, row0);
+  quad_corner a0 = c[0], b0 = c[1];  // row r at sides A and B
   for (std::int64_t r = 0; r < I; ++r) {
-    GridRow(c, r + 1, I, J, row1);
+    quad_corner const a1 = Lerp(c[0], c[3], r + 1, I), b1 = Lerp(c[1], c[2], r + 1, I);
+    quad_corner left0 = a0, left1 = a1;
     for (std::int64_t k = 0; k < J; ++k) {
-      quad_corner sub[4] = {row0[k], row1[k], row1[k + 1], row0[k + 1]};
+      quad_corner const right0 = k + 1 == J ? b0 : Lerp(a0, b0, k + 1, J);
+      quad_corner const right1 = k + 1 == J ? b1 : Lerp(a1, b1, k + 1, J);
+      quad_corner sub[4] = {left0, left1, right1, right0};
       double const gray = cb2gray(CornerRule(value(sub[0]), value(sub[1]), value(sub[2]), value(sub[3])));
       if (ps.height)
         for (quad_corner& q : sub) q.z = *ps.height;
       Emit(ps, sub, gray);
+      left0 = right0;
+      left1 = right1;
     }
-    std::swap(row0, row1);
+    a0 = a1;
+    b0 = b1;
   }
 }
 
@@ -297,8 +298,7 @@ bool Clipped(coordinate const* const (&p)[4]) {
 }
 
 // The quadrangles between scans A and B.
-void BetweenScans(pass& ps, iso_curve const* A, iso_curve const* B, bool invert, steps const& s,
-                  quad_corner* row0, quad_corner* row1) {
+void BetweenScans(pass& ps, iso_curve const* A, iso_curve const* B, bool invert, steps const& s) {
   int const nA = A->p_count, nB = B->p_count;
   int const mn = std::min(nA, nB), mx = std::max(nA, nB);
   if (mn < 1) return;
@@ -336,7 +336,7 @@ void BetweenScans(pass& ps, iso_curve const* A, iso_curve const* B, bool invert,
     } else {
       quad_corner const corners[4] = {Corner(ps, *p[0], true), Corner(ps, *p[1], true), Corner(ps, *p[2], true),
                                       Corner(ps, *p[3], true)};
-      Interpolated(ps, corners, s, row0, row1);
+      Interpolated(ps, corners, s);
     }
   }
 }
@@ -353,11 +353,8 @@ void DrawPass(surface_points const* plot, char where) {
   std::int64_t const total = PassQuadrangles(order.scans, s);
   if (total == 0) return;
   if (ps.queue) ReserveQueue(total);
-  bool const interpolate = s.along > 1 || s.between > 1;
-  std::size_t const row = interpolate ? static_cast<std::size_t>(std::max<std::int64_t>(s.between, 1)) + 1 : 0;
-  engine_array<quad_corner> row0(row, "bl-interp along scan"), row1(row, "bl-interp between scan");
   for (std::size_t k = 0; k + 1 < order.scans.size(); ++k)
-    BetweenScans(ps, order.scans[k], order.scans[k + 1], order.invert, s, row0.data, row1.data);
+    BetweenScans(ps, order.scans[k], order.scans[k + 1], order.invert, s);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,58 +132,32 @@ TEST(SplotCairoPage, TitleKeyEntriesLevelsAndLabelsWhereTheyBelong) {
   EXPECT_GT(label.y2, ly - 1);
 }
 
-// ImageMagick's reading of one pixel as "r g b".
-std::vector<int> Rgb(std::string const& png, double x, double y) {
-  std::string const at = std::to_string(static_cast<int>(std::lround(x))) + "," +
-                         std::to_string(static_cast<int>(std::lround(y)));
-  auto const out = zrtest::Run("convert '" + png + "' -format '%[fx:int(255*p{" + at + "}.r+0.5)] %[fx:int(255*p{" +
-                               at + "}.g+0.5)] %[fx:int(255*p{" + at + "}.b+0.5)]' info:");
-  EXPECT_EQ(out.status, 0) << out.output;
-  std::vector<int> rgb;
-  std::istringstream in(out.output);
-  for (int v; in >> v;) rgb.push_back(v);
-  rgb.resize(3, -1);
-  return rgb;
-}
-
 // In the map view the lines across x of z = x keep one z each: each is
 // drawn in the palette colour of its z (the default palette: red sqrt(g),
 // green g^3, blue sin(360 g) clipped at 0), by numpy.
 TEST(SplotCairoPage, PaletteLinesTakeTheColourOfTheirZ) {
   ZR_REQUIRE_TOOL("convert");
-  std::string const python = zptest::PythonWith("numpy");
-  ASSERT_FALSE(python.empty()) << "python3 with numpy is missing";
   LT::LCairoDC dc(kWidth, kHeight);
-  cairo_t* cr = dc.get_Target();
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  Laid const d = RunOn(cr, {"set view map", "unset key", "unset colorbox", "unset border", "unset tics",
-                            "set isosamples 3,3", "set samples 3,3", "set cbrange [0:1]",
-                            "splot [0:1][0:1] x with lines lw 4 lc palette z"});
+  zptest::PaintWhite(dc.get_Target());
+  Laid const d = RunOn(dc.get_Target(), {"set view map", "unset key", "unset colorbox", "unset border", "unset tics",
+                                         "set isosamples 3,3", "set samples 3,3", "set cbrange [0:1]",
+                                         "splot [0:1][0:1] x with lines lw 4 lc palette z"});
   ASSERT_TRUE(d.ok) << d.diagnostics;
-  unsigned char* data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(data, size);
   std::string const png = zrtest::TempDir() + "/palette.png";
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-  delete[] data;
-
-  std::string const script = zrtest::TempDir() + "/palette.py";
-  zrtest::WriteFile(script, "import numpy as np\n"
-                            "for g in (0.5, 1.0):\n"
-                            "    c = np.clip([np.sqrt(g), g ** 3, np.sin(2 * np.pi * g)], 0, 1)\n"
-                            "    print(*[int(255 * v + 0.5) for v in c])\n");
-  std::vector<std::vector<double>> const expected = zptest::NumberRows(zrtest::Run(python + " " + script).output);
-  ASSERT_EQ(expected.size(), 2u);
+  zptest::SavePng(dc, png);
+  std::vector<int> const expected =
+      zptest::IntsOf(zptest::DefaultPaletteRgb({0.5, 1.0}, zrtest::TempDir() + "/palette.py"));
+  ASSERT_EQ(expected.size(), 6u);
   double const xs[] = {0.5, 1.0};
   for (int i = 0; i < 2; ++i) {
-    // Halfway up the line at x, away from the crossing lines at y = 0.5.
+    // Halfway up the line at x, away from the crossing lines at y = 0.5;
+    // of the right-hand line its inner half.
     auto const [px, py] = Projected(d, xs[i], 0.25, xs[i]);
-    double const inset = i == 1 ? -1.0 : 0.0;  // the right-hand line: its inner half
-    std::vector<int> const rgb = Rgb(png, px + inset, py);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgb[c], expected[i][c], 3) << "line at x = " << xs[i] << " channel " << c;
+    int const x = static_cast<int>(std::lround(px)) - (i == 1 ? 1 : 0);
+    std::vector<int> const rgb = zptest::IntsOf(zptest::ProbePng(png, {{x, static_cast<int>(std::lround(py))}}));
+    ASSERT_EQ(rgb.size(), 3u);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(rgb[c], expected[static_cast<std::size_t>(3 * i + c)], 3) << "line at x = " << xs[i] << " channel " << c;
   }
 }
 
