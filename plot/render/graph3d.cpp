@@ -45,10 +45,6 @@ namespace {
 // Codes of the terminal's layer handler.
 enum page_layer { LAYER_PAGE_START = 1, LAYER_BACK_DONE = 2, LAYER_BEFORE_PLOT = 6, LAYER_AFTER_PLOT = 7 };
 
-// Passes of draw_3d_graphbox: which grid parts, and the back or front layer.
-enum { GRID_ALL = 0, GRID_FRONT = 1, GRID_BACK = 2, GRID_BORDER_ONLY = 3 };
-enum { BOX_BACK = 0, BOX_FRONT = 1 };
-
 // The layer of labels drawn as a plot style: they have no layer of their own.
 constexpr int LABELS_AS_PLOT = 99;
 
@@ -370,11 +366,16 @@ void do_3dplot(surface_points* plots, int count, int /*quick*/) {
   place_objects(first_object, -1, 3);
   term_apply_lp_properties(&border_lp);
   SetBoxCorners();
-  if (!hidden3d && grid_layer == 0)
-    draw_3d_graphbox(plots, count, GRID_ALL, BOX_BACK);
-  else if (splot_map && border_layer == 0)
-    draw_3d_graphbox(plots, count, GRID_BORDER_ONLY, BOX_BACK);
-  if (!hidden3d && grid_layer == -1) draw_3d_graphbox(plots, count, GRID_BACK, BOX_BACK);
+  // Every pass of the box draws the map view's border of its layer, so the
+  // border alone is drawn only by a layer that has no other pass (twice
+  // would put a second outline in the page).
+  bool const all_back = !hidden3d && grid_layer == 0;
+  bool const half_back = !hidden3d && grid_layer == -1;
+  if (all_back)
+    draw_3d_graphbox(plots, count, GRIDPART_ALL, BOXLAYER_BACK);
+  else if (splot_map && border_layer == 0 && !half_back)
+    draw_3d_graphbox(plots, count, GRIDPART_BORDER, BOXLAYER_BACK);
+  if (half_back) draw_3d_graphbox(plots, count, GRIDPART_BACK, BOXLAYER_BACK);
 
   layout3d_title_and_timestamp();
   bool const colour_box = can_pm3d && is_plot_with_colorbox();
@@ -407,11 +408,14 @@ void do_3dplot(surface_points* plots, int count, int /*quick*/) {
   if (page.depth_queue) pm3d_depth_queue_flush();
   if (hidden_surfaces && hidden3d_layer == 1) plot3d_hidden(plots, count);
 
-  if (hidden3d || grid_layer == 1)
-    draw_3d_graphbox(plots, count, GRID_ALL, BOX_FRONT);
-  else if (grid_layer == -1)
-    draw_3d_graphbox(plots, count, GRID_FRONT, BOX_FRONT);
-  if (splot_map && border_layer == 1) draw_3d_graphbox(plots, count, GRID_BORDER_ONLY, BOX_FRONT);
+  bool const all_front = hidden3d || grid_layer == 1;
+  bool const half_front = !all_front && grid_layer == -1;
+  if (all_front)
+    draw_3d_graphbox(plots, count, GRIDPART_ALL, BOXLAYER_FRONT);
+  else if (half_front)
+    draw_3d_graphbox(plots, count, GRIDPART_FRONT, BOXLAYER_FRONT);
+  if (splot_map && border_layer == 1 && !all_front && !half_front)
+    draw_3d_graphbox(plots, count, GRIDPART_BORDER, BOXLAYER_FRONT);
   if (colour_box && color_box.layer == 1) draw_color_smooth_box(2);
   place_objects(first_object, 1, 3);
   place_labels3d(first_label, 1);

@@ -11,6 +11,8 @@
 namespace zplot {
 
 bool is_3d_plot = false;
+// What "replot" repeats is the last command's kind: "reset" keeps it, a fresh engine has none.
+reset_default const is_3d_plot_default(is_3d_plot, reset_kind::fresh);
 bool replot_disabled = false;
 
 // The pages that would be drawn end the command.

@@ -143,6 +143,19 @@ std::vector<std::string> SurfaceCalls(std::vector<std::string> const& calls) {
   return std::vector<std::string>(first, last.base());
 }
 
+TEST(SplotPage, TheMapBorderIsDrawnOncePerPage) {
+  // Every pass of the box draws the map view's border of its own layer; the
+  // border-only pass must not add a second outline (four vectors each).
+  for (char const* grid : {"set grid back", "set grid front", "set grid layerdefault", "unset grid"})
+    for (char const* border : {"set border back", "set border front"})
+      for (char const* hidden : {"unset hidden3d", "set hidden3d"}) {
+        PageRun const r = Record({"set view map", "unset xtics", "unset ytics", "unset ztics", "unset surface",
+                                  "unset key", grid, border, hidden, "set isosamples 2,2", "splot [0:1][0:1] x+y"});
+        ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
+        EXPECT_EQ(Count(r.calls, "vector"), 4u) << grid << ", " << border << ", " << hidden;
+      }
+}
+
 // A 2 x 2 grid of four points, drawn as two iso curves each way.
 Lines Grid(std::string const& with, Lines before = {}) {
   before.insert(before.end(), {"set isosamples 2,2", "set samples 2,2", "splot [0:1][0:1] x+y " + with});
