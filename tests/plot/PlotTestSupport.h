@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "plot/data/plot_records.h"
 #include "plot/language/command.h"
 
 #include "plot/language/engine_session.h"
@@ -204,6 +205,29 @@ inline std::string Describe(Evaluated const& e) {
     default: std::snprintf(text, sizeof text, "kind %d", e.value.type);
   }
   return out + text;
+}
+
+// numpy's rotations of the 3D view about z and x (row vectors on the left),
+// the start of every projection oracle.
+inline constexpr char kNumpyViewRotations[] = R"(import numpy as np
+def rz(a):
+    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
+    return np.array([[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]])
+def rx(a):
+    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
+    return np.array([[1, 0, 0, 0], [0, c, -s, 0], [0, s, c, 0], [0, 0, 0, 1]])
+)";
+
+// A point of a surface record the test builds; the colour slot is ylow.
+inline zplot::coordinate SurfacePoint(double x, double y, double z, zplot::coord_type type = zplot::INRANGE,
+                                      double colour = 0) {
+  zplot::coordinate c;
+  c.x = x;
+  c.y = y;
+  c.z = z;
+  c.type = type;
+  c.ylow = colour;
+  return c;
 }
 
 }  // namespace zptest

@@ -160,12 +160,6 @@ PAGE_W, PAGE_H = 1000, 800
 # anchors with their justification, for a terminal that justifies itself.
 RAW = False
 SCALES = None
-def rz(a):
-    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
-    return np.array([[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]])
-def rx(a):
-    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
-    return np.array([[1, 0, 0, 0], [0, c, -s, 0], [0, s, c, 0], [0, 0, 0, 1]])
 tr = lambda v: int(np.trunc(v))
 out = []
 def emit(*f): out.append(' '.join(str(x) for x in f))
@@ -402,7 +396,7 @@ void ExpectFramesAsOracle(std::vector<FrameCase> const& cases) {
   }
   std::string const dir = zrtest::TempDir();
   std::ofstream(dir + "/cases.txt") << input;
-  std::ofstream(dir + "/oracle.py") << kOracle;
+  std::ofstream(dir + "/oracle.py") << zptest::kNumpyViewRotations << kOracle;
   auto const oracle = zrtest::Run(python + " " + dir + "/oracle.py " + dir + "/cases.txt");
   ASSERT_EQ(oracle.status, 0) << oracle.output;
 
@@ -762,7 +756,7 @@ struct Anchor {
 
 // The texts the oracle anchors on the page, in terminal units.
 std::vector<Anchor> OracleAnchors(std::string const& python, std::string const& dir, std::string const& input) {
-  std::ofstream(dir + "/oracle.py") << kOracle;
+  std::ofstream(dir + "/oracle.py") << zptest::kNumpyViewRotations << kOracle;
   std::ofstream(dir + "/page.txt") << input;
   auto const oracle = zrtest::Run(python + " " + dir + "/oracle.py " + dir + "/page.txt");
   EXPECT_EQ(oracle.status, 0) << oracle.output;

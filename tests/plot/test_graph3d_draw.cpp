@@ -128,13 +128,7 @@ std::vector<std::string> Drawing(std::vector<std::string> const& calls) {
 }
 
 zplot::coordinate P(double x, double y, double z, zplot::coord_type type = zplot::INRANGE, double colour = 0) {
-  zplot::coordinate c;
-  c.x = x;
-  c.y = y;
-  c.z = z;
-  c.type = type;
-  c.ylow = colour;
-  return c;
+  return zptest::SurfacePoint(x, y, z, type, colour);
 }
 
 // One scan line in a surface record the test owns.

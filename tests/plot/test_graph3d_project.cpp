@@ -59,12 +59,6 @@ std::vector<std::vector<double>> Numbers(std::string const& text) { return zptes
 
 char const* const kOracle = R"(
 import sys, numpy as np
-def rz(a):
-    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
-    return np.array([[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]])
-def rx(a):
-    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
-    return np.array([[1, 0, 0, 0], [0, c, -s, 0], [0, s, c, 0], [0, 0, 0, 1]])
 for line in open(sys.argv[1]):
     ax, az, sc, zs, x, y, z = map(float, line.split())
     m = rz(az) @ rx(ax) @ np.diag([sc / 2, sc / 2, sc / 2, 1])
@@ -95,7 +89,7 @@ TEST(Graph3dProjection, MatricesAndPointsEqualNumpy) {
             << p[2] << '\n';
   }
   std::string const script = dir + "/oracle.py";
-  std::ofstream(script) << kOracle;
+  std::ofstream(script) << zptest::kNumpyViewRotations << kOracle;
   auto const oracle = zrtest::Run(python + " " + script + " " + table);
   ASSERT_EQ(oracle.status, 0) << oracle.output;
   auto const expected = Numbers(oracle.output);

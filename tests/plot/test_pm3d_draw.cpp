@@ -75,13 +75,7 @@ void Page(double rot_x, double rot_z) {
 void MapPage() { Page(0, 0); }
 
 zplot::coordinate P(double x, double y, double z, zplot::coord_type type = zplot::INRANGE, double colour = 0) {
-  zplot::coordinate c;
-  c.x = x;
-  c.y = y;
-  c.z = z;
-  c.type = type;
-  c.ylow = colour;
-  return c;
+  return zptest::SurfacePoint(x, y, z, type, colour);
 }
 
 // A surface record the test owns; scans in the order they were made (the
@@ -155,12 +149,6 @@ std::vector<Quad> Quads(std::vector<std::string> const& calls) {
 // drawing rules with numpy: gray, then four truncated corners.
 char const* const kOracle = R"(
 import sys, numpy as np
-def rz(a):
-    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
-    return np.array([[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]])
-def rx(a):
-    c, s = np.cos(np.radians(a)), np.sin(np.radians(a))
-    return np.array([[1, 0, 0, 0], [0, c, -s, 0], [0, s, c, 0], [0, 0, 0, 1]])
 blocks = [[l.split() for l in b.splitlines() if l.strip()] for b in open(sys.argv[1]).read().split('--\n')]
 def view(p):
     r = np.array([p[0] * 0.2 - 1, p[1] * 0.2 - 1, (p[2] + 5) * 2 / 15 - 1, 1]) @ M
@@ -247,7 +235,7 @@ std::vector<std::vector<Quad>> Oracle(std::vector<OracleCase> const& cases, std:
       out << "--\n";
     }
   }
-  std::ofstream(script) << kOracle;
+  std::ofstream(script) << zptest::kNumpyViewRotations << kOracle;
   auto const r = zrtest::Run(python + " " + script + " " + input);
   EXPECT_EQ(r.status, 0) << r.output;
   std::vector<std::vector<Quad>> out(1);

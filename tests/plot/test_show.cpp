@@ -22,9 +22,11 @@ namespace {
 using zptest::ErrorOf;
 using zptest::RunScript;
 
-// Puts back what the cases set: the engine's settings are process-wide.
+// Starts each case from the start-up settings and puts back what it set:
+// the engine's settings are process-wide.
 class Show : public ::testing::Test {
  protected:
+  void SetUp() override { zptest::FreshState(); }
   void TearDown() override {
     zptest::FreshState();
     zplot::reset_axes();
