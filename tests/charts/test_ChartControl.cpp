@@ -128,6 +128,8 @@ TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   ASSERT_TRUE(report.mCursor);
   std::wstring const labels = Xml({{L"/Title/Label", L"Sales by region"},
                                    {L"/Title/Draw", L"1"},
+                                   {L"/X/Label", L"Region"},
+                                   {L"/X/Draw", L"1"},
                                    {L"/Y/Label", L"Amount"},
                                    {L"/Y/Draw", L"1"}});
   zrtest::PropertyMap props = WithData(
@@ -147,7 +149,7 @@ TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   std::ofstream(file, std::ios::binary).write(pdf.get_Data().data(), static_cast<std::streamsize>(pdf.get_Data().size()));
   zrtest::CommandResult const text = zrtest::Run("pdftotext " + file + " -");
   ASSERT_EQ(text.status, 0);
-  for (char const* word : {"Sales by region", "Amount", "North", "South", "East"})
+  for (char const* word : {"Sales by region", "Region", "Amount", "North", "South", "East"})
     EXPECT_NE(text.output.find(word), std::string::npos) << word << "\n" << text.output;
 }
 
