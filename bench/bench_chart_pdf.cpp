@@ -1,10 +1,11 @@
 // A data chart of 1,000 query rows with lines, built and drawn onto a PDF
 // surface as the chart control's direct road does, beside a straight
 // program that reads the same rows with sqlite3 and draws the same
-// polyline, border, tics, grid and labels with cairo into a PDF of the same
-// size: "ratio" is the chart's time over the straight one's. The other pairs
-// leave the query out: the script run alone beside the drawing alone, once
-// batched and once stroked in the engine's order, tic by tic.
+// polyline, border, tics, grid and labels with the same pens with cairo into
+// a PDF of the same size: "ratio" is the chart's time over the straight
+// one's. The other pairs leave the query out: the script run alone beside
+// the drawing alone, once batched (each kind of line one path) and once
+// stroked in the engine's order, tic by tic.
 #include <benchmark/benchmark.h>
 
 #include <cairo-pdf.h>
@@ -153,6 +154,10 @@ std::size_t DrawStraight(std::vector<Row> const& rows, bool perTic) {
   auto Y = [&](double v) { return bottom - (bottom - top) * (v - lo) / (hi - lo); };
   cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 10);
+  // The chart's pens: round ends and joins (the PDF back end pays most of
+  // its time for the round ends of the dotted grid), dots of 0.4 every 4.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   double const dots[] = {0.4, 4};
   auto gridPen = [&] {
     cairo_set_source_rgb(cr, 0, 0, 0);
