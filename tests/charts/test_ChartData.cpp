@@ -240,6 +240,15 @@ TEST_F(ChartData, QueryDataForPies) {
   // Without a source and a report: the sample table, nothing logged.
   zsChartData none(nullptr, control, {});
   EXPECT_EQ(none.get_QueryData(plot).size(), 4u);
+  // A pie's failed query is logged query first, then the message; its
+  // table is empty.
+  EXPECT_TRUE(mReport.mLog.empty());
+  LT::LContainer failing;
+  failing.Write(L"/Query", std::wstring(L"select v\nfrom nowhere"));
+  EXPECT_TRUE(data.get_QueryData(failing).empty());
+  ASSERT_GE(mReport.mLog.size(), 2u);
+  EXPECT_EQ(mReport.mLog[0], L"select v\x1F" L"from nowhere");
+  EXPECT_EQ(mReport.mLog[1], L"Cannot execute query to draw chart");
 }
 
 TEST_F(ChartData, PieLabelsFromRowsAreMadeSafeAndSmallSlicesMerge) {
