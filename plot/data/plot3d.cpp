@@ -31,7 +31,9 @@
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
+#include "plot/render/graph3d.h"
 #include "plot/render/hidden3d.h"
+#include "plot/render/image.h"
 #include "plot/render/plot_state.h"
 #include "plot/render/pm3d.h"
 #include "plot/render/term.h"
@@ -759,7 +761,7 @@ void splot_request() {
 void refresh_3dbounds(surface_points* first, int count) {
   for (surface_points* sp = first; sp && count > 0; sp = sp->next, --count) {
     if (IsImageStyle(sp->plot_style)) {
-      if (axis_array[FIRST_X_AXIS].set_autoscale) not_available("refreshing image ranges");
+      if (axis_array[FIRST_X_AXIS].set_autoscale) plot_image_or_update_axes(sp, true);
       continue;
     }
     for (iso_curve* c = sp->iso_curves; c; c = c->next)

@@ -20,6 +20,7 @@
 #include "plot/language/time.h"
 #include "plot/language/util.h"
 #include "plot/render/axis.h"
+#include "plot/render/graph3d.h"
 #include "plot/render/plot_state.h"
 #include "plot/render/term.h"
 #include "plot/render/startup.h"

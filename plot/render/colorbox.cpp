@@ -2,12 +2,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/data/datafile.h"
+#include "plot/language/reset_steps.h"
 #include "plot/language/set.h"
+#include "plot/language/set_geometry.h"
 #include "plot/language/set_label.h"
 #include "plot/language/set_styles.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
 #include "plot/render/color_mapping.h"
+#include "plot/render/graph3d_draw.h"
+#include "plot/render/graph3d_project.h"
 #include "plot/render/palette.h"
 #include "plot/render/placed_items.h"
 #include "plot/render/styles2d.h"
@@ -31,29 +36,72 @@ bool Vertical() { return color_box.rotation != 'h'; }
 // Outward tics point away from the box: +1, inward -1.
 double Outward(axis const& a) { return a.tic_in ? -1.0 : 1.0; }
 
-void PlaceBox(int plot_mode) {
-  if (color_box.where == 'u') {
-    map_position(&color_box.origin, &box.xleft, &box.ybot, "cbox");
-    double w = 0, h = 0;
-    map_position_r(&color_box.size, &w, &h, "cbox");
-    box.xright = Trunc(box.xleft + w);
-    box.ytop = Trunc(box.ybot + h);
+// The box is on a 3D page; the map view places it through the projection.
+bool gOn3dPage = false;
+reset_default const on_3d_page_default(gOn3dPage, reset_kind::run_end);
+
+// An offset in terminal units: on a 3D page through its view.
+void MapOffset(position const* pos, double* x, double* y, char const* what) {
+  if (!gOn3dPage) {
+    map_position_r(pos, x, y, what);
     return;
   }
-  (void)plot_mode;
-  position origin;
-  origin.scalex = origin.scaley = graph;
-  origin.x = 1.025;
-  map_position(&origin, &box.xleft, &box.ybot, "cbox");
-  box.xleft += color_box.xoffset;
-  position size;
-  size.scalex = size.scaley = graph;
-  size.x = 0.05;
-  size.y = 1.0;
+  int ix = 0, iy = 0;
+  map3d_position_r(pos, &ix, &iy, what);
+  *x = ix;
+  *y = iy;
+}
+
+void PlaceUser() {
   double w = 0, h = 0;
-  map_position_r(&size, &w, &h, "cbox");
+  if (!gOn3dPage) {
+    map_position(&color_box.origin, &box.xleft, &box.ybot, "cbox");
+    map_position_r(&color_box.size, &w, &h, "cbox");
+  } else if (!splot_map) {
+    // Page fractions whatever the positions' coordinate systems.
+    box.xleft = Trunc(term->xmax * color_box.origin.x + 0.5);
+    box.ybot = Trunc(term->ymax * color_box.origin.y + 0.5);
+    w = Trunc((term->xmax - 1.0) * color_box.size.x + 0.5);
+    h = Trunc((term->ymax - 1.0) * color_box.size.y + 0.5);
+  } else {
+    double x = 0, y = 0;
+    map3d_position_double(&color_box.origin, &x, &y, "cbox");
+    box.xleft = Trunc(x);
+    box.ybot = Trunc(y);
+    MapOffset(&color_box.size, &w, &h, "cbox");
+  }
   box.xright = Trunc(box.xleft + w);
   box.ytop = Trunc(box.ybot + h);
+}
+
+void PlaceDefault() {
+  if (gOn3dPage && !splot_map) {
+    box.xleft = Trunc(0.709 * xscaler + xmiddle);
+    box.xright = Trunc(0.778 * xscaler + xmiddle);
+    box.ybot = Trunc(-0.147 * yscaler + ymiddle);
+    box.ytop = Trunc(0.497 * yscaler + ymiddle);
+  } else if (gOn3dPage) {
+    // Beside the map: a twentieth of the x range wide, a fortieth away.
+    axis const& xa = axis_array[FIRST_X_AXIS];
+    axis const& ya = axis_array[FIRST_Y_AXIS];
+    double const range = xa.max - xa.min;
+    map3d_xy(xa.max + 0.025 * range, ya.min, base_z, &box.xleft, &box.ybot);
+    map3d_xy(xa.max + 0.075 * range, ya.max, ceiling_z, &box.xright, &box.ytop);
+  } else {
+    position origin;
+    origin.scalex = origin.scaley = graph;
+    origin.x = 1.025;
+    map_position(&origin, &box.xleft, &box.ybot, "cbox");
+    box.xleft = Trunc(static_cast<double>(box.xleft) + color_box.xoffset);
+    position size;
+    size.scalex = size.scaley = graph;
+    size.x = 0.05;
+    size.y = 1.0;
+    double w = 0, h = 0;
+    map_position_r(&size, &w, &h, "cbox");
+    box.xright = Trunc(box.xleft + w);
+    box.ytop = Trunc(box.ybot + h);
+  }
   if (!Vertical()) return;
   axis const& cb = axis_array[COLOR_AXIS];
   int d = Trunc(Outward(cb) * cb.ticscale * term->h_tic);
@@ -122,7 +170,7 @@ void Label() {
   if (!label.text) return;
   apply_pm3dcolor(&label.textcolor);
   double ox = 0, oy = 0;
-  map_position_r(&label.offset, &ox, &oy, "smooth_box");
+  MapOffset(&label.offset, &ox, &oy, "smooth_box");
   axis const& cb = axis_array[COLOR_AXIS];
   if (!Vertical()) {
     int const len = Trunc(term->v_tic * cb.ticscale * -Outward(cb));
@@ -171,7 +219,7 @@ void cbtick_callback(int, double place, char const* text, lp_style_type grid, ti
     Line(x, box.ybot, x, box.ybot - len);
   if (text) {
     double ox = 0, oy = 0;
-    map_position_r(&cb.ticdef_.offset, &ox, &oy, "cbtics");
+    MapOffset(&cb.ticdef_.offset, &ox, &oy, "cbtics");
     if (cb.ticdef_.textcolor.type != TC_DEFAULT) apply_pm3dcolor(&cb.ticdef_.textcolor);
     if (vertical) {
       int const tx = Trunc(std::max(len, 0) + box.xright + term->h_char + ox);
@@ -197,7 +245,11 @@ void cbtick_callback(int, double place, char const* text, lp_style_type grid, ti
 
 void draw_color_smooth_box(int plot_mode) {
   if (color_box.where == 'n' || !term->filled_polygon) return;
-  PlaceBox(plot_mode);
+  gOn3dPage = plot_mode == MODE_SPLOT;
+  if (color_box.where == 'u')
+    PlaceUser();
+  else
+    PlaceDefault();
   if (box.ytop < box.ybot) std::swap(box.ytop, box.ybot);
   FillSteps();
   if (color_box.border) Border();

@@ -25,16 +25,12 @@
 
 namespace zplot {
 
-int key_sample_left = 0, key_sample_right = 0, key_text_left = 0, key_text_right = 0, key_point_offset = 0;
 bool can_pm3d = false;
 
 namespace {
 
-void ResetKeyGeometry() {
-  key_sample_left = key_sample_right = key_text_left = key_text_right = key_point_offset = 0;
-  can_pm3d = false;
-}
-reset_step const key_geometry_reset(reset_kind::fresh, reset_rank::plain, ResetKeyGeometry);
+void ResetCanPm3d() { can_pm3d = false; }
+reset_step const can_pm3d_reset(reset_kind::fresh, reset_rank::plain, ResetCanPm3d);
 
 // A colour slot read as a style number or packed colour: data may hold
 // anything, and a double beyond int is undefined to convert.
@@ -213,18 +209,23 @@ void ProjectedVector(double x, double y, double z) {
   clip_vector(tx, ty);
 }
 
-// One step of a scan line from `prev` (null at its start) to `cur`.
-void LineStep(coordinate const* prev, coordinate const& cur) {
+}  // namespace
+
+void plot3d_line_step(coordinate const* prev, coordinate const& cur, double const* gray) {
+  auto vector = [gray](double x, double y, double z) {
+    if (gray) set_color(*gray);
+    ProjectedVector(x, y, z);
+  };
   coord_type const before = prev ? prev->type : UNDEFINED;
   double ex = 0, ey = 0, ez = 0;
   switch (cur.type) {
     case INRANGE:
       if (before == INRANGE) {
-        ProjectedVector(cur.x, cur.y, cur.z);
+        vector(cur.x, cur.y, cur.z);
       } else if (before == OUTRANGE && clip_lines1) {
         edge3d_intersect(prev, &cur, &ex, &ey, &ez);
         ProjectedMove(ex, ey, ez);
-        ProjectedVector(cur.x, cur.y, cur.z);
+        vector(cur.x, cur.y, cur.z);
       } else {
         ProjectedMove(cur.x, cur.y, cur.z);
       }
@@ -232,12 +233,12 @@ void LineStep(coordinate const* prev, coordinate const& cur) {
     case OUTRANGE:
       if (before == INRANGE && clip_lines1) {
         edge3d_intersect(prev, &cur, &ex, &ey, &ez);
-        ProjectedVector(ex, ey, ez);
+        vector(ex, ey, ez);
       } else if (before == OUTRANGE && clip_lines2) {
         double lx[2], ly[2], lz[2];
         if (two_edge3d_intersect(prev, &cur, lx, ly, lz)) {
           ProjectedMove(lx[0], ly[0], lz[0]);
-          ProjectedVector(lx[1], ly[1], lz[1]);
+          vector(lx[1], ly[1], lz[1]);
         }
       }
       break;
@@ -247,8 +248,6 @@ void LineStep(coordinate const* prev, coordinate const& cur) {
       graph_error("Unknown point type in plot3d_lines");
   }
 }
-
-}  // namespace
 
 void plot3d_lines(surface_points* plot) {
   if (plot->grid_topology && hidden_lines_active()) return;
@@ -264,7 +263,7 @@ void plot3d_lines(surface_points* plot) {
         c.lt = SlotInt(p.ylow);
         apply_pm3dcolor(&c);
       }
-      LineStep(prev, p);
+      plot3d_line_step(prev, p);
       prev = &p;
     }
   }

@@ -5,6 +5,7 @@
 // surface and the base, 3D labels and arrows, and positions in the 3D view.
 #include "LT/LExport.h"
 #include "plot/language/style.h"
+#include "plot/render/key_layout.h"
 #include "plot/render/position.h"
 
 namespace zplot {
@@ -14,8 +15,6 @@ struct contour_line;
 struct coordinate;
 struct text_label;
 
-// Key geometry of the 3D page, in terminal units from an entry's origin.
-LT_HIDDEN extern int key_sample_left, key_sample_right, key_text_left, key_text_right, key_point_offset;
 // Palette colours are usable on the page being drawn.
 LT_HIDDEN extern bool can_pm3d;
 
@@ -30,6 +29,10 @@ LT_HIDDEN void get_surface_cbminmax(surface_points const* plot, double* cbmin, d
 LT_HIDDEN void check_for_variable_color(surface_points* plot, coordinate const* point);
 
 LT_HIDDEN void plot3d_lines(surface_points* plot);
+// One step of a scan line from `prev` (null at its start) to `cur`, clipped
+// against the box as plot3d_lines draws it; a given gray is set just before
+// each vector.
+LT_HIDDEN void plot3d_line_step(coordinate const* prev, coordinate const& cur, double const* gray = nullptr);
 LT_HIDDEN void plot3d_points(surface_points* plot, int pointtype);
 // Impulses from the base of the z range (or z = 0 inside it) to each point.
 LT_HIDDEN void plot3d_impulses(surface_points* plot);

@@ -24,6 +24,8 @@
 #include "plot/render/clip2d.h"
 #include "plot/render/color_mapping.h"
 #include "plot/render/image.h"
+#include "plot/render/key2d.h"
+#include "plot/render/key_layout.h"
 #include "plot/render/palette.h"
 #include "plot/render/placed_items.h"
 #include "plot/render/plot_state.h"
@@ -41,7 +43,6 @@ int title_y = 0, xlabel_y = 0, x2label_y = 0, ylabel_x = 0, ylabel_y = 0, y2labe
 int time_x = 0, time_y = 0;
 int xtic_y = 0, x2tic_y = 0, ytic_x = 0, y2tic_x = 0;
 bool lkey = false;
-int p_width = 0, p_height = 0;
 double largest_polar_circle = 0;
 
 namespace {
@@ -212,7 +213,7 @@ void ApplyAspectRatio() {
   }
 }
 
-void LayoutPage() {
+void LayoutPage(curve_points* plots, int count) {
   layout L;
   L.XM = static_cast<int>(term->xmax);
   L.YM = static_cast<int>(term->ymax);
@@ -237,7 +238,7 @@ void LayoutPage() {
   L.rot_x2 = x2a.tic_rotate != 0 && L.can_rotate;
   L.rot_y = ya.tic_rotate != 0 && L.can_rotate;
   L.rot_y2 = y2a.tic_rotate != 0 && L.can_rotate;
-  lkey = false;  // the key is sized and drawn by its own steps when built
+  lkey = keyT.visible;
 
   // Step 5.
   label_width(title.text, &titlelin);
@@ -316,6 +317,9 @@ void LayoutPage() {
     if (total == 0) b.ybot += 2 * H;
   }
 
+  // Step 10.
+  int const key_left_room = lkey ? size_key_2d(plots, count) : 0;
+
   // Step 11.
   setup_tics(FIRST_Y_AXIS, 20);
   setup_tics(SECOND_Y_AXIS, 20);
@@ -342,7 +346,8 @@ void LayoutPage() {
 
   // Step 13.
   if (lmargin.scalex != screen && lmargin.x < 0) {
-    int const bare = static_cast<int>(static_cast<float>(XM) * xoffset);
+    // The edge is computed afresh here: a key in the left margin keeps its room.
+    int const bare = static_cast<int>(static_cast<float>(XM) * xoffset) + key_left_room;
     b.xleft = bare + L.ytic_h + L.ytic_w + std::max(L.ylabel_w, L.time_w);
     if (!L.vertical_time) {
       int const off = Trunc(OffsetX(timelabel.offset, "boundary"));
@@ -445,6 +450,9 @@ void LayoutPage() {
   // Step 23.
   term->text_angle(0);
   SetAxisScales(b);
+
+  // Step 24.
+  if (lkey) place_key_2d();
 }
 
 // ---- Texts of the page ----
@@ -660,6 +668,24 @@ void PolarCircle(double place, bool from_x) {
   }
 }
 
+// A grid line at `at` from `lo` to `hi`, left out where the key lies across
+// it: `at` strictly inside [at_lo, at_hi], the key spanning [key_lo, key_hi].
+void GridLine(bool vertical, int at, int lo, int hi, int at_lo, int at_hi, int key_lo, int key_hi) {
+  auto segment = [&](int from, int to) {
+    if (vertical) {
+      Move(at, from);
+      Vector(at, to);
+    } else {
+      Move(from, at);
+      Vector(to, at);
+    }
+  };
+  bool const across = lkey && at > at_lo && at < at_hi && key_hi > lo && key_lo < hi;
+  if (!across) return segment(lo, hi);
+  if (key_lo > lo) segment(lo, key_lo);
+  if (key_hi < hi) segment(key_hi, hi);
+}
+
 }  // namespace
 
 void xtick2d_callback(int ax, double place, char const* text, lp_style_type grid, ticmark const* userlist) {
@@ -670,12 +696,11 @@ void xtick2d_callback(int ax, double place, char const* text, lp_style_type grid
   if (grid.l_type > LT_NODRAW) {
     Layer(3);
     term_apply_lp_properties(&grid);
-    if (polar_grid_angle != 0) {
+    if (polar_grid_angle != 0)
       PolarCircle(place, true);
-    } else {
-      Move(x, plot_bounds.ybot);
-      Vector(x, plot_bounds.ytop);
-    }
+    else
+      GridLine(true, x, plot_bounds.ybot, plot_bounds.ytop, key_bounds.xleft, key_bounds.xright, key_bounds.ybot,
+               key_bounds.ytop);
     term_apply_lp_properties(&border_lp);
     Layer(4);
   }
@@ -697,12 +722,11 @@ void ytick2d_callback(int ax, double place, char const* text, lp_style_type grid
   if (grid.l_type > LT_NODRAW) {
     Layer(3);
     term_apply_lp_properties(&grid);
-    if (polar_grid_angle != 0) {
+    if (polar_grid_angle != 0)
       PolarCircle(place, false);
-    } else {
-      Move(plot_bounds.xleft, y);
-      Vector(plot_bounds.xright, y);
-    }
+    else
+      GridLine(false, y, plot_bounds.xleft, plot_bounds.xright, key_bounds.ybot, key_bounds.ytop, key_bounds.xleft,
+               key_bounds.xright);
     term_apply_lp_properties(&border_lp);
     Layer(4);
   }
@@ -1099,7 +1123,7 @@ void do_plot(curve_points* plots, int count) {
   term_initialise();
   term_start_plot();
   set_plot_with_palette(0, 1);
-  LayoutPage();
+  LayoutPage(plots, count);
   p_width = Trunc(pointsize * term->h_tic);
   p_height = Trunc(pointsize * term->v_tic);
 
@@ -1128,6 +1152,8 @@ void do_plot(curve_points* plots, int count) {
   place_arrows(0);
   Layer(2);
 
+  key_cursor key;
+  if (lkey) key = draw_key_frame_2d();
   curve_points* plot = plots;
   for (int i = 0; i < count && plot; ++i, plot = plot->next) {
     Layer(6);
@@ -1136,8 +1162,10 @@ void do_plot(curve_points* plots, int count) {
     if (plot->plot_style == HISTOGRAMS && prefer_line_styles)
       lp_use_properties(&plot->lp_properties, plot->lp_properties.l_type + 1);
     term_apply_lp_properties(&plot->lp_properties);
+    bool const entry = lkey && begin_key_entry_2d(plot, key);
     if (plot->noautoscale) MarkAgainstFinalRanges(plot);
     DrawPlot(plot);
+    if (entry) end_key_entry_2d(plot, key);
     Layer(7);
   }
 

@@ -18,8 +18,6 @@ LT_HIDDEN extern int time_x, time_y;
 LT_HIDDEN extern int xtic_y, x2tic_y, ytic_x, y2tic_x;
 // The key is drawn on this page.
 LT_HIDDEN extern bool lkey;
-// Half the size of a point symbol, for point clipping.
-LT_HIDDEN extern int p_width, p_height;
 // The radius of the largest polar grid circle drawn.
 LT_HIDDEN extern double largest_polar_circle;
 

@@ -15,6 +15,8 @@
 #include "plot/language/style.h"
 #include "plot/render/axis.h"
 #include "plot/render/axis_range.h"
+#include "plot/render/graph3d_draw.h"
+#include "plot/render/plot_state.h"
 #include "plot/render/term.h"
 #include "plot/render/term_draw.h"
 
@@ -98,13 +100,42 @@ void PolygonRoom(std::size_t count) {
   gRoom = count;
 }
 
-void Rectangle(t_object const* o, lp_style_type lp, int style, fill_style_type const& fill) {
+// How a placed object's positions reach the page: flat as on a 2D page, or
+// through the 3D view of the map.
+enum class placement { flat, map3d, none };
+
+// Flat on a 2D page or when placed on the screen; on a 3D page the others
+// only in the map view.
+placement Placement(int dimensions, bool on_screen) {
+  if (dimensions == 2 || on_screen) return placement::flat;
+  return splot_map ? placement::map3d : placement::none;
+}
+
+void MapPoint(placement how, position const* pos, double* x, double* y, char const* what) {
+  if (how == placement::flat)
+    map_position_double(pos, x, y, what);
+  else
+    map3d_position_double(pos, x, y, what);
+}
+
+void MapSize(placement how, position const* pos, double* x, double* y, char const* what) {
+  if (how == placement::flat) {
+    map_position_r(pos, x, y, what);
+    return;
+  }
+  int ix = 0, iy = 0;
+  map3d_position_r(pos, &ix, &iy, what);
+  *x = ix;
+  *y = iy;
+}
+
+void Rectangle(t_object const* o, placement how, lp_style_type lp, int style, fill_style_type const& fill) {
   double x1, y1, x2, y2;
   position_type clip_x, clip_y;
   if (o->kind == 1) {
     double cx, cy, w, h;
-    map_position_double(&o->center, &cx, &cy, "rect");
-    map_position_r(&o->extent, &w, &h, "rect");
+    MapPoint(how, &o->center, &cx, &cy, "rect");
+    MapSize(how, &o->extent, &w, &h, "rect");
     x1 = cx - w / 2;
     y1 = cy - h / 2;
     x2 = x1 + w;
@@ -112,8 +143,8 @@ void Rectangle(t_object const* o, lp_style_type lp, int style, fill_style_type c
     clip_x = o->extent.scalex;
     clip_y = o->extent.scaley;
   } else {
-    map_position_double(&o->bl, &x1, &y1, "rect");
-    map_position_double(&o->tr, &x2, &y2, "rect");
+    MapPoint(how, &o->bl, &x1, &y1, "rect");
+    MapPoint(how, &o->tr, &x2, &y2, "rect");
     clip_x = o->bl.scalex;
     clip_y = o->bl.scaley;
   }
@@ -151,10 +182,10 @@ void Rectangle(t_object const* o, lp_style_type lp, int style, fill_style_type c
   }
 }
 
-void Circle(t_object const* o, int style, fill_style_type const& fill) {
+void Circle(t_object const* o, placement how, int style, fill_style_type const& fill) {
   double cx, cy, radius, unused;
-  map_position_double(&o->center, &cx, &cy, "rect");
-  map_position_r(&o->extent, &radius, &unused, "rect");
+  MapPoint(how, &o->center, &cx, &cy, "rect");
+  MapSize(how, &o->extent, &radius, &unused, "rect");
   unsigned const x = Term(term_coord(cx)), y = Term(term_coord(cy));
   do_arc(x, y, radius, o->arc_begin, o->arc_end, style);
   if (need_fill_border(&fill)) do_arc(x, y, radius, o->arc_begin, o->arc_end, 0);
@@ -250,29 +281,30 @@ void place_objects(t_object* list, int layer, int dimensions) {
     fill_style_type const& fill =
         rectangle && o->fillstyle.fillstyle == FS_DEFAULT ? default_rectangle.fillstyle : o->fillstyle;
     int const style = style_from_fill(&fill);
-    // On a 3D page only objects placed on the screen map as on a flat
-    // page; the others go through the 3D projection, the 3D driver's part.
-    bool const flat = dimensions == 2;
     switch (o->object_type) {
       case OBJ_RECTANGLE: {
         bool const on_screen = o->kind == 1 ? o->center.scalex == screen
                                             : o->bl.scalex == screen && o->tr.scalex == screen;
-        if (flat || on_screen) Rectangle(o, lp, style, fill);
+        placement const how = Placement(dimensions, on_screen);
+        if (how != placement::none) Rectangle(o, how, lp, style, fill);
         break;
       }
-      case OBJ_CIRCLE:
-        if (!flat && o->center.scalex != screen) break;
+      case OBJ_CIRCLE: {
+        placement const how = Placement(dimensions, o->center.scalex == screen);
+        if (how == placement::none) break;
         term_apply_lp_properties(&lp);
-        Circle(o, style, fill);
+        Circle(o, how, style, fill);
         break;
-      case OBJ_ELLIPSE:
-        if (!flat) break;
+      }
+      case OBJ_ELLIPSE: {
+        int const mode = dimensions == 2 ? 2 : splot_map ? 3 : 0;
+        if (mode == 0) break;
         term_apply_lp_properties(&lp);
-        do_ellipse(2, o, style);
-        if (need_fill_border(&fill)) do_ellipse(2, o, 0);
+        do_ellipse(mode, o, style);
+        if (need_fill_border(&fill)) do_ellipse(mode, o, 0);
         break;
+      }
       case OBJ_POLYGON:
-        if (!flat) break;
         term_apply_lp_properties(&lp);
         do_polygon(dimensions, o, style);
         if (need_fill_border(&fill)) do_polygon(dimensions, o, 0);
@@ -283,11 +315,12 @@ void place_objects(t_object* list, int layer, int dimensions) {
 }
 
 void do_ellipse(int mode, t_object const* e, int style) {
-  if (mode != 2) return;
+  if (mode != 2 && mode != 3) return;
+  placement const how = mode == 2 ? placement::flat : placement::map3d;
   double const phi = e->orientation * M_PI / 180;
   double const a = e->extent.x * 0.5, b = e->extent.y * 0.5;
   double cx, cy;
-  map_position_double(&e->center, &cx, &cy, "ellipse");
+  MapPoint(how, &e->center, &cx, &cy, "ellipse");
   corner_point corners[73];
   position offset;
   offset.scalex = e->extent.scalex;
@@ -297,7 +330,7 @@ void do_ellipse(int mode, t_object const* e, int style) {
     offset.x = std::cos(t) * a * std::cos(phi) - std::sin(t) * b * std::sin(phi);
     offset.y = std::cos(t) * a * std::sin(phi) + std::sin(t) * b * std::cos(phi);
     double dx, dy;
-    map_position_r(&offset, &dx, &dy, "ellipse");
+    MapSize(how, &offset, &dx, &dy, "ellipse");
     corners[i] = corner_point{term_coord(cx + dx), term_coord(cy + dy), 0};
   }
   corners[0].style = style;
@@ -310,13 +343,16 @@ void do_ellipse(int mode, t_object const* e, int style) {
 
 void do_polygon(int dimensions, t_object const* p, int style) {
   // Fewer than two corners make no edge to draw or fill.
-  if (!p->vertex || p->vertices < 2 || dimensions != 2) return;
+  if (!p->vertex || p->vertices < 2) return;
   std::size_t const n = static_cast<std::size_t>(p->vertices);
   clip_area_scope const scope(clip_area);
   PolygonRoom(n);
   for (std::size_t i = 0; i < n; ++i) {
     position const& v = p->vertex[i];
-    map_position(&v, &gCorners[i].x, &gCorners[i].y, "pvert");
+    if (dimensions == 3)
+      map3d_position(&v, &gCorners[i].x, &gCorners[i].y, "pvert");
+    else
+      map_position(&v, &gCorners[i].x, &gCorners[i].y, "pvert");
     gCorners[i].style = 0;
     if (v.scalex == screen || v.scalex == graph || v.scaley == screen || v.scaley == graph) clip_area = &canvas;
   }
@@ -353,11 +389,17 @@ void get_offsets(text_label const* label, term_entry const* t, int* htic, int* v
     *htic = term_coord(pointsize * t->h_tic * 0.5);
     *vtic = term_coord(pointsize * t->v_tic * 0.5);
   }
-  // The flat page's offset; a 3D page maps it through its projection.
-  double dx, dy;
-  map_position_r(&label->offset, &dx, &dy, "get_offsets");
-  *htic = term_coord(static_cast<double>(*htic) + term_coord(dx));
-  *vtic = term_coord(static_cast<double>(*vtic) + term_coord(dy));
+  int dx = 0, dy = 0;
+  if (is_3d_plot) {
+    map3d_position_r(&label->offset, &dx, &dy, "get_offsets");
+  } else {
+    double fx = 0, fy = 0;
+    map_position_r(&label->offset, &fx, &fy, "get_offsets");
+    dx = term_coord(fx);
+    dy = term_coord(fy);
+  }
+  *htic = term_coord(static_cast<double>(*htic) + dx);
+  *vtic = term_coord(static_cast<double>(*vtic) + dy);
 }
 
 void write_label(int x, int y, text_label const* label) {

@@ -17,8 +17,6 @@ bool replot_disabled = false;
 bool term_draws_colour_maps() { return false; }
 
 
-void do_3dplot(surface_points*, int, int) { not_available("splot drawing"); }
-
 coordinate* stackheight = nullptr;
 int stack_count = 0;
 

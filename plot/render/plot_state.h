@@ -12,11 +12,9 @@ LT_HIDDEN extern bool replot_disabled;
 
 // The current terminal draws colour maps (it has palette and colour handlers).
 LT_HIDDEN bool term_draws_colour_maps();
-// Draws a stored 2D or 3D plot list again.
+// Draws a stored 2D plot list again.
 struct curve_points;
-struct surface_points;
 LT_HIDDEN void do_plot(curve_points* first, int count);
-LT_HIDDEN void do_3dplot(surface_points* first, int count, int quick);
 
 // Running heights of a rowstacked histogram, one per row: ylow the sum of
 // the negative values, yhigh of the positive ones.

@@ -6,6 +6,7 @@
 
 #include "plot/data/plot_records.h"
 #include "plot/data/plot_request.h"
+#include "plot/data/surface_records.h"
 
 #include "plot/language/error.h"
 #include "plot/language/reset_steps.h"
@@ -52,7 +53,7 @@ reset_default const plot_has_palette_default(plot_has_palette, reset_kind::fresh
 
 bool PaletteKind(colorspec const& c) { return c.type == TC_CB || c.type == TC_FRAC || c.type == TC_Z; }
 
-bool AnyPlotUsesPalette(int mode) {
+bool AnyPlotUsesPalette(int count, int mode) {
   if (pm3d.implicit) return true;
   if (mode == 1) {
     for (curve_points const* p = first_plot; p; p = p->next) {
@@ -61,7 +62,15 @@ bool AnyPlotUsesPalette(int mode) {
       if (p->labels && p->labels->textcolor.type > TC_RGB) return true;
     }
   }
-  // The surface records of mode 2 join this test with the splot command.
+  if (mode == 2) {
+    surface_points const* sp = first_3dplot;
+    for (int i = 0; i < count && sp; ++i, sp = sp->next) {
+      if (sp->plot_style == PM3DSURFACE || sp->plot_style == IMAGE) return true;
+      int const kind = sp->lp_properties.pm3d_color.type;
+      if (sp->lp_properties.use_palette && kind != TC_LT && kind != TC_LINESTYLE && kind != TC_RGB) return true;
+      if (sp->labels && sp->labels->textcolor.type > TC_RGB) return true;
+    }
+  }
   for (text_label const* l = first_label; l; l = l->next)
     if (PaletteKind(l->textcolor)) return true;
   if (PaletteKind(title.textcolor)) return true;
@@ -91,7 +100,7 @@ double cb2gray(double cb) {
   return positive ? t : 1 - t;
 }
 
-void set_plot_with_palette(int, int mode) { plot_has_palette = AnyPlotUsesPalette(mode); }
+void set_plot_with_palette(int count, int mode) { plot_has_palette = AnyPlotUsesPalette(count, mode); }
 
 bool is_plot_with_palette() { return plot_has_palette; }
 

@@ -139,6 +139,9 @@ void term_start_plot() {
 
 void term_end_plot() {
   if (!term_initialised) return;
+  // No page open: ending one again would hand the last page out twice (an
+  // error raised before a page starts ends the page all the same).
+  if (!term_graphics && !multiplot) return;
   if (!multiplot) {
     term->text();
     term_graphics = false;

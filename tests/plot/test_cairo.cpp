@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "PdfWordsSupport.h"
 #include "PlotTestSupport.h"
 #include "plot/language/error.h"
 #include "plot/language/style.h"
@@ -356,10 +357,7 @@ TEST(CairoTerminal, NoContextDrawsNothing) {
   EXPECT_TRUE(r.ok) << r.diagnostics;
 }
 
-// Words of a PDF page with their boxes, read by pdftotext.
-struct Box {
-  double x1, y1, x2, y2;
-};
+using Box = zptest::pdf_box;
 
 std::string Command(std::string const& command) {
   std::string out;
@@ -372,20 +370,6 @@ std::string Command(std::string const& command) {
   return out;
 }
 
-std::multimap<std::string, Box> Words(std::string const& pdf) {
-  std::multimap<std::string, Box> words;
-  std::string const html = Command("pdftotext -bbox '" + pdf + "' -");
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    Box b{};
-    int text_at = 0;
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
-                    &b.x2, &b.y2, &text_at) < 4 || text_at == 0)
-      continue;
-    size_t const start = at + static_cast<size_t>(text_at);
-    words.emplace(html.substr(start, html.find('<', start) - start), b);
-  }
-  return words;
-}
 
 TEST(CairoTerminal, TextsLandWhereTheyArePlacedOnAPdfPage) {
   std::string const pdf = ::testing::TempDir() + "cairo_texts.pdf";
@@ -427,7 +411,7 @@ TEST(CairoTerminal, TextsLandWhereTheyArePlacedOnAPdfPage) {
   ASSERT_NE(pages_at, std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + pages_at + 6), 1);
   EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null 2>&1").c_str()), 0);
-  auto const words = Words(pdf);
+  auto const words = zptest::PdfWords(pdf);
   auto box = [&](std::string const& w) {
     auto const it = words.find(w);
     EXPECT_NE(it, words.end()) << w;

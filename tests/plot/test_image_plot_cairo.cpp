@@ -1,16 +1,12 @@
 // Image plots, the colour box and filled curves through the plot command on
 // the cairo terminal into a PNG, probed with ImageMagick; palette colours
 // computed with numpy from the default formulas (sqrt, cube, sine).
-#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "LT/LCairoDC.h"
-#include "PlotTestSupport.h"
-#include "common/TestSupport.h"
+#include "CairoPageSupport.h"
 
 namespace {
 
@@ -20,57 +16,18 @@ class CairoStylePage : public zrtest::FolderTest {
  protected:
   // The page of the script, filling the whole canvas with the plot area.
   std::string Page(std::vector<std::string> lines) {
-    LT::LCairoDC dc(kWidth, kHeight);
-    cairo_t* cr = dc.get_Target();
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    zplot::session_options options;
-    options.terminal.cairo = cr;
-    options.terminal.width = kWidth;
-    options.terminal.height = kHeight;
-    zplot::engine_session session(options);
     lines.insert(lines.begin(), {"set terminal cairo", "unset key", "unset xtics", "unset ytics", "unset border",
                                  "set lmargin at screen 0", "set rmargin at screen 1", "set bmargin at screen 0",
                                  "set tmargin at screen 1"});
-    auto const r = session.run_script(lines);
-    EXPECT_TRUE(r.ok) << r.diagnostics;
-    unsigned char* data = nullptr;
-    unsigned size = 0;
-    dc.SaveToPNG(data, size);
     std::string const png = mDir + "/page.png";
-    zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-    delete[] data;
+    zptest::CairoPagePng(lines, png, kWidth, kHeight);
     return png;
   }
-  // "r g b" per probe, each 0..255.
   static std::string Probe(std::string const& png, std::vector<std::pair<int, int>> const& at) {
-    std::string format;
-    for (auto const& [x, y] : at) {
-      std::string const p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-      format += "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]\\n";
-    }
-    auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
-    EXPECT_EQ(out.status, 0) << out.output;
-    return out.output;
+    return zptest::ProbePng(png, at);
   }
-  // numpy's default palette colours of the gray levels, "r g b" per line.
-  std::string Palette(std::vector<double> const& grays) {
-    std::ostringstream script;
-    script << "import numpy as np\ng = np.array([";
-    for (double g : grays) script << g << ",";
-    script << "])\n"
-              "rgb = np.clip(np.stack([np.sqrt(g), g ** 3, np.sin(2 * np.pi * g)]), 0, 1)\n"
-              "for c in (rgb.T * 255 + 0.5).astype(int): print(*c)\n";
-    std::string const path = Write("palette.py", script.str());
-    return zrtest::Run("/usr/bin/python3 '" + path + "'").output;
-  }
-  static std::vector<int> Numbers(std::string const& text) {
-    std::vector<int> out;
-    std::istringstream in(text);
-    int v = 0;
-    while (in >> v) out.push_back(v);
-    return out;
-  }
+  std::string Palette(std::vector<double> const& grays) { return zptest::DefaultPaletteRgb(grays, mDir + "/palette.py"); }
+  static std::vector<int> Numbers(std::string const& text) { return zptest::IntsOf(text); }
 };
 
 TEST_F(CairoStylePage, PixelCentresShowThePaletteColours) {

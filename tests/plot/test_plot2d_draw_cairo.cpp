@@ -13,6 +13,7 @@
 
 #include "LT/LCairoDC.h"
 #include "LT/LDocumentDC.h"
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
 #include "plot/render/term.h"
@@ -37,48 +38,20 @@ struct Drawn {
 // Runs the lines on the cairo terminal over `cr` and reads back the plot
 // area and the terminal's sizes.
 Drawn RunOn(cairo_t* cr, std::vector<std::string> const& lines) {
-  zplot::session_options options;
-  options.terminal.cairo = cr;
-  options.terminal.width = kWidth;
-  options.terminal.height = kHeight;
-  zplot::engine_session session(options);
   Drawn d;
-  session.fresh_state();
-  std::vector<std::string> all = {"set terminal cairo"};
-  all.insert(all.end(), lines.begin(), lines.end());
-  zplot::run_result const r = session.run_lines(all);
-  d.ok = r.ok;
-  d.diagnostics = r.diagnostics;
-  session.run([&] {
+  zptest::ScriptResult const r = zptest::RunOnCairo(cr, kWidth, kHeight, lines, [&] {
     d.bounds = zplot::plot_bounds;
     zplot::term_entry const& t = *zplot::term;
     d.t = {static_cast<int>(t.xmax), static_cast<int>(t.ymax), static_cast<int>(t.v_char),
            static_cast<int>(t.h_char), static_cast<int>(t.v_tic), static_cast<int>(t.h_tic)};
   });
-  session.run_script({});
+  d.ok = r.ok;
+  d.diagnostics = r.diagnostics;
   return d;
 }
 
-struct Box {
-  double x1, y1, x2, y2;
-  double cx() const { return (x1 + x2) / 2; }
-  double cy() const { return (y1 + y2) / 2; }
-};
-
-std::multimap<std::string, Box> Words(std::string const& pdf) {
-  std::multimap<std::string, Box> words;
-  std::string const html = zrtest::Run("pdftotext -bbox '" + pdf + "' -").output;
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    Box b{};
-    int text_at = 0;
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &b.x1, &b.y1,
-                    &b.x2, &b.y2, &text_at) < 4 || text_at == 0)
-      continue;
-    size_t const start = at + static_cast<size_t>(text_at);
-    words.emplace(html.substr(start, html.find('<', start) - start), b);
-  }
-  return words;
-}
+using Box = zptest::word_box;
+using zptest::PdfWords;
 
 class Plot2dCairo : public ::testing::Test {
  protected:
@@ -143,7 +116,7 @@ TEST_F(Plot2dCairo, TitleLabelsAndTicLabelsLandAtTheirAnchors) {
   // A second title line adds one V to the top margin.
   EXPECT_EQ(one.bounds.ytop - two.bounds.ytop, t.V);
 
-  auto const words = Words(mDir + "/one.pdf");
+  auto const words = PdfWords(mDir + "/one.pdf");
   zplot::bounding_box const& b = one.bounds;
   auto px = [](double x) { return x / kUnitsPerPixel; };
   auto py = [&](double y) { return (t.YM - y) / kUnitsPerPixel; };
@@ -194,41 +167,18 @@ TEST_F(Plot2dCairo, RotatedTicLabelsGetTheirRoom) {
 }
 
 
-// ImageMagick's reading of one pixel's grey level (0 black, 255 white).
-std::vector<int> Grey(std::string const& png, std::vector<std::pair<double, double>> const& points) {
-  std::string format;
-  for (auto const& [x, y] : points)
-    format += "%[fx:int(255*p{" + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) +
-              "}.intensity+0.5)]\\n";
-  auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
-  EXPECT_EQ(out.status, 0) << out.output;
-  std::vector<int> grey;
-  std::istringstream in(out.output);
-  int g = 0;
-  while (in >> g) grey.push_back(g);
-  grey.resize(points.size(), -1);
-  return grey;
-}
-
 TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
   ZR_REQUIRE_TOOL("convert");
   LT::LCairoDC dc(kWidth, kHeight);
   cairo_t* cr = dc.get_Target();
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  zptest::PaintWhite(cr);
   // (3, 4) lies above the y range: the line is cut at y = 3.
   Drawn const d = RunOn(cr, {"unset key", "unset border", "unset tics", "set xrange [0:4]", "set yrange [0:3]",
                              "set style fill solid", "plot " + mData + " with lines lw 3 lc rgb 'black', " + mData +
                                  " using ($1+0.5):(0.5):(0.4) with boxes lc rgb 'black'"});
   ASSERT_TRUE(d.ok) << d.diagnostics;
-  unsigned char* data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(data, size);
   std::string const png = mDir + "/page.png";
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-  delete[] data;
+  zptest::SavePng(dc, png);
 
   zplot::bounding_box const& b = d.bounds;
   auto px = [&](double x) { return (b.xleft + x * (b.xright - b.xleft) / 4.0) / kUnitsPerPixel; };
@@ -240,7 +190,7 @@ TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
       {px(0.5), py(0.25)},  // inside the first box
       {px(3.5), py(0.25)},  // inside the last box
   };
-  std::vector<int> const on_grey = Grey(png, on);
+  std::vector<int> const on_grey = zptest::GreyAt(png, on);
   for (std::size_t i = 0; i < on.size(); ++i) EXPECT_LT(on_grey[i], 100) << i;
   std::vector<std::pair<double, double>> const off = {
       {px(2.9), py(3.0) - 8},  // where (2,1)-(3,4) would run above the border
@@ -248,7 +198,7 @@ TEST_F(Plot2dCairo, PngLinesLieOnTheMappedDataAndStopAtTheBorder) {
       {px(0.5), py(0.5) - 8},  // above the first box
       {px(1.0) - 3, py(0.25)}, // between two boxes
   };
-  std::vector<int> const off_grey = Grey(png, off);
+  std::vector<int> const off_grey = zptest::GreyAt(png, off);
   for (std::size_t i = 0; i < off.size(); ++i) EXPECT_GT(off_grey[i], 200) << i;
 }
 
