@@ -106,7 +106,7 @@ TEST(ChartControl, DirectAndBitmapRoadsDrawAlike) {
     dc.FillRectangle(0, 0, 121, 91);
     chart.RenderingOnDC(dc, LT::LPoint(1, 1), instance);
   }
-  if (!report.mEntries.empty()) GTEST_SKIP() << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
+  ASSERT_TRUE(report.mEntries.empty()) << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
   int inked = 0;
   for (unsigned y = 0; y < 90; ++y)
     for (unsigned x = 0; x < 120; ++x) inked += direct.get_Color(x, y).r < 128;
@@ -118,8 +118,8 @@ TEST(ChartControl, DirectAndBitmapRoadsDrawAlike) {
 
 namespace {
 
-// A data chart straight onto a PDF page: its title, axis label and every
-// category as text. Skipped while plot drawing is a stand-in.
+// A data chart straight onto a PDF page: its title, axis labels and every
+// category as text.
 TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   zrtest::StubReport report;
   report.mCursor = zrtest::SqliteCursor(
@@ -141,9 +141,6 @@ TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   LT::LPDF_DC pdf(400, 300);
   chart.RenderingOnDC(pdf, LT::LPoint(0, 0), instance);
   pdf.Finish();
-  for (auto const& entry : report.mEntries)
-    if (entry.second.find(L"not available in this build") != std::wstring::npos)
-      GTEST_SKIP() << "plot drawing is not available in this build";
   ASSERT_TRUE(report.mEntries.empty()) << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
   std::string const file = zrtest::TempDir() + "/chart.pdf";
   std::ofstream(file, std::ios::binary).write(pdf.get_Data().data(), static_cast<std::streamsize>(pdf.get_Data().size()));

@@ -47,15 +47,11 @@ std::string Tool(std::string const& command) {
   return out;
 }
 
-// The report's log entries as one text, and whether they say the 3D
-// drawing is still a stand-in.
+// The report's log entries as one text.
 std::string Logged(zrtest::StubReport const& report) {
   std::string text;
   for (auto const& entry : report.mEntries) text += std::string(entry.second.begin(), entry.second.end()) + "\n";
   return text;
-}
-bool NoSplotDrawing(zrtest::StubReport const& report) {
-  return Logged(report).find("splot drawing is not available in this build") != std::string::npos;
 }
 
 class ChartSurfaces : public ::testing::Test {
@@ -106,7 +102,6 @@ Middle MiddleOf(std::string const& png) {
 
 TEST_F(ChartSurfaces, AColourSurfaceFillsTheMiddleWithThePalette) {
   std::string const png = Png(Surface(true), "pm3d.png");
-  if (NoSplotDrawing(mReport)) GTEST_SKIP() << "splot drawing is not available in this build";
   ASSERT_TRUE(mReport.mEntries.empty()) << Logged(mReport);
   Middle const m = MiddleOf(png);
   EXPECT_GT(m.ink, 0.3) << png;
@@ -115,7 +110,6 @@ TEST_F(ChartSurfaces, AColourSurfaceFillsTheMiddleWithThePalette) {
 
 TEST_F(ChartSurfaces, AMeshSurfaceDrawsLinesInItsPlotsColour) {
   std::string const png = Png(Surface(false), "mesh.png");
-  if (NoSplotDrawing(mReport)) GTEST_SKIP() << "splot drawing is not available in this build";
   ASSERT_TRUE(mReport.mEntries.empty()) << Logged(mReport);
   Middle const m = MiddleOf(png);
   EXPECT_GT(m.ink, 0.02) << png;
@@ -137,7 +131,6 @@ TEST_F(ChartSurfaces, ThePdfPageShowsTitleAndAxisLabels) {
   LT::LPDF_DC pdf(kWidth, kHeight);
   chart.RenderingOnDC(pdf, LT::LPoint(0, 0), instance);
   pdf.Finish();
-  if (NoSplotDrawing(mReport)) GTEST_SKIP() << "splot drawing is not available in this build";
   ASSERT_TRUE(mReport.mEntries.empty()) << Logged(mReport);
   std::string const file = mDir + "/surface.pdf";
   zrtest::WriteFile(file, std::string(pdf.get_Data().begin(), pdf.get_Data().end()));
