@@ -106,7 +106,7 @@ TEST(ChartControl, DirectAndBitmapRoadsDrawAlike) {
     dc.FillRectangle(0, 0, 121, 91);
     chart.RenderingOnDC(dc, LT::LPoint(1, 1), instance);
   }
-  if (!report.mEntries.empty()) GTEST_SKIP() << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
+  ASSERT_TRUE(report.mEntries.empty()) << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
   int inked = 0;
   for (unsigned y = 0; y < 90; ++y)
     for (unsigned x = 0; x < 120; ++x) inked += direct.get_Color(x, y).r < 128;
@@ -118,8 +118,8 @@ TEST(ChartControl, DirectAndBitmapRoadsDrawAlike) {
 
 namespace {
 
-// A data chart straight onto a PDF page: its title, axis label and every
-// category as text. Skipped while plot drawing is a stand-in.
+// A data chart straight onto a PDF page: its title, axis labels and every
+// category as text.
 TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   zrtest::StubReport report;
   report.mCursor = zrtest::SqliteCursor(
@@ -128,6 +128,8 @@ TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   ASSERT_TRUE(report.mCursor);
   std::wstring const labels = Xml({{L"/Title/Label", L"Sales by region"},
                                    {L"/Title/Draw", L"1"},
+                                   {L"/X/Label", L"Region"},
+                                   {L"/X/Draw", L"1"},
                                    {L"/Y/Label", L"Amount"},
                                    {L"/Y/Draw", L"1"}});
   zrtest::PropertyMap props = WithData(
@@ -139,15 +141,12 @@ TEST(ChartControl, ADataChartOnAPDFPageShowsItsTexts) {
   LT::LPDF_DC pdf(400, 300);
   chart.RenderingOnDC(pdf, LT::LPoint(0, 0), instance);
   pdf.Finish();
-  for (auto const& entry : report.mEntries)
-    if (entry.second.find(L"not available in this build") != std::wstring::npos)
-      GTEST_SKIP() << "plot drawing is not available in this build";
   ASSERT_TRUE(report.mEntries.empty()) << std::string(report.mEntries[0].second.begin(), report.mEntries[0].second.end());
   std::string const file = zrtest::TempDir() + "/chart.pdf";
   std::ofstream(file, std::ios::binary).write(pdf.get_Data().data(), static_cast<std::streamsize>(pdf.get_Data().size()));
   zrtest::CommandResult const text = zrtest::Run("pdftotext " + file + " -");
   ASSERT_EQ(text.status, 0);
-  for (char const* word : {"Sales by region", "Amount", "North", "South", "East"})
+  for (char const* word : {"Sales by region", "Region", "Amount", "North", "South", "East"})
     EXPECT_NE(text.output.find(word), std::string::npos) << word << "\n" << text.output;
 }
 

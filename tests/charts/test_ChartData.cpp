@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ChartFixtures.h"
+#include "LT/LCairoDC.h"
+#include "charts/LPlotter.h"
 #include "charts/ZControl_Chart.h"
 #include "common/TestSupport.h"
 #include "data/SqliteFixture.h"
@@ -173,6 +175,56 @@ TEST_F(ChartData, FunctionMacrosAreNumbersOrStringConstants) {
     EXPECT_FALSE(zschart::IsNumber(text)) << std::string(text, text + wcslen(text));
 }
 
+// The scripts a report builds, run by the plotter: a macro value that holds
+// a statement stays one string constant of the expression.
+TEST_F(ChartData, FunctionMacroValuesAddNoStatementWhenRun) {
+  mReport.mValues = {{L"k", L"1; print 'injected'"}};
+  auto run = [&](std::wstring const& expression) {
+    zrtest::MapControl control(
+        WithData(Description({Xml({{L"/Type", L"func2d"}, {L"/Enabled", L"1"}, {L"/Func2D", expression}})})));
+    zsChartData data(&mReport, control, {});
+    LT::LCairoDC dc(200, 100);
+    LT::LPlotter plotter(dc, 200, 100);
+    plotter.Execute(LT::LString(data.get_Data() + L"\nprint 'done'"));
+    return std::make_pair(plotter.get_LastError(), plotter.get_LastDiagnostics());
+  };
+  auto const [error, diagnostics] = run(L"sin(x)*$F(k)");
+  // The script ran to its end, and the statement in the value never did.
+  EXPECT_TRUE(error.empty()) << std::string(error.begin(), error.end());
+  EXPECT_EQ(diagnostics, L"done\n");
+  // Where the value stands alone it is a string: the name of a data file
+  // that cannot be read, never a print statement.
+  std::wstring const warned = run(L"$F(k)").second;
+  EXPECT_NE(warned.find(L"unreadable file \"1; print 'injected'\""), std::wstring::npos)
+      << std::string(warned.begin(), warned.end());
+  EXPECT_EQ(warned.find(L"\ninjected\n"), std::wstring::npos);
+  EXPECT_NE(warned.rfind(L"injected\n", 0), 0u);
+}
+
+// A data chart the builder made, on the text terminal: its categories are
+// the x axis's tic labels.
+TEST_F(ChartData, ADataChartOnTheTextTerminalShowsItsCategories) {
+  zrtest::MapControl control(WithData(Description({Plot(L"select v, 'k' || v from t where v <= 4 order by v", L"", 1)})));
+  zsChartData data(&mReport, control, mSource);
+  LT::LCairoDC dc(200, 100);
+  LT::LPlotter plotter(dc, 200, 100);
+  plotter.Execute(LT::LString(L"set terminal dumb size 79,24\n" + data.get_Data()));
+  ASSERT_TRUE(plotter.get_LastError().empty()) << std::string(plotter.get_LastError().begin(), plotter.get_LastError().end());
+  std::wstring const page = plotter.get_LastOutput();
+  // The row of the tic labels holds them in order.
+  std::size_t const k1 = page.find(L"k1");
+  ASSERT_NE(k1, std::wstring::npos) << std::string(page.begin(), page.end());
+  std::size_t const line = page.rfind(L'\n', k1) + 1;
+  std::wstring const row = page.substr(line, page.find(L'\n', k1) - line);
+  std::size_t at = 0;
+  for (wchar_t const* category : {L"k1", L"k2", L"k3", L"k4"}) {
+    std::size_t const next = row.find(category, at);
+    EXPECT_NE(next, std::wstring::npos) << std::string(row.begin(), row.end());
+    at = next == std::wstring::npos ? at : next + 2;
+  }
+  EXPECT_TRUE(mReport.mLog.empty());
+}
+
 TEST_F(ChartData, QueryDataForPies) {
   mReport.mValues.clear();
   LT::LContainer plot;
@@ -188,6 +240,15 @@ TEST_F(ChartData, QueryDataForPies) {
   // Without a source and a report: the sample table, nothing logged.
   zsChartData none(nullptr, control, {});
   EXPECT_EQ(none.get_QueryData(plot).size(), 4u);
+  // A pie's failed query is logged query first, then the message; its
+  // table is empty.
+  EXPECT_TRUE(mReport.mLog.empty());
+  LT::LContainer failing;
+  failing.Write(L"/Query", std::wstring(L"select v\nfrom nowhere"));
+  EXPECT_TRUE(data.get_QueryData(failing).empty());
+  ASSERT_GE(mReport.mLog.size(), 2u);
+  EXPECT_EQ(mReport.mLog[0], L"select v\x1F" L"from nowhere");
+  EXPECT_EQ(mReport.mLog[1], L"Cannot execute query to draw chart");
 }
 
 TEST_F(ChartData, PieLabelsFromRowsAreMadeSafeAndSmallSlicesMerge) {

@@ -140,14 +140,12 @@ TEST(Plotter, TheHostContextComesBackAsItWasHandedIn) {
   EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
 }
 
-// What the engine draws of a data chart on the text terminal; skipped while
-// plot drawing is a stand-in.
+// What the engine draws of a data chart on the text terminal.
 TEST(Plotter, ACategoryChartOnTheTextTerminal) {
   std::string const file = zrtest::TempDir() + "/categories.dat";
   std::ofstream(file) << "3 \"alpha\"\n5 \"beta\"\n4 \"gamma\"\n";
   Outcome const r = Execute(L"set terminal dumb size 79,24\nplot '" + std::wstring(file.begin(), file.end()) +
                             L"' using 1:xticlabels(2) with lines title \"t\"");
-  if (r.error.find(L"not available in this build") != std::wstring::npos) GTEST_SKIP() << "plot drawing is not available in this build";
   ASSERT_TRUE(r.error.empty()) << std::string(r.error.begin(), r.error.end());
   for (wchar_t const* category : {L"alpha", L"beta", L"gamma"})
     EXPECT_NE(r.output.find(category), std::wstring::npos) << std::string(r.output.begin(), r.output.end());
