@@ -148,7 +148,7 @@ std::string Describe(View const& v, int part, int layer) {
   return out.str() + gTics;
 }
 
-// The Part's frame in numpy: the same settings, its own projection.
+// The frame in numpy: the same settings, its own projection.
 char const* const kOracle = R"(
 import sys, numpy as np
 X0, X1, Y0, Y1, Z0, Z1 = -2.0, 4.0, -1.0, 3.0, -1.0, 2.0

@@ -214,7 +214,7 @@ TEST(Graph3dClipping, SegmentLeavingTheBox) {
     });
     EXPECT_TRUE(r.ok) << c.what << ": " << r.diagnostics;
   }
-  // Parallel to z and never reaching the range: the Part's error.
+  // Parallel to z and never reaching the range: the projection's error.
   auto const r = RunEngine([] {
     Box();
     zplot::coordinate const a = Point(2, 3, 14, false), b = Point(2, 3, 12, true);

@@ -529,7 +529,7 @@ TEST_F(Splot, ContourLinesInTheTable) {
             "\n# Contour 1, label:  2\n 0  0  2 \n 2  0.5  2 \n\n");
 }
 
-// The Part's weighted averages written out in numpy, and scipy's thin-plate
+// The weighted averages written out in numpy, and scipy's thin-plate
 // spline with a linear polynomial, at the grid points.
 constexpr char kGridding[] = R"PY(
 import numpy as np
