@@ -1,6 +1,7 @@
 #include "data/ZCON_DataSource_Cursor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/ZTextCells.h"
+#include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrValue.h"
 #include "host/shared/hkrValueDate.h"
 
@@ -20,10 +23,13 @@ namespace {
 // quarter rather than double, so that they are never much larger than what
 // they hold, nor three times that while growing.
 template <class T>
-void MakeRoom(std::vector<T>& list, std::size_t more) {
-  std::size_t const need = list.size() + more;
-  if (need <= list.capacity()) return;
-  list.reserve(std::max(need, list.size() + list.size() / 4 + 16));
+[[gnu::noinline]] void Enlarge(std::vector<T>& list, std::size_t more) {
+  list.reserve(std::max(list.size() + more, list.size() + list.size() / 4 + 16));
+}
+
+template <class T>
+inline void MakeRoom(std::vector<T>& list, std::size_t more) {
+  if (list.capacity() - list.size() < more) Enlarge(list, more);
 }
 
 template <class T>
@@ -54,6 +60,109 @@ void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
   return std::all_of(units, units + count, [bound](char16_t u) { return u < bound; });
 }
+
+constexpr int kOwnOffset = ZColumnCache::kOwnDateTime - ZColumnCache::kDateTime;
+
+bool IsOwnText(ZColumnCache::CellKind kind) {
+  return kind >= ZColumnCache::kOwnDateTime && kind <= ZColumnCache::kOwnDouble;
+}
+
+// The value of a cell kept as its own text: the text is answered as it is,
+// and the value of the cell's kind is read from it the first time it is
+// read otherwise, then asked for everything; changed, it forgets the text.
+class OwnTextValue final : public Value_base {
+ public:
+  explicit OwnTextValue(smart_ptr<I_Value> value) : mValue(std::move(value)) {}
+
+  void Refill(unsigned char const* text, std::size_t count) {
+    count = std::min(count, sizeof mText - 1);
+    std::memcpy(mText, text, count);
+    mText[count] = '\0';
+    mLength = static_cast<unsigned char>(count);
+    mHasText = true;
+    mMade = false;
+  }
+
+  EValueCategory get_Category() const override { return mValue->get_Category(); }
+  EValueType get_Type() const override { return mValue->get_Type(); }
+  // An own text stands for a date or a number, never for none.
+  bool get_IsNull() const override { return !mHasText && mValue->get_IsNull(); }
+  void put_IsNull(bool isNull) override { Changed().put_IsNull(isNull); }
+  unsigned long get_ByteLength() const override { return Made().get_ByteLength(); }
+  String get_String(long limit) const override {
+    if (!mHasText) return mValue->get_String(limit);
+    // ASCII: a limit cuts no pair.
+    std::size_t const count = limit >= 0 ? std::min<std::size_t>(mLength, static_cast<std::size_t>(limit)) : mLength;
+    char16_t units[sizeof mText];
+    std::copy(mText, mText + count, units);
+    return String(units, static_cast<long>(count));
+  }
+  void put_String(String const& text) override { Changed().put_String(text); }
+  bool get_Boolean() const override { return Made().get_Boolean(); }
+  void put_Boolean(bool value) override { Changed().put_Boolean(value); }
+  std::int32_t get_Long() const override { return Made().get_Long(); }
+  void put_Long(std::int32_t value) override { Changed().put_Long(value); }
+  std::int64_t get_LLong() const override { return Made().get_LLong(); }
+  void put_LLong(std::int64_t value) override { Changed().put_LLong(value); }
+  double get_Double() const override { return Made().get_Double(); }
+  void put_Double(double value) override { Changed().put_Double(value); }
+  void* get_RawData() override { return Changed().get_RawData(); }
+  void const* get_RawData() const override { return Made().get_RawData(); }
+  unsigned long get_RawSize() const override { return mValue->get_RawSize(); }
+  smart_ptr<I_Value> Clone(bool copyData) const override { return Made().Clone(copyData); }
+
+ private:
+  ~OwnTextValue() override = default;
+  // put_IsNull goes to the value itself.
+  void ClearContent() override {}
+
+  // The value, read from the text as the connector would have read the
+  // server's text: the text parses whole, by the same readers.
+  I_Value& Made() const {
+    if (mMade || !mHasText) return *mValue;
+    mMade = true;
+    char const* const end = mText + mLength;
+    switch (mValue->get_Category()) {
+      case kCategoryDate:
+      case kCategoryTime:
+      case kCategoryDateTime: {
+        DTFormat format = GetCurrentDateTimeFormat();
+        format.mDateOrder = kDateOrderYMD;
+        format.mDateSep = '-';
+        auto const parse = mValue->get_Category() == kCategoryDate   ? &Convert_str_date_aa_fast
+                           : mValue->get_Category() == kCategoryTime ? &Convert_str_time_aa_fast
+                                                                     : &Convert_str_datetime_aa_fast;
+        mValue->put_IsNull(false);
+        parse(mText, format, mValue->get_RawData());
+        break;
+      }
+      case kCategoryReal: {
+        double d = 0;
+        std::from_chars(mText, end, d);
+        mValue->put_Double(d);
+        break;
+      }
+      default: {
+        std::int64_t n = 0;
+        std::from_chars(mText, end, n);
+        mValue->put_LLong(n);
+        break;
+      }
+    }
+    return *mValue;
+  }
+  I_Value& Changed() {
+    Made();
+    mHasText = false;
+    return *mValue;
+  }
+
+  smart_ptr<I_Value> mValue;
+  char mText[ZTextCells::kOwnTextMax + 1] = {};
+  unsigned char mLength = 0;
+  bool mHasText = false;
+  mutable bool mMade = false;
+};
 
 }  // namespace
 
@@ -147,6 +256,11 @@ void ZColumnCache::AppendLong(std::int32_t value) { AppendBits(kLong, value); }
 void ZColumnCache::AppendLLong(std::int64_t value) { AppendBits(kLLong, value); }
 void ZColumnCache::AppendDouble(double value) { AppendBits(kDouble, value); }
 
+void ZColumnCache::AppendOwnText(CellKind kind, char const* text, std::size_t count) {
+  Unfix();
+  AppendCell(static_cast<CellKind>(kind + kOwnOffset), text, count);
+}
+
 void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
   mObjects.push_back(std::move(value));
   AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
@@ -214,11 +328,11 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
 
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   auto const kind = static_cast<CellKind>(mKinds[row]);
-  if (kind != kText && kind != kNarrowText) return false;
+  if (kind != kText && kind != kNarrowText && !IsOwnText(kind)) return false;
   unsigned char const* const start = mBytes.data() + Start(row);
   unsigned char const* const stop = mBytes.data() + End(row);
   // Sized first: assigning from other units would build a temporary string.
-  if (kind == kNarrowText) {
+  if (kind != kText) {
     out.resize(static_cast<std::size_t>(stop - start));
     std::copy(start, stop, out.begin());
     return true;
@@ -243,6 +357,12 @@ smart_ptr<I_Value> ZColumnCache::MakeValue(CellKind kind) const {
     case kLong: return CreateValueLong();
     case kLLong: return CreateValueLLong();
     case kDouble: return CreateValueDouble();
+    case kOwnDateTime:
+    case kOwnDate:
+    case kOwnTime:
+    case kOwnLong:
+    case kOwnLLong:
+    case kOwnDouble: return smart_ptr<I_Value>(new OwnTextValue(MakeValue(static_cast<CellKind>(kind - kOwnOffset))));
     default: return smart_ptr<I_Value>(new Value_string(16));
   }
 }
@@ -284,6 +404,16 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
       else
         std::memcpy(units, from, bytes);
       value.put_String(String(units, static_cast<long>(count)));
+      return;
+    }
+    case kOwnDateTime:
+    case kOwnDate:
+    case kOwnTime:
+    case kOwnLong:
+    case kOwnLLong:
+    case kOwnDouble: {
+      std::uint64_t const start = Start(row);
+      static_cast<OwnTextValue&>(value).Refill(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
       return;
     }
     case kLong: value.put_Long(BitsOf<std::int32_t>(row)); return;

@@ -29,7 +29,26 @@ struct ZColumnCache {
   std::vector<std::vector<char>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;
 
-  enum CellKind : unsigned char { kText, kNull, kDateTime, kDate, kTime, kLong, kLLong, kDouble, kObject, kNarrowText };
+  enum CellKind : unsigned char {
+    kText,
+    kNull,
+    kDateTime,
+    kDate,
+    kTime,
+    kLong,
+    kLLong,
+    kDouble,
+    kObject,
+    kNarrowText,
+    // The kinds kDateTime to kDouble kept as their own text (AppendOwnText),
+    // in the same order.
+    kOwnDateTime,
+    kOwnDate,
+    kOwnTime,
+    kOwnLong,
+    kOwnLLong,
+    kOwnDouble,
+  };
   void AppendText(char16_t const* units, std::size_t count);
   // A text of bytes below 0x80, each its own unit.
   void AppendASCII(char const* bytes, std::size_t count);
@@ -42,6 +61,11 @@ struct ZColumnCache {
   void AppendLong(std::int32_t value);
   void AppendLLong(std::int64_t value);
   void AppendDouble(double value);
+  // A number, date or time of the given kind (kDateTime to kDouble) kept
+  // as the text its value gives: ASCII that the value's own parsing reads
+  // back as that value, of ZTextCells::kOwnTextMax bytes at most. Its value
+  // answers its text from it and is made from it only when read otherwise.
+  void AppendOwnText(CellKind kind, char const* text, std::size_t count);
   // A value no compact cell stands for; kept and handed out as it is.
   void AppendValue(smart_ptr<I_Value> value);
   // Room for `rows` more cells, of `bytes` bytes of text or numbers in all.
@@ -55,8 +79,8 @@ struct ZColumnCache {
   // row refills the same object when nobody else holds it any more.
   smart_ptr<I_Value> Value(std::size_t row) const;
   // A text cell's text as the value's would read after converting, made
-  // without the value: false for any other cell, and for a text holding
-  // surrogate units.
+  // without the value, and the same of a cell kept as its own text: false
+  // for any other cell, and for a text holding surrogate units.
   bool Text(std::size_t row, std::wstring& out) const;
 
  private:

@@ -1,5 +1,6 @@
 #include "data/ZTextCells.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "data/ZCON_DataSource_Cursor.h"
@@ -81,7 +82,103 @@ smart_ptr<I_Value> MomentValue(char const* text, DTFormat const& format,
   return value;
 }
 
+// The compact kind of a number or date field type code.
+ZColumnCache::CellKind OwnKind(uint32_t type) {
+  switch (type) {
+    case LT::eFieldType_Date: return ZColumnCache::kDate;
+    case LT::eFieldType_Time: return ZColumnCache::kTime;
+    case LT::eFieldType_DateTime: return ZColumnCache::kDateTime;
+    case LT::eFieldType_Long: return ZColumnCache::kLong;
+    case LT::eFieldType_LLong: return ZColumnCache::kLLong;
+    default: return ZColumnCache::kDouble;
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(char const* p, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!IsDigit(p[i])) return false;
+  return true;
+}
+
+int Number(char const* p, std::size_t count) {
+  int n = 0;
+  for (std::size_t i = 0; i < count; ++i) n = n * 10 + (p[i] - '0');
+  return n;
+}
+
+// "YYYY-MM-DD" of a date the packed form holds.
+bool IsPlainDate(char const* t) {
+  return AllDigits(t, 4) && t[4] == '-' && AllDigits(t + 5, 2) && t[7] == '-' && AllDigits(t + 8, 2) &&
+         IsValidDate(Number(t, 4), Number(t + 5, 2), Number(t + 8, 2));
+}
+
+// "HH:MM:SS" of a time of day.
+bool IsPlainTime(char const* t) {
+  return AllDigits(t, 2) && t[2] == ':' && AllDigits(t + 3, 2) && t[5] == ':' && AllDigits(t + 6, 2) &&
+         Number(t, 2) <= 23 && Number(t + 3, 2) <= 59 && Number(t + 6, 2) <= 59;
+}
+
+// An integer of `most` digits at most, as it is written back: no sign but
+// '-', no leading zero, no "-0".
+bool IsPlainInteger(char const* t, std::size_t length, std::size_t most) {
+  std::size_t const sign = length > 0 && t[0] == '-' ? 1 : 0;
+  std::size_t const digits = length - sign;
+  if (digits == 0 || digits > most || !AllDigits(t + sign, digits)) return false;
+  return t[sign] != '0' || (digits == 1 && sign == 0);
+}
+
+// How much of a decimal a double's text of 15 digits writes back: all but
+// the zeros behind the fraction (and a point left bare); only for a number
+// that is not zero, written without zeros to spare ahead of its whole part,
+// of 15 significant digits at most and at least 1e-4 (smaller ones are
+// written with an exponent). 0 otherwise.
+std::size_t PlainDecimal(char const* t, std::size_t length) {
+  char const* p = t;
+  char const* const end = t + length;
+  if (p < end && *p == '-') ++p;
+  char const* const whole = p;
+  while (p < end && IsDigit(*p)) ++p;
+  char const* const wholeEnd = p;
+  if (whole == wholeEnd || (*whole == '0' && wholeEnd - whole > 1)) return 0;
+  char const* fraction = p;
+  char const* fractionEnd = p;
+  if (p < end && *p == '.') {
+    fraction = ++p;
+    while (p < end && IsDigit(*p)) ++p;
+    fractionEnd = p;
+    if (fraction == fractionEnd) return 0;
+  }
+  if (p != end) return 0;
+  while (fractionEnd > fraction && fractionEnd[-1] == '0') --fractionEnd;
+  std::size_t significant = static_cast<std::size_t>((wholeEnd - whole) + (fractionEnd - fraction));
+  if (*whole == '0') {
+    char const* first = fraction;
+    while (first < fractionEnd && *first == '0') ++first;
+    if (first == fractionEnd || first - fraction > 3) return 0;
+    significant = static_cast<std::size_t>(fractionEnd - first);
+  }
+  if (significant > 15) return 0;
+  return static_cast<std::size_t>((fraction < fractionEnd ? fractionEnd : wholeEnd) - t);
+}
+
 }  // namespace
+
+std::size_t ZTextCells::OwnText(uint32_t type, char const* text, std::size_t length) {
+  switch (type) {
+    case LT::eFieldType_Date: return length == 10 && IsPlainDate(text) ? length : 0;
+    case LT::eFieldType_Time: return length == 8 && IsPlainTime(text) ? length : 0;
+    case LT::eFieldType_DateTime:
+      return length == 19 && IsPlainDate(text) && text[10] == ' ' && IsPlainTime(text + 11) ? length : 0;
+    case LT::eFieldType_Long: return IsPlainInteger(text, length, 9) ? length : 0;
+    case LT::eFieldType_LLong: return IsPlainInteger(text, length, 18) ? length : 0;
+    case LT::eFieldType_Float:
+    case LT::eFieldType_Double:
+    case LT::eFieldType_Numeric: return length <= kOwnTextMax ? PlainDecimal(text, length) : 0;
+    default: return 0;
+  }
+}
 
 ZTextCells::ZTextCells() : mFormat(GetCurrentDateTimeFormat()), mNull(new Value_string(16)) {
   mFormat.mDateOrder = kDateOrderYMD;
@@ -119,6 +216,14 @@ bool ZTextCells::IsText(uint32_t type) {
 }
 
 void ZTextCells::Append(ZColumnCache& cache, uint32_t type, char const* text, size_t length) const {
+  if (!IsText(type)) {
+    // Most cells of these kinds come as their own text: kept so, read as
+    // text without being parsed and written again.
+    if (std::size_t const count = OwnText(type, text, length)) {
+      cache.AppendOwnText(OwnKind(type), text, count);
+      return;
+    }
+  }
   switch (type) {
     case LT::eFieldType_Date: {
       uint32_t packed = 0;

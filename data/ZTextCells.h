@@ -33,6 +33,16 @@ class ZTextCells {
   // True when Make gives a text value for cells of the type.
   static bool IsText(uint32_t type);
 
+  // How much of a number, date or time cell's text is the text Make's
+  // value would give, so that the value need not be made to be read as
+  // text: the whole of the servers' plain forms of dates ("YYYY-MM-DD"),
+  // times ("HH:MM:SS") and both joined by a blank, and of integers as they
+  // are written; a plain decimal of 15 significant digits at most without
+  // the zeros behind its fraction. 0 for any other text, whose value must
+  // be made. At most kOwnTextMax.
+  static std::size_t OwnText(uint32_t type, char const* text, std::size_t length);
+  static constexpr std::size_t kOwnTextMax = 24;
+
   // The value every NULL cell of the cursor shares: an empty text that
   // reports itself null, as the SQLite cursor's NULL cells do.
   smart_ptr<I_Value> const& Null() const { return mNull; }
