@@ -57,6 +57,19 @@ void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
   for (; i < count; ++i) to[i] = from[i];
 }
 
+// Eight bytes at a time: no byte has its top bit set.
+bool IsASCII(char const* bytes, std::size_t count) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080u) == 0;
+}
+
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
   return std::all_of(units, units + count, [bound](char16_t u) { return u < bound; });
 }
@@ -67,35 +80,53 @@ bool IsOwnText(ZColumnCache::CellKind kind) {
   return kind >= ZColumnCache::kOwnDateTime && kind <= ZColumnCache::kOwnDouble;
 }
 
-// The value of a cell kept as its own text: the text is answered as it is,
-// and the value of the cell's kind is read from it the first time it is
-// read otherwise, then asked for everything; changed, it forgets the text.
-class OwnTextValue final : public Value_base {
+// The value of a text cell kept a byte a unit, or of a number or date cell
+// kept as its own text: the text is answered from those bytes, and the
+// value of the cell's kind (`mValue`) is read from them the first time it
+// is read otherwise, then asked for everything. Changed, it forgets the
+// bytes. Other cells of a text column (NULLs, texts of wider units) are
+// given to the value itself.
+class KeptTextValue final : public Value_base {
  public:
-  explicit OwnTextValue(smart_ptr<I_Value> value) : mValue(std::move(value)) {}
+  explicit KeptTextValue(smart_ptr<I_Value> value) : mValue(std::move(value)) {}
 
-  void Refill(unsigned char const* text, std::size_t count) {
-    count = std::min(count, sizeof mText - 1);
-    std::memcpy(mText, text, count);
-    mText[count] = '\0';
-    mLength = static_cast<unsigned char>(count);
+  void Keep(unsigned char const* bytes, std::size_t count) {
+    if (count <= kShort) {
+      // Most cells: a fixed copy the compiler writes out, no call; the
+      // cache's padding makes the bytes past a short cell readable.
+      static_assert(kShort <= ZColumnCache::kPadding);
+      std::memcpy(mShort, bytes, kShort);
+      mShort[count] = '\0';
+      mCount = count;
+      mLong.clear();
+    } else {
+      mLong.assign(reinterpret_cast<char const*>(bytes), count);
+      mCount = count;
+    }
     mHasText = true;
     mMade = false;
+  }
+  // The value itself, for the caller to fill.
+  I_Value& Given() {
+    mHasText = false;
+    mMade = true;
+    return *mValue;
   }
 
   EValueCategory get_Category() const override { return mValue->get_Category(); }
   EValueType get_Type() const override { return mValue->get_Type(); }
-  // An own text stands for a date or a number, never for none.
+  // Kept bytes stand for a text, a date or a number, never for none.
   bool get_IsNull() const override { return !mHasText && mValue->get_IsNull(); }
   void put_IsNull(bool isNull) override { Changed().put_IsNull(isNull); }
-  unsigned long get_ByteLength() const override { return Made().get_ByteLength(); }
+  unsigned long get_ByteLength() const override {
+    return mHasText && mValue->get_Category() == kCategoryString ? mCount * 2 : Made().get_ByteLength();
+  }
   String get_String(long limit) const override {
     if (!mHasText) return mValue->get_String(limit);
-    // ASCII: a limit cuts no pair.
-    std::size_t const count = limit >= 0 ? std::min<std::size_t>(mLength, static_cast<std::size_t>(limit)) : mLength;
-    char16_t units[sizeof mText];
-    std::copy(mText, mText + count, units);
-    return String(units, static_cast<long>(count));
+    // A unit a byte: a limit cuts no pair.
+    std::size_t const count =
+        limit >= 0 ? std::min<std::size_t>(mCount, static_cast<std::size_t>(limit)) : mCount;
+    return Units(count);
   }
   void put_String(String const& text) override { Changed().put_String(text); }
   bool get_Boolean() const override { return Made().get_Boolean(); }
@@ -108,21 +139,35 @@ class OwnTextValue final : public Value_base {
   void put_Double(double value) override { Changed().put_Double(value); }
   void* get_RawData() override { return Changed().get_RawData(); }
   void const* get_RawData() const override { return Made().get_RawData(); }
-  unsigned long get_RawSize() const override { return mValue->get_RawSize(); }
+  unsigned long get_RawSize() const override { return Made().get_RawSize(); }
   smart_ptr<I_Value> Clone(bool copyData) const override { return Made().Clone(copyData); }
 
  private:
-  ~OwnTextValue() override = default;
+  ~KeptTextValue() override = default;
   // put_IsNull goes to the value itself.
   void ClearContent() override {}
 
-  // The value, read from the text as the connector would have read the
-  // server's text: the text parses whole, by the same readers.
+  String Units(std::size_t count) const {
+    auto const* const bytes = reinterpret_cast<unsigned char const*>(Bytes());
+    char16_t shortUnits[64];
+    if (count <= sizeof shortUnits / sizeof *shortUnits) {
+      Widen(bytes, count, shortUnits);
+      return String(shortUnits, static_cast<long>(count));
+    }
+    std::u16string units(count, u'\0');
+    Widen(bytes, count, units.data());
+    return String(units.data(), static_cast<long>(count));
+  }
+
+  // The value, read from the bytes as the connector would have read the
+  // server's text: an own text parses whole, by the same readers.
   I_Value& Made() const {
     if (mMade || !mHasText) return *mValue;
     mMade = true;
-    char const* const end = mText + mLength;
+    char const* const text = Bytes();
+    char const* const end = text + mCount;
     switch (mValue->get_Category()) {
+      case kCategoryString: mValue->put_String(Units(mCount)); break;
       case kCategoryDate:
       case kCategoryTime:
       case kCategoryDateTime: {
@@ -133,18 +178,18 @@ class OwnTextValue final : public Value_base {
                            : mValue->get_Category() == kCategoryTime ? &Convert_str_time_aa_fast
                                                                      : &Convert_str_datetime_aa_fast;
         mValue->put_IsNull(false);
-        parse(mText, format, mValue->get_RawData());
+        parse(text, format, mValue->get_RawData());
         break;
       }
       case kCategoryReal: {
         double d = 0;
-        std::from_chars(mText, end, d);
+        std::from_chars(text, end, d);
         mValue->put_Double(d);
         break;
       }
       default: {
         std::int64_t n = 0;
-        std::from_chars(mText, end, n);
+        std::from_chars(text, end, n);
         mValue->put_LLong(n);
         break;
       }
@@ -157,11 +202,16 @@ class OwnTextValue final : public Value_base {
     return *mValue;
   }
 
+  // Zero-terminated, as the date readers want them.
+  char const* Bytes() const { return mCount <= kShort ? mShort : mLong.c_str(); }
+
+  static constexpr std::size_t kShort = 31;
   smart_ptr<I_Value> mValue;
-  char mText[ZTextCells::kOwnTextMax + 1] = {};
-  unsigned char mLength = 0;
+  char mShort[kShort + 1] = {};
+  std::string mLong;
+  std::size_t mCount = 0;
   bool mHasText = false;
-  mutable bool mMade = false;
+  mutable bool mMade = true;
 };
 
 }  // namespace
@@ -174,8 +224,7 @@ void ZColumnCache::PushEndSlowly(std::uint64_t end) {
   mEnds.push_back(static_cast<std::uint32_t>(end));
 }
 
-void ZColumnCache::Unfix() {
-  if (!mFixed) return;
+void ZColumnCache::UnfixNow() {
   mFixed = false;
   mEnds.reserve(mKinds.capacity());
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
@@ -183,12 +232,12 @@ void ZColumnCache::Unfix() {
 
 void ZColumnCache::Grow(std::size_t count) {
   // Reserved first: growing by resize alone would double.
-  std::size_t const room = std::max(mUsed + count, mUsed + mUsed / 4 + 64);
+  std::size_t const room = std::max(mUsed + count + kPadding, mUsed + mUsed / 4 + 64);
   mBytes.reserve(room);
   mBytes.resize(room);
 }
 
-void ZColumnCache::AppendCell(CellKind kind, void const* bytes, std::size_t count) {
+void ZColumnCache::AppendCellSlowly(CellKind kind, void const* bytes, std::size_t count) {
   MakeRoom(mKinds, 1);
   if (count) std::memcpy(Put(count), bytes, count);
   mKinds.push_back(kind);
@@ -213,7 +262,7 @@ void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
 }
 
 void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
-  if (std::all_of(bytes, bytes + count, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+  if (IsASCII(bytes, count)) {
     AppendASCII(bytes, count);
     return;
   }
@@ -256,11 +305,6 @@ void ZColumnCache::AppendLong(std::int32_t value) { AppendBits(kLong, value); }
 void ZColumnCache::AppendLLong(std::int64_t value) { AppendBits(kLLong, value); }
 void ZColumnCache::AppendDouble(double value) { AppendBits(kDouble, value); }
 
-void ZColumnCache::AppendOwnText(CellKind kind, char const* text, std::size_t count) {
-  Unfix();
-  AppendCell(static_cast<CellKind>(kind + kOwnOffset), text, count);
-}
-
 void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
   mObjects.push_back(std::move(value));
   AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
@@ -269,9 +313,9 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   mKinds.reserve(mKinds.size() + rows);
   if (!mFixed) mEnds.reserve(mEnds.size() + rows);
-  if (mBytes.size() - mUsed < bytes) {
-    mBytes.reserve(mUsed + bytes);
-    mBytes.resize(mUsed + bytes);
+  if (mBytes.size() - mUsed < bytes + kPadding) {
+    mBytes.reserve(mUsed + bytes + kPadding);
+    mBytes.resize(mUsed + bytes + kPadding);
   }
 }
 
@@ -279,7 +323,7 @@ void ZColumnCache::ShrinkToFit() {
   ShrinkWhenLoose(mRaw);
   ShrinkWhenLoose(mValues);
   ShrinkWhenLoose(mKinds);
-  mBytes.resize(mUsed);
+  mBytes.resize(mUsed + kPadding);
   ShrinkWhenLoose(mBytes);
   ShrinkWhenLoose(mEnds);
   ShrinkWhenLoose(mObjects);
@@ -310,7 +354,14 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
   // The object of the row before is refilled when only the cache holds it:
   // a reader that kept it keeps what it read. The caller's reference is
   // taken first, and its count tells.
-  if (mMade && mMadeKind == ValueClass(kind)) {
+  CellKind const valueClass = ValueClass(kind);
+  // A column of numbers with NULLs among them takes turns between two
+  // objects rather than make one at every turn.
+  if (mMadeKind != valueClass && mSpare && mSpareKind == valueClass) {
+    std::swap(mMade, mSpare);
+    std::swap(mMadeKind, mSpareKind);
+  }
+  if (mMade && mMadeKind == valueClass) {
     I_Value* const made = mMade.get();
     if (made->AddRef() == 2) {
       Fill(*made, row);
@@ -319,8 +370,12 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
     }
     made->Release();
   }
+  if (mMade && mMadeKind != valueClass) {
+    mSpare = std::move(mMade);
+    mSpareKind = mMadeKind;
+  }
   mMade = MakeValue(kind);
-  mMadeKind = ValueClass(kind);
+  mMadeKind = valueClass;
   Fill(*mMade, row);
   mMadeRow = row;
   return mMade;
@@ -362,8 +417,8 @@ smart_ptr<I_Value> ZColumnCache::MakeValue(CellKind kind) const {
     case kOwnTime:
     case kOwnLong:
     case kOwnLLong:
-    case kOwnDouble: return smart_ptr<I_Value>(new OwnTextValue(MakeValue(static_cast<CellKind>(kind - kOwnOffset))));
-    default: return smart_ptr<I_Value>(new Value_string(16));
+    case kOwnDouble: return smart_ptr<I_Value>(new KeptTextValue(MakeValue(static_cast<CellKind>(kind - kOwnOffset))));
+    default: return smart_ptr<I_Value>(new KeptTextValue(smart_ptr<I_Value>(new Value_string(16))));
   }
 }
 
@@ -372,40 +427,9 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
     case kNull:
       // Reports itself null, so that formatting, binding and the query log
       // treat it as NULL.
-      value.put_IsNull(true);
+      static_cast<KeptTextValue&>(value).Given().put_IsNull(true);
       return;
-    case kText:
-    case kNarrowText: {
-      std::uint64_t const start = Start(row);
-      std::size_t const bytes = static_cast<std::size_t>(End(row) - start);
-      unsigned char const* const from = mBytes.data() + start;
-      bool const narrow = mKinds[row] == kNarrowText;
-      std::size_t const count = narrow ? bytes : bytes / 2;
-      // A text as long as the one before is written over it in place, as
-      // the value's storage allows: no text made and copied.
-      if (count > 0 && !value.get_IsNull() && value.get_RawSize() == count * 2) {
-        if (!narrow) {
-          std::memcpy(value.get_RawData(), from, bytes);
-          return;
-        }
-        Widen(from, count, static_cast<char16_t*>(value.get_RawData()));
-        return;
-      }
-      // Made on the stack when short, as most cells are; copied, as a wide
-      // text after a narrow one need not lie on a unit's alignment.
-      char16_t shortUnits[64];
-      char16_t* units = shortUnits;
-      if (count > sizeof shortUnits / sizeof *shortUnits) {
-        mWide.resize(count);
-        units = mWide.data();
-      }
-      if (narrow)
-        Widen(from, count, units);
-      else
-        std::memcpy(units, from, bytes);
-      value.put_String(String(units, static_cast<long>(count)));
-      return;
-    }
+    case kNarrowText:
     case kOwnDateTime:
     case kOwnDate:
     case kOwnTime:
@@ -413,7 +437,17 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
     case kOwnLLong:
     case kOwnDouble: {
       std::uint64_t const start = Start(row);
-      static_cast<OwnTextValue&>(value).Refill(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
+      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
+      return;
+    }
+    case kText: {
+      std::uint64_t const start = Start(row);
+      std::size_t const count = static_cast<std::size_t>(End(row) - start) / 2;
+      // Copied, as a wide text after a narrow one need not lie on a unit's
+      // alignment.
+      mWide.resize(count);
+      std::memcpy(mWide.data(), mBytes.data() + start, count * 2);
+      static_cast<KeptTextValue&>(value).Given().put_String(String(mWide.data(), static_cast<long>(count)));
       return;
     }
     case kLong: value.put_Long(BitsOf<std::int32_t>(row)); return;

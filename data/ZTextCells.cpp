@@ -94,30 +94,31 @@ ZColumnCache::CellKind OwnKind(uint32_t type) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 bool AllDigits(char const* p, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (!IsDigit(p[i])) return false;
-  return true;
+  bool all = true;
+  for (std::size_t i = 0; i < count; ++i) all &= IsDigit(p[i]);
+  return all;
 }
 
-int Number(char const* p, std::size_t count) {
-  int n = 0;
-  for (std::size_t i = 0; i < count; ++i) n = n * 10 + (p[i] - '0');
-  return n;
-}
+unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
 
 // "YYYY-MM-DD" of a date the packed form holds.
 bool IsPlainDate(char const* t) {
-  return AllDigits(t, 4) && t[4] == '-' && AllDigits(t + 5, 2) && t[7] == '-' && AllDigits(t + 8, 2) &&
-         IsValidDate(Number(t, 4), Number(t + 5, 2), Number(t + 8, 2));
+  if (!(AllDigits(t, 4) & (t[4] == '-') & AllDigits(t + 5, 2) & (t[7] == '-') & AllDigits(t + 8, 2))) return false;
+  unsigned const year = Digit(t[0]) * 1000 + Digit(t[1]) * 100 + Digit(t[2]) * 10 + Digit(t[3]);
+  unsigned const month = Digit(t[5]) * 10 + Digit(t[6]);
+  unsigned const day = Digit(t[8]) * 10 + Digit(t[9]);
+  // Every month has 28 days.
+  if (year >= 1 && month - 1 < 12 && day - 1 < 28) return true;
+  return IsValidDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
 // "HH:MM:SS" of a time of day.
 bool IsPlainTime(char const* t) {
-  return AllDigits(t, 2) && t[2] == ':' && AllDigits(t + 3, 2) && t[5] == ':' && AllDigits(t + 6, 2) &&
-         Number(t, 2) <= 23 && Number(t + 3, 2) <= 59 && Number(t + 6, 2) <= 59;
+  if (!(AllDigits(t, 2) & (t[2] == ':') & AllDigits(t + 3, 2) & (t[5] == ':') & AllDigits(t + 6, 2))) return false;
+  return Digit(t[0]) * 10 + Digit(t[1]) <= 23 && Digit(t[3]) <= 5 && Digit(t[6]) <= 5;
 }
 
 // An integer of `most` digits at most, as it is written back: no sign but
@@ -177,6 +178,14 @@ std::size_t ZTextCells::OwnText(uint32_t type, char const* text, std::size_t len
     case LT::eFieldType_Double:
     case LT::eFieldType_Numeric: return length <= kOwnTextMax ? PlainDecimal(text, length) : 0;
     default: return 0;
+  }
+}
+
+std::size_t ZTextCells::TypicalBytes(uint32_t type) {
+  switch (type) {
+    case LT::eFieldType_Date: return 10;
+    case LT::eFieldType_DateTime: return 19;
+    default: return 8;
   }
 }
 

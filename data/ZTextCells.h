@@ -42,6 +42,9 @@ class ZTextCells {
   // be made. At most kOwnTextMax.
   static std::size_t OwnText(uint32_t type, char const* text, std::size_t length);
   static constexpr std::size_t kOwnTextMax = 24;
+  // The bytes a cell of a number or date type takes in the cache in its
+  // usual form, for reserving room.
+  static std::size_t TypicalBytes(uint32_t type);
 
   // The value every NULL cell of the cursor shares: an empty text that
   // reports itself null, as the SQLite cursor's NULL cells do.
