@@ -1,7 +1,9 @@
 #include "data/ZTextCells.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "data/ZCON_DataSource_Cursor.h"
 #include "interfaces/ELFieldType.h"
@@ -104,9 +106,29 @@ bool AllDigits(char const* p, std::size_t count) {
 
 unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
 
+// Eight characters at once: each byte of the word is '0' to '9' once the
+// bytes in `separators` (0xFF where one stands) are read as '0', and those
+// bytes are the separator `sep`.
+bool DigitsAround(char const* t, std::uint64_t separators, char sep) {
+  std::uint64_t word;
+  std::memcpy(&word, t, sizeof word);
+  std::uint64_t const seps = separators & (0x0101010101010101u * static_cast<unsigned char>(sep));
+  if ((word & separators) != seps) return false;
+  word ^= separators & (0x0101010101010101u * static_cast<unsigned char>(sep ^ '0'));
+  std::uint64_t const high = 0xF0F0F0F0F0F0F0F0u;
+  return ((word & high) | (((word + 0x0606060606060606u) & high) >> 4)) == 0x3333333333333333u;
+}
+
+// The byte of a word read from memory that holds the k-th character.
+constexpr std::uint64_t ByteAt(int k) {
+  return std::uint64_t{0xFF} << (std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k));
+}
+constexpr std::uint64_t kDateSeparators = ByteAt(4) | ByteAt(7);
+constexpr std::uint64_t kTimeSeparators = ByteAt(2) | ByteAt(5);
+
 // "YYYY-MM-DD" of a date the packed form holds.
 bool IsPlainDate(char const* t) {
-  if (!(AllDigits(t, 4) & (t[4] == '-') & AllDigits(t + 5, 2) & (t[7] == '-') & AllDigits(t + 8, 2))) return false;
+  if (!DigitsAround(t, kDateSeparators, '-') || !IsDigit(t[8]) || !IsDigit(t[9])) return false;
   unsigned const year = Digit(t[0]) * 1000 + Digit(t[1]) * 100 + Digit(t[2]) * 10 + Digit(t[3]);
   unsigned const month = Digit(t[5]) * 10 + Digit(t[6]);
   unsigned const day = Digit(t[8]) * 10 + Digit(t[9]);
@@ -117,8 +139,8 @@ bool IsPlainDate(char const* t) {
 
 // "HH:MM:SS" of a time of day.
 bool IsPlainTime(char const* t) {
-  if (!(AllDigits(t, 2) & (t[2] == ':') & AllDigits(t + 3, 2) & (t[5] == ':') & AllDigits(t + 6, 2))) return false;
-  return Digit(t[0]) * 10 + Digit(t[1]) <= 23 && Digit(t[3]) <= 5 && Digit(t[6]) <= 5;
+  return DigitsAround(t, kTimeSeparators, ':') && Digit(t[0]) * 10 + Digit(t[1]) <= 23 && Digit(t[3]) <= 5 &&
+         Digit(t[6]) <= 5;
 }
 
 // An integer of `most` digits at most, as it is written back: no sign but
