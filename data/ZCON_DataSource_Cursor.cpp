@@ -98,7 +98,6 @@ class KeptTextValue final : public Value_base {
       std::memcpy(mShort, bytes, kShort);
       mShort[count] = '\0';
       mCount = count;
-      mLong.clear();
     } else {
       mLong.assign(reinterpret_cast<char const*>(bytes), count);
       mCount = count;
