@@ -22,10 +22,10 @@ namespace zsql {
 // One column of the cache. A connector fills one of the three stores, one
 // entry per cached row: raw cells for binary (BLOB) columns, and for all
 // others either value objects or the compact cells (Append*), which keep
-// numbers, dates and times in their binary form and texts as their code
-// units end to end (one byte a unit when every unit of the text is below
-// 0x100, else two): no heap object per cell. A compact cell's value is made
-// when it is asked for.
+// numbers, dates and times in their binary form (or as the text their value
+// writes, AppendOwnText) and texts as their code units end to end (one byte
+// a unit when every unit of the text is below 0x100, else two): no heap
+// object per cell. A compact cell's value is made when it is asked for.
 struct ZColumnCache {
   std::vector<std::vector<char>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;

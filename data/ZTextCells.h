@@ -3,7 +3,8 @@
 // Cell values of a cached cursor made from a driver's text form of a cell,
 // shared by the connectors whose drivers answer in text (PostgreSQL,
 // MySQL): dates and times parsed, integers and reals as numbers, the rest
-// as text.
+// as text. A number or date whose text is the one its value writes is kept
+// as that text and parsed only when read otherwise.
 #include <cstddef>
 #include <cstdint>
 
