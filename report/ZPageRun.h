@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LT/LVector.h"
+#include "report/ZAnchorScan.h"
 
 class ZArea;
 class ZAreaInstance;
@@ -84,6 +85,8 @@ class ZPageRun {
   LT::LVector<std::shared_ptr<ZPage>> mPages;
   std::vector<ZReportTransaction*> mTransactions;
   std::vector<std::unique_ptr<ZTransactionRoom>> mSpareTransactionRoom;
+  // The lists of the anchor scan of the band placed last.
+  ZAnchorScan mSpareAnchorScan;
   // Set while StartNewPage runs, so page starts it causes do nothing.
   bool mStartingPage = false;
   int mHorizontalOffset = 0;
