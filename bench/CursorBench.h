@@ -70,13 +70,32 @@ inline hkr::smart_ptr<hkr::zsql::I_DataSource> PostgreSource() {
   return source;
 }
 
-// Every cell of every row read as text, as a report field without a
-// pattern reads it; the number of UTF-16 units read.
+// Every cell of every row read as text through its value, as a caller of
+// get_ColumnValue reads it; the number of UTF-16 units read.
 inline long ReadAsText(hkr::zsql::I_DataSourceCursor& cursor) {
   long units = 0;
   uint32_t const columns = cursor.get_ColumnCount();
   for (bool more = cursor.FirstRecord(); more; more = cursor.NextRecord())
     for (uint32_t c = 0; c < columns; ++c) units += static_cast<long>(cursor.get_ColumnValue(c)->get_String().length());
+  return units;
+}
+
+// The same as a report field without a pattern reads it: the cursor's
+// text road where the cursor answers it (I_DataSourceCursorText), else the
+// value's text; the number of characters read.
+inline long ReadAsFieldText(hkr::zsql::I_DataSourceCursor& cursor) {
+  auto const text = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+      static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor.QueryInterface(hkr::kIID_DataSourceCursorText)));
+  long units = 0;
+  std::wstring cell;
+  uint32_t const columns = cursor.get_ColumnCount();
+  for (bool more = cursor.FirstRecord(); more; more = cursor.NextRecord())
+    for (uint32_t c = 0; c < columns; ++c) {
+      if (text && text->get_CurrentText(c, cell))
+        units += static_cast<long>(cell.size());
+      else
+        units += static_cast<long>(cursor.get_ColumnValue(c)->get_String().length());
+    }
   return units;
 }
 

@@ -4,7 +4,8 @@
 // text (ReadAsText), the reading alone (ReadCached), and the plain client loop (PQexec/PQgetvalue,
 // mysql_store_result/mysql_fetch_row) over the same query on a connection
 // with the same settings, keeping nothing. ReadAsText over PlainLoop is the
-// figure to watch.
+// figure to watch; ReadAsFieldText reads the cells as a report field
+// without a pattern does (the cursor's text road first).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <mysql.h>
@@ -49,6 +50,15 @@ void ReadAsText(benchmark::State& state, MakeSource make, char const* server) {
   zrbench::CountRows(state);
 }
 
+template <class MakeSource>
+void ReadAsFieldText(benchmark::State& state, MakeSource make, char const* server) {
+  hkr::smart_ptr<hkr::zsql::I_DataSource> source = SourceOrSkip(state, make, server);
+  if (!source) return;
+  std::string const query = zrbench::MixedQuery();
+  for (auto _ : state) benchmark::DoNotOptimize(zrbench::ReadAsFieldText(*Run(source, query)));
+  zrbench::CountRows(state);
+}
+
 // Only the reading, over one cursor made beforehand.
 template <class MakeSource>
 void ReadCached(benchmark::State& state, MakeSource make, char const* server) {
@@ -68,6 +78,11 @@ BENCHMARK(BM_Postgre_CacheAllRows)->Unit(benchmark::kMillisecond)->Apply(zrbench
 
 void BM_Postgre_ReadAsText(benchmark::State& state) { ReadAsText(state, zrbench::PostgreSource, "PostgreSQL"); }
 BENCHMARK(BM_Postgre_ReadAsText)->Unit(benchmark::kMillisecond)->Apply(zrbench::FixedIterations);
+
+void BM_Postgre_ReadAsFieldText(benchmark::State& state) {
+  ReadAsFieldText(state, zrbench::PostgreSource, "PostgreSQL");
+}
+BENCHMARK(BM_Postgre_ReadAsFieldText)->Unit(benchmark::kMillisecond)->Apply(zrbench::FixedIterations);
 
 void BM_Postgre_ReadCached(benchmark::State& state) { ReadCached(state, zrbench::PostgreSource, "PostgreSQL"); }
 BENCHMARK(BM_Postgre_ReadCached)->Unit(benchmark::kMillisecond)->Apply(zrbench::FixedIterations);
@@ -124,6 +139,9 @@ BENCHMARK(BM_MySQL_CacheAllRows)->Unit(benchmark::kMillisecond)->Apply(zrbench::
 
 void BM_MySQL_ReadAsText(benchmark::State& state) { ReadAsText(state, MariaSource, "MariaDB"); }
 BENCHMARK(BM_MySQL_ReadAsText)->Unit(benchmark::kMillisecond)->Apply(zrbench::FixedIterations);
+
+void BM_MySQL_ReadAsFieldText(benchmark::State& state) { ReadAsFieldText(state, MariaSource, "MariaDB"); }
+BENCHMARK(BM_MySQL_ReadAsFieldText)->Unit(benchmark::kMillisecond)->Apply(zrbench::FixedIterations);
 
 void BM_MySQL_ReadCached(benchmark::State& state) { ReadCached(state, MariaSource, "MariaDB"); }
 BENCHMARK(BM_MySQL_ReadCached)->Unit(benchmark::kMillisecond)->Apply(zrbench::FixedIterations);

@@ -1,6 +1,7 @@
 #include "data/ZCON_DataSource_Cursor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/ZTextCells.h"
+#include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrValue.h"
 #include "host/shared/hkrValueDate.h"
 
@@ -20,10 +23,13 @@ namespace {
 // quarter rather than double, so that they are never much larger than what
 // they hold, nor three times that while growing.
 template <class T>
-void MakeRoom(std::vector<T>& list, std::size_t more) {
-  std::size_t const need = list.size() + more;
-  if (need <= list.capacity()) return;
-  list.reserve(std::max(need, list.size() + list.size() / 4 + 16));
+[[gnu::noinline]] void Enlarge(std::vector<T>& list, std::size_t more) {
+  list.reserve(std::max(list.size() + more, list.size() + list.size() / 4 + 16));
+}
+
+template <class T>
+inline void MakeRoom(std::vector<T>& list, std::size_t more) {
+  if (list.capacity() - list.size() < more) Enlarge(list, more);
 }
 
 template <class T>
@@ -51,9 +57,161 @@ void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
   for (; i < count; ++i) to[i] = from[i];
 }
 
+// Eight bytes at a time: no byte has its top bit set.
+bool IsASCII(char const* bytes, std::size_t count) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080u) == 0;
+}
+
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
   return std::all_of(units, units + count, [bound](char16_t u) { return u < bound; });
 }
+
+constexpr int kOwnOffset = ZColumnCache::kOwnDateTime - ZColumnCache::kDateTime;
+
+bool IsOwnText(ZColumnCache::CellKind kind) {
+  return kind >= ZColumnCache::kOwnDateTime && kind <= ZColumnCache::kOwnDouble;
+}
+
+// The value of a text cell kept a byte a unit, or of a number or date cell
+// kept as its own text: the text is answered from those bytes, and the
+// value of the cell's kind (`mValue`) is read from them the first time it
+// is read otherwise, then asked for everything. Changed, it forgets the
+// bytes. Other cells of a text column (NULLs, texts of wider units) are
+// given to the value itself.
+class KeptTextValue final : public Value_base {
+ public:
+  explicit KeptTextValue(smart_ptr<I_Value> value) : mValue(std::move(value)) {}
+
+  void Keep(unsigned char const* bytes, std::size_t count) {
+    if (count <= kShort) {
+      // Most cells: a fixed copy the compiler writes out, no call; the
+      // cache's padding makes the bytes past a short cell readable.
+      static_assert(kShort <= ZColumnCache::kPadding);
+      std::memcpy(mShort, bytes, kShort);
+      mShort[count] = '\0';
+      mCount = count;
+    } else {
+      mLong.assign(reinterpret_cast<char const*>(bytes), count);
+      mCount = count;
+    }
+    mHasText = true;
+    mMade = false;
+  }
+  // The value itself, for the caller to fill.
+  I_Value& Given() {
+    mHasText = false;
+    mMade = true;
+    return *mValue;
+  }
+
+  EValueCategory get_Category() const override { return mValue->get_Category(); }
+  EValueType get_Type() const override { return mValue->get_Type(); }
+  // Kept bytes stand for a text, a date or a number, never for none.
+  bool get_IsNull() const override { return !mHasText && mValue->get_IsNull(); }
+  void put_IsNull(bool isNull) override { Changed().put_IsNull(isNull); }
+  unsigned long get_ByteLength() const override {
+    return mHasText && mValue->get_Category() == kCategoryString ? mCount * 2 : Made().get_ByteLength();
+  }
+  String get_String(long limit) const override {
+    if (!mHasText) return mValue->get_String(limit);
+    // A unit a byte: a limit cuts no pair.
+    std::size_t const count =
+        limit >= 0 ? std::min<std::size_t>(mCount, static_cast<std::size_t>(limit)) : mCount;
+    return Units(count);
+  }
+  void put_String(String const& text) override { Changed().put_String(text); }
+  bool get_Boolean() const override { return Made().get_Boolean(); }
+  void put_Boolean(bool value) override { Changed().put_Boolean(value); }
+  std::int32_t get_Long() const override { return Made().get_Long(); }
+  void put_Long(std::int32_t value) override { Changed().put_Long(value); }
+  std::int64_t get_LLong() const override { return Made().get_LLong(); }
+  void put_LLong(std::int64_t value) override { Changed().put_LLong(value); }
+  double get_Double() const override { return Made().get_Double(); }
+  void put_Double(double value) override { Changed().put_Double(value); }
+  void* get_RawData() override { return Changed().get_RawData(); }
+  void const* get_RawData() const override { return Made().get_RawData(); }
+  unsigned long get_RawSize() const override { return Made().get_RawSize(); }
+  smart_ptr<I_Value> Clone(bool copyData) const override { return Made().Clone(copyData); }
+
+ private:
+  ~KeptTextValue() override = default;
+  // put_IsNull goes to the value itself.
+  void ClearContent() override {}
+
+  String Units(std::size_t count) const {
+    auto const* const bytes = reinterpret_cast<unsigned char const*>(Bytes());
+    char16_t shortUnits[64];
+    if (count <= sizeof shortUnits / sizeof *shortUnits) {
+      Widen(bytes, count, shortUnits);
+      return String(shortUnits, static_cast<long>(count));
+    }
+    std::u16string units(count, u'\0');
+    Widen(bytes, count, units.data());
+    return String(units.data(), static_cast<long>(count));
+  }
+
+  // The value, read from the bytes as the connector would have read the
+  // server's text: an own text parses whole, by the same readers.
+  I_Value& Made() const {
+    if (mMade || !mHasText) return *mValue;
+    mMade = true;
+    char const* const text = Bytes();
+    char const* const end = text + mCount;
+    switch (mValue->get_Category()) {
+      case kCategoryString: mValue->put_String(Units(mCount)); break;
+      case kCategoryDate:
+      case kCategoryTime:
+      case kCategoryDateTime: {
+        DTFormat format = GetCurrentDateTimeFormat();
+        format.mDateOrder = kDateOrderYMD;
+        format.mDateSep = '-';
+        auto const parse = mValue->get_Category() == kCategoryDate   ? &Convert_str_date_aa_fast
+                           : mValue->get_Category() == kCategoryTime ? &Convert_str_time_aa_fast
+                                                                     : &Convert_str_datetime_aa_fast;
+        mValue->put_IsNull(false);
+        parse(text, format, mValue->get_RawData());
+        break;
+      }
+      case kCategoryReal: {
+        double d = 0;
+        std::from_chars(text, end, d);
+        mValue->put_Double(d);
+        break;
+      }
+      default: {
+        std::int64_t n = 0;
+        std::from_chars(text, end, n);
+        mValue->put_LLong(n);
+        break;
+      }
+    }
+    return *mValue;
+  }
+  I_Value& Changed() {
+    Made();
+    mHasText = false;
+    return *mValue;
+  }
+
+  // Zero-terminated, as the date readers want them.
+  char const* Bytes() const { return mCount <= kShort ? mShort : mLong.c_str(); }
+
+  static constexpr std::size_t kShort = 31;
+  smart_ptr<I_Value> mValue;
+  char mShort[kShort + 1] = {};
+  std::string mLong;
+  std::size_t mCount = 0;
+  bool mHasText = false;
+  mutable bool mMade = true;
+};
 
 }  // namespace
 
@@ -65,8 +223,7 @@ void ZColumnCache::PushEndSlowly(std::uint64_t end) {
   mEnds.push_back(static_cast<std::uint32_t>(end));
 }
 
-void ZColumnCache::Unfix() {
-  if (!mFixed) return;
+void ZColumnCache::UnfixNow() {
   mFixed = false;
   mEnds.reserve(mKinds.capacity());
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
@@ -74,12 +231,12 @@ void ZColumnCache::Unfix() {
 
 void ZColumnCache::Grow(std::size_t count) {
   // Reserved first: growing by resize alone would double.
-  std::size_t const room = std::max(mUsed + count, mUsed + mUsed / 4 + 64);
+  std::size_t const room = std::max(mUsed + count + kPadding, mUsed + mUsed / 4 + 64);
   mBytes.reserve(room);
   mBytes.resize(room);
 }
 
-void ZColumnCache::AppendCell(CellKind kind, void const* bytes, std::size_t count) {
+void ZColumnCache::AppendCellSlowly(CellKind kind, void const* bytes, std::size_t count) {
   MakeRoom(mKinds, 1);
   if (count) std::memcpy(Put(count), bytes, count);
   mKinds.push_back(kind);
@@ -104,7 +261,7 @@ void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
 }
 
 void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
-  if (std::all_of(bytes, bytes + count, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+  if (IsASCII(bytes, count)) {
     AppendASCII(bytes, count);
     return;
   }
@@ -155,9 +312,9 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   mKinds.reserve(mKinds.size() + rows);
   if (!mFixed) mEnds.reserve(mEnds.size() + rows);
-  if (mBytes.size() - mUsed < bytes) {
-    mBytes.reserve(mUsed + bytes);
-    mBytes.resize(mUsed + bytes);
+  if (mBytes.size() - mUsed < bytes + kPadding) {
+    mBytes.reserve(mUsed + bytes + kPadding);
+    mBytes.resize(mUsed + bytes + kPadding);
   }
 }
 
@@ -165,7 +322,7 @@ void ZColumnCache::ShrinkToFit() {
   ShrinkWhenLoose(mRaw);
   ShrinkWhenLoose(mValues);
   ShrinkWhenLoose(mKinds);
-  mBytes.resize(mUsed);
+  mBytes.resize(mUsed + kPadding);
   ShrinkWhenLoose(mBytes);
   ShrinkWhenLoose(mEnds);
   ShrinkWhenLoose(mObjects);
@@ -196,7 +353,14 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
   // The object of the row before is refilled when only the cache holds it:
   // a reader that kept it keeps what it read. The caller's reference is
   // taken first, and its count tells.
-  if (mMade && mMadeKind == ValueClass(kind)) {
+  CellKind const valueClass = ValueClass(kind);
+  // A column of numbers with NULLs among them takes turns between two
+  // objects rather than make one at every turn.
+  if (mMadeKind != valueClass && mSpare && mSpareKind == valueClass) {
+    std::swap(mMade, mSpare);
+    std::swap(mMadeKind, mSpareKind);
+  }
+  if (mMade && mMadeKind == valueClass) {
     I_Value* const made = mMade.get();
     if (made->AddRef() == 2) {
       Fill(*made, row);
@@ -205,8 +369,12 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
     }
     made->Release();
   }
+  if (mMade && mMadeKind != valueClass) {
+    mSpare = std::move(mMade);
+    mSpareKind = mMadeKind;
+  }
   mMade = MakeValue(kind);
-  mMadeKind = ValueClass(kind);
+  mMadeKind = valueClass;
   Fill(*mMade, row);
   mMadeRow = row;
   return mMade;
@@ -214,11 +382,11 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
 
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   auto const kind = static_cast<CellKind>(mKinds[row]);
-  if (kind != kText && kind != kNarrowText) return false;
+  if (kind != kText && kind != kNarrowText && !IsOwnText(kind)) return false;
   unsigned char const* const start = mBytes.data() + Start(row);
   unsigned char const* const stop = mBytes.data() + End(row);
   // Sized first: assigning from other units would build a temporary string.
-  if (kind == kNarrowText) {
+  if (kind != kText) {
     out.resize(static_cast<std::size_t>(stop - start));
     std::copy(start, stop, out.begin());
     return true;
@@ -243,7 +411,13 @@ smart_ptr<I_Value> ZColumnCache::MakeValue(CellKind kind) const {
     case kLong: return CreateValueLong();
     case kLLong: return CreateValueLLong();
     case kDouble: return CreateValueDouble();
-    default: return smart_ptr<I_Value>(new Value_string(16));
+    case kOwnDateTime:
+    case kOwnDate:
+    case kOwnTime:
+    case kOwnLong:
+    case kOwnLLong:
+    case kOwnDouble: return smart_ptr<I_Value>(new KeptTextValue(MakeValue(static_cast<CellKind>(kind - kOwnOffset))));
+    default: return smart_ptr<I_Value>(new KeptTextValue(smart_ptr<I_Value>(new Value_string(16))));
   }
 }
 
@@ -252,38 +426,27 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
     case kNull:
       // Reports itself null, so that formatting, binding and the query log
       // treat it as NULL.
-      value.put_IsNull(true);
+      static_cast<KeptTextValue&>(value).Given().put_IsNull(true);
       return;
-    case kText:
-    case kNarrowText: {
+    case kNarrowText:
+    case kOwnDateTime:
+    case kOwnDate:
+    case kOwnTime:
+    case kOwnLong:
+    case kOwnLLong:
+    case kOwnDouble: {
       std::uint64_t const start = Start(row);
-      std::size_t const bytes = static_cast<std::size_t>(End(row) - start);
-      unsigned char const* const from = mBytes.data() + start;
-      bool const narrow = mKinds[row] == kNarrowText;
-      std::size_t const count = narrow ? bytes : bytes / 2;
-      // A text as long as the one before is written over it in place, as
-      // the value's storage allows: no text made and copied.
-      if (count > 0 && !value.get_IsNull() && value.get_RawSize() == count * 2) {
-        if (!narrow) {
-          std::memcpy(value.get_RawData(), from, bytes);
-          return;
-        }
-        Widen(from, count, static_cast<char16_t*>(value.get_RawData()));
-        return;
-      }
-      // Made on the stack when short, as most cells are; copied, as a wide
-      // text after a narrow one need not lie on a unit's alignment.
-      char16_t shortUnits[64];
-      char16_t* units = shortUnits;
-      if (count > sizeof shortUnits / sizeof *shortUnits) {
-        mWide.resize(count);
-        units = mWide.data();
-      }
-      if (narrow)
-        Widen(from, count, units);
-      else
-        std::memcpy(units, from, bytes);
-      value.put_String(String(units, static_cast<long>(count)));
+      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
+      return;
+    }
+    case kText: {
+      std::uint64_t const start = Start(row);
+      std::size_t const count = static_cast<std::size_t>(End(row) - start) / 2;
+      // Copied, as a wide text after a narrow one need not lie on a unit's
+      // alignment.
+      mWide.resize(count);
+      std::memcpy(mWide.data(), mBytes.data() + start, count * 2);
+      static_cast<KeptTextValue&>(value).Given().put_String(String(mWide.data(), static_cast<long>(count)));
       return;
     }
     case kLong: value.put_Long(BitsOf<std::int32_t>(row)); return;

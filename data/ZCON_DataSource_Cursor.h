@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,15 +22,34 @@ namespace zsql {
 // One column of the cache. A connector fills one of the three stores, one
 // entry per cached row: raw cells for binary (BLOB) columns, and for all
 // others either value objects or the compact cells (Append*), which keep
-// numbers, dates and times in their binary form and texts as their code
-// units end to end (one byte a unit when every unit of the text is below
-// 0x100, else two): no heap object per cell. A compact cell's value is made
-// when it is asked for.
+// numbers, dates and times in their binary form (or as the text their value
+// writes, AppendOwnText) and texts as their code units end to end (one byte
+// a unit when every unit of the text is below 0x100, else two): no heap
+// object per cell. A compact cell's value is made when it is asked for.
 struct ZColumnCache {
   std::vector<std::vector<char>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;
 
-  enum CellKind : unsigned char { kText, kNull, kDateTime, kDate, kTime, kLong, kLLong, kDouble, kObject, kNarrowText };
+  enum CellKind : unsigned char {
+    kText,
+    kNull,
+    kDateTime,
+    kDate,
+    kTime,
+    kLong,
+    kLLong,
+    kDouble,
+    kObject,
+    kNarrowText,
+    // The kinds kDateTime to kDouble kept as their own text (AppendOwnText),
+    // in the same order.
+    kOwnDateTime,
+    kOwnDate,
+    kOwnTime,
+    kOwnLong,
+    kOwnLLong,
+    kOwnDouble,
+  };
   void AppendText(char16_t const* units, std::size_t count);
   // A text of bytes below 0x80, each its own unit.
   void AppendASCII(char const* bytes, std::size_t count);
@@ -42,6 +62,14 @@ struct ZColumnCache {
   void AppendLong(std::int32_t value);
   void AppendLLong(std::int64_t value);
   void AppendDouble(double value);
+  // A number, date or time of the given kind (kDateTime to kDouble) kept
+  // as the text its value gives: ASCII that the value's own parsing reads
+  // back as that value, of ZTextCells::kOwnTextMax bytes at most. Its value
+  // answers its text from it and is made from it only when read otherwise.
+  void AppendOwnText(CellKind kind, char const* text, std::size_t count) {
+    Unfix();
+    AppendCell(static_cast<CellKind>(kind + (kOwnDateTime - kDateTime)), text, count);
+  }
   // A value no compact cell stands for; kept and handed out as it is.
   void AppendValue(smart_ptr<I_Value> value);
   // Room for `rows` more cells, of `bytes` bytes of text or numbers in all.
@@ -52,11 +80,12 @@ struct ZColumnCache {
   void ShrinkToFit();
   // The value of a compact cell (row < CellCount()), made when first asked
   // for and shared while the same row is asked for again. Moving to another
-  // row refills the same object when nobody else holds it any more.
+  // row refills the same object (or the one of the other kind the column
+  // took last) when nobody else holds it any more.
   smart_ptr<I_Value> Value(std::size_t row) const;
   // A text cell's text as the value's would read after converting, made
-  // without the value: false for any other cell, and for a text holding
-  // surrogate units.
+  // without the value, and the same of a cell kept as its own text: false
+  // for any other cell, and for a text holding surrogate units.
   bool Text(std::size_t row, std::wstring& out) const;
 
  private:
@@ -67,10 +96,20 @@ struct ZColumnCache {
   smart_ptr<I_Value> MakeValue(CellKind kind) const;
   void Fill(I_Value& value, std::size_t row) const;
   // Appends the bytes of a cell of the given kind and records its end.
-  void AppendCell(CellKind kind, void const* bytes, std::size_t count);
+  void AppendCell(CellKind kind, void const* bytes, std::size_t count) {
+    if (mKinds.size() == mKinds.capacity() || mBytes.size() - mUsed < count + kPadding) {
+      AppendCellSlowly(kind, bytes, count);
+      return;
+    }
+    if (count) std::memcpy(mBytes.data() + mUsed, bytes, count);
+    mUsed += count;
+    mKinds.push_back(kind);
+    PushEnd(mUsed);
+  }
+  void AppendCellSlowly(CellKind kind, void const* bytes, std::size_t count);
   // Where `count` more bytes go, counted in as used.
   unsigned char* Put(std::size_t count) {
-    if (mBytes.size() - mUsed < count) Grow(count);
+    if (mBytes.size() - mUsed < count + kPadding) Grow(count);
     unsigned char* const at = mBytes.data() + mUsed;
     mUsed += count;
     return at;
@@ -97,9 +136,19 @@ struct ZColumnCache {
     return high << 32 | mEnds[row];
   }
   // Leaves the fixed layout for good, once a text comes.
-  void Unfix();
+  void Unfix() {
+    if (mFixed) UnfixNow();
+  }
+  void UnfixNow();
 
   static constexpr std::size_t kFixedBytes = 8;
+
+ public:
+  // Bytes past the last cell's end that are always there: a short cell is
+  // read in one fixed copy of this many bytes.
+  static constexpr std::size_t kPadding = 32;
+
+ private:
 
   std::vector<unsigned char> mKinds;
   // Each cell's bytes end to end: a text's units, or a number's or date's
@@ -119,6 +168,9 @@ struct ZColumnCache {
   mutable std::size_t mMadeRow = 0;
   mutable CellKind mMadeKind = kNull;
   mutable smart_ptr<I_Value> mMade;
+  // The object of the other kind the column's cells took last.
+  mutable CellKind mSpareKind = kNull;
+  mutable smart_ptr<I_Value> mSpare;
 };
 
 class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSourceCursorText> {

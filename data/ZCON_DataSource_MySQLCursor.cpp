@@ -83,7 +83,7 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
     if (mColumnTypes[c] == LT::eFieldType_BLOB)
       mColumnCache[c].mRaw.reserve(rows);
     else
-      mColumnCache[c].Reserve(rows, ZTextCells::IsText(mColumnTypes[c]) ? 0 : rows * 8);
+      mColumnCache[c].Reserve(rows, ZTextCells::IsText(mColumnTypes[c]) ? 0 : rows * ZTextCells::TypicalBytes(mColumnTypes[c]));
   }
   while (MYSQL_ROW row = mysql_fetch_row(mResult)) {
     ++mRecordCount;
@@ -106,6 +106,7 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
         cache.AppendNull();
     }
   }
+  for (ZColumnCache& cache : mColumnCache) cache.ShrinkToFit();
 }
 
 }  // namespace zsql

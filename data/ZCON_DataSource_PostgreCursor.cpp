@@ -117,7 +117,7 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
   ZTextCells const cells;
   int const rows = PQntuples(mResult);
   size_t const columns = mColumnCache.size();
-  std::vector<bool> zoned(columns);
+  std::vector<char> zoned(columns);
   for (size_t c = 0; c < columns; ++c) {
     zoned[c] = mTimeZoneColumns.count(static_cast<int>(c)) != 0;
     ZColumnCache& cache = mColumnCache[c];
@@ -125,9 +125,8 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       cache.mRaw.reserve(static_cast<size_t>(rows));
       continue;
     }
-    // Numbers and dates take eight bytes at most, a text of ASCII as many
-    // bytes as the server sent.
-    size_t bytes = static_cast<size_t>(rows) * 8;
+    // A text of ASCII takes as many bytes as the server sent.
+    size_t bytes = static_cast<size_t>(rows) * ZTextCells::TypicalBytes(mColumnTypes[c]);
     if (ZTextCells::IsText(mColumnTypes[c])) {
       bytes = 0;
       for (int r = 0; r < rows; ++r) bytes += static_cast<size_t>(PQgetlength(mResult, r, static_cast<int>(c)));
@@ -168,6 +167,7 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       cells.Append(cache, type, text, length);
     }
   }
+  for (ZColumnCache& cache : mColumnCache) cache.ShrinkToFit();
 }
 
 }  // namespace zsql

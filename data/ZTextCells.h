@@ -3,7 +3,8 @@
 // Cell values of a cached cursor made from a driver's text form of a cell,
 // shared by the connectors whose drivers answer in text (PostgreSQL,
 // MySQL): dates and times parsed, integers and reals as numbers, the rest
-// as text.
+// as text. A number or date whose text is the one its value writes is kept
+// as that text and parsed only when read otherwise.
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,19 @@ class ZTextCells {
 
   // True when Make gives a text value for cells of the type.
   static bool IsText(uint32_t type);
+
+  // How much of a number, date or time cell's text is the text Make's
+  // value would give, so that the value need not be made to be read as
+  // text: the whole of the servers' plain forms of dates ("YYYY-MM-DD"),
+  // times ("HH:MM:SS") and both joined by a blank, and of integers as they
+  // are written; a plain decimal of 15 significant digits at most without
+  // the zeros behind its fraction. 0 for any other text, whose value must
+  // be made. At most kOwnTextMax.
+  static std::size_t OwnText(uint32_t type, char const* text, std::size_t length);
+  static constexpr std::size_t kOwnTextMax = 24;
+  // The bytes a cell of a number or date type takes in the cache in its
+  // usual form, for reserving room.
+  static std::size_t TypicalBytes(uint32_t type);
 
   // The value every NULL cell of the cursor shares: an empty text that
   // reports itself null, as the SQLite cursor's NULL cells do.

@@ -23,6 +23,15 @@ class ZAnchorScan {
   // are asked in placing order; asking for the same or an earlier part, or
   // another section, starts the scan again from the section's first part.
   int LowestAnchor(ZArea const& area, ZAreaInstance& instance, std::size_t part);
+  // Exchanges lists with the other scan and starts afresh, as a new scan
+  // does: a scan made for every placed band takes the room of the last one.
+  void TakeRoomOf(ZAnchorScan& other) {
+    mBottoms.swap(other.mBottoms);
+    mFromBottom.mNodes.swap(other.mFromBottom.mNodes);
+    mFromTop.mNodes.swap(other.mFromTop.mNodes);
+    mSectionFirst = mNext = mLast = 0;
+    mStarted = false;
+  }
 
  private:
   // A position's order: page, then column, then row, as GetBottomAnchor

@@ -43,6 +43,13 @@ ZPageData::ZPageData(ZPageData const& other, WithoutInstances) : mDebugInfo(*oth
   mInstanceMark = other.mInstances.size();
 }
 
+void ZPageData::CopyWithoutInstances(ZPageData const& other) {
+  mDebugInfo.set_Page(*other.mDebugInfo.get_Page());
+  CopyAllButInstances(other);
+  mInstances.clear();
+  mInstanceMark = other.mInstances.size();
+}
+
 void ZPageData::CopyFrom(ZPageData const& other) {
   if (this == &other) return;
   CopyAllButInstances(other);

@@ -82,6 +82,9 @@ class ZPageData {
   virtual ~ZPageData() = default;
 
   void CopyFrom(ZPageData const& other);
+  // Makes this record what the WithoutInstances constructor makes of the
+  // other, keeping the room of its lists.
+  void CopyWithoutInstances(ZPageData const& other);
   // Takes the source's content; the source is left with the target's
   // former lists and overlay.
   void MoveFrom(ZPageData&& other);

@@ -43,6 +43,10 @@ hkr::String GroupValue(hkr::zsql::I_DataSourceCursor& cursor, ZReportGroup const
 
 // ---- generation ----
 
+ZPageRun::ZPageRun(ZReport& report) : mReport(report) {}
+
+ZPageRun::~ZPageRun() = default;
+
 void ZPageRun::Generate(int horizontalOffset) {
   ZReport& report = mReport;
   LT::LTimeCounter counter;

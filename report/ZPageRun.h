@@ -10,18 +10,21 @@
 #include <vector>
 
 #include "LT/LVector.h"
+#include "report/ZAnchorScan.h"
 
 class ZArea;
 class ZAreaInstance;
 class ZPage;
 class ZReport;
 class ZReportTransaction;
+struct ZTransactionRoom;
 struct ZAnchorPosition;
 struct ZAreaPart;
 
 class ZPageRun {
  public:
-  explicit ZPageRun(ZReport& report) : mReport(report) {}
+  explicit ZPageRun(ZReport& report);
+  ~ZPageRun();
   ZPageRun(ZPageRun const&) = delete;
   ZPageRun& operator=(ZPageRun const&) = delete;
 
@@ -37,6 +40,10 @@ class ZPageRun {
   LT::LVector<std::shared_ptr<ZPage>>& Pages() { return mPages; }
   LT::LVector<std::shared_ptr<ZPage>> const& get_Pages() const { return mPages; }
   std::vector<ZReportTransaction*>& Transactions() { return mTransactions; }
+  // The lists ended transactions leave to the next ones: a list report
+  // makes one or two for every record, and copying into lists that have
+  // their room already costs no allocation.
+  std::vector<std::unique_ptr<ZTransactionRoom>>& SpareTransactionRoom() { return mSpareTransactionRoom; }
   std::vector<ZReportTransaction*> const& get_Transactions() const { return mTransactions; }
   // The x added to every control the report places.
   int get_HorizontalOffset() const { return mHorizontalOffset; }
@@ -77,6 +84,9 @@ class ZPageRun {
   int mCurrentPageIndex = -1;
   LT::LVector<std::shared_ptr<ZPage>> mPages;
   std::vector<ZReportTransaction*> mTransactions;
+  std::vector<std::unique_ptr<ZTransactionRoom>> mSpareTransactionRoom;
+  // The lists of the anchor scan of the band placed last.
+  ZAnchorScan mSpareAnchorScan;
   // Set while StartNewPage runs, so page starts it causes do nothing.
   bool mStartingPage = false;
   int mHorizontalOffset = 0;

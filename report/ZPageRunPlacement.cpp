@@ -82,6 +82,14 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
   if (!top.mCurrentPage) return false;
   AreaPrintingScope printing(mPrintingAreas, area);
   ZAreaInstance instance(area);
+  // The scan's lists go back to the run for the next band, however the
+  // placement ends.
+  struct ScanRoom {
+    ZAnchorScan& mSpare;
+    ZAnchorScan& mScan;
+    ~ScanRoom() { mSpare.TakeRoomOf(mScan); }
+  } const scanRoom{mSpareAnchorScan, instance.mAnchorScan};
+  instance.mAnchorScan.TakeRoomOf(mSpareAnchorScan);
   if (!area.get_IsShown(instance)) return true;
   if (!ProcessAreasFlags(area, flags)) return false;
   if (!top.mCurrentPage) return false;

@@ -51,6 +51,8 @@ class ZDebugInfo {
   bool AddWarning(LT::LRect const& rect, LT::LString const& text);
 
   ZPage* get_Page() const { return mPage; }
+  // Binds the info to another page, as a record made for it is.
+  void set_Page(ZPage& page) { mPage = &page; }
   // Null until something was recorded.
   LT::LRecordDC const* get_DC() const { return mDC; }
   int get_LastAreaLine() const { return mLastAreaLine; }

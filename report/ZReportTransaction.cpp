@@ -6,19 +6,44 @@
 #include "report/ZPageRun.h"
 #include "report/ZReport.h"
 
+namespace {
+
+std::unique_ptr<ZTransactionRoom> TakeRoom(ZReport& report) {
+  std::vector<std::unique_ptr<ZTransactionRoom>>& spare = report.get_Run().Top().SpareTransactionRoom();
+  if (spare.empty()) return std::make_unique<ZTransactionRoom>();
+  std::unique_ptr<ZTransactionRoom> room = std::move(spare.back());
+  spare.pop_back();
+  return room;
+}
+
+}  // namespace
+
 ZReportTransaction::ZReportTransaction(ZReport& report)
     : mReport(&report),
-      mGroups(report.get_Groups()),
       mSummariesDone(report.get_Run().get_SummariesDone()),
-      mSummaries(report.get_Summaries()) {
+      mRoom(TakeRoom(report)),
+      mGroups(mRoom->mGroups),
+      mSummaries(mRoom->mSummaries),
+      mPages(mRoom->mPages),
+      mPageContents(mRoom->mPageContents) {
+  mGroups = report.get_Groups();
+  mSummaries = report.get_Summaries();
   ZPageRun& top = report.get_Run().Top();
   AddPage(top.get_CurrentPage());
   top.Transactions().push_back(this);
 }
 
 ZReportTransaction::~ZReportTransaction() {
-  std::vector<ZReportTransaction*>& live = mReport->get_Run().Top().Transactions();
+  ZPageRun& top = mReport->get_Run().Top();
+  std::vector<ZReportTransaction*>& live = top.Transactions();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  // The pages are not held past the transaction.
+  mPages.clear();
+  try {
+    top.SpareTransactionRoom().push_back(std::move(mRoom));
+  } catch (...) {
+    // Without room to keep it, the next transaction makes its own.
+  }
 }
 
 void ZReportTransaction::AddPage(std::shared_ptr<ZPage> page) {
@@ -26,7 +51,10 @@ void ZReportTransaction::AddPage(std::shared_ptr<ZPage> page) {
   // The list is recorded by its length: it must hold every instance.
   page->Thaw();
   // Placement only appends instances: the list is undone by its length.
-  mPageContents.emplace_back(static_cast<ZPageData const&>(*page), ZPageData::WithoutInstances{});
+  if (mPageContents.size() > mPages.size())
+    mPageContents[mPages.size()].CopyWithoutInstances(*page);
+  else
+    mPageContents.emplace_back(static_cast<ZPageData const&>(*page), ZPageData::WithoutInstances{});
   mPages.push_back(std::move(page));
 }
 

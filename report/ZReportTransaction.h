@@ -19,6 +19,15 @@
 
 class ZReport;
 
+// A transaction's lists, handed from one that ended to the next.
+struct ZTransactionRoom {
+  std::vector<ZReportGroup> mGroups;
+  std::vector<ZReportSummary> mSummaries;
+  std::vector<std::shared_ptr<ZPage>> mPages;
+  // Records beyond the pages' count are room only.
+  std::vector<ZPageData> mPageContents;
+};
+
 class ZReportTransaction {
  public:
   explicit ZReportTransaction(ZReport& report);
@@ -38,11 +47,12 @@ class ZReportTransaction {
 
  private:
   ZReport* mReport;
-  std::vector<ZReportGroup> mGroups;
   bool mSummariesDone;
-  std::vector<ZReportSummary> mSummaries;
-  std::vector<std::shared_ptr<ZPage>> mPages;
-  std::vector<ZPageData> mPageContents;
+  std::unique_ptr<ZTransactionRoom> mRoom;
+  std::vector<ZReportGroup>& mGroups;
+  std::vector<ZReportSummary>& mSummaries;
+  std::vector<std::shared_ptr<ZPage>>& mPages;
+  std::vector<ZPageData>& mPageContents;
   bool mRolledBack = false;
 };
 

@@ -10,6 +10,8 @@
 
 #include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZTextCells.h"
+#include "host/shared/hkrDateTime.h"
+#include "interfaces/ELFieldType.h"
 #include "host/shared/hkrValueDate.h"
 
 using hkr::I_Value;
@@ -62,6 +64,45 @@ TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
                                ".5",
                                "-.5",
                                "12,5",
+                               // Decimals written back shorter, or left to
+                               // the value's own writing.
+                               "3.70",
+                               "0012.3400",
+                               "12.3400",
+                               "0.5",
+                               "10.0",
+                               "-0.00",
+                               "0.000",
+                               "-12.0",
+                               "0.0001",
+                               "0.00009",
+                               "999999999999999",
+                               "999999999999999.0",
+                               "1000000000000000",
+                               "0.123456789012345",
+                               "0.1234567890123456",
+                               "123456789.123456",
+                               "-98765.4321000",
+                               "-999999999",
+                               "1000000000",
+                               "999999999999999999",
+                               "-1000000000000000000",
+                               "2015-10-16 12:30:00",
+                               "2015-10-16 24:30:00",
+                               "0001-01-01",
+                               "2016-02-29",
+                               "2015-02-29 00:00:00",
+                               "23:59:59",
+                               "2015-10-16 ",
+                               "2015/10/16",
+                               "2015-1a-16",
+                               "2015-10-1:",
+                               "20:3a:00",
+                               "2015-10-16 12:60:00",
+                               "12:30:60",
+                               "12-30-00",
+                               "2015-10-16-12:30:00",
+                               " 2015-10-16",
                                "2015-10-16",
                                "2015-02-30",
                                "0000-00-00",
@@ -179,6 +220,68 @@ TEST(CompactCells, DatesKeepTheirStorage) {
     EXPECT_EQ(v->get_IsNull(), expected[row].null) << row;
   }
   EXPECT_EQ(static_cast<std::uint64_t>(cache.Value(0)->get_LLong()), stamp);
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers and dates that come in their plain form are answered as text
+// straight (the cursor's text road takes them too); a reader that changes
+// such a value changes the value, not the text, and the next row's value is
+// the next row's.
+TEST(CompactCells, PlainNumbersAndDatesReadAsTextAndStillChange) {
+  ZTextCells const cells;
+  struct {
+    std::uint32_t type;
+    char const* server;
+    char const* text;  // "" when the cell must be parsed instead
+  } const cases[] = {
+      {LT::eFieldType_Date, "2015-10-16", "2015-10-16"},
+      {LT::eFieldType_DateTime, "2015-10-16 12:30:00", "2015-10-16 12:30:00"},
+      {LT::eFieldType_DateTime, "2015-10-16 12:30:00.5", ""},
+      {LT::eFieldType_Time, "07:05:00", "07:05:00"},
+      {LT::eFieldType_Long, "-42", "-42"},
+      {LT::eFieldType_Long, "007", ""},
+      {LT::eFieldType_LLong, "9007199254740993", "9007199254740993"},
+      {LT::eFieldType_Numeric, "-12.3400", "-12.34"},
+      {LT::eFieldType_Numeric, "0012.3400", ""},
+      {LT::eFieldType_Numeric, "1e5", ""},
+  };
+  for (auto const& c : cases) {
+    ZColumnCache cache;
+    cells.Append(cache, c.type, c.server, std::strlen(c.server));
+    std::wstring text;
+    EXPECT_EQ(cache.Text(0, text), *c.text != '\0') << c.server;
+    if (*c.text) {
+      EXPECT_EQ(text, std::wstring(c.text, c.text + std::strlen(c.text)));
+    }
+  }
+
+  ZColumnCache cache;
+  cells.Append(cache, LT::eFieldType_Date, "2015-10-16", 10);
+  cells.Append(cache, LT::eFieldType_Date, "2016-02-29", 10);
+  smart_ptr<I_Value> day = cache.Value(0);
+  EXPECT_EQ(day->get_Category(), hkr::kCategoryDate);
+  EXPECT_EQ(day->get_String(4).toUTF8(), "2015");
+  EXPECT_EQ(static_cast<std::uint32_t>(day->get_LLong()), hkr::PackDate(2015, 10, 16));
+  smart_ptr<I_Value> const copy = day->Clone();
+  day->put_String(String("1999-12-31"));
+  EXPECT_EQ(day->get_String().toUTF8(), "1999-12-31");
+  EXPECT_EQ(static_cast<std::uint32_t>(day->get_LLong()), hkr::PackDate(1999, 12, 31));
+  EXPECT_EQ(copy->get_String().toUTF8(), "2015-10-16");
+  *static_cast<std::uint32_t*>(day->get_RawData()) = hkr::PackDate(2000, 1, 2);
+  EXPECT_EQ(day->get_String().toUTF8(), "2000-01-02");
+  day->put_IsNull(true);
+  EXPECT_TRUE(day->get_IsNull());
+  EXPECT_EQ(day->get_String().toUTF8(), "");
+  I_Value* const object = day.get();
+  day = nullptr;
+  smart_ptr<I_Value> const next = cache.Value(1);
+  EXPECT_EQ(next.get(), object) << "refilled once let go of";
+  EXPECT_FALSE(next->get_IsNull());
+  EXPECT_EQ(next->get_String().toUTF8(), "2016-02-29");
+  EXPECT_EQ(static_cast<std::uint32_t>(next->get_LLong()), hkr::PackDate(2016, 2, 29));
 }
 
 }  // namespace
