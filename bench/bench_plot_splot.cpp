@@ -4,9 +4,9 @@
 // - a 200 x 200 function surface written as a table to a discarding stream,
 //   beside evaluating the same compiled function at the same points through
 //   evaluate_at;
-// - a 50 x 50 function surface drawn with lines on a PNG page through the
-//   cairo terminal, beside straight cairo stroking the same iso curves,
-//   projected once by the engine, on a page of the same size.
+// - a 50 x 50 and a 200 x 200 function surface drawn with lines on a PNG
+//   page through the cairo terminal, beside straight cairo stroking the same
+//   iso curves, projected once by the engine, on a page of the same size.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -104,7 +104,6 @@ void BM_SplotTableOverEvaluateAt(benchmark::State& state) {
 }
 BENCHMARK(BM_SplotTableOverEvaluateAt)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-constexpr int kPageSide = 50;
 constexpr int kWidth = 800, kHeight = 600;
 
 using surface_ptr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -143,6 +142,7 @@ std::vector<std::vector<double>> ProjectedCurves(zplot::engine_session& session)
 }
 
 void BM_SplotPageOverStraightCairo(benchmark::State& state) {
+  long const page_side = state.range(0);
   surface_ptr const engine_page = NewPage(), straight_page = NewPage();
   context_ptr const engine_cr(cairo_create(engine_page.get()), cairo_destroy);
   context_ptr const straight_cr(cairo_create(straight_page.get()), cairo_destroy);
@@ -153,7 +153,7 @@ void BM_SplotPageOverStraightCairo(benchmark::State& state) {
   options.terminal.height = kHeight;
   zplot::engine_session session(options);
   session.do_string("set terminal cairo");
-  std::string const side = std::to_string(kPageSide);
+  std::string const side = std::to_string(page_side);
   std::vector<std::string> const script = {"set isosamples " + side + "," + side, "set samples " + side + "," + side,
                                            "splot [-1:1][-1:1] sin(3*x)*cos(3*y) notitle"};
   if (!session.run_lines(script).ok) std::abort();
@@ -187,8 +187,8 @@ void BM_SplotPageOverStraightCairo(benchmark::State& state) {
         cairo_surface_write_to_png(straight_page.get(), straight_out.c_str());
         return true;
       },
-      "engine_s", "straight_s", 2L * kPageSide * kPageSide);
+      "engine_s", "straight_s", 2L * page_side * page_side);
 }
-BENCHMARK(BM_SplotPageOverStraightCairo)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SplotPageOverStraightCairo)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

@@ -305,6 +305,8 @@ struct DumbGolden {
 // projected right corner (50). The map view looks from above.
 TEST(SplotDumbPage, PagesMatchTheHandCheckedOnes) {
   std::string const grid = Data("grid.dat", "0 0 0\n0 1 1\n0 2 0\n\n1 0 1\n1 1 2\n1 2 1\n\n2 0 0\n2 1 1\n2 2 0\n");
+  // The corners of the x + y box, one letter each.
+  std::string const labels = Data("labels.dat", "0 0 0 A\n1 0 1 B\n\n0 1 1 C\n1 1 2 D\n");
   DumbGolden const cases[] = {
       {"LinesWithTheirKeyEntry", {"splot [0:1][0:1] x+y with lines title 'x+y'"}, R"(
 
@@ -476,6 +478,61 @@ TEST(SplotDumbPage, PagesMatchTheHandCheckedOnes) {
          *                   ***     *
                                 **  *
                                   **
+
+
+
+
+)"},
+      // Each letter centred on the cell of its corner, the cells the Points
+      // page marks; the key has the title and no sample.
+      {"DataLabels", {"splot " + labels + " using 1:2:3:4 with labels title 'L'"}, R"(
+
+
+
+                                          L
+
+                                                  D
+
+                        C
+
+
+
+
+
+
+                                   B
+
+         A
+
+
+
+
+
+
+)"},
+      // The level's four points on the surface, each a stroke down to z = 0
+      // (columns 37, 39, 41, 42; view offsets truncated before the centre is
+      // added), beside the surface's impulses down to the base.
+      {"SurfaceContoursWithImpulses", {"set contour surface", "set cntrparam levels discrete 1.5", "unset clabel", "splot [0:1][0:1] x+y with impulses title 'I'"}, R"(
+
+
+
+                                          I ******
+
+                                                  *
+                                 *   *   *        *
+                        *        *   * * *        *
+                        *        *   * * *   *    *
+                        *   *    *  ** * *   *    *
+                   *    *   *    *  ** * **  *    *
+                   *    *   *    *  ** ****  *    *
+                   *   *    *  * *  ** ****  *    *
+              *    *   *    *  *    *  ****  *    *
+              *        *    *  *   **   ***  *    *
+                  *    *  *    *   **   * *  *
+         *        *       *    *   *    *
+                  *       *        *    *
+                                   *
 
 
 
