@@ -13,27 +13,14 @@
 #include "LT/LControl.h"
 #include "LT/LContainer.h"
 #include "LT/zsControlProperties.h"
+#include "bench/PlotBench.h"
 #include "charts/zsChartData.h"
 #include "data/ZDataSourceFactories.h"
 #include "report/ZDetachedReport.h"
 
 namespace {
 
-class BenchControl final : public LT::LControl {
- public:
-  std::map<std::wstring, LT::LSceneProperty> mProperties;
-
-  unsigned long get_Type() const override { return 8004; }
-  LT::LSceneProperty const& get_PropertyValue(std::wstring const& name) const override {
-    auto it = mProperties.find(name);
-    return it == mProperties.end() ? *LT::gEmptyPropertyValue : it->second;
-  }
-  LT::LSceneProperty const* get_PropertyValuePtr(std::wstring const& name) const override {
-    auto it = mProperties.find(name);
-    return it == mProperties.end() ? nullptr : &it->second;
-  }
-  LT::LSize get_SizeActual(LT::LControlInstance const*) const override { return get_Size(); }
-};
+using BenchControl = zrbench::BenchChartControl;
 
 char const kQuery[] = "select v, name from t order by v";
 

@@ -17,6 +17,7 @@
 
 #include "bench/PairTiming.h"
 
+#include "bench/PlotBench.h"
 #include "plot/data/surface_records.h"
 #include "plot/language/engine_session.h"
 #include "plot/render/axis.h"
@@ -30,24 +31,7 @@ namespace {
 
 constexpr int kSide = 100;
 
-zplot::surface_points* Surface() {
-  zplot::surface_points* sp = zplot::sp_alloc(kSide, 0, 0, kSide);
-  sp->plot_type = zplot::DATA3D;
-  sp->plot_style = zplot::LINES;
-  sp->grid_topology = true;
-  sp->iso_count = kSide;
-  int j = 0;
-  for (zplot::iso_curve* c = sp->iso_curves; c; c = c->next, ++j) {
-    c->p_count = kSide;
-    for (int i = 0; i < kSide; ++i) {
-      double const x = i * 0.1, y = j * 0.1;
-      c->points[i].x = x;
-      c->points[i].y = y;
-      c->points[i].z = 5 + 4 * std::sin(x) * std::cos(0.7 * y);
-    }
-  }
-  return sp;
-}
+zplot::surface_points* Surface() { return zrbench::SmoothSurface(kSide, zplot::LINES); }
 
 zplot::term_entry Discard() {
   zplot::term_entry t{};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/PairTiming.h"
+#include "bench/PlotBench.h"
 #include "plot/data/plot_records.h"
 #include "plot/language/engine_session.h"
 #include "plot/render/axis.h"
@@ -84,12 +85,7 @@ std::vector<std::uint32_t> StraightPixels(zplot::engine_session& session) {
 void BM_ImagePlotOverStraightCairo(benchmark::State& state) {
   cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* const cr = cairo_create(surface);
-  zplot::session_options options;
-  options.time_limit = std::chrono::hours(1);
-  options.terminal.cairo = cr;
-  options.terminal.width = kWidth;
-  options.terminal.height = kHeight;
-  zplot::engine_session session(options);
+  zplot::engine_session session(zrbench::CairoSessionOptions(cr, kWidth, kHeight));
   session.do_string("set terminal cairo");
   zplot::curve_points* plot = nullptr;
   session.run([&] { plot = ImagePlot(); });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/PairTiming.h"
+#include "bench/PlotBench.h"
 #include "plot/data/surface_records.h"
 #include "plot/language/engine_session.h"
 #include "plot/render/axis.h"
@@ -30,23 +31,7 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kSide = 100;
 
-zplot::surface_points* Surface() {
-  zplot::surface_points* sp = zplot::sp_alloc(kSide, 0, 0, kSide);
-  sp->plot_type = zplot::DATA3D;
-  sp->plot_style = zplot::PM3DSURFACE;
-  sp->iso_count = kSide;
-  int j = 0;
-  for (zplot::iso_curve* c = sp->iso_curves; c; c = c->next, ++j) {
-    c->p_count = kSide;
-    for (int i = 0; i < kSide; ++i) {
-      double const x = i * 0.1, y = j * 0.1;
-      c->points[i].x = x;
-      c->points[i].y = y;
-      c->points[i].z = 5 + 4 * std::sin(x) * std::cos(0.7 * y);
-    }
-  }
-  return sp;
-}
+zplot::surface_points* Surface() { return zrbench::SmoothSurface(kSide, zplot::PM3DSURFACE); }
 
 // The default view (60, 30) of the box [0:10]^3, cb over [0:10], on the
 // cairo terminal's page (20 units a pixel).
@@ -119,12 +104,7 @@ void FillStraight(cairo_t* cr, Straight const& s) {
 void BM_Pm3dOverStraightCairo(benchmark::State& state, char const* order) {
   cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* const cr = cairo_create(surface);
-  zplot::session_options options;
-  options.time_limit = std::chrono::hours(1);
-  options.terminal.cairo = cr;
-  options.terminal.width = kWidth;
-  options.terminal.height = kHeight;
-  zplot::engine_session session(options);
+  zplot::engine_session session(zrbench::CairoSessionOptions(cr, kWidth, kHeight));
   auto ok = [](zplot::run_result const& r) {
     if (!r.ok) std::abort();
   };

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the plot and chart benchmarks share: a session drawing on a cairo
+// context, a smooth surface record, and a chart control holding properties.
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "LT/LControl.h"
+#include "LT/zsControlProperties.h"
+#include "plot/data/surface_records.h"
+#include "plot/language/engine_session.h"
+#include "plot/language/style.h"
+
+namespace zrbench {
+
+// A session whose terminal draws on `cr`, a page of width × height pixels,
+// with time enough for any benchmark run.
+inline zplot::session_options CairoSessionOptions(cairo_t* cr, int width, int height) {
+  zplot::session_options options;
+  options.time_limit = std::chrono::hours(1);
+  options.terminal.cairo = cr;
+  options.terminal.width = width;
+  options.terminal.height = height;
+  return options;
+}
+
+// A side × side grid over [0:0.1 side)² of 5 + 4 sin x cos 0.7y, in `style`
+// (made inside a run: the engine allocates it).
+inline zplot::surface_points* SmoothSurface(int side, zplot::PLOT_STYLE style) {
+  zplot::surface_points* sp = zplot::sp_alloc(side, 0, 0, side);
+  sp->plot_type = zplot::DATA3D;
+  sp->plot_style = style;
+  sp->grid_topology = true;
+  sp->iso_count = side;
+  int j = 0;
+  for (zplot::iso_curve* c = sp->iso_curves; c; c = c->next, ++j) {
+    c->p_count = side;
+    for (int i = 0; i < side; ++i) {
+      double const x = i * 0.1, y = j * 0.1;
+      c->points[i].x = x;
+      c->points[i].y = y;
+      c->points[i].z = 5 + 4 * std::sin(x) * std::cos(0.7 * y);
+    }
+  }
+  return sp;
+}
+
+// A chart control (type 8004) answering the properties it holds.
+class BenchChartControl final : public LT::LControl {
+ public:
+  std::map<std::wstring, LT::LSceneProperty> mProperties;
+
+  unsigned long get_Type() const override { return 8004; }
+  LT::LSceneProperty const& get_PropertyValue(std::wstring const& name) const override {
+    auto it = mProperties.find(name);
+    return it == mProperties.end() ? *LT::gEmptyPropertyValue : it->second;
+  }
+  LT::LSceneProperty const* get_PropertyValuePtr(std::wstring const& name) const override {
+    auto it = mProperties.find(name);
+    return it == mProperties.end() ? nullptr : &it->second;
+  }
+  LT::LSize get_SizeActual(LT::LControlInstance const*) const override { return get_Size(); }
+};
+
+}  // namespace zrbench
