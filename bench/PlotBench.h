@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "LT/LContainer.h"
 #include "LT/LControl.h"
 #include "LT/zsControlProperties.h"
 #include "plot/data/surface_records.h"
@@ -65,5 +66,19 @@ class BenchChartControl final : public LT::LControl {
   }
   LT::LSize get_SizeActual(LT::LControlInstance const*) const override { return get_Size(); }
 };
+
+// The description of a chart with one data plot of `query`, titled `title`.
+inline std::wstring OneDataPlot(char const* query, std::wstring const& title) {
+  LT::LContainer plot;
+  plot.Write(L"/Enabled", true);
+  plot.Write(L"/Query", std::wstring(query, query + std::char_traits<char>::length(query)));
+  plot.Write(L"/Title", title);
+  std::wstring plotXml, xml;
+  plot.SaveToXML(plotXml);
+  LT::LContainer data;
+  data.Write(L"/Data0", plotXml);
+  data.SaveToXML(xml);
+  return xml;
+}
 
 }  // namespace zrbench

@@ -49,18 +49,7 @@ zrbench::SqliteFile const& Database() {
   return file;
 }
 
-std::wstring Description() {
-  LT::LContainer plot;
-  plot.Write(L"/Enabled", true);
-  plot.Write(L"/Query", std::wstring(kQuery, kQuery + sizeof kQuery - 1));
-  plot.Write(L"/Title", std::wstring(L"values"));
-  std::wstring plotXml, xml;
-  plot.SaveToXML(plotXml);
-  LT::LContainer data;
-  data.Write(L"/Data0", plotXml);
-  data.SaveToXML(xml);
-  return xml;
-}
+std::wstring Description() { return zrbench::OneDataPlot(kQuery, L"values"); }
 
 std::wstring Labels() {
   LT::LContainer labels;
