@@ -169,20 +169,16 @@ void FileGradient() {
   std::vector<gradient_struct> points;
   points.reserve(10);
   double v[MAXDATACOLS];
+  auto bad_line = [] {
+    df_close();
+    int_error(c_token, "Bad data on line %d", df_line_number);
+  };
   for (int got; (got = df_readline(v, 4)) != DF_END;) {
-    gradient_struct p;
-    if (got == 4) {
-      p = {v[0], {v[1], v[2], v[3]}};
-    } else if (got == 3) {
-      p = {static_cast<double>(points.size()), {v[0], v[1], v[2]}};
-    } else {
-      got = -1;
-    }
+    if (got != 3 && got != 4) bad_line();
+    gradient_struct p = got == 4 ? gradient_struct{v[0], {v[1], v[2], v[3]}}
+                                 : gradient_struct{static_cast<double>(points.size()), {v[0], v[1], v[2]}};
     // A gray that is no number has no place in the order.
-    if (got < 0 || !std::isfinite(p.pos)) {
-      df_close();
-      int_error(c_token, "Bad data on line %d", df_line_number);
-    }
+    if (!std::isfinite(p.pos)) bad_line();
     p.col = {Clamped01(p.col.r), Clamped01(p.col.g), Clamped01(p.col.b)};
     points.push_back(p);
   }
