@@ -1,5 +1,6 @@
 #include "plot/language/set_palette.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "plot/data/datafile.h"
 #include "plot/language/alloc.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
@@ -72,6 +74,16 @@ void TakeGradient(std::vector<gradient_struct> const& points) {
   sm_palette.gradient_num = static_cast<int>(points.size());
 }
 
+// The points become the palette's gradient once they are in order; the old
+// gradient stays otherwise.
+void InstallGradient(std::vector<gradient_struct> const& points) {
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (points[i].pos < points[i - 1].pos) int_error(c_token, "Gray scale not sorted in gradient.");
+  TakeGradient(points);
+  check_palette_grayscale();
+  sm_palette.colorMode = pm3d_last_set_palette_mode = 'd';
+}
+
 double UnitValue() {
   double const v = real_expression();
   if (v < 0 || v > 1) int_error(c_token - 1, "Value out of range [0,1].");
@@ -134,13 +146,45 @@ bool DefinedGradient() {
   }
   if (points.empty()) int_error(c_token, "Empty gradient definition.");
   ++c_token;
-  // Checked on the new points before they replace the old ones.
-  for (std::size_t i = 1; i < points.size(); ++i)
-    if (points[i].pos < points[i - 1].pos) int_error(c_token, "Gray scale not sorted in gradient.");
-  TakeGradient(points);
-  check_palette_grayscale();
-  sm_palette.colorMode = pm3d_last_set_palette_mode = 'd';
+  InstallGradient(points);
   return named;
+}
+
+double Clamped01(double v) {
+  if (!(v > 0)) return 0;
+  return v > 1 ? 1 : v;
+}
+
+// "file": gray, red, green and blue per line, or red, green and blue with the
+// line's ordinal as gray.
+void FileGradient() {
+  owned_text const name(try_to_get_string(), &std::free);
+  if (!name) int_error(c_token, "missing filename");
+  df_set_plot_mode(MODE_QUERY);
+  int const specs = df_open(name.get(), 4, nullptr);
+  if (specs > 0 && specs < 3) {
+    df_close();
+    int_error(c_token, "Less than 3 using specs for palette");
+  }
+  std::vector<gradient_struct> points;
+  points.reserve(10);
+  double v[MAXDATACOLS];
+  auto bad_line = [] {
+    df_close();
+    int_error(c_token, "Bad data on line %d", df_line_number);
+  };
+  for (int got; (got = df_readline(v, 4)) != DF_END;) {
+    if (got != 3 && got != 4) bad_line();
+    gradient_struct p = got == 4 ? gradient_struct{v[0], {v[1], v[2], v[3]}}
+                                 : gradient_struct{static_cast<double>(points.size()), {v[0], v[1], v[2]}};
+    // A gray that is no number has no place in the order.
+    if (!std::isfinite(p.pos)) bad_line();
+    p.col = {Clamped01(p.col.r), Clamped01(p.col.g), Clamped01(p.col.b)};
+    points.push_back(p);
+  }
+  df_close();
+  if (points.empty()) int_error(c_token, "No valid palette found");
+  InstallGradient(points);
 }
 
 // The first dummy name for the length of the palette functions.
@@ -264,14 +308,11 @@ void set_palette() {
           ++c_token;
           named |= DefinedGradient();
           continue;
-        case P_FILE: {
+        case P_FILE:
           one_kind();
           ++c_token;
-          char* const name = try_to_get_string();
-          if (!name) int_error(c_token, "missing filename");
-          std::free(name);
-          not_available("palette files");
-        }
+          FileGradient();
+          continue;
         case P_FUNCTIONS:
           one_kind();
           ++c_token;

@@ -1,7 +1,11 @@
 // The show printers of colour mapping: the palette and its colour tables,
 // the colour box, the colour names and pm3d.
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 
+#include "plot/language/alloc.h"
 #include "plot/language/command.h"
 #include "plot/language/error.h"
 #include "plot/language/parse.h"
@@ -129,6 +133,27 @@ void GradientTable() {
   for (int i = 0; i < p.gradient_num; ++i) ColourLine(f, i, p.gradient[i].pos, p.gradient[i].col);
 }
 
+void RgbFormulaeTable() {
+  FILE* const f = show_stream();
+  int const n = sm_palette.colorFormulae;
+  std::fprintf(f, "\t  * there are %i available rgb color mapping formulae:", n);
+  for (int i = 0; ps_math_color_formulae[i].display[0]; ++i) {
+    if (i % 3 == 0) std::fputs("\n\t    ", f);
+    std::fprintf(f, "%2i: %-15s", i, ps_math_color_formulae[i].display);
+  }
+  std::fputs("\n\t  * negative numbers mean inverted=negative colour component\n", f);
+  std::fprintf(f, "\t  * thus the ranges in `set pm3d rgbformulae' are -%i..%i\n", n - 1, n - 1);
+  ++c_token;
+}
+
+using owned_doubles = std::unique_ptr<double, decltype(&std::free)>;
+
+owned_doubles Doubles(std::size_t count, char const* label) {
+  return owned_doubles(static_cast<double*>(gp_alloc_array(count, sizeof(double), label)), &std::free);
+}
+
+// The formula triple whose colours lie nearest (least squares over 32 gray
+// levels) to the current palette's.
 void Fit2Rgbformulae() {
   ++c_token;
   sm_palette_type const& p = sm_palette;
@@ -137,8 +162,66 @@ void Fit2Rgbformulae() {
                  p.formulaG, p.formulaB);
     return;
   }
-  // The search samples the palette and every formula.
-  not_available("the palette's colour formulae");
+  constexpr int kLevels = 32;
+  constexpr std::size_t kPoints = kLevels;
+  int best[3] = {0, 0, 0};
+  owned_doubles const palette = Doubles(3 * kPoints, "RGB pts");
+  double* const red = palette.get();
+  double* const green = red + kPoints;
+  double* const blue = green + kPoints;
+  for (int k = 0; k < kLevels; ++k) {
+    rgb_color c;
+    rgb1_from_gray(static_cast<double>(k) / (kLevels - 1), &c);
+    red[k] = c.r;
+    green[k] = c.g;
+    blue[k] = c.b;
+  }
+  int const n = p.colorFormulae;
+  if (n > 0) {
+    // 0 .. n-1, then -1 .. -(n-1).
+    int const candidates = 2 * n - 1;
+    std::size_t const count = static_cast<std::size_t>(candidates);
+    std::unique_ptr<int, decltype(&std::free)> const numbers(
+        static_cast<int*>(gp_alloc_array(count, sizeof(int), "formulaeSeq")), &std::free);
+    owned_doubles const values = Doubles(count * kPoints, "formulae");
+    owned_doubles const sums = Doubles(kPoints, "formulae pts");
+    int* const seq = numbers.get();
+    for (int i = 0; i < n; ++i) seq[i] = i;
+    for (int i = 1; i < n; ++i) seq[n - 1 + i] = -i;
+    for (int c = 0; c < candidates; ++c)
+      for (int k = 0; k < kLevels; ++k)
+        values.get()[static_cast<std::size_t>(c) * kPoints + static_cast<std::size_t>(k)] =
+            GetColorValueFromFormula(seq[c], static_cast<double>(k) / (kLevels - 1));
+    // The red part of each level's distance is the same for every green and
+    // blue: worked out once per red candidate.
+    double* const red_part = sums.get();
+    double bound = std::numeric_limits<double>::max() / 2;
+    for (int r = 0; r < candidates; ++r) {
+      check_deadline();
+      double const* const fr = values.get() + static_cast<std::size_t>(r) * kPoints;
+      for (int k = 0; k < kLevels; ++k) red_part[k] = (fr[k] - red[k]) * (fr[k] - red[k]);
+      for (int g = 0; g < candidates; ++g) {
+        double const* const fg = values.get() + static_cast<std::size_t>(g) * kPoints;
+        for (int b = 0; b < candidates; ++b) {
+          double const* const fb = values.get() + static_cast<std::size_t>(b) * kPoints;
+          double sum = 0;
+          for (int k = 0; k < kLevels; ++k) {
+            double const dg = fg[k] - green[k], db = fb[k] - blue[k];
+            sum += red_part[k] + dg * dg + db * db;
+          }
+          if (sum < bound) {
+            bound = sum;
+            best[0] = seq[r];
+            best[1] = seq[g];
+            best[2] = seq[b];
+          }
+        }
+      }
+    }
+  }
+  std::fprintf(show_stream(),
+               "\tThe best match of the current palette corresponds to\n\t    set palette rgbformulae %i,%i,%i\n",
+               best[0], best[1], best[2]);
 }
 
 }  // namespace
@@ -147,7 +230,7 @@ void show_palette() {
   if (END_OF_COMMAND()) return PaletteSettings();
   if (almost_equals(c_token, "pal$ette")) return PaletteTable();
   if (almost_equals(c_token, "gra$dient")) return GradientTable();
-  if (almost_equals(c_token, "rgbfor$mulae")) not_available("the palette's colour formulae");
+  if (almost_equals(c_token, "rgbfor$mulae")) return RgbFormulaeTable();
   if (equals(c_token, "colors") || almost_equals(c_token, "color$names")) return show_palette_colornames();
   if (almost_equals(c_token, "fit2rgb$formulae")) return Fit2Rgbformulae();
   int_error(c_token, "Expecting 'gradient' or 'palette <n>' or 'rgbformulae' or 'colornames'");

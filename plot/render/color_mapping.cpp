@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "plot/language/error.h"
 #include "plot/language/eval.h"
@@ -51,6 +52,50 @@ double Function(udf_entry& f, double gray, char const* which) {
 }
 
 }  // namespace
+
+ps_math_color_formula const ps_math_color_formulae[] = {
+    {"pop 0", "0"},
+    {"pop 0.5", "0.5"},
+    {"pop 1", "1"},
+    {"", "x"},
+    {"dup mul", "x^2"},
+    {"dup dup mul mul", "x^3"},
+    {"dup mul dup mul", "x^4"},
+    {"sqrt", "sqrt(x)"},
+    {"sqrt sqrt", "sqrt(sqrt(x))"},
+    {"90 mul sin", "sin(90x)"},
+    {"90 mul cos", "cos(90x)"},
+    {"0.5 sub abs", "|x-0.5|"},
+    {"2 mul 1 sub dup mul", "(2x-1)^2"},
+    {"180 mul sin", "sin(180x)"},
+    {"180 mul cos abs", "|cos(180x)|"},
+    {"360 mul sin", "sin(360x)"},
+    {"360 mul cos", "cos(360x)"},
+    {"360 mul sin abs", "|sin(360x)|"},
+    {"360 mul cos abs", "|cos(360x)|"},
+    {"720 mul sin abs", "|sin(720x)|"},
+    {"720 mul cos abs", "|cos(720x)|"},
+    {"3 mul", "3x"},
+    {"3 mul 1 sub", "3x-1"},
+    {"3 mul 2 sub", "3x-2"},
+    {"3 mul 1 sub abs", "|3x-1|"},
+    {"3 mul 2 sub abs", "|3x-2|"},
+    {"1.5 mul 0.5 sub", "(3x-1)/2"},
+    {"1.5 mul 1 sub", "(3x-2)/2"},
+    {"1.5 mul 0.5 sub abs", "|(3x-1)/2|"},
+    {"1.5 mul 1 sub abs", "|(3x-2)/2|"},
+    {"0.32 div 0.78125 sub", "x/0.32-0.78125"},
+    {"2 mul 0.84 sub", "2*x-0.84"},
+    {"dup 0.42 le {4 mul} {dup 0.92 le {-2 mul 1.84 add} {0.08 div 11.5 sub} ifelse} ifelse",
+     "4x;1;-2x+1.84;x/0.08-11.5"},
+    {"2 mul 0.5 sub abs", "|2*x - 0.5|"},
+    {"2 mul", "2*x"},
+    {"2 mul 0.5 sub", "2*x - 0.5"},
+    {"2 mul 1 sub", "2*x - 1"},
+    {"", ""},
+};
+// One row per formula that GetColorValueFromFormula knows, and the end row.
+static_assert(std::size(ps_math_color_formulae) == 38);
 
 double GetColorValueFromFormula(int formula, double x) {
   constexpr double kDegree = 3.14159265358979323846 / 180;

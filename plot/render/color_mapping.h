@@ -27,6 +27,14 @@ LT_HIDDEN void rgb255maxcolors_from_gray(double gray, rgb255_color* rgb255);
 // number beyond the formulas is an error.
 LT_HIDDEN double GetColorValueFromFormula(int formula, double x);
 
+// Each formula in number order as a PostScript procedure body (the gray on
+// the stack) and as text for people; a pair of empty texts ends the table.
+struct ps_math_color_formula {
+  char const* postscript;
+  char const* display;
+};
+LT_HIDDEN extern ps_math_color_formula const ps_math_color_formulae[];
+
 // Sends the palette to a terminal that takes one when it changed: 1 when the
 // terminal takes none, else 0.
 LT_HIDDEN int make_palette();

@@ -59,7 +59,7 @@ std::vector<PaletteCase> Cases() {
 
 // The reference: the formulas of the palette table written once more, the
 // models through colorsys and numpy, gradients with numpy.interp.
-char const kReference[] = R"PY(
+char const kReferencePalettes[] = R"PY(
 import colorsys, math, sys
 import numpy as np
 
@@ -101,7 +101,9 @@ def xyz(x, y, z):
 
 def grad(positions, colours, x):
     return tuple(float(np.interp(x, positions, [c[k] for c in colours])) for k in range(3))
+)PY";
 
+char const kReferenceTables[] = R"PY(
 grays = [i / 64 for i in range(65)] + [-0.5, 2.0, 0.3, 0.57, 0.92]
 for index, expression in enumerate(sys.stdin.read().splitlines()):
     for g in grays:
@@ -116,7 +118,7 @@ TEST(Palette, MatchesTheReferenceTables) {
   std::string const dir = zrtest::TempDir();
   std::string expressions;
   for (PaletteCase const& c : cases) expressions += c.reference + "\n";
-  zrtest::WriteFile(dir + "/reference.py", kReference);
+  zrtest::WriteFile(dir + "/reference.py", std::string(kReferencePalettes) + kReferenceTables);
   zrtest::WriteFile(dir + "/cases.txt", expressions);
   auto const out = zrtest::Run("/usr/bin/python3 " + dir + "/reference.py < " + dir + "/cases.txt");
   ASSERT_EQ(out.status, 0) << out.output;
@@ -263,6 +265,86 @@ TEST(Palette, EdgeCases) {
     EXPECT_EQ(r.error, f.error);
   }
   session.run_script({"reset"});
+}
+
+// The best-fit search written once more with numpy over the reference
+// palettes: every triple within rounding of the least sum, in search order.
+char const kReferenceFit[] = R"PY(
+n = 37
+seq = list(range(n)) + [-i for i in range(1, n)]
+xs = [k / 31 for k in range(32)]
+table = np.array([[F(c, x) for x in xs] for c in seq])
+for expression in sys.stdin.read().splitlines():
+    want = np.array([eval(expression) for x in xs]).T
+    e = [((table - want[i]) ** 2) for i in range(3)]
+    total = (e[0][:, None, None, :] + e[1][None, :, None, :] + e[2][None, None, :, :]).sum(axis=3)
+    least = total.min()
+    near = np.argwhere(total <= least + 1e-9 * (1 + least))
+    print(" ".join("%d,%d,%d" % (seq[a], seq[b], seq[c]) for a, b, c in near))
+)PY";
+
+TEST(Palette, BestFittingFormulaeAsTheReferenceSearch) {
+  ZR_REQUIRE_TOOL("python3");
+  struct FitCase {
+    std::string setting, reference;
+  };
+  std::vector<FitCase> const cases = {
+      // Functions equal to formulas 7, 5 and 15: the search must land on them.
+      {"set palette model RGB functions sqrt(gray), gray**3, sin(2*pi*gray)", "rgb(F(7,x), F(5,x), F(15,x))"},
+      {"set palette model RGB defined (0 'black', 0.3 '#ff0000', 0.75 '#00ff80', 1 'white')",
+       "grad([0, 0.3, 0.75, 1], [(0,0,0), (1,0,0), (0,1,128/255), (1,1,1)], x)"},
+      {"set palette model RGB defined (0 0 0 1, 0.5 1 0.2 0, 1 0.1 0.9 0.4)",
+       "grad([0, 0.5, 1], [(0,0,1), (1,0.2,0), (0.1,0.9,0.4)], x)"},
+      // Formulae under another model search in red, green and blue.
+      {"set palette model HSV rgbformulae 7,5,15", "hsv(F(7,x), F(5,x), F(15,x))"},
+      {"set palette gray", "rgb(x**(1/1.5), x**(1/1.5), x**(1/1.5))"},
+  };
+  std::string const dir = zrtest::TempDir();
+  std::string expressions;
+  for (FitCase const& c : cases) expressions += c.reference + "\n";
+  zrtest::WriteFile(dir + "/fit.py", std::string(kReferencePalettes) + kReferenceFit);
+  zrtest::WriteFile(dir + "/cases.txt", expressions);
+  auto const out = zrtest::Run("/usr/bin/python3 " + dir + "/fit.py < " + dir + "/cases.txt");
+  ASSERT_EQ(out.status, 0) << out.output;
+  std::vector<std::string> nearest;
+  std::istringstream lines(out.output);
+  for (std::string line; std::getline(lines, line);) nearest.push_back(" " + line + " ");
+  ASSERT_EQ(nearest.size(), cases.size());
+  std::string const head = "\tThe best match of the current palette corresponds to\n\t    set palette rgbformulae ";
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto const r = zptest::RunScript({"reset", cases[i].setting, "show palette fit2rgbformulae"});
+    ASSERT_TRUE(r.ok) << r.diagnostics;
+    ASSERT_EQ(r.diagnostics.rfind(head, 0), 0u) << r.diagnostics;
+    std::string const triple = r.diagnostics.substr(head.size(), r.diagnostics.find('\n', head.size()) - head.size());
+    EXPECT_NE(nearest[i].find(" " + triple + " "), std::string::npos)
+        << cases[i].setting << ": " << triple << " not among" << nearest[i];
+    found.push_back(triple);
+  }
+  EXPECT_EQ(found[0], "7,5,15");
+  zptest::RunScript({"reset"});
+}
+
+TEST(Palette, FormulaTableText) {
+  auto const r = zptest::RunScript({"show palette rgbformulae; show palette"});
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.diagnostics.substr(0, r.diagnostics.find("\tpalette is")),
+            "\t  * there are 37 available rgb color mapping formulae:"
+            "\n\t     0: 0               1: 0.5             2: 1              "
+            "\n\t     3: x               4: x^2             5: x^3            "
+            "\n\t     6: x^4             7: sqrt(x)         8: sqrt(sqrt(x))  "
+            "\n\t     9: sin(90x)       10: cos(90x)       11: |x-0.5|        "
+            "\n\t    12: (2x-1)^2       13: sin(180x)      14: |cos(180x)|    "
+            "\n\t    15: sin(360x)      16: cos(360x)      17: |sin(360x)|    "
+            "\n\t    18: |cos(360x)|    19: |sin(720x)|    20: |cos(720x)|    "
+            "\n\t    21: 3x             22: 3x-1           23: 3x-2           "
+            "\n\t    24: |3x-1|         25: |3x-2|         26: (3x-1)/2       "
+            "\n\t    27: (3x-2)/2       28: |(3x-1)/2|     29: |(3x-2)/2|     "
+            "\n\t    30: x/0.32-0.78125 31: 2*x-0.84       32: 4x;1;-2x+1.84;x/0.08-11.5"
+            "\n\t    33: |2*x - 0.5|    34: 2*x            35: 2*x - 0.5      "
+            "\n\t    36: 2*x - 1        "
+            "\n\t  * negative numbers mean inverted=negative colour component"
+            "\n\t  * thus the ranges in `set pm3d rgbformulae' are -36..36\n\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "common/TestSupport.h"
 #include "plot/language/parse.h"
 #include "plot/language/set.h"
 #include "plot/language/set_palette.h"
@@ -110,6 +111,68 @@ TEST(SetPalette, ResetCanBeSuspended) {
   RunScript({"set palette"});
   zplot::enable_reset_palette = true;
   EXPECT_EQ(zplot::sm_palette.gamma, 3);
+}
+
+// A palette read from a data file, through the plot data reader.
+TEST(SetPalette, FromAFile) {
+  std::string const dir = zrtest::TempDir();
+  ASSERT_FALSE(dir.empty());
+  struct FileCase {
+    std::string data;     // the file's bytes; "" makes no file for "missing"
+    std::string options;  // after the quoted name
+    std::string expected;
+  };
+  std::string const head = "mode d 7,5,15 p max 0 model r gamma 1.5 last d |";
+  std::vector<FileCase> const cases = {
+      {"0 1 0 0\n0.5 0 1 0\n1 0 0 1\n", "", head + " 0:1,0,0 0.5:0,1,0 1:0,0,1"},
+      // Three values: the ordinal is the gray, normalised afterwards.
+      {"# r g b\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n", "", head + " 0:1,0,0 0.333333:0,1,0 0.666667:0,0,1 1:0,0,0"},
+      {"0 -0.5 2 0.5\n10 1.5 0 -1\n", "", head + " 0:0,1,0.5 1:1,0,0"},
+      {"10 1 0 0\n20 0 1 0\n30 0 0 1\n", "", head + " 0:1,0,0 0.5:0,1,0 1:0,0,1"},
+      {"0 0.1 0.2 0.3 9\n2 0.4 0.5 0.6 9\n", "using 1:4:3:2", head + " 0:0.3,0.2,0.1 1:0.6,0.5,0.4"},
+      {"0 0.1 0.2 0.3 9\n2 0.4 0.5 0.6 9\n", "using 2:3:4", head + " 0:0.1,0.2,0.3 1:0.4,0.5,0.6"},
+      {"0 0.1 0.2 0.3\n1 0.4 0.5 0.6\n", "using 1:($2*2):3:4 negative", "mode d 7,5,15 n max 0 model r gamma 1.5 last d | 0:0.2,0.2,0.3 1:0.8,0.5,0.6"},
+      {"0 1 0 0\n", "using 1:2", "error: Less than 3 using specs for palette"},
+      {"0 1 0 0\n1 0 1\n0.5 1\n", "", "error: Bad data on line 3"},
+      {"0 1 0 0\n\n1 0 0 1\n", "", "error: Bad data on line 2"},
+      {"1e999 1 0 0\n", "", "error: Bad data on line 1"},
+      {"1 1 0 0\n0 0 0 1\n", "", "error: Gray scale not sorted in gradient."},
+      {"# nothing but a comment\n", "", "error: No valid palette found"},
+      {"", "", "error: No valid palette found"},
+      {"0 1 0 0\n", "defined", "error: Use either `rgbformulae`, `defined`, `file` or `formulae`."},
+  };
+  int n = 0;
+  for (FileCase const& c : cases) {
+    std::string const path = dir + "/palette" + std::to_string(n++) + ".dat";
+    if (!c.data.empty()) zrtest::WriteFile(path, c.data);
+    std::string const line = "set palette file '" + path + "' " + c.options;
+    EXPECT_EQ(SettingsAfter({line}, Palette), c.expected) << line;
+  }
+  auto const folder = RunScript({"reset", "set palette file '" + dir + "'"});
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.diagnostics.find("\"" + dir + "\" is a directory\n"), std::string::npos) << folder.diagnostics;
+
+  // The colours read are the colours drawn.
+  zrtest::WriteFile(dir + "/rgb.dat", "1 0 0\n0 1 0.2\n0 0 1\n1 1 1\n");
+  auto const shown = RunScript({"reset", "set palette file '" + dir + "/rgb.dat'", "show palette palette 4"});
+  EXPECT_EQ(shown.diagnostics,
+            "Color palette with 4 discrete colors.\n"
+            "  0. gray=0.0000, (r,g,b)=(1.0000,0.0000,0.0000), #ff0000 = 255   0   0\n"
+            "  1. gray=0.3333, (r,g,b)=(0.0000,1.0000,0.2000), #00ff33 =   0 255  51\n"
+            "  2. gray=0.6667, (r,g,b)=(0.0000,0.0000,1.0000), #0000ff =   0   0 255\n"
+            "  3. gray=1.0000, (r,g,b)=(1.0000,1.0000,1.0000), #ffffff = 255 255 255\n\n");
+}
+
+TEST(SetPalette, AFailedFileKeepsTheOldGradient) {
+  std::string const dir = zrtest::TempDir();
+  zrtest::WriteFile(dir + "/bad.dat", "0 1 0 0\n1 0 0\n2 0\n");
+  auto const r = RunScript({"reset", "set palette defined (0 'red', 1 'blue')", "set palette file '" + dir + "/bad.dat'"});
+  EXPECT_EQ(ErrorOf(r), "Bad data on line 3");
+  EXPECT_EQ(Palette(), "mode d 7,5,15 p max 0 model r gamma 1.5 last d | 0:1,0,0 1:0,0,1");
+  // The reader was closed: the next file reads from its start.
+  zrtest::WriteFile(dir + "/good.dat", "0 0 0 0\n1 1 1 1\n");
+  ASSERT_TRUE(RunScript({"set palette file '" + dir + "/good.dat'"}).ok);
+  EXPECT_EQ(Palette(), "mode d 7,5,15 p max 0 model r gamma 1.5 last d | 0:0,0,0 1:1,1,1");
 }
 
 std::string Colorbox() {
