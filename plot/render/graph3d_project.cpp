@@ -84,6 +84,16 @@ void mat_mult(transform_matrix r, transform_matrix const a, transform_matrix con
   std::memcpy(r, t, sizeof t);
 }
 
+void view_transform(double rot_x, double rot_z, double scale, transform_matrix m) {
+  transform_matrix about_x, about_z, scaled;
+  mat_rot_z(rot_z, about_z);
+  mat_rot_x(rot_x, about_x);
+  mat_mult(m, about_z, about_x);
+  double const s = scale / 2.0;
+  mat_scale(s, s, s, scaled);
+  mat_mult(m, m, scaled);
+}
+
 namespace {
 
 // The view-cube point of a data point times the view transform.

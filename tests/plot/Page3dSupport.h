@@ -55,12 +55,7 @@ inline void SetView(view3d const& v) {
     // rounding of the sine.
     mat_scale(0.5, -0.5, -0.5, trans_mat);
   } else {
-    transform_matrix rz, rx, s;
-    mat_rot_z(v.rot_z, rz);
-    mat_rot_x(v.rot_x, rx);
-    mat_scale(v.scale / 2, v.scale / 2, v.scale / 2, s);
-    mat_mult(trans_mat, rz, rx);
-    mat_mult(trans_mat, trans_mat, s);
+    view_transform(v.rot_x, v.rot_z, v.scale, trans_mat);
   }
   splot_map = v.map ? 1 : 0;
   canvas = bounding_box{0, 999, 0, 799};
