@@ -632,16 +632,8 @@ void SettleAxes(int count) {
   }
 }
 
-// The dummy function is let go on every way out.
-struct eval_scope {
-  eval_scope() = default;
-  eval_scope(eval_scope const&) = delete;
-  eval_scope& operator=(eval_scope const&) = delete;
-  ~eval_scope() { dummy_func = nullptr; }
-};
-
 void eval_3dplots() {
-  eval_scope const scope;
+  dummy_func_scope const scope;
   // Always: an error leaves a partial chain with plot3d_num 0.
   FreeSurfaceList();
   x_axis = FIRST_X_AXIS;
