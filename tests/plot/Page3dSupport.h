@@ -67,12 +67,8 @@ inline void SetView(view3d const& v) {
 // lines; the drawing is a 3D page while it runs.
 inline StyleRun Draw3d(view3d const& v, std::vector<std::string> lines, std::function<void()> const& draw,
                        recorder_options const& options = {}) {
-  StyleRun out;
-  gStyleCalls.clear();
   if (v.map) lines.push_back("set view map");
-  auto const r = DrawAfter(std::move(lines), [&] {
-    zplot::term_entry row = StyleRecorder(options);
-    ScopedTerminal const recording(&row);
+  return RecordDrawing(gStyleCalls, StyleRecorder(options), std::move(lines), [&] {
     struct page_kind {
       page_kind() { zplot::is_3d_plot = true; }
       ~page_kind() { zplot::is_3d_plot = false; }
@@ -80,10 +76,6 @@ inline StyleRun Draw3d(view3d const& v, std::vector<std::string> lines, std::fun
     SetView(v);
     draw();
   });
-  out.ok = r.ok;
-  out.diagnostics = r.diagnostics;
-  out.calls = gStyleCalls;
-  return out;
 }
 
 // numpy's projection of each (x, y, z) in the view: terminal x and y
