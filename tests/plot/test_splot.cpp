@@ -743,17 +743,9 @@ TEST_F(Splot, RefreshRemarksPointsAsFor2d) {
 }
 
 TEST_F(Splot, FailedTableWriteIsAnError) {
-  zplot::engine_session session;
-  ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTableTerm;
-  auto const r = session.run([] {
-    zplot::table_mode = true;
-    zplot::table_outfile = std::fopen("/dev/full", "w");
-    zplot::do_string("splot [0:1][0:1] x");
-  });
-  zplot::term = nullptr;
+  zptest::FullTableOutcome const r = zptest::TableOntoFullDevice("splot [0:1][0:1] x");
   EXPECT_NE(r.error.find("Cannot write table output"), std::string::npos) << r.error;
-  EXPECT_TRUE(session.fresh_state().ok);
+  EXPECT_TRUE(r.closed);
 }
 
 }  // namespace
