@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "TerminalTestSupport.h"
@@ -350,24 +351,6 @@ TEST(PlacedItems, GoldenDumbPage) {
             "\n");
 }
 
-// A white host page of w × h pixels drawn through the cairo terminal.
-struct CairoPage {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  CairoPage(int w, int h) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-  }
-  ~CairoPage() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  CairoPage(CairoPage const&) = delete;
-  CairoPage& operator=(CairoPage const&) = delete;
-};
-
 // The colour of pixel (x, y) from the top as ImageMagick reads the PNG.
 std::string Pixel(std::string const& png, int x, int y) {
   auto const r = zrtest::Run("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
@@ -382,7 +365,7 @@ TEST(PlacedItems, CairoBitmapProbedWithImageMagick) {
                          "set object 2 rect from screen 0.8, 0.8 to screen 1, 1 fc rgb 'blue' fs solid noborder",
                          "set object 3 ellipse center 3, 5 size 2, 1 angle 90 fc rgb '#00ff00' fs solid noborder"})
                   .ok);
-  CairoPage page(200, 100);
+  zptest::HostPage page(200, 100);
   zplot::session_options options;
   options.terminal.cairo = page.cr;
   options.terminal.width = 200;
