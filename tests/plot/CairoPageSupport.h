@@ -123,11 +123,7 @@ inline void CairoPagePng(std::vector<std::string> const& lines, std::string cons
   zplot::engine_session session(options);
   auto const r = session.run_script(lines);
   EXPECT_TRUE(r.ok) << r.diagnostics;
-  unsigned char* data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(data, size);
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-  delete[] data;
+  SavePng(dc, png);
 }
 
 // "r g b" per probe, each 0..255.
