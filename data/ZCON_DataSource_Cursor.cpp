@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,18 +23,18 @@ namespace {
 // The cache is the largest thing a report keeps: its lists grow by a
 // quarter rather than double, so that they are never much larger than what
 // they hold, nor three times that while growing.
-template <class T>
-[[gnu::noinline]] void Enlarge(std::vector<T>& list, std::size_t more) {
+template <class List>
+[[gnu::noinline]] void Enlarge(List& list, std::size_t more) {
   list.reserve(std::max(list.size() + more, list.size() + list.size() / 4 + 16));
 }
 
-template <class T>
-inline void MakeRoom(std::vector<T>& list, std::size_t more) {
+template <class List>
+inline void MakeRoom(List& list, std::size_t more) {
   if (list.capacity() - list.size() < more) Enlarge(list, more);
 }
 
-template <class T>
-void ShrinkWhenLoose(std::vector<T>& list) {
+template <class List>
+void ShrinkWhenLoose(List& list) {
   if (list.capacity() - list.size() > list.size() / 4 + 16) list.shrink_to_fit();
 }
 
@@ -55,34 +56,6 @@ void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
   }
 #endif
   for (; i < count; ++i) to[i] = from[i];
-}
-
-// A cell's bytes, short ones without a call: the cache's padding lets the
-// copy write past them, but it never reads past them.
-inline void CopyCell(unsigned char* to, char const* from, std::size_t count) {
-  auto const two = [&](auto word) {
-    std::memcpy(&word, from, sizeof word);
-    std::memcpy(to, &word, sizeof word);
-    std::memcpy(&word, from + count - sizeof word, sizeof word);
-    std::memcpy(to + count - sizeof word, &word, sizeof word);
-  };
-  struct Sixteen {
-    unsigned char bytes[16];
-  };
-  if (count >= 8) {
-    if (count > 32)
-      std::memcpy(to, from, count);
-    else if (count > 16)
-      two(Sixteen());
-    else
-      two(std::uint64_t());
-  } else if (count >= 4) {
-    two(std::uint32_t());
-  } else if (count) {
-    to[0] = static_cast<unsigned char>(from[0]);
-    to[count / 2] = static_cast<unsigned char>(from[count / 2]);
-    to[count - 1] = static_cast<unsigned char>(from[count - 1]);
-  }
 }
 
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
@@ -230,6 +203,25 @@ class KeptTextValue final : public Value_base {
 
 }  // namespace
 
+ByteRoom::ByteRoom(ByteRoom const& other) {
+  reserve(other.mSize);
+  if (other.mSize) std::memcpy(mData, other.mData, other.mSize);
+  mSize = other.mSize;
+}
+
+void ByteRoom::Reallocate(std::size_t capacity) {
+  if (capacity == 0) {
+    std::free(mData);
+    mData = nullptr;
+    mCapacity = 0;
+    return;
+  }
+  void* const moved = std::realloc(mData, capacity);
+  if (!moved) throw std::bad_alloc();
+  mData = static_cast<unsigned char*>(moved);
+  mCapacity = capacity;
+}
+
 void ZColumnCache::PushEndSlowly(std::uint64_t end) {
   MakeRoom(mEnds, 1);
   // A row whose end passes another 2^32 bytes is listed once for each.
@@ -249,6 +241,7 @@ void ZColumnCache::Grow(std::size_t count) {
   std::size_t const room = std::max(mUsed + count + kPadding, mUsed + mUsed / 4 + 64);
   mBytes.reserve(room);
   mBytes.resize(room);
+  ZeroPadding();
 }
 
 void ZColumnCache::AppendCellSlowly(CellKind kind, void const* bytes, std::size_t count) {
@@ -324,44 +317,23 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
   AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
 }
 
-void ZColumnCache::AppendCells(unsigned char const* kinds, char const* const* texts, std::size_t const* counts,
-                               std::size_t n) {
-  // NULLs ahead of a column's first text keep the fixed layout, as one by
-  // one.
-  std::size_t i = 0;
-  for (; i < n && mFixed; ++i) {
-    if (kinds[i] != kNull) break;
-    AppendNull();
-  }
-  if (i == n) return;
+void ZColumnCache::MakeBlockRoom(std::size_t cells, std::size_t bytes) {
   Unfix();
-  kinds += i;
-  texts += i;
-  counts += i;
-  n -= i;
-  std::size_t total = 0;
-  for (std::size_t k = 0; k < n; ++k) total += counts[k];
-  std::size_t const used = mUsed;
-  if ((used + total) >> 32 != mWraps.size()) {
-    // Past another 2^32 bytes: the ends take note one by one.
-    for (std::size_t k = 0; k < n; ++k) AppendCell(static_cast<CellKind>(kinds[k]), texts[k], counts[k]);
-    return;
-  }
-  MakeRoom(mKinds, n);
-  mKinds.insert(mKinds.end(), kinds, kinds + n);
-  if (mBytes.size() - used < total + kPadding) Grow(total);
-  std::size_t const firstEnd = mEnds.size();
-  MakeRoom(mEnds, n);
-  mEnds.resize(firstEnd + n);
-  unsigned char* const bytes = mBytes.data();
-  std::uint32_t* const ends = mEnds.data() + firstEnd;
-  std::size_t at = used;
-  for (std::size_t k = 0; k < n; ++k) {
-    CopyCell(bytes + at, texts[k], counts[k]);
-    at += counts[k];
-    ends[k] = static_cast<std::uint32_t>(at);
-  }
+  MakeRoom(mKinds, cells);
+  mKinds.resize(mKinds.size() + cells);
+  MakeRoom(mEnds, cells);
+  mEnds.resize(mEnds.size() + cells);
+  if (mBytes.size() - mUsed < bytes + kPadding) Grow(bytes);
+  mBlockCells = cells;
+}
+
+void ZColumnCache::CloseBlock(std::size_t count, std::size_t at) {
+  // Entries the block took room for and left unused go again.
+  mKinds.resize(mKinds.size() - mBlockCells + count);
+  mEnds.resize(mEnds.size() - mBlockCells + count);
+  mBlockCells = 0;
   mUsed = at;
+  ZeroPadding();
 }
 
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
@@ -370,6 +342,7 @@ void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   if (mBytes.size() - mUsed < bytes + kPadding) {
     mBytes.reserve(mUsed + bytes + kPadding);
     mBytes.resize(mUsed + bytes + kPadding);
+    ZeroPadding();
   }
 }
 
@@ -378,6 +351,7 @@ void ZColumnCache::ShrinkToFit() {
   ShrinkWhenLoose(mValues);
   ShrinkWhenLoose(mKinds);
   mBytes.resize(mUsed + kPadding);
+  ZeroPadding();
   ShrinkWhenLoose(mBytes);
   ShrinkWhenLoose(mEnds);
   ShrinkWhenLoose(mObjects);

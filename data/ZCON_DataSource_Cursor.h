@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +19,50 @@
 
 namespace hkr {
 namespace zsql {
+
+// Bytes whose room is left as it comes when it grows: every byte is
+// written before it is read, so zeroing it first would only cost a pass,
+// and growing moves them as the allocator can (large blocks are remapped,
+// not copied).
+class ByteRoom {
+ public:
+  ByteRoom() = default;
+  ByteRoom(ByteRoom&& other) noexcept
+      : mData(std::exchange(other.mData, nullptr)),
+        mSize(std::exchange(other.mSize, 0)),
+        mCapacity(std::exchange(other.mCapacity, 0)) {}
+  ByteRoom& operator=(ByteRoom other) noexcept {
+    std::swap(mData, other.mData);
+    std::swap(mSize, other.mSize);
+    std::swap(mCapacity, other.mCapacity);
+    return *this;
+  }
+  ByteRoom(ByteRoom const& other);
+  ~ByteRoom() { std::free(mData); }
+
+  unsigned char* data() { return mData; }
+  unsigned char const* data() const { return mData; }
+  std::size_t size() const { return mSize; }
+  std::size_t capacity() const { return mCapacity; }
+  void reserve(std::size_t capacity) {
+    if (capacity > mCapacity) Reallocate(capacity);
+  }
+  // The bytes past the old size are left as they come.
+  void resize(std::size_t size) {
+    reserve(size);
+    mSize = size;
+  }
+  void shrink_to_fit() {
+    if (mCapacity > mSize) Reallocate(mSize);
+  }
+
+ private:
+  void Reallocate(std::size_t capacity);
+
+  unsigned char* mData = nullptr;
+  std::size_t mSize = 0;
+  std::size_t mCapacity = 0;
+};
 
 // One column of the cache. A connector fills one of the three stores, one
 // entry per cached row: raw cells for binary (BLOB) columns, and for all
@@ -72,10 +117,52 @@ struct ZColumnCache {
   }
   // A value no compact cell stands for; kept and handed out as it is.
   void AppendValue(smart_ptr<I_Value> value);
-  // Cells in a row with room made once for them all: each a NULL (kNull),
-  // an ASCII text (kNarrowText) or a cell kept as its own text (the own
-  // kinds), of counts[i] bytes at texts[i].
-  void AppendCells(unsigned char const* kinds, char const* const* texts, std::size_t const* counts, std::size_t n);
+
+  // Cells written one after another into room made once for them all:
+  // NULLs, ASCII texts (kNarrowText) and cells kept as their own text (the
+  // own kinds). OpenBlock makes the room, CloseBlock counts in what was
+  // added; nothing else is appended in between.
+  class Block {
+   public:
+    [[gnu::always_inline]] void Add(CellKind kind, char const* text, std::size_t count) {
+      mKinds[mCount] = kind;
+      CopyCell(mBytes + mAt, text, count);
+      mAt += count;
+      mEnds[mCount] = static_cast<std::uint32_t>(mAt);
+      ++mCount;
+    }
+    [[gnu::always_inline]] void AddNull() {
+      mKinds[mCount] = kNull;
+      mEnds[mCount] = static_cast<std::uint32_t>(mAt);
+      ++mCount;
+    }
+    std::size_t Count() const { return mCount; }
+    std::size_t At() const { return mAt; }
+
+   private:
+    friend struct ZColumnCache;
+    Block(unsigned char* kinds, std::uint32_t* ends, unsigned char* bytes, std::size_t at)
+        : mKinds(kinds), mEnds(ends), mBytes(bytes), mAt(at), mCount(0) {}
+    unsigned char* mKinds;
+    std::uint32_t* mEnds;
+    unsigned char* mBytes;
+    std::size_t mAt;
+    std::size_t mCount;
+  };
+  // True when `bytes` more bytes of cells fit in one block: they do not
+  // pass another 2^32 bytes.
+  bool FitsBlock(std::size_t bytes) const { return (mUsed + bytes) >> 32 == mWraps.size(); }
+  // Room for `cells` cells of `bytes` bytes in all at most (FitsBlock);
+  // leaves the fixed layout.
+  Block OpenBlock(std::size_t cells, std::size_t bytes) {
+    MakeBlockRoom(cells, bytes);
+    std::size_t const first = mKinds.size() - cells;
+    return Block(mKinds.data() + first, mEnds.data() + first, mBytes.data(), mUsed);
+  }
+  // The block's cells counted in (given by its Count() and At()).
+  void CloseBlock(std::size_t count, std::size_t at);
+  // Until the column's first text or own-text cell.
+  bool IsFixed() const { return mFixed; }
   // Room for `rows` more cells, of `bytes` bytes of text or numbers in all.
   void Reserve(std::size_t rows, std::size_t bytes);
   std::size_t CellCount() const { return mKinds.size(); }
@@ -107,6 +194,7 @@ struct ZColumnCache {
     }
     if (count) std::memcpy(mBytes.data() + mUsed, bytes, count);
     mUsed += count;
+    ZeroPadding();
     mKinds.push_back(kind);
     PushEnd(mUsed);
   }
@@ -116,7 +204,38 @@ struct ZColumnCache {
     if (mBytes.size() - mUsed < count + kPadding) Grow(count);
     unsigned char* const at = mBytes.data() + mUsed;
     mUsed += count;
+    ZeroPadding();
     return at;
+  }
+  // The padding past the cells reads as zero bytes, as room always did.
+  void ZeroPadding() { std::memset(mBytes.data() + mUsed, 0, kPadding); }
+  void MakeBlockRoom(std::size_t cells, std::size_t bytes);
+  // A cell's bytes, short ones without a call: never a byte past them
+  // read or written.
+  [[gnu::always_inline]] static void CopyCell(unsigned char* to, char const* from, std::size_t count) {
+    auto const two = [&](auto word) {
+      std::memcpy(&word, from, sizeof word);
+      std::memcpy(to, &word, sizeof word);
+      std::memcpy(&word, from + count - sizeof word, sizeof word);
+      std::memcpy(to + count - sizeof word, &word, sizeof word);
+    };
+    struct Sixteen {
+      unsigned char bytes[16];
+    };
+    if (count >= 8) {
+      if (count > 32)
+        std::memcpy(to, from, count);
+      else if (count > 16)
+        two(Sixteen());
+      else
+        two(std::uint64_t());
+    } else if (count >= 4) {
+      two(std::uint32_t());
+    } else if (count) {
+      to[0] = static_cast<unsigned char>(from[0]);
+      to[count / 2] = static_cast<unsigned char>(from[count / 2]);
+      to[count - 1] = static_cast<unsigned char>(from[count - 1]);
+    }
   }
   void Grow(std::size_t count);
   void PushEnd(std::uint64_t end) {
@@ -158,13 +277,16 @@ struct ZColumnCache {
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no ends are kept. The first
-  // mUsed bytes are cells, the rest room to grow into.
-  std::vector<unsigned char> mBytes;
+  // mUsed bytes are cells, then kPadding zero bytes, the rest room to grow
+  // into.
+  ByteRoom mBytes;
   std::size_t mUsed = 0;
   // Where each row's bytes end, below 2^32; each row listed in mWraps adds
   // 2^32 to its own end and every later one.
   std::vector<std::uint32_t> mEnds;
   std::vector<std::size_t> mWraps;
+  // Entries of mKinds and mEnds the open block took room for.
+  std::size_t mBlockCells = 0;
   bool mFixed = true;
   std::vector<smart_ptr<I_Value>> mObjects;
   // The units of the narrow text last filled into a value.

@@ -171,28 +171,39 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
         continue;
       }
       bool const zoned = mTimeZoneColumns.count(i) != 0;
+      bool const boolean = type == LT::eFieldType_Boolean;
+      PGresult const* const result = mResult;
       // A text-format cell is a zero-terminated text as long as its length.
-      bool const textFormat = PQfformat(mResult, i) == 0;
-      size_t bytes = 0;
-      for (int k = 0; k < n; ++k) {
-        int const r = first + k;
-        char const* text = PQgetvalue(mResult, r, i);
-        size_t length = textFormat ? std::strlen(text) : static_cast<size_t>(PQgetlength(mResult, r, i));
-        // Only an empty cell may be NULL.
-        if (length == 0 && PQgetisnull(mResult, r, i) != 0) {
-          text = nullptr;
-        } else if (type == LT::eFieldType_Boolean) {
-          text = text[0] == 't' ? "1" : "0";
-          length = 1;
+      if (PQfformat(result, i) == 0) {
+        for (int k = 0; k < n; ++k) {
+          int const r = first + k;
+          char const* const text = PQgetvalue(result, r, i);
+          size_t const length = std::strlen(text);
+          texts[k] = text;
+          lengths[k] = length;
+          // Only an empty cell may be NULL.
+          if (length == 0 && PQgetisnull(result, r, i) != 0) texts[k] = nullptr;
         }
-        texts[k] = text;
-        lengths[k] = length;
-        bytes += length;
+      } else {
+        for (int k = 0; k < n; ++k) {
+          int const r = first + k;
+          texts[k] = PQgetvalue(result, r, i);
+          lengths[k] = static_cast<size_t>(PQgetlength(result, r, i));
+          if (lengths[k] == 0 && PQgetisnull(result, r, i) != 0) texts[k] = nullptr;
+        }
       }
+      if (boolean)
+        for (int k = 0; k < n; ++k)
+          if (texts[k]) {
+            texts[k] = texts[k][0] == 't' ? "1" : "0";
+            lengths[k] = 1;
+          }
       if (zoned) CutZones(texts, lengths, static_cast<size_t>(n), local);
       cells.AppendColumn(cache, type, texts, lengths, static_cast<size_t>(n));
       // A text column takes room for the rest as the first block went.
       if (first == 0 && n < rows && ZTextCells::IsText(type)) {
+        size_t bytes = 0;
+        for (int k = 0; k < n; ++k) bytes += lengths[k];
         double const rest = static_cast<double>(rows - n) / n;
         cache.Reserve(0, static_cast<size_t>(static_cast<double>(bytes) * rest * 1.125));
       }

@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/ZCON_DataSource_Cursor.h"
 #include "interfaces/ELFieldType.h"
 #include "host/shared/hkrValueDate.h"
@@ -116,16 +120,27 @@ bool WordOfDigits(Word word) {
 
 // A word at a time, the last one overlapping the one before; never a byte
 // past the count read.
-bool AllDigits(char const* p, std::size_t count) {
-  if (count < 4) {
-    bool all = true;
-    for (std::size_t i = 0; i < count; ++i) all &= IsDigit(p[i]);
-    return all;
-  }
+inline bool AllDigits(char const* p, std::size_t count) {
+  // Up to three bytes: the first, the middle and the last are all of them.
+  if (count < 4) return count == 0 || (IsDigit(p[0]) & IsDigit(p[count / 2]) & IsDigit(p[count - 1]));
   if (count < 8) return WordOfDigits(Load<std::uint32_t>(p)) && WordOfDigits(Load<std::uint32_t>(p + count - 4));
   for (std::size_t i = 0; i + 8 < count; i += 8)
     if (!WordOfDigits(Load<std::uint64_t>(p + i))) return false;
   return WordOfDigits(Load<std::uint64_t>(p + count - 8));
+}
+
+inline bool IsASCIIText(char const* bytes, std::size_t count) {
+  // Eight bytes at a time, the last word overlapping the one before.
+  std::uint64_t any = 0;
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) any |= Load<std::uint64_t>(bytes + i);
+    any |= Load<std::uint64_t>(bytes + count - 8);
+  } else if (count >= 4) {
+    any = Load<std::uint32_t>(bytes) | Load<std::uint32_t>(bytes + count - 4);
+  } else if (count) {
+    any = static_cast<unsigned char>(bytes[0] | bytes[count / 2] | bytes[count - 1]);
+  }
+  return (any & 0x8080808080808080u) == 0;
 }
 
 unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
@@ -133,9 +148,8 @@ unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
 // Eight characters at once: each byte of the word is '0' to '9' once the
 // bytes in `separators` (0xFF where one stands) are read as '0', and those
 // bytes are the separator `sep`.
-bool DigitsAround(char const* t, std::uint64_t separators, char sep) {
-  std::uint64_t word;
-  std::memcpy(&word, t, sizeof word);
+inline bool DigitsAround(char const* t, std::uint64_t separators, char sep) {
+  std::uint64_t word = Load<std::uint64_t>(t);
   std::uint64_t const seps = separators & (0x0101010101010101u * static_cast<unsigned char>(sep));
   if ((word & separators) != seps) return false;
   word ^= separators & (0x0101010101010101u * static_cast<unsigned char>(sep ^ '0'));
@@ -149,26 +163,51 @@ constexpr std::uint64_t ByteAt(int k) {
 constexpr std::uint64_t kDateSeparators = ByteAt(4) | ByteAt(7);
 constexpr std::uint64_t kTimeSeparators = ByteAt(2) | ByteAt(5);
 
+// Where the first byte `c` of a word read from memory stands, 8 when there
+// is none: the bytes equal to it turned to exactly their top bits set.
+inline unsigned FirstByte(std::uint64_t word, char c) {
+  std::uint64_t const x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+  std::uint64_t const low = 0x7F7F7F7F7F7F7F7Fu;
+  std::uint64_t const found = ~(((x & low) + low) | x | low);
+  if (!found) return 8;
+  return static_cast<unsigned>(std::endian::native == std::endian::little ? std::countr_zero(found)
+                                                                          : std::countl_zero(found)) / 8;
+}
+
+// Where the first '.' of the `count` bytes at p stands, or count.
+inline std::size_t PointAt(char const* p, std::size_t count) {
+  if (count >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 < count; i += 8)
+      if (unsigned const k = FirstByte(Load<std::uint64_t>(p + i), '.'); k < 8) return i + k;
+    unsigned const k = FirstByte(Load<std::uint64_t>(p + count - 8), '.');
+    return k < 8 ? count - 8 + k : count;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (p[i] == '.') return i;
+  return count;
+}
+
 // "YYYY-MM-DD" of a date the packed form holds.
-bool IsPlainDate(char const* t) {
+inline bool IsPlainDate(char const* t) {
   if (!DigitsAround(t, kDateSeparators, '-') || !IsDigit(t[8]) || !IsDigit(t[9])) return false;
-  unsigned const year = Digit(t[0]) * 1000 + Digit(t[1]) * 100 + Digit(t[2]) * 10 + Digit(t[3]);
   unsigned const month = Digit(t[5]) * 10 + Digit(t[6]);
   unsigned const day = Digit(t[8]) * 10 + Digit(t[9]);
-  // Every month has 28 days.
-  if (year >= 1 && month - 1 < 12 && day - 1 < 28) return true;
+  // Every month has 28 days, in every year but 0.
+  if (month - 1 < 12 && day - 1 < 28 && Load<std::uint32_t>(t) != Load<std::uint32_t>("0000")) return true;
+  unsigned const year = Digit(t[0]) * 1000 + Digit(t[1]) * 100 + Digit(t[2]) * 10 + Digit(t[3]);
   return IsValidDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
 // "HH:MM:SS" of a time of day.
-bool IsPlainTime(char const* t) {
+inline bool IsPlainTime(char const* t) {
   return DigitsAround(t, kTimeSeparators, ':') && Digit(t[0]) * 10 + Digit(t[1]) <= 23 && Digit(t[3]) <= 5 &&
          Digit(t[6]) <= 5;
 }
 
 // An integer of `most` digits at most, as it is written back: no sign but
 // '-', no leading zero, no "-0".
-bool IsPlainInteger(char const* t, std::size_t length, std::size_t most) {
+inline bool IsPlainInteger(char const* t, std::size_t length, std::size_t most) {
   std::size_t const sign = length > 0 && t[0] == '-' ? 1 : 0;
   std::size_t const digits = length - sign;
   if (digits == 0 || digits > most || !AllDigits(t + sign, digits)) return false;
@@ -180,25 +219,23 @@ bool IsPlainInteger(char const* t, std::size_t length, std::size_t most) {
 // that is not zero, written without zeros to spare ahead of its whole part,
 // of 15 significant digits at most and at least 1e-4 (smaller ones are
 // written with an exponent). 0 otherwise.
-std::size_t PlainDecimal(char const* t, std::size_t length) {
-  char const* p = t;
-  char const* const end = t + length;
-  if (p < end && *p == '-') ++p;
-  char const* const whole = p;
-  while (p < end && IsDigit(*p)) ++p;
-  char const* const wholeEnd = p;
-  if (whole == wholeEnd || (*whole == '0' && wholeEnd - whole > 1)) return 0;
-  char const* fraction = p;
-  char const* fractionEnd = p;
-  if (p < end && *p == '.') {
-    fraction = ++p;
-    while (p < end && IsDigit(*p)) ++p;
-    fractionEnd = p;
-    if (fraction == fractionEnd) return 0;
+inline std::size_t PlainDecimal(char const* t, std::size_t length) {
+  std::size_t const sign = length > 0 && t[0] == '-' ? 1 : 0;
+  char const* const whole = t + sign;
+  std::size_t const rest = length - sign;
+  // Found first, so that each part is checked a word at a time.
+  std::size_t const point = PointAt(whole, rest);
+  char const* const wholeEnd = whole + point;
+  if (point == 0 || (*whole == '0' && point > 1) || !AllDigits(whole, point)) return 0;
+  char const* fraction = wholeEnd;
+  char const* fractionEnd = wholeEnd;
+  if (point < rest) {
+    fraction = wholeEnd + 1;
+    fractionEnd = whole + rest;
+    if (fraction == fractionEnd || !AllDigits(fraction, static_cast<std::size_t>(fractionEnd - fraction))) return 0;
   }
-  if (p != end) return 0;
   while (fractionEnd > fraction && fractionEnd[-1] == '0') --fractionEnd;
-  std::size_t significant = static_cast<std::size_t>((wholeEnd - whole) + (fractionEnd - fraction));
+  std::size_t significant = point + static_cast<std::size_t>(fractionEnd - fraction);
   if (*whole == '0') {
     char const* first = fraction;
     while (first < fractionEnd && *first == '0') ++first;
@@ -209,61 +246,135 @@ std::size_t PlainDecimal(char const* t, std::size_t length) {
   return static_cast<std::size_t>((fraction < fractionEnd ? fractionEnd : wholeEnd) - t);
 }
 
+#if defined(__SSE2__)
+// PlainDecimal of a text whose part after the sign holds 4 to 16 bytes,
+// all of them looked at in one vector: the first and the last half words
+// of the part, overlapping when it is shorter than two of them.
+inline std::size_t PlainDecimalShort(char const* t, std::size_t sign, std::size_t length) {
+  char const* const s = t + sign;
+  std::size_t const size = length - sign;
+  unsigned const half = size >= 8 ? 8 : 4;
+  __m128i bytes;
+  if (half == 8) {
+    bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(s)),
+                               _mm_loadl_epi64(reinterpret_cast<__m128i const*>(s + size - 8)));
+  } else {
+    bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(Load<std::int32_t>(s)),
+                               _mm_cvtsi32_si128(Load<std::int32_t>(s + size - 4)));
+  }
+  auto const mask = [](__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); };
+  std::uint32_t const valid = half == 8 ? 0xFFFFu : 0xFFu;
+  // Signed compares: bytes from 0x80 up are below '0'.
+  std::uint32_t const digits = mask(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                                  _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1))));
+  std::uint32_t const points = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+  if (((digits | points) & valid) != valid) return 0;
+  std::uint32_t const zeros = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')));
+  // Bit k for the byte at s[k].
+  std::uint32_t const low = (1u << half) - 1;
+  auto const at = [&](std::uint32_t m) {
+    return (m & low) | ((m >> half) & low) << (size - half);
+  };
+  std::uint32_t const point = at(points);
+  if (point & (point - 1)) return 0;
+  std::size_t const whole = point ? static_cast<std::size_t>(std::countr_zero(point)) : size;
+  if (whole == 0 || (s[0] == '0' && whole > 1)) return 0;
+  if (!point) return whole > 15 ? 0 : length;
+  if (whole + 1 == size) return 0;
+  // The bytes past the point other than '0'.
+  std::uint32_t const fraction = at(~zeros & valid) >> (whole + 1);
+  std::size_t const fractionEnd = fraction ? whole + 1 + static_cast<std::size_t>(std::bit_width(fraction)) : whole + 1;
+  std::size_t significant = fractionEnd - 1;
+  if (s[0] == '0') {
+    if (!fraction) return 0;
+    std::size_t const leading = static_cast<std::size_t>(std::countr_zero(fraction));
+    if (leading > 3) return 0;
+    significant = fractionEnd - (whole + 1 + leading);
+  }
+  if (significant > 15) return 0;
+  return sign + (fraction ? fractionEnd : whole);
+}
+#endif
+
 // OwnText of each kind.
-std::size_t OwnDate(char const* t, std::size_t length) { return length == 10 && IsPlainDate(t) ? length : 0; }
-std::size_t OwnTime(char const* t, std::size_t length) { return length == 8 && IsPlainTime(t) ? length : 0; }
-std::size_t OwnDateTime(char const* t, std::size_t length) {
+inline std::size_t OwnDate(char const* t, std::size_t length) { return length == 10 && IsPlainDate(t) ? length : 0; }
+inline std::size_t OwnTime(char const* t, std::size_t length) { return length == 8 && IsPlainTime(t) ? length : 0; }
+inline std::size_t OwnDateTime(char const* t, std::size_t length) {
   return length == 19 && IsPlainDate(t) && t[10] == ' ' && IsPlainTime(t + 11) ? length : 0;
 }
-std::size_t OwnLong(char const* t, std::size_t length) { return IsPlainInteger(t, length, 9) ? length : 0; }
-std::size_t OwnLLong(char const* t, std::size_t length) { return IsPlainInteger(t, length, 18) ? length : 0; }
-std::size_t OwnDecimal(char const* t, std::size_t length) {
+inline std::size_t OwnLong(char const* t, std::size_t length) { return IsPlainInteger(t, length, 9) ? length : 0; }
+inline std::size_t OwnLLong(char const* t, std::size_t length) { return IsPlainInteger(t, length, 18) ? length : 0; }
+inline std::size_t OwnDecimal(char const* t, std::size_t length) {
+#if defined(__SSE2__)
+  std::size_t const sign = length > 0 && t[0] == '-' ? 1 : 0;
+  if (length - sign >= 4 && length - sign <= 16) return PlainDecimalShort(t, sign, length);
+#endif
   return length <= ZTextCells::kOwnTextMax ? PlainDecimal(t, length) : 0;
 }
+// A text kept a byte a unit.
+inline std::size_t OwnASCII(char const* t, std::size_t length) { return IsASCIIText(t, length) ? length : 0; }
 
-// A cell kept as its own text, as a run's test (a type of its own, so
-// that each run's test is inlined).
-template <std::size_t (*OwnKind)(char const*, std::size_t)>
-struct Own {
-  bool operator()(char const* t, std::size_t length, std::size_t& kept) const {
-    kept = OwnKind(t, length);
-    return kept != 0;
-  }
-};
-
-// Cells a run takes in at most: their kinds and counts stay on the stack.
-constexpr std::size_t kRunCells = 256;
-
-// Cells of one column: NULLs and the cells `keep` takes as cells of `kind`
-// (with as many of their bytes as it says) go to the cache in runs; any
-// other is appended alone, as Append appends it.
-template <class Keep>
+// Cells of one column, classified and copied in one pass: NULLs and the
+// cells `Keep` takes (with as many of their bytes as it says, the count
+// 0 for none) go straight into the cache's room as cells of `kind`. Any
+// other cell is appended alone, as Append appends it, and so is a NULL
+// while the column keeps its fixed layout.
+template <std::size_t (*Keep)(char const*, std::size_t), bool kEmptyKept = false>
 void AppendRuns(ZTextCells const& cells, ZColumnCache& cache, std::uint32_t type, ZColumnCache::CellKind kind,
-                char const* const* texts, std::size_t const* lengths, std::size_t count, Keep keep) {
-  unsigned char kinds[kRunCells];
-  std::size_t counts[kRunCells];
-  for (std::size_t base = 0; base < count; base += kRunCells) {
-    std::size_t const n = std::min(kRunCells, count - base);
-    char const* const* const t = texts + base;
-    std::size_t const* const l = lengths + base;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!t[i]) {
-        kinds[i] = ZColumnCache::kNull;
-        counts[i] = 0;
-        continue;
-      }
-      std::size_t kept = 0;
-      if (!keep(t[i], l[i], kept)) {
-        cache.AppendCells(kinds + first, t + first, counts + first, i - first);
-        cells.Append(cache, type, t[i], l[i]);
-        first = i + 1;
-        continue;
-      }
-      kinds[i] = kind;
-      counts[i] = kept;
+                char const* const* texts, std::size_t const* lengths, std::size_t count) {
+  // An upper bound of the bytes kept, for the room.
+  std::size_t total = 0, more = 0;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    total += lengths[i];
+    more += lengths[i + 1];
+  }
+  total += more + (i < count ? lengths[i] : 0);
+  auto const kept = [](char const* t, std::size_t length, std::size_t& n) {
+    n = Keep(t, length);
+    // An empty text is an ASCII text too.
+    return n != 0 || (kEmptyKept && length == 0);
+  };
+  i = 0;
+  while (i < count) {
+    std::size_t n = 0;
+    if (!texts[i] ? cache.IsFixed() : !kept(texts[i], lengths[i], n)) {
+      if (texts[i])
+        cells.Append(cache, type, texts[i], lengths[i]);
+      else
+        cache.AppendNull();
+      ++i;
+      continue;
     }
-    cache.AppendCells(kinds + first, t + first, counts + first, n - first);
+    if (!cache.FitsBlock(total)) {
+      // Past another 2^32 bytes: the cells go one by one.
+      for (; i < count; ++i)
+        if (texts[i])
+          cells.Append(cache, type, texts[i], lengths[i]);
+        else
+          cache.AppendNull();
+      return;
+    }
+    ZColumnCache::Block block = cache.OpenBlock(count - i, total);
+    if (texts[i])
+      block.Add(kind, texts[i], n);
+    else
+      block.AddNull();
+    for (++i; i < count; ++i) {
+      char const* const t = texts[i];
+      if (!t) {
+        block.AddNull();
+      } else if (kept(t, lengths[i], n)) {
+        block.Add(kind, t, n);
+      } else {
+        break;
+      }
+    }
+    cache.CloseBlock(block.Count(), block.At());
+    if (i < count) {
+      cells.Append(cache, type, texts[i], lengths[i]);
+      ++i;
+    }
   }
 }
 
@@ -283,39 +394,28 @@ std::size_t ZTextCells::OwnText(uint32_t type, char const* text, std::size_t len
   }
 }
 
-bool ZTextCells::IsASCII(char const* bytes, std::size_t count) {
-  // Eight bytes at a time, the last word overlapping the one before.
-  std::uint64_t any = 0;
-  if (count >= 8) {
-    for (std::size_t i = 0; i + 8 < count; i += 8) any |= Load<std::uint64_t>(bytes + i);
-    any |= Load<std::uint64_t>(bytes + count - 8);
-  } else if (count >= 4) {
-    any = Load<std::uint32_t>(bytes) | Load<std::uint32_t>(bytes + count - 4);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
-  }
-  return (any & 0x8080808080808080u) == 0;
-}
+bool ZTextCells::IsASCII(char const* bytes, std::size_t count) { return IsASCIIText(bytes, count); }
 
 void ZTextCells::AppendColumn(ZColumnCache& cache, uint32_t type, char const* const* texts,
                               std::size_t const* lengths, std::size_t count) const {
-  auto const runs = [&](ZColumnCache::CellKind kind, auto keep) {
-    AppendRuns(*this, cache, type, kind, texts, lengths, count, keep);
-  };
+  auto const& cells = *this;
   switch (type) {
-    case LT::eFieldType_Date: return runs(ZColumnCache::kOwnDate, Own<OwnDate>());
-    case LT::eFieldType_Time: return runs(ZColumnCache::kOwnTime, Own<OwnTime>());
-    case LT::eFieldType_DateTime: return runs(ZColumnCache::kOwnDateTime, Own<OwnDateTime>());
-    case LT::eFieldType_Long: return runs(ZColumnCache::kOwnLong, Own<OwnLong>());
-    case LT::eFieldType_LLong: return runs(ZColumnCache::kOwnLLong, Own<OwnLLong>());
+    case LT::eFieldType_Date:
+      return AppendRuns<OwnDate>(cells, cache, type, ZColumnCache::kOwnDate, texts, lengths, count);
+    case LT::eFieldType_Time:
+      return AppendRuns<OwnTime>(cells, cache, type, ZColumnCache::kOwnTime, texts, lengths, count);
+    case LT::eFieldType_DateTime:
+      return AppendRuns<OwnDateTime>(cells, cache, type, ZColumnCache::kOwnDateTime, texts, lengths, count);
+    case LT::eFieldType_Long:
+      return AppendRuns<OwnLong>(cells, cache, type, ZColumnCache::kOwnLong, texts, lengths, count);
+    case LT::eFieldType_LLong:
+      return AppendRuns<OwnLLong>(cells, cache, type, ZColumnCache::kOwnLLong, texts, lengths, count);
     case LT::eFieldType_Float:
     case LT::eFieldType_Double:
-    case LT::eFieldType_Numeric: return runs(ZColumnCache::kOwnDouble, Own<OwnDecimal>());
+    case LT::eFieldType_Numeric:
+      return AppendRuns<OwnDecimal>(cells, cache, type, ZColumnCache::kOwnDouble, texts, lengths, count);
     default:
-      return runs(ZColumnCache::kNarrowText, [](char const* t, std::size_t length, std::size_t& kept) {
-        kept = length;
-        return IsASCII(t, length);
-      });
+      return AppendRuns<OwnASCII, true>(cells, cache, type, ZColumnCache::kNarrowText, texts, lengths, count);
   }
 }
 

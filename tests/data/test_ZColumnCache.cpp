@@ -335,3 +335,67 @@ TEST(CompactCells, PlainNumbersAndDatesReadAsTextAndStillChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every text a shape gives, each place taking each of its characters in
+// turn.
+std::vector<std::string> Shapes(std::vector<std::vector<std::string>> const& places) {
+  std::vector<std::string> texts{""};
+  for (auto const& choices : places) {
+    std::vector<std::string> longer;
+    for (std::string const& text : texts)
+      for (std::string const& choice : choices) longer.push_back(text + choice);
+    texts = std::move(longer);
+  }
+  return texts;
+}
+
+// The plain forms are told from the others a word or a vector at a time:
+// every near miss (a digit for a separator, a month or day out of range, a
+// second point, a sign out of place, zeros ahead or behind) at every length
+// and place reads as the value made from it, in one column and alone.
+TEST(CompactCells, NearMissesOfThePlainFormsReadAsTheirValues) {
+  std::vector<std::string> const some = {"0", "1", "9", ".", "-", "a"};
+  std::vector<std::string> numbers;
+  for (char const* head : {"", "4", "-0.00", "12345678", "123456789", "1234567890123"})
+    for (std::size_t places = 1; places <= 4; ++places)
+      for (std::string const& tail : Shapes(std::vector<std::vector<std::string>>(places, some)))
+        numbers.push_back(std::string(head) + tail);
+  std::vector<std::string> const dates =
+      Shapes({{"0000", "0001", "1900", "2000", "2015", "2016", "9999", "20a5"}, {"-", "/"},
+              {"00", "01", "02", "09", "12", "13", "1:", "0/"}, {"-"},
+              {"00", "01", "28", "29", "30", "31", "32", "3/", "9:"}});
+  std::vector<std::string> const times =
+      Shapes({{"00", "19", "23", "24", "2:"}, {":"}, {"00", "59", "60", "5/"}, {":", "-"}, {"00", "59", "60"}});
+  std::vector<std::string> stamps;
+  for (std::string const& time : times)
+    for (std::size_t d = 0; d < dates.size(); d += 7) stamps.push_back(dates[d] + " " + time);
+  struct {
+    std::uint32_t type;
+    std::vector<std::string> const& texts;
+  } const columns[] = {{LT::eFieldType_Numeric, numbers}, {LT::eFieldType_Long, numbers},
+                       {LT::eFieldType_LLong, numbers},   {LT::eFieldType_Date, dates},
+                       {LT::eFieldType_DateTime, stamps}, {LT::eFieldType_Time, times}};
+  ZTextCells const cells;
+  for (auto const& column : columns) {
+    std::vector<char const*> texts;
+    std::vector<std::size_t> lengths;
+    for (std::string const& text : column.texts) {
+      texts.push_back(text.c_str());
+      lengths.push_back(text.size());
+    }
+    ZColumnCache together;
+    cells.AppendColumn(together, column.type, texts.data(), lengths.data(), texts.size());
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+      std::string const& text = column.texts[row];
+      std::string const want = Readings(*cells.Make(column.type, text.c_str(), text.size()));
+      ASSERT_EQ(Readings(*together.Value(row)), want) << "type " << column.type << " text " << text;
+      ZColumnCache alone;
+      cells.Append(alone, column.type, text.c_str(), text.size());
+      ASSERT_EQ(Readings(*alone.Value(0)), want) << "type " << column.type << " text " << text;
+    }
+  }
+}
+
+}  // namespace
