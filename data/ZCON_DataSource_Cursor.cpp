@@ -37,24 +37,48 @@ void ShrinkWhenLoose(std::vector<T>& list) {
   if (list.capacity() - list.size() > list.size() / 4 + 16) list.shrink_to_fit();
 }
 
-// A narrow text's bytes as UTF-16 units; sixteen or eight at a time where
-// the processor widens them so.
-void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
-  std::size_t i = 0;
+// A narrow text's bytes as UTF-16 units (Unit char16_t) or as characters
+// (wchar_t), exactly `count` written: in blocks of sixteen, eight or four
+// where the processor widens them so, the last block overlapping the one
+// before rather than the rest taken a unit at a time.
+template <class Unit>
+void Widen(unsigned char const* from, std::size_t count, Unit* to) {
+  static_assert(sizeof(Unit) == 2 || sizeof(Unit) == 4);
 #if defined(__SSE2__)
   __m128i const zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  // Eight or four bytes of `bytes` (the low ones) stored as units at `at`.
+  auto const store = [&](__m128i bytes, Unit* at, bool eight) {
+    __m128i const pairs = _mm_unpacklo_epi8(bytes, zero);
+    if constexpr (sizeof(Unit) == 2) {
+      if (eight)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pairs);
+      else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pairs);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi16(pairs, zero));
+      if (eight) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_unpackhi_epi16(pairs, zero));
+    }
+  };
+  auto const eight = [&](std::size_t at) {
+    store(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(from + at)), to + at, true);
+  };
+  auto const four = [&](std::size_t at) {
+    std::int32_t word;
+    std::memcpy(&word, from + at, sizeof word);
+    store(_mm_cvtsi32_si128(word), to + at, false);
+  };
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) eight(i);
+    eight(count - 8);
+    return;
   }
-  if (i + 8 <= count) {
-    __m128i const bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    i += 8;
+  if (count >= 4) {
+    four(0);
+    four(count - 4);
+    return;
   }
 #endif
-  for (; i < count; ++i) to[i] = from[i];
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
 // Eight bytes at a time: no byte has its top bit set.
@@ -147,15 +171,9 @@ class KeptTextValue final : public Value_base {
   void ClearContent() override {}
 
   String Units(std::size_t count) const {
-    auto const* const bytes = reinterpret_cast<unsigned char const*>(Bytes());
-    char16_t shortUnits[64];
-    if (count <= sizeof shortUnits / sizeof *shortUnits) {
-      Widen(bytes, count, shortUnits);
-      return String(shortUnits, static_cast<long>(count));
-    }
-    std::u16string units(count, u'\0');
-    Widen(bytes, count, units.data());
-    return String(units.data(), static_cast<long>(count));
+    String text;
+    Widen(reinterpret_cast<unsigned char const*>(Bytes()), count, text.Overwrite(count));
+    return text;
   }
 
   // The value, read from the bytes as the connector would have read the
@@ -346,6 +364,24 @@ ZColumnCache::CellKind ValueClass(ZColumnCache::CellKind kind) {
 }  // namespace
 
 smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
+  // Most cells: bytes kept by the value the column's text cells share,
+  // refilled as below when only the cache holds it. Its class is known
+  // here, so that its counting is not called, and the rest is out of line.
+  auto const kind = static_cast<CellKind>(mKinds[row]);
+  if (kind >= kNarrowText && mMade && mMadeKind == ValueClass(kind) && mMadeRow != row) {
+    auto* const kept = static_cast<KeptTextValue*>(mMade.get());
+    if (kept->HeldOnce()) {
+      auto const [start, end] = Span(row);
+      kept->Keep(mBytes.data() + start, static_cast<std::size_t>(end - start));
+      mMadeRow = row;
+      kept->AddRef();
+      return smart_ptr<I_Value>::adopt(kept);
+    }
+  }
+  return ValueSlowly(row);
+}
+
+smart_ptr<I_Value> ZColumnCache::ValueSlowly(std::size_t row) const {
   if (mMade && mMadeRow == row) return mMade;
   auto const kind = static_cast<CellKind>(mKinds[row]);
   // Kept objects are handed out themselves, never refilled.
@@ -383,12 +419,14 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   auto const kind = static_cast<CellKind>(mKinds[row]);
   if (kind != kText && kind != kNarrowText && !IsOwnText(kind)) return false;
-  unsigned char const* const start = mBytes.data() + Start(row);
-  unsigned char const* const stop = mBytes.data() + End(row);
+  auto const [from, to] = Span(row);
+  unsigned char const* const start = mBytes.data() + from;
+  unsigned char const* const stop = mBytes.data() + to;
   // Sized first: assigning from other units would build a temporary string.
   if (kind != kText) {
-    out.resize(static_cast<std::size_t>(stop - start));
-    std::copy(start, stop, out.begin());
+    std::size_t const count = static_cast<std::size_t>(stop - start);
+    out.resize(count);
+    Widen(start, count, out.data());
     return true;
   }
   std::size_t const count = static_cast<std::size_t>(stop - start) / 2;
@@ -435,13 +473,13 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
     case kOwnLong:
     case kOwnLLong:
     case kOwnDouble: {
-      std::uint64_t const start = Start(row);
-      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
+      auto const [start, end] = Span(row);
+      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(end - start));
       return;
     }
     case kText: {
-      std::uint64_t const start = Start(row);
-      std::size_t const count = static_cast<std::size_t>(End(row) - start) / 2;
+      auto const [start, end] = Span(row);
+      std::size_t const count = static_cast<std::size_t>(end - start) / 2;
       // Copied, as a wide text after a narrow one need not lie on a unit's
       // alignment.
       mWide.resize(count);

@@ -93,6 +93,7 @@ struct ZColumnCache {
   void AppendBits(CellKind kind, Bits bits);
   template <class Bits>
   Bits BitsOf(std::size_t row) const;
+  [[gnu::noinline]] smart_ptr<I_Value> ValueSlowly(std::size_t row) const;
   smart_ptr<I_Value> MakeValue(CellKind kind) const;
   void Fill(I_Value& value, std::size_t row) const;
   // Appends the bytes of a cell of the given kind and records its end.
@@ -134,6 +135,14 @@ struct ZColumnCache {
     if (!mWraps.empty())
       high = static_cast<std::uint64_t>(std::upper_bound(mWraps.begin(), mWraps.end(), row) - mWraps.begin());
     return high << 32 | mEnds[row];
+  }
+  // Both at once; cheaper while no end has passed 2^32.
+  std::pair<std::uint64_t, std::uint64_t> Span(std::size_t row) const {
+    if (!mFixed && mWraps.empty()) return {row == 0 ? 0 : mEnds[row - 1], mEnds[row]};
+    return SpanSlowly(row);
+  }
+  [[gnu::noinline]] std::pair<std::uint64_t, std::uint64_t> SpanSlowly(std::size_t row) const {
+    return {Start(row), End(row)};
   }
   // Leaves the fixed layout for good, once a text comes.
   void Unfix() {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZTextCells.h"
@@ -154,6 +155,35 @@ TEST(CompactCells, NarrowAndWideTextsReadBackWhole) {
         EXPECT_EQ(wide, std::wstring(text.begin(), text.end())) << row;
       }
     }
+}
+
+// A byte-a-unit text of every length up to past two blocks of widening,
+// its units above 0x7F as well, read whole and cut by both roads; long and
+// short ones take turns, so that the reused value and text shrink and grow.
+TEST(CompactCells, NarrowTextsOfEveryLengthReadBackWhole) {
+  std::vector<std::u16string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::size_t const length = n % 2 ? 40 - n / 2 : n / 2;
+    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i)
+      text += i % 3 == 2 ? static_cast<char16_t>(0xFF - i) : static_cast<char16_t>(u'A' + (i + length) % 26);
+    texts.push_back(text);
+  }
+  ZColumnCache cache;
+  for (std::u16string const& text : texts) cache.AppendText(text.data(), text.size());
+  std::wstring wide = L"left over from before";
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    std::u16string const& text = texts[row];
+    smart_ptr<I_Value> const value = cache.Value(row);
+    String const whole = value->get_String();
+    EXPECT_EQ(whole.toU16String(), text) << text.size();
+    EXPECT_EQ(whole.c_str()[text.size()], u'\0') << text.size();
+    EXPECT_EQ(value->get_String(static_cast<long>(text.size() / 2)).toU16String(), text.substr(0, text.size() / 2))
+        << text.size();
+    ASSERT_TRUE(cache.Text(row, wide));
+    EXPECT_EQ(wide, std::wstring(text.begin(), text.end())) << text.size();
+    EXPECT_EQ(wide.c_str()[text.size()], L'\0') << text.size();
+  }
 }
 
 TEST(CompactCells, AValueKeptByAReaderStaysWhatItWas) {
