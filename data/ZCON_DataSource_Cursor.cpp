@@ -170,7 +170,7 @@ class KeptTextValue final : public Value_base {
   // put_IsNull goes to the value itself.
   void ClearContent() override {}
 
-  String Units(std::size_t count) const {
+  [[gnu::always_inline]] String Units(std::size_t count) const {
     String text;
     Widen(reinterpret_cast<unsigned char const*>(Bytes()), count, text.Overwrite(count));
     return text;
