@@ -1,20 +1,25 @@
 #pragma once
 
 // What the plot and chart benchmarks share: a session drawing on a cairo
-// context, a smooth surface record, and a chart control holding properties.
+// context or writing tables nowhere, a smooth surface record, and a chart
+// control holding properties.
 #include <cairo.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "LT/LContainer.h"
 #include "LT/LControl.h"
 #include "LT/zsControlProperties.h"
 #include "plot/data/surface_records.h"
+#include "plot/data/table.h"
 #include "plot/language/engine_session.h"
 #include "plot/language/style.h"
+#include "plot/render/term.h"
 
 namespace zrbench {
 
@@ -27,6 +32,19 @@ inline zplot::session_options CairoSessionOptions(cairo_t* cr, int width, int he
   options.terminal.width = width;
   options.terminal.height = height;
   return options;
+}
+
+// A terminal record with no operations: table mode draws nothing.
+inline std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
+
+// From now on the session's plots write their tables to a discarding stream
+// (its next fresh state closes it) and draw nothing.
+inline void DiscardTables(zplot::engine_session& session) {
+  session.run([] {
+    zplot::term = &gBareTerminal;
+    zplot::table_mode = true;
+    zplot::table_outfile = std::fopen("/dev/null", "w");
+  });
 }
 
 // A side × side grid over [0:0.1 side)² of 5 + 4 sin x cos 0.7y, in `style`

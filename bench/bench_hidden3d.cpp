@@ -59,12 +59,7 @@ void View() {
   xcenter3d = ycenter3d = zcenter3d = 0;
   xmiddle = ymiddle = 500;
   xscaler = yscaler = 400;
-  transform_matrix rz, rx, s;
-  mat_rot_z(30, rz);
-  mat_rot_x(60, rx);
-  mat_scale(0.5, 0.5, 0.5, s);
-  mat_mult(trans_mat, rz, rx);
-  mat_mult(trans_mat, trans_mat, s);
+  view_transform(60, 30, 1, trans_mat);
   canvas = bounding_box{0, 999, 0, 999};
   plot_bounds = canvas;
 }

@@ -50,12 +50,7 @@ void View() {
   xmiddle = kWidth * 10;
   ymiddle = kHeight * 10;
   xscaler = yscaler = kHeight * 16;
-  transform_matrix rz, rx, s;
-  mat_rot_z(30, rz);
-  mat_rot_x(60, rx);
-  mat_scale(0.5, 0.5, 0.5, s);
-  mat_mult(trans_mat, rz, rx);
-  mat_mult(trans_mat, trans_mat, s);
+  view_transform(60, 30, 1, trans_mat);
 }
 
 struct Straight {

@@ -22,6 +22,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PairTiming.h"
+#include "bench/PlotBench.h"
 #include "plot/data/plot_request.h"
 #include "plot/data/surface_records.h"
 #include "plot/data/table.h"
@@ -37,8 +38,6 @@ namespace {
 
 constexpr int kSide = 200;
 constexpr char kFunction[] = "sin(x)*cos(y)+x*y/7";
-
-std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
 
 // The function compiled once, as splot compiles it, and evaluated over the
 // grid splot samples.
@@ -75,32 +74,16 @@ void BM_SplotTableOverEvaluateAt(benchmark::State& state) {
   zplot::engine_session session(options);
   auto const setup = session.run_lines({"set hidden3d", "set isosamples 200, 200"});
   if (!setup.ok) std::abort();
-  session.run([] {
-    zplot::term = &gBareTerminal;
-    zplot::table_mode = true;
-    zplot::table_outfile = std::fopen("/dev/null", "w");
-  });
+  zrbench::DiscardTables(session);
   std::string const command = std::string("splot [-1:1][-1:1] ") + kFunction;
-  double splot = 0, alone = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (!session.run([&] { zplot::do_string(command.c_str()); }).ok) std::abort();
-    double const s = zrbench::Seconds(start);
-    start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(EvaluateAlone(session));
-    double const e = zrbench::Seconds(start);
-    splot += s;
-    alone += e;
-    ratios.push_back(s / e);
-  }
+  zrbench::RunPaired(
+      state,
+      [&] {
+        if (!session.run([&] { zplot::do_string(command.c_str()); }).ok) std::abort();
+        return 0;
+      },
+      [&] { return EvaluateAlone(session); }, "splot_s", "evaluate_s", kSide * kSide);
   session.fresh_state();  // closes the table stream
-  std::size_t const n = ratios.size();
-  state.counters["ratio"] = alone > 0 ? splot / alone : 0;
-  state.counters["ratio_median"] = zrbench::Median(ratios);
-  state.counters["splot_s"] = n ? splot / static_cast<double>(n) : 0;
-  state.counters["evaluate_s"] = n ? alone / static_cast<double>(n) : 0;
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_SplotTableOverEvaluateAt)->Unit(benchmark::kMillisecond)->MinTime(3);
 

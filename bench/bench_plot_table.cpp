@@ -16,6 +16,7 @@
 
 #include "bench/PairTiming.h"
 #include "bench/NumberFile.h"
+#include "bench/PlotBench.h"
 #include "plot/data/datafile.h"
 #include "plot/data/table.h"
 #include "plot/language/command.h"
@@ -26,9 +27,6 @@
 namespace {
 
 constexpr int kLines = 1000000;
-
-// A terminal record with no operations: table mode draws nothing.
-std::remove_pointer_t<decltype(zplot::term)> gBareTerminal{};
 
 std::string const& DataPath() {
   static zrbench::NumberFile const file("zr-bench-table", kLines, 11);
@@ -60,32 +58,16 @@ void BM_PlotTableOverDfReadline(benchmark::State& state) {
   zplot::session_options options;
   options.time_limit = std::chrono::hours(24);
   zplot::engine_session session(options);
-  session.run([] {
-    zplot::term = &gBareTerminal;
-    zplot::table_mode = true;
-    zplot::table_outfile = std::fopen("/dev/null", "w");
-  });
+  zrbench::DiscardTables(session);
   std::string const command = "plot '" + DataPath() + "' using 1:2 with lines";
-  double plot = 0, read = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Plot(session, command);
-    double const p = zrbench::Seconds(start);
-    start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadAlone(session));
-    double const r = zrbench::Seconds(start);
-    plot += p;
-    read += r;
-    ratios.push_back(p / r);
-  }
+  zrbench::RunPaired(
+      state,
+      [&] {
+        Plot(session, command);
+        return 0;
+      },
+      [&] { return ReadAlone(session); }, "plot_s", "reader_s", kLines);
   session.fresh_state();  // closes the table stream
-  std::size_t const n = ratios.size();
-  state.counters["ratio"] = read > 0 ? plot / read : 0;
-  state.counters["ratio_median"] = zrbench::Median(ratios);
-  state.counters["plot_s"] = n ? plot / static_cast<double>(n) : 0;
-  state.counters["reader_s"] = n ? read / static_cast<double>(n) : 0;
-  state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_PlotTableOverDfReadline)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -81,17 +81,32 @@ void Widen(unsigned char const* from, std::size_t count, Unit* to) {
   for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
-// Eight bytes at a time: no byte has its top bit set.
-bool IsASCII(char const* bytes, std::size_t count) {
-  std::uint64_t any = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    any |= word;
+// A cell's bytes, short ones without a call: the cache's padding lets the
+// copy write past them, but it never reads past them.
+inline void CopyCell(unsigned char* to, char const* from, std::size_t count) {
+  auto const two = [&](auto word) {
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    std::memcpy(&word, from + count - sizeof word, sizeof word);
+    std::memcpy(to + count - sizeof word, &word, sizeof word);
+  };
+  struct Sixteen {
+    unsigned char bytes[16];
+  };
+  if (count >= 8) {
+    if (count > 32)
+      std::memcpy(to, from, count);
+    else if (count > 16)
+      two(Sixteen());
+    else
+      two(std::uint64_t());
+  } else if (count >= 4) {
+    two(std::uint32_t());
+  } else if (count) {
+    to[0] = static_cast<unsigned char>(from[0]);
+    to[count / 2] = static_cast<unsigned char>(from[count / 2]);
+    to[count - 1] = static_cast<unsigned char>(from[count - 1]);
   }
-  for (; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
-  return (any & 0x8080808080808080u) == 0;
 }
 
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
@@ -279,7 +294,7 @@ void ZColumnCache::AppendASCII(char const* bytes, std::size_t count) {
 }
 
 void ZColumnCache::AppendUTF8(char const* bytes, std::size_t count) {
-  if (IsASCII(bytes, count)) {
+  if (ZTextCells::IsASCII(bytes, count)) {
     AppendASCII(bytes, count);
     return;
   }
@@ -325,6 +340,46 @@ void ZColumnCache::AppendDouble(double value) { AppendBits(kDouble, value); }
 void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
   mObjects.push_back(std::move(value));
   AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
+}
+
+void ZColumnCache::AppendCells(unsigned char const* kinds, char const* const* texts, std::size_t const* counts,
+                               std::size_t n) {
+  // NULLs ahead of a column's first text keep the fixed layout, as one by
+  // one.
+  std::size_t i = 0;
+  for (; i < n && mFixed; ++i) {
+    if (kinds[i] != kNull) break;
+    AppendNull();
+  }
+  if (i == n) return;
+  Unfix();
+  kinds += i;
+  texts += i;
+  counts += i;
+  n -= i;
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < n; ++k) total += counts[k];
+  std::size_t const used = mUsed;
+  if ((used + total) >> 32 != mWraps.size()) {
+    // Past another 2^32 bytes: the ends take note one by one.
+    for (std::size_t k = 0; k < n; ++k) AppendCell(static_cast<CellKind>(kinds[k]), texts[k], counts[k]);
+    return;
+  }
+  MakeRoom(mKinds, n);
+  mKinds.insert(mKinds.end(), kinds, kinds + n);
+  if (mBytes.size() - used < total + kPadding) Grow(total);
+  std::size_t const firstEnd = mEnds.size();
+  MakeRoom(mEnds, n);
+  mEnds.resize(firstEnd + n);
+  unsigned char* const bytes = mBytes.data();
+  std::uint32_t* const ends = mEnds.data() + firstEnd;
+  std::size_t at = used;
+  for (std::size_t k = 0; k < n; ++k) {
+    CopyCell(bytes + at, texts[k], counts[k]);
+    at += counts[k];
+    ends[k] = static_cast<std::uint32_t>(at);
+  }
+  mUsed = at;
 }
 
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {

@@ -72,6 +72,10 @@ struct ZColumnCache {
   }
   // A value no compact cell stands for; kept and handed out as it is.
   void AppendValue(smart_ptr<I_Value> value);
+  // Cells in a row with room made once for them all: each a NULL (kNull),
+  // an ASCII text (kNarrowText) or a cell kept as its own text (the own
+  // kinds), of counts[i] bytes at texts[i].
+  void AppendCells(unsigned char const* kinds, char const* const* texts, std::size_t const* counts, std::size_t n);
   // Room for `rows` more cells, of `bytes` bytes of text or numbers in all.
   void Reserve(std::size_t rows, std::size_t bytes);
   std::size_t CellCount() const { return mKinds.size(); }

@@ -2,6 +2,9 @@
 
 #include <mysql.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "interfaces/ELFieldType.h"
 #include "data/ZTextCells.h"
 
@@ -85,26 +88,57 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
     else
       mColumnCache[c].Reserve(rows, ZTextCells::IsText(mColumnTypes[c]) ? 0 : rows * ZTextCells::TypicalBytes(mColumnTypes[c]));
   }
-  while (MYSQL_ROW row = mysql_fetch_row(mResult)) {
-    ++mRecordCount;
-    // Every row: texts are read by their lengths, so zero bytes survive.
-    unsigned long const* lengths = mysql_fetch_lengths(mResult);
+  // A block of rows at a time, then column by column: the column's type is
+  // looked at once a block. The rows of a stored result stay where they
+  // are until it is freed.
+  constexpr size_t kBlock = 256;
+  MYSQL_ROW block[kBlock];
+  std::vector<unsigned long> blockLengths(kBlock * columns);
+  char const* texts[kBlock];
+  size_t lengths[kBlock];
+  for (bool first = true;; first = false) {
+    size_t n = 0;
+    for (; n < kBlock; ++n) {
+      MYSQL_ROW const row = mysql_fetch_row(mResult);
+      if (!row) break;
+      block[n] = row;
+      // Every row: texts are read by their lengths, so zero bytes survive.
+      unsigned long const* const rowLengths = mysql_fetch_lengths(mResult);
+      unsigned long* const to = blockLengths.data() + n * columns;
+      if (rowLengths)
+        std::copy(rowLengths, rowLengths + columns, to);
+      else
+        std::fill(to, to + columns, 0);
+    }
+    if (n == 0) break;
+    mRecordCount += static_cast<uint32_t>(n);
     for (size_t c = 0; c < columns; ++c) {
       ZColumnCache& cache = mColumnCache[c];
-      char const* cell = row[c];
-      size_t const length = lengths ? lengths[c] : 0;
       if (mColumnTypes[c] == LT::eFieldType_BLOB) {
-        if (cell && length)
-          cache.mRaw.emplace_back(cell, cell + length);
-        else
-          cache.mRaw.emplace_back();
+        for (size_t k = 0; k < n; ++k) {
+          char const* const cell = block[k][c];
+          size_t const length = blockLengths[k * columns + c];
+          if (cell && length)
+            cache.mRaw.emplace_back(cell, cell + length);
+          else
+            cache.mRaw.emplace_back();
+        }
         continue;
       }
-      if (cell)
-        cells.Append(cache, mColumnTypes[c], cell, length);
-      else
-        cache.AppendNull();
+      size_t bytes = 0;
+      for (size_t k = 0; k < n; ++k) {
+        texts[k] = block[k][c];
+        lengths[k] = blockLengths[k * columns + c];
+        bytes += lengths[k];
+      }
+      cells.AppendColumn(cache, mColumnTypes[c], texts, lengths, n);
+      // A text column takes room for the rest as the first block went.
+      if (first && n < rows && ZTextCells::IsText(mColumnTypes[c])) {
+        double const rest = static_cast<double>(rows - n) / static_cast<double>(n);
+        cache.Reserve(0, static_cast<size_t>(static_cast<double>(bytes) * rest * 1.125));
+      }
     }
+    if (n < kBlock) break;
   }
   for (ZColumnCache& cache : mColumnCache) cache.ShrinkToFit();
 }

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -61,6 +62,29 @@ char const* ZoneSign(char const* text) {
   return sign == text ? nullptr : sign;
 }
 
+// The texts of a block of cells without their zone offsets: those that
+// have one are copied into `local`, cut and zero-terminated, and pointed
+// at there.
+void CutZones(char const** texts, size_t* lengths, size_t count, std::vector<char>& local) {
+  size_t room = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (texts[k]) room += lengths[k] + 1;
+  // Sized once, so that no text moves.
+  local.resize(room);
+  char* at = local.data();
+  for (size_t k = 0; k < count; ++k) {
+    if (!texts[k]) continue;
+    char const* const sign = ZoneSign(texts[k]);
+    if (!sign) continue;
+    size_t const length = static_cast<size_t>(sign - texts[k]);
+    std::memcpy(at, texts[k], length);
+    at[length] = '\0';
+    texts[k] = at;
+    lengths[k] = length;
+    at += length + 1;
+  }
+}
+
 }  // namespace
 
 std::vector<char> RemoveTimezone(char const* text) {
@@ -117,56 +141,64 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
   ZTextCells const cells;
   int const rows = PQntuples(mResult);
   size_t const columns = mColumnCache.size();
-  std::vector<char> zoned(columns);
   for (size_t c = 0; c < columns; ++c) {
-    zoned[c] = mTimeZoneColumns.count(static_cast<int>(c)) != 0;
     ZColumnCache& cache = mColumnCache[c];
-    if (mColumnTypes[c] == LT::eFieldType_BLOB) {
+    uint32_t const type = mColumnTypes[c];
+    if (type == LT::eFieldType_BLOB)
       cache.mRaw.reserve(static_cast<size_t>(rows));
-      continue;
-    }
-    // A text of ASCII takes as many bytes as the server sent.
-    size_t bytes = static_cast<size_t>(rows) * ZTextCells::TypicalBytes(mColumnTypes[c]);
-    if (ZTextCells::IsText(mColumnTypes[c])) {
-      bytes = 0;
-      for (int r = 0; r < rows; ++r) bytes += static_cast<size_t>(PQgetlength(mResult, r, static_cast<int>(c)));
-    }
-    cache.Reserve(static_cast<size_t>(rows), bytes);
+    else
+      cache.Reserve(static_cast<size_t>(rows),
+                    ZTextCells::IsText(type) ? 0 : static_cast<size_t>(rows) * ZTextCells::TypicalBytes(type));
   }
-  std::string local;
-  for (int r = 0; r < rows; ++r) {
-    ++mRecordCount;
+  // A block of rows at a time, column by column: the column's type is
+  // looked at once a block, and the block's part of the result stays in
+  // the processor's cache.
+  constexpr int kBlock = 256;
+  char const* texts[kBlock];
+  size_t lengths[kBlock];
+  std::vector<char> local;
+  for (int first = 0; first < rows; first += kBlock) {
+    int const n = std::min(kBlock, rows - first);
     for (size_t c = 0; c < columns; ++c) {
       int const i = static_cast<int>(c);
       ZColumnCache& cache = mColumnCache[c];
       uint32_t const type = mColumnTypes[c];
-      size_t length = static_cast<size_t>(PQgetlength(mResult, r, i));
-      // Only an empty cell may be NULL.
-      bool const null = length == 0 && PQgetisnull(mResult, r, i) != 0;
       if (type == LT::eFieldType_BLOB) {
-        cache.mRaw.emplace_back();
-        if (length > 0) FromHex(PQgetvalue(mResult, r, i), cache.mRaw.back());
-        continue;
-      }
-      if (null) {
-        cache.AppendNull();
-        continue;
-      }
-      char const* text = PQgetvalue(mResult, r, i);
-      if (type == LT::eFieldType_Boolean) {
-        cache.AppendASCII(text[0] == 't' ? "1" : "0", 1);
-        continue;
-      }
-      if (zoned[c]) {
-        if (char const* sign = ZoneSign(text)) {
-          local.assign(text, sign);
-          text = local.c_str();
-          length = local.size();
+        for (int r = first; r < first + n; ++r) {
+          cache.mRaw.emplace_back();
+          if (PQgetlength(mResult, r, i) > 0) FromHex(PQgetvalue(mResult, r, i), cache.mRaw.back());
         }
+        continue;
       }
-      cells.Append(cache, type, text, length);
+      bool const zoned = mTimeZoneColumns.count(i) != 0;
+      // A text-format cell is a zero-terminated text as long as its length.
+      bool const textFormat = PQfformat(mResult, i) == 0;
+      size_t bytes = 0;
+      for (int k = 0; k < n; ++k) {
+        int const r = first + k;
+        char const* text = PQgetvalue(mResult, r, i);
+        size_t length = textFormat ? std::strlen(text) : static_cast<size_t>(PQgetlength(mResult, r, i));
+        // Only an empty cell may be NULL.
+        if (length == 0 && PQgetisnull(mResult, r, i) != 0) {
+          text = nullptr;
+        } else if (type == LT::eFieldType_Boolean) {
+          text = text[0] == 't' ? "1" : "0";
+          length = 1;
+        }
+        texts[k] = text;
+        lengths[k] = length;
+        bytes += length;
+      }
+      if (zoned) CutZones(texts, lengths, static_cast<size_t>(n), local);
+      cells.AppendColumn(cache, type, texts, lengths, static_cast<size_t>(n));
+      // A text column takes room for the rest as the first block went.
+      if (first == 0 && n < rows && ZTextCells::IsText(type)) {
+        double const rest = static_cast<double>(rows - n) / n;
+        cache.Reserve(0, static_cast<size_t>(static_cast<double>(bytes) * rest * 1.125));
+      }
     }
   }
+  mRecordCount = static_cast<uint32_t>(rows);
   for (ZColumnCache& cache : mColumnCache) cache.ShrinkToFit();
 }
 

@@ -98,10 +98,34 @@ ZColumnCache::CellKind OwnKind(uint32_t type) {
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+template <class Word>
+Word Load(char const* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Every byte of the word is '0' to '9': its high half is 3, and still is
+// with 6 added (a byte that carries into the next is no digit either).
+template <class Word>
+bool WordOfDigits(Word word) {
+  Word const high = static_cast<Word>(0xF0F0F0F0F0F0F0F0u);
+  Word const six = static_cast<Word>(0x0606060606060606u);
+  return ((word & high) | (((word + six) & high) >> 4)) == static_cast<Word>(0x3333333333333333u);
+}
+
+// A word at a time, the last one overlapping the one before; never a byte
+// past the count read.
 bool AllDigits(char const* p, std::size_t count) {
-  bool all = true;
-  for (std::size_t i = 0; i < count; ++i) all &= IsDigit(p[i]);
-  return all;
+  if (count < 4) {
+    bool all = true;
+    for (std::size_t i = 0; i < count; ++i) all &= IsDigit(p[i]);
+    return all;
+  }
+  if (count < 8) return WordOfDigits(Load<std::uint32_t>(p)) && WordOfDigits(Load<std::uint32_t>(p + count - 4));
+  for (std::size_t i = 0; i + 8 < count; i += 8)
+    if (!WordOfDigits(Load<std::uint64_t>(p + i))) return false;
+  return WordOfDigits(Load<std::uint64_t>(p + count - 8));
 }
 
 unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
@@ -115,8 +139,7 @@ bool DigitsAround(char const* t, std::uint64_t separators, char sep) {
   std::uint64_t const seps = separators & (0x0101010101010101u * static_cast<unsigned char>(sep));
   if ((word & separators) != seps) return false;
   word ^= separators & (0x0101010101010101u * static_cast<unsigned char>(sep ^ '0'));
-  std::uint64_t const high = 0xF0F0F0F0F0F0F0F0u;
-  return ((word & high) | (((word + 0x0606060606060606u) & high) >> 4)) == 0x3333333333333333u;
+  return WordOfDigits(word);
 }
 
 // The byte of a word read from memory that holds the k-th character.
@@ -186,20 +209,113 @@ std::size_t PlainDecimal(char const* t, std::size_t length) {
   return static_cast<std::size_t>((fraction < fractionEnd ? fractionEnd : wholeEnd) - t);
 }
 
+// OwnText of each kind.
+std::size_t OwnDate(char const* t, std::size_t length) { return length == 10 && IsPlainDate(t) ? length : 0; }
+std::size_t OwnTime(char const* t, std::size_t length) { return length == 8 && IsPlainTime(t) ? length : 0; }
+std::size_t OwnDateTime(char const* t, std::size_t length) {
+  return length == 19 && IsPlainDate(t) && t[10] == ' ' && IsPlainTime(t + 11) ? length : 0;
+}
+std::size_t OwnLong(char const* t, std::size_t length) { return IsPlainInteger(t, length, 9) ? length : 0; }
+std::size_t OwnLLong(char const* t, std::size_t length) { return IsPlainInteger(t, length, 18) ? length : 0; }
+std::size_t OwnDecimal(char const* t, std::size_t length) {
+  return length <= ZTextCells::kOwnTextMax ? PlainDecimal(t, length) : 0;
+}
+
+// A cell kept as its own text, as a run's test (a type of its own, so
+// that each run's test is inlined).
+template <std::size_t (*OwnKind)(char const*, std::size_t)>
+struct Own {
+  bool operator()(char const* t, std::size_t length, std::size_t& kept) const {
+    kept = OwnKind(t, length);
+    return kept != 0;
+  }
+};
+
+// Cells a run takes in at most: their kinds and counts stay on the stack.
+constexpr std::size_t kRunCells = 256;
+
+// Cells of one column: NULLs and the cells `keep` takes as cells of `kind`
+// (with as many of their bytes as it says) go to the cache in runs; any
+// other is appended alone, as Append appends it.
+template <class Keep>
+void AppendRuns(ZTextCells const& cells, ZColumnCache& cache, std::uint32_t type, ZColumnCache::CellKind kind,
+                char const* const* texts, std::size_t const* lengths, std::size_t count, Keep keep) {
+  unsigned char kinds[kRunCells];
+  std::size_t counts[kRunCells];
+  for (std::size_t base = 0; base < count; base += kRunCells) {
+    std::size_t const n = std::min(kRunCells, count - base);
+    char const* const* const t = texts + base;
+    std::size_t const* const l = lengths + base;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!t[i]) {
+        kinds[i] = ZColumnCache::kNull;
+        counts[i] = 0;
+        continue;
+      }
+      std::size_t kept = 0;
+      if (!keep(t[i], l[i], kept)) {
+        cache.AppendCells(kinds + first, t + first, counts + first, i - first);
+        cells.Append(cache, type, t[i], l[i]);
+        first = i + 1;
+        continue;
+      }
+      kinds[i] = kind;
+      counts[i] = kept;
+    }
+    cache.AppendCells(kinds + first, t + first, counts + first, n - first);
+  }
+}
+
 }  // namespace
 
 std::size_t ZTextCells::OwnText(uint32_t type, char const* text, std::size_t length) {
   switch (type) {
-    case LT::eFieldType_Date: return length == 10 && IsPlainDate(text) ? length : 0;
-    case LT::eFieldType_Time: return length == 8 && IsPlainTime(text) ? length : 0;
-    case LT::eFieldType_DateTime:
-      return length == 19 && IsPlainDate(text) && text[10] == ' ' && IsPlainTime(text + 11) ? length : 0;
-    case LT::eFieldType_Long: return IsPlainInteger(text, length, 9) ? length : 0;
-    case LT::eFieldType_LLong: return IsPlainInteger(text, length, 18) ? length : 0;
+    case LT::eFieldType_Date: return OwnDate(text, length);
+    case LT::eFieldType_Time: return OwnTime(text, length);
+    case LT::eFieldType_DateTime: return OwnDateTime(text, length);
+    case LT::eFieldType_Long: return OwnLong(text, length);
+    case LT::eFieldType_LLong: return OwnLLong(text, length);
     case LT::eFieldType_Float:
     case LT::eFieldType_Double:
-    case LT::eFieldType_Numeric: return length <= kOwnTextMax ? PlainDecimal(text, length) : 0;
+    case LT::eFieldType_Numeric: return OwnDecimal(text, length);
     default: return 0;
+  }
+}
+
+bool ZTextCells::IsASCII(char const* bytes, std::size_t count) {
+  // Eight bytes at a time, the last word overlapping the one before.
+  std::uint64_t any = 0;
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) any |= Load<std::uint64_t>(bytes + i);
+    any |= Load<std::uint64_t>(bytes + count - 8);
+  } else if (count >= 4) {
+    any = Load<std::uint32_t>(bytes) | Load<std::uint32_t>(bytes + count - 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  }
+  return (any & 0x8080808080808080u) == 0;
+}
+
+void ZTextCells::AppendColumn(ZColumnCache& cache, uint32_t type, char const* const* texts,
+                              std::size_t const* lengths, std::size_t count) const {
+  auto const runs = [&](ZColumnCache::CellKind kind, auto keep) {
+    AppendRuns(*this, cache, type, kind, texts, lengths, count, keep);
+  };
+  switch (type) {
+    case LT::eFieldType_Date: return runs(ZColumnCache::kOwnDate, Own<OwnDate>());
+    case LT::eFieldType_Time: return runs(ZColumnCache::kOwnTime, Own<OwnTime>());
+    case LT::eFieldType_DateTime: return runs(ZColumnCache::kOwnDateTime, Own<OwnDateTime>());
+    case LT::eFieldType_Long: return runs(ZColumnCache::kOwnLong, Own<OwnLong>());
+    case LT::eFieldType_LLong: return runs(ZColumnCache::kOwnLLong, Own<OwnLLong>());
+    case LT::eFieldType_Float:
+    case LT::eFieldType_Double:
+    case LT::eFieldType_Numeric: return runs(ZColumnCache::kOwnDouble, Own<OwnDecimal>());
+    default:
+      return runs(ZColumnCache::kNarrowText, [](char const* t, std::size_t length, std::size_t& kept) {
+        kept = length;
+        return IsASCII(t, length);
+      });
   }
 }
 

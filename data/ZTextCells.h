@@ -31,8 +31,15 @@ class ZTextCells {
   // Make's would.
   void Append(ZColumnCache& cache, uint32_t type, char const* text, size_t length) const;
 
+  // Cells of one column in a row, each as Append adds it (a null text for
+  // a NULL cell); the type is looked at once for them all.
+  void AppendColumn(ZColumnCache& cache, uint32_t type, char const* const* texts, std::size_t const* lengths,
+                    std::size_t count) const;
+
   // True when Make gives a text value for cells of the type.
   static bool IsText(uint32_t type);
+  // No byte of the text has its top bit set.
+  static bool IsASCII(char const* bytes, std::size_t count);
 
   // How much of a number, date or time cell's text is the text Make's
   // value would give, so that the value need not be made to be read as

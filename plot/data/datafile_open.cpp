@@ -190,10 +190,8 @@ void ParseThru() {
   ++c_token;
   std::strcpy(c_dummy_var[0], set_dummy_var[0]);
   std::strcpy(c_dummy_var[2], "y");
-  struct DummyScope {
-    DummyScope() { dummy_func = &ydata_func; }
-    ~DummyScope() { dummy_func = nullptr; }
-  } scope;
+  dummy_func = &ydata_func;
+  dummy_func_scope const scope;
   ydata_func.at = perm_at();
 }
 

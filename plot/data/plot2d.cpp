@@ -1275,16 +1275,8 @@ void SettleXBeforeFunctions(plot_list const& list) {
     TakeAutoscaledEnds(SECOND_X_AXIS, FIRST_X_AXIS);
 }
 
-// The dummy function and the reader's file are let go on every way out.
-struct eval_scope {
-  eval_scope() = default;
-  eval_scope(eval_scope const&) = delete;
-  eval_scope& operator=(eval_scope const&) = delete;
-  ~eval_scope() { dummy_func = nullptr; }
-};
-
 void eval_plots() {
-  eval_scope const scope;
+  dummy_func_scope const scope;
   plot_list list;
   list.pattern_num = default_fillstyle.fillpattern;
   x_axis = FIRST_X_AXIS;

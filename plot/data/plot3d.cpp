@@ -343,22 +343,31 @@ bool NextElement(splot_list& list) {
   return true;
 }
 
+enum class element_start { element, definition, end };
+
+// The head of an element, alike in both passes so that they walk the same
+// tokens: where an iteration starts again, and a definition run and passed
+// over (the list may end after it).
+element_start StartElement(splot_list& list, bool& after_definition) {
+  if (list.crnt_param == 0 && !after_definition) list.start_token = c_token;
+  after_definition = false;
+  if (!is_definition(c_token)) return element_start::element;
+  define();
+  if (!equals(c_token, ",")) {
+    after_definition = true;
+    return element_start::definition;
+  }
+  return NextElement(list) ? element_start::definition : element_start::end;
+}
+
 // The first pass: every element parsed into records, data surfaces read.
 void ParseList(splot_list& list) {
   bool after_definition = false;
   for (;;) {
     if (END_OF_COMMAND()) int_error(c_token, "function to plot expected");
-    if (list.crnt_param == 0 && !after_definition) list.start_token = c_token;
-    after_definition = false;
-    if (is_definition(c_token)) {
-      define();
-      if (equals(c_token, ",")) {
-        if (!NextElement(list)) break;
-        continue;
-      }
-      after_definition = true;
-      continue;
-    }
+    element_start const start = StartElement(list, after_definition);
+    if (start == element_start::end) break;
+    if (start == element_start::definition) continue;
     dummy_func = &plot_func;
     char* const name = string_or_express(nullptr);
     dummy_func = nullptr;
@@ -522,17 +531,9 @@ void SampleFunctions(splot_list& list, int command_start) {
   surface_points* sp = first_3dplot;
   bool after_definition = false;
   for (;;) {
-    if (list.crnt_param == 0 && !after_definition) list.start_token = c_token;
-    after_definition = false;
-    if (is_definition(c_token)) {
-      define();
-      if (equals(c_token, ",")) {
-        if (!NextElement(list)) break;
-        continue;
-      }
-      after_definition = true;
-      continue;
-    }
+    element_start const start = StartElement(list, after_definition);
+    if (start == element_start::end) break;
+    if (start == element_start::definition) continue;
     if (!sp) int_error(c_token, "plot list changed between passes");
     dummy_func = &plot_func;
     at_type* function = nullptr;
@@ -632,16 +633,8 @@ void SettleAxes(int count) {
   }
 }
 
-// The dummy function is let go on every way out.
-struct eval_scope {
-  eval_scope() = default;
-  eval_scope(eval_scope const&) = delete;
-  eval_scope& operator=(eval_scope const&) = delete;
-  ~eval_scope() { dummy_func = nullptr; }
-};
-
 void eval_3dplots() {
-  eval_scope const scope;
+  dummy_func_scope const scope;
   // Always: an error leaves a partial chain with plot3d_num 0.
   FreeSurfaceList();
   x_axis = FIRST_X_AXIS;

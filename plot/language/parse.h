@@ -22,6 +22,13 @@ struct udf_entry {
 LT_HIDDEN extern udf_entry* first_udf;
 // The function whose parameter names c_dummy_var holds; null elsewhere.
 LT_HIDDEN extern udf_entry* dummy_func;
+// Lets dummy_func go on every way out of the scope.
+struct dummy_func_scope {
+  dummy_func_scope() = default;
+  dummy_func_scope(dummy_func_scope const&) = delete;
+  dummy_func_scope& operator=(dummy_func_scope const&) = delete;
+  ~dummy_func_scope() { dummy_func = nullptr; }
+};
 LT_HIDDEN extern char c_dummy_var[MAX_NUM_VAR][MAX_ID_LEN];
 LT_HIDDEN extern bool string_result_only;
 LT_HIDDEN extern int at_highest_column_used;

@@ -28,7 +28,6 @@ bounding_box box;
 
 constexpr int kSteps = 128;
 
-int Trunc(double v) { return term_coord(v); }
 unsigned U(int v) { return static_cast<unsigned>(std::max(v, 0)); }
 
 bool Vertical() { return color_box.rotation != 'h'; }
@@ -59,27 +58,27 @@ void PlaceUser() {
     map_position_r(&color_box.size, &w, &h, "cbox");
   } else if (!splot_map) {
     // Page fractions whatever the positions' coordinate systems.
-    box.xleft = Trunc(term->xmax * color_box.origin.x + 0.5);
-    box.ybot = Trunc(term->ymax * color_box.origin.y + 0.5);
-    w = Trunc((term->xmax - 1.0) * color_box.size.x + 0.5);
-    h = Trunc((term->ymax - 1.0) * color_box.size.y + 0.5);
+    box.xleft = term_coord(term->xmax * color_box.origin.x + 0.5);
+    box.ybot = term_coord(term->ymax * color_box.origin.y + 0.5);
+    w = term_coord((term->xmax - 1.0) * color_box.size.x + 0.5);
+    h = term_coord((term->ymax - 1.0) * color_box.size.y + 0.5);
   } else {
     double x = 0, y = 0;
     map3d_position_double(&color_box.origin, &x, &y, "cbox");
-    box.xleft = Trunc(x);
-    box.ybot = Trunc(y);
+    box.xleft = term_coord(x);
+    box.ybot = term_coord(y);
     MapOffset(&color_box.size, &w, &h, "cbox");
   }
-  box.xright = Trunc(box.xleft + w);
-  box.ytop = Trunc(box.ybot + h);
+  box.xright = term_coord(box.xleft + w);
+  box.ytop = term_coord(box.ybot + h);
 }
 
 void PlaceDefault() {
   if (gOn3dPage && !splot_map) {
-    box.xleft = Trunc(0.709 * xscaler + xmiddle);
-    box.xright = Trunc(0.778 * xscaler + xmiddle);
-    box.ybot = Trunc(-0.147 * yscaler + ymiddle);
-    box.ytop = Trunc(0.497 * yscaler + ymiddle);
+    box.xleft = term_coord(0.709 * xscaler + xmiddle);
+    box.xright = term_coord(0.778 * xscaler + xmiddle);
+    box.ybot = term_coord(-0.147 * yscaler + ymiddle);
+    box.ytop = term_coord(0.497 * yscaler + ymiddle);
   } else if (gOn3dPage) {
     // Beside the map: a twentieth of the x range wide, a fortieth away.
     axis const& xa = axis_array[FIRST_X_AXIS];
@@ -92,25 +91,25 @@ void PlaceDefault() {
     origin.scalex = origin.scaley = graph;
     origin.x = 1.025;
     map_position(&origin, &box.xleft, &box.ybot, "cbox");
-    box.xleft = Trunc(static_cast<double>(box.xleft) + color_box.xoffset);
+    box.xleft = term_coord(static_cast<double>(box.xleft) + color_box.xoffset);
     position size;
     size.scalex = size.scaley = graph;
     size.x = 0.05;
     size.y = 1.0;
     double w = 0, h = 0;
     map_position_r(&size, &w, &h, "cbox");
-    box.xright = Trunc(box.xleft + w);
-    box.ytop = Trunc(box.ybot + h);
+    box.xright = term_coord(box.xleft + w);
+    box.ytop = term_coord(box.ybot + h);
   }
   if (!Vertical()) return;
   axis const& cb = axis_array[COLOR_AXIS];
-  int d = Trunc(Outward(cb) * cb.ticscale * term->h_tic);
+  int d = term_coord(Outward(cb) * cb.ticscale * term->h_tic);
   if (d > 0 && (cb.ticmode & TICS_MIRROR)) {
     box.xleft += d;
     box.xright += d;
   }
   axis const& ya = axis_array[FIRST_Y_AXIS];
-  d = Trunc(term->h_tic * Outward(ya) * ya.ticscale);
+  d = term_coord(term->h_tic * Outward(ya) * ya.ticscale);
   if (d > 0 && (ya.ticmode & TICS_MIRROR)) {
     box.xleft += d;
     box.xright += d;
@@ -128,8 +127,8 @@ void FillSteps() {
   for (int i = 0; i < kSteps; ++i) {
     double const gray = i * (1.0 / kSteps);
     if (term->set_color) set_color(negative ? 1 - gray : gray);
-    int const s = start + Trunc(span * i / kSteps);
-    int const e = i == kSteps - 1 ? end : start + Trunc((i + 1) * span / kSteps);
+    int const s = start + term_coord(span * i / kSteps);
+    int const e = i == kSteps - 1 ? end : start + term_coord((i + 1) * span / kSteps);
     corner_point c[4];
     if (vertical) {
       c[0] = {box.xleft, s, style};
@@ -173,16 +172,17 @@ void Label() {
   MapOffset(&label.offset, &ox, &oy, "smooth_box");
   axis const& cb = axis_array[COLOR_AXIS];
   if (!Vertical()) {
-    int const len = Trunc(term->v_tic * cb.ticscale * -Outward(cb));
-    int const x = std::max(0, Trunc((box.xleft + box.xright) / 2 + ox));
-    int const y = std::max(0, Trunc(oy - 2.7 * term->v_char + box.ybot) + std::min(len, 0));
+    int const len = term_coord(term->v_tic * cb.ticscale * -Outward(cb));
+    int const x = std::max(0, term_coord((box.xleft + box.xright) / 2 + ox));
+    int const y = std::max(0, term_coord(oy - 2.7 * term->v_char + box.ybot) + std::min(len, 0));
     write_multiline(U(x), U(y), label.text, 1, 1, 0, label.font);
   } else {
-    int const len = Trunc(term->h_tic * cb.ticscale * Outward(cb));
+    int const len = term_coord(term->h_tic * cb.ticscale * Outward(cb));
     widest_tic_strlen = 0;
     if (cb.ticmode & TICS_ON_BORDER) gen_tics(COLOR_AXIS, widest_tic_callback);
-    int const x = std::max(0, Trunc(ox + term->h_char * (widest_tic_strlen + 1.5) + box.xright) + std::max(len, 0));
-    int const y = std::max(0, Trunc((box.ytop + box.ybot) / 2 + oy));
+    int const x =
+        std::max(0, term_coord(ox + term->h_char * (widest_tic_strlen + 1.5) + box.xright) + std::max(len, 0));
+    int const y = std::max(0, term_coord((box.ytop + box.ybot) / 2 + oy));
     if (term->text_angle(label.rotate)) {
       write_multiline(U(x), U(y), label.text, 1, 0, label.rotate, label.font);
       term->text_angle(0);
@@ -196,14 +196,14 @@ void Label() {
 void cbtick_callback(int, double place, char const* text, lp_style_type grid, ticmark const*) {
   axis const& cb = axis_array[COLOR_AXIS];
   double const scale = text ? cb.ticscale : cb.miniticscale;
-  int const len = Trunc(term->h_tic * scale * Outward(cb));
+  int const len = term_coord(term->h_tic * scale * Outward(cb));
   double const f = (place - cb.min) / (cb.max - cb.min);
   bool const vertical = Vertical();
   int x = 0, y = 0;
   if (vertical) {
-    y = Trunc(f * (box.ytop - box.ybot) + box.ybot);
+    y = term_coord(f * (box.ytop - box.ybot) + box.ybot);
   } else {
-    x = Trunc(f * (box.xright - box.xleft) + box.xleft);
+    x = term_coord(f * (box.xright - box.xleft) + box.xleft);
   }
   if (grid.l_type > LT_NODRAW) {
     term_apply_lp_properties(&grid);
@@ -222,12 +222,12 @@ void cbtick_callback(int, double place, char const* text, lp_style_type grid, ti
     MapOffset(&cb.ticdef_.offset, &ox, &oy, "cbtics");
     if (cb.ticdef_.textcolor.type != TC_DEFAULT) apply_pm3dcolor(&cb.ticdef_.textcolor);
     if (vertical) {
-      int const tx = Trunc(std::max(len, 0) + box.xright + term->h_char + ox);
-      write_multiline(U(tx), U(Trunc(y + oy)), text, 0, 1, 0, cb.ticdef_.font);
+      int const tx = term_coord(std::max(len, 0) + box.xright + term->h_char + ox);
+      write_multiline(U(tx), U(term_coord(y + oy)), text, 0, 1, 0, cb.ticdef_.font);
     } else {
       int const ty = std::max(0, static_cast<int>(box.ybot - static_cast<int>(term->v_char) + (len > 0 ? -len : 0)));
       bool const rotated = cb.tic_rotate != 0 && term->text_angle(cb.tic_rotate);
-      write_multiline(U(Trunc(x + ox)), U(Trunc(ty + oy)), text, rotated ? 0 : 1, 1,
+      write_multiline(U(term_coord(x + ox)), U(term_coord(ty + oy)), text, rotated ? 0 : 1, 1,
                       rotated ? cb.tic_rotate : 0, cb.ticdef_.font);
       if (rotated) term->text_angle(0);
     }

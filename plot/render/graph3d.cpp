@@ -81,16 +81,6 @@ struct page_flags {
   bool depth_queue = false;  // pm3d quadrangles wait in the depth queue
 };
 
-void SetViewTransform() {
-  transform_matrix rot_x, rot_z, scale;
-  mat_rot_z(surface_rot_z, rot_z);
-  mat_rot_x(surface_rot_x, rot_x);
-  mat_mult(trans_mat, rot_z, rot_x);
-  double const s = surface_scale / 2.0;
-  mat_scale(s, s, s, scale);
-  mat_mult(trans_mat, trans_mat, scale);
-}
-
 void SetBasePlane() {
   axis const& z = axis_array[FIRST_Z_AXIS];
   if (xyplane.absolute) {
@@ -350,7 +340,7 @@ void WarnOfSingleScan(surface_points const* plots, int count) {
 }  // namespace
 
 void do_3dplot(surface_points* plots, int count, int /*quick*/) {
-  SetViewTransform();
+  view_transform(surface_rot_x, surface_rot_z, surface_scale, trans_mat);
   if (polar) graph_error("Cannot splot in polar coordinate system.");
   SetBasePlane();
   SetBoxHeight();

@@ -455,43 +455,33 @@ namespace {
 
 bool PlotUnits(position_type t) { return t == first_axes || t == second_axes || t == graph; }
 
+// A position's x or y before the view: plot units on the axis (graph units
+// counted from its high end where `from_high`), screen and character units
+// in terminal units.
+double ViewCoordinate(position_type t, double v, int ax, bool from_high, double term_size, double char_size,
+                      char const* what) {
+  axis const& a = axis_array[ax];
+  switch (t) {
+    case first_axes:
+    case second_axes:
+      return axis_log_value_checked(ax, v, what);
+    case graph:
+      return from_high ? a.max - v * (a.max - a.min) : a.min + v * (a.max - a.min);
+    case screen:
+      return v * (term_size - 1.0) + 0.5;
+    case character:
+      return v * char_size + 0.5;
+  }
+  return v;
+}
+
 }  // namespace
 
 bool map3d_getposition(position const* pos, char const* what, double* x, double* y, double* z) {
-  axis const& xa = axis_array[FIRST_X_AXIS];
-  axis const& ya = axis_array[FIRST_Y_AXIS];
   axis const& za = axis_array[FIRST_Z_AXIS];
   bool plot = false, terminal = false;
-  switch (pos->scalex) {
-    case first_axes:
-    case second_axes:
-      *x = axis_log_value_checked(FIRST_X_AXIS, *x, what);
-      break;
-    case graph:
-      *x = xa.min + *x * (xa.max - xa.min);
-      break;
-    case screen:
-      *x = *x * (term->xmax - 1.0) + 0.5;
-      break;
-    case character:
-      *x = *x * term->h_char + 0.5;
-      break;
-  }
-  switch (pos->scaley) {
-    case first_axes:
-    case second_axes:
-      *y = axis_log_value_checked(FIRST_Y_AXIS, *y, what);
-      break;
-    case graph:
-      *y = splot_map ? ya.max - *y * (ya.max - ya.min) : ya.min + *y * (ya.max - ya.min);
-      break;
-    case screen:
-      *y = *y * (term->ymax - 1.0) + 0.5;
-      break;
-    case character:
-      *y = *y * term->v_char + 0.5;
-      break;
-  }
+  *x = ViewCoordinate(pos->scalex, *x, FIRST_X_AXIS, false, term->xmax, term->h_char, what);
+  *y = ViewCoordinate(pos->scaley, *y, FIRST_Y_AXIS, splot_map, term->ymax, term->v_char, what);
   switch (pos->scalez) {
     case first_axes:
     case second_axes:

@@ -53,25 +53,24 @@ void mat_scale(double sx, double sy, double sz, transform_matrix m) {
   m[2][2] = sz;
 }
 
-void mat_rot_x(double angle, transform_matrix m) {
+namespace {
+
+// A rotation by `angle` degrees in the plane of axes a and b.
+void PlaneRotation(double angle, int a, int b, transform_matrix m) {
   double const r = angle * M_PI / 180.0;
   double const c = std::cos(r), s = std::sin(r);
   mat_unit(m);
-  m[1][1] = c;
-  m[1][2] = -s;
-  m[2][1] = s;
-  m[2][2] = c;
+  m[a][a] = c;
+  m[a][b] = -s;
+  m[b][a] = s;
+  m[b][b] = c;
 }
 
-void mat_rot_z(double angle, transform_matrix m) {
-  double const r = angle * M_PI / 180.0;
-  double const c = std::cos(r), s = std::sin(r);
-  mat_unit(m);
-  m[0][0] = c;
-  m[0][1] = -s;
-  m[1][0] = s;
-  m[1][1] = c;
-}
+}  // namespace
+
+void mat_rot_x(double angle, transform_matrix m) { PlaneRotation(angle, 1, 2, m); }
+
+void mat_rot_z(double angle, transform_matrix m) { PlaneRotation(angle, 0, 1, m); }
 
 void mat_mult(transform_matrix r, transform_matrix const a, transform_matrix const b) {
   transform_matrix t;
@@ -82,6 +81,16 @@ void mat_mult(transform_matrix r, transform_matrix const a, transform_matrix con
       t[i][j] = sum;
     }
   std::memcpy(r, t, sizeof t);
+}
+
+void view_transform(double rot_x, double rot_z, double scale, transform_matrix m) {
+  transform_matrix about_x, about_z, scaled;
+  mat_rot_z(rot_z, about_z);
+  mat_rot_x(rot_x, about_x);
+  mat_mult(m, about_z, about_x);
+  double const s = scale / 2.0;
+  mat_scale(s, s, s, scaled);
+  mat_mult(m, m, scaled);
 }
 
 namespace {

@@ -22,6 +22,9 @@ LT_HIDDEN void mat_rot_x(double angle, transform_matrix m);
 LT_HIDDEN void mat_rot_z(double angle, transform_matrix m);
 // r = a * b; r may be a or b.
 LT_HIDDEN void mat_mult(transform_matrix r, transform_matrix const a, transform_matrix const b);
+// The view of "set view rot_x, rot_z, scale": about z, then about x, then
+// scaled by half of `scale` so that the box [-1, 1]^3 fits.
+LT_HIDDEN void view_transform(double rot_x, double rot_z, double scale, transform_matrix m);
 
 // The view transform, built by the 3D driver for each page.
 LT_HIDDEN extern transform_matrix trans_mat;

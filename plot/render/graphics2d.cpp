@@ -54,7 +54,6 @@ void Layer(int n) {
   if (term->layer) term->layer(n);
 }
 
-int Trunc(double v) { return term_coord(v); }
 
 bool InRange(int ax, double v) {
   axis const& a = axis_array[ax];
@@ -163,7 +162,7 @@ int XticOverhang(layout const& L) {
   double const c = std::cos(xa.tic_rotate * kPi / 180.0);
   for (ticmark const* m = xa.ticdef_.user; m; m = m->next) {
     if (!m->label) continue;
-    int half = Trunc(L.H * estimate_strlen(m->label) * c);
+    int half = term_coord(L.H * estimate_strlen(m->label) * c);
     if (!InRange(FIRST_X_AXIS, m->position)) continue;
     int const x = axis_map(FIRST_X_AXIS, axis_log_value_checked(FIRST_X_AXIS, m->position, "xtic"));
     if (xa.tic_rotate == 0) half /= 2;
@@ -188,7 +187,7 @@ void ApplyAspectRatio() {
   double const ratio = static_cast<double>(b.ytop - b.ybot) / (b.xright - b.xleft);
   double const target = required * term->v_tic / term->h_tic;
   if (ratio > target) {
-    int const height = Trunc((b.xright - b.xleft) * target);
+    int const height = term_coord((b.xright - b.xleft) * target);
     if (bmargin.scalex == screen)
       b.ytop = b.ybot + height;
     else if (tmargin.scalex == screen)
@@ -199,7 +198,7 @@ void ApplyAspectRatio() {
       b.ytop -= d;
     }
   } else {
-    int const width = Trunc((b.ytop - b.ybot) / target);
+    int const width = term_coord((b.ytop - b.ybot) / target);
     if (lmargin.scalex == screen)
       b.xright = b.xleft + width;
     else if (rmargin.scalex == screen)
@@ -254,26 +253,26 @@ void LayoutPage(curve_points* plots, int count) {
   label_width(timelabel.text, &L.time_lines);
 
   // Step 6: above the plot.
-  if (titlelin) L.title_h = Trunc((titlelin + 1) * V + OffsetY(title.offset, "boundary"));
+  if (titlelin) L.title_h = term_coord((titlelin + 1) * V + OffsetY(title.offset, "boundary"));
   if (x2lablin) {
-    L.x2label_h = Trunc(x2lablin * V + OffsetY(x2label.offset, "boundary"));
-    if (!x2a.ticmode) L.x2label_h = Trunc(L.x2label_h + 0.5 * V);
+    L.x2label_h = term_coord(x2lablin * V + OffsetY(x2label.offset, "boundary"));
+    if (!x2a.ticmode) L.x2label_h = term_coord(L.x2label_h + 0.5 * V);
   }
   if (x2a.ticmode & TICS_ON_BORDER) L.x2ticlabel_h = L.rot_x2 ? 5 * H : V * x2ticlin;
   if (!x2a.tic_in && ((x2a.ticmode & TICS_ON_BORDER) ||
                       ((xa.ticmode & TICS_MIRROR) && (xa.ticmode & TICS_ON_BORDER))))
-    L.x2tic_h = Trunc(L.VT * x2a.ticscale);
+    L.x2tic_h = term_coord(L.VT * x2a.ticscale);
   if (HasText(timelabel) && !timelabel_bottom)
-    L.ttime_h = Trunc((L.time_lines + 2) * V + OffsetY(timelabel.offset, "boundary"));
-  if (!L.can_rotate && HasText(ylabel)) L.ylabel_h = Trunc(V * ylablin + OffsetY(ylabel.offset, "boundary"));
-  if (!L.can_rotate && HasText(y2label)) L.y2label_h = Trunc(V * y2lablin + OffsetY(y2label.offset, "boundary"));
+    L.ttime_h = term_coord((L.time_lines + 2) * V + OffsetY(timelabel.offset, "boundary"));
+  if (!L.can_rotate && HasText(ylabel)) L.ylabel_h = term_coord(V * ylablin + OffsetY(ylabel.offset, "boundary"));
+  if (!L.can_rotate && HasText(y2label)) L.y2label_h = term_coord(V * y2lablin + OffsetY(y2label.offset, "boundary"));
 
   // Step 7: top edge.
   b.ytop = static_cast<int>((ysize + yoffset) * static_cast<float>(YM - 1) + 0.5f);
   if (tmargin.scalex == screen) {
-    b.ytop = Trunc(tmargin.x * (YM - 1));
+    b.ytop = term_coord(tmargin.x * (YM - 1));
   } else if (tmargin.x >= 0) {
-    b.ytop -= Trunc(tmargin.x * V + 0.5);
+    b.ytop -= term_coord(tmargin.x * V + 0.5);
   } else {
     int const room = std::max({L.title_h + L.x2label_h, L.ylabel_h + L.ttime_h, L.y2label_h});
     int total = L.x2tic_h + L.x2ticlabel_h + room;
@@ -284,13 +283,13 @@ void LayoutPage(curve_points* plots, int count) {
 
   // Step 8: first left and right edges.
   if (lmargin.scalex == screen)
-    b.xleft = Trunc(lmargin.x * XM);
+    b.xleft = term_coord(lmargin.x * XM);
   else
-    b.xleft = Trunc(static_cast<float>(XM) * xoffset + (lmargin.x >= 0 ? lmargin.x : 1.0) * H);
+    b.xleft = term_coord(static_cast<float>(XM) * xoffset + (lmargin.x >= 0 ? lmargin.x : 1.0) * H);
   if (rmargin.scalex == screen)
-    b.xright = Trunc(rmargin.x * (XM - 1));
+    b.xright = term_coord(rmargin.x * (XM - 1));
   else
-    b.xright = Trunc(static_cast<float>(XM - 1) * (xsize + xoffset) - (rmargin.x >= 0 ? rmargin.x : 2.0) * H);
+    b.xright = term_coord(static_cast<float>(XM - 1) * (xsize + xoffset) - (rmargin.x >= 0 ? rmargin.x : 2.0) * H);
 
   // Step 9: below the plot.
   bool const x_zero_low = !InRange(FIRST_Y_AXIS, 0.0) || std::fabs(ya.min / (ya.max - ya.min)) < 0.05;
@@ -298,18 +297,18 @@ void LayoutPage(curve_points* plots, int count) {
     L.xticlabel_h = L.rot_x ? 5 * H : V * (xticlin + 1);
   if (!xa.tic_in && ((xa.ticmode & TICS_ON_BORDER) ||
                      ((x2a.ticmode & TICS_MIRROR) && (x2a.ticmode & TICS_ON_BORDER))))
-    L.xtic_h = Trunc(L.VT * xa.ticscale);
+    L.xtic_h = term_coord(L.VT * xa.ticscale);
   if (xlablin) {
-    L.xlabel_h = Trunc((static_cast<float>(xlablin) + 0.2) * V - OffsetY(xlabel.offset, "boundary"));
-    if (!xa.ticmode) L.xlabel_h = Trunc(L.xlabel_h + 0.5 * V);
+    L.xlabel_h = term_coord((static_cast<float>(xlablin) + 0.2) * V - OffsetY(xlabel.offset, "boundary"));
+    if (!xa.ticmode) L.xlabel_h = term_coord(L.xlabel_h + 0.5 * V);
   }
   if (HasText(timelabel) && timelabel_bottom)
-    L.btime_h = Trunc(V * L.time_lines - OffsetY(timelabel.offset, "boundary"));
+    L.btime_h = term_coord(V * L.time_lines - OffsetY(timelabel.offset, "boundary"));
   b.ybot = static_cast<int>(static_cast<float>(YM) * yoffset);
   if (bmargin.scalex == screen) {
-    b.ybot = Trunc(bmargin.x * YM);
+    b.ybot = term_coord(bmargin.x * YM);
   } else if (bmargin.x >= 0) {
-    b.ybot = Trunc(b.ybot + bmargin.x * V + 0.5);
+    b.ybot = term_coord(b.ybot + bmargin.x * V + 0.5);
   } else {
     int const total = L.xtic_h + L.xticlabel_h + std::max(L.xlabel_h, 0) + std::max(L.btime_h, 0);
     b.ybot += total;
@@ -334,14 +333,14 @@ void LayoutPage(curve_points* plots, int count) {
     L.ytic_w = L.rot_y ? (L.ytic_lines + 2) * V : (WidestTicWidth(FIRST_Y_AXIS) + 2) * H;
   if (!ya.tic_in && ((ya.ticmode & TICS_ON_BORDER) ||
                      ((y2a.ticmode & TICS_MIRROR) && (y2a.ticmode & TICS_ON_BORDER))))
-    L.ytic_h = Trunc(L.HT * ya.ticscale);
+    L.ytic_h = term_coord(L.HT * ya.ticscale);
   if (L.can_rotate && HasText(ylabel)) {
-    L.ylabel_w = Trunc(ylablin * V - OffsetX(ylabel.offset, "boundary"));
-    if (!ya.ticmode) L.ylabel_w = Trunc(L.ylabel_w + 0.5 * V);
+    L.ylabel_w = term_coord(ylablin * V - OffsetX(ylabel.offset, "boundary"));
+    if (!ya.ticmode) L.ylabel_w = term_coord(L.ylabel_w + 0.5 * V);
   }
   L.vertical_time = L.can_rotate && timelabel_rotate;
   if (L.vertical_time && HasText(timelabel))
-    L.time_w = Trunc((L.time_lines + 1.5) * V - OffsetX(timelabel.offset, "boundary"));
+    L.time_w = term_coord((L.time_lines + 1.5) * V - OffsetX(timelabel.offset, "boundary"));
 
   // Step 13.
   if (lmargin.scalex != screen && lmargin.x < 0) {
@@ -349,11 +348,11 @@ void LayoutPage(curve_points* plots, int count) {
     int const bare = static_cast<int>(static_cast<float>(XM) * xoffset) + key_left_room;
     b.xleft = bare + L.ytic_h + L.ytic_w + std::max(L.ylabel_w, L.time_w);
     if (!L.vertical_time) {
-      int const off = Trunc(OffsetX(timelabel.offset, "boundary"));
+      int const off = term_coord(OffsetX(timelabel.offset, "boundary"));
       if (b.xleft - (L.ytic_h + L.ytic_w) < -off) b.xleft = L.ytic_h + L.ytic_w - off;
     }
     if (b.xleft == bare) b.xleft += 2 * H;
-    b.xleft = Trunc(b.xleft + 0.5 * H);
+    b.xleft = term_coord(b.xleft + 0.5 * H);
   }
 
   // Step 14.
@@ -366,17 +365,17 @@ void LayoutPage(curve_points* plots, int count) {
   // Step 16.
   if (!y2a.tic_in && ((y2a.ticmode & TICS_ON_BORDER) ||
                       ((ya.ticmode & TICS_MIRROR) && (ya.ticmode & TICS_ON_BORDER))))
-    L.y2tic_h = Trunc(L.HT * y2a.ticscale);
+    L.y2tic_h = term_coord(L.HT * y2a.ticscale);
   if (L.can_rotate && HasText(y2label)) {
-    L.y2label_w = Trunc(y2lablin * V + OffsetX(y2label.offset, "boundary"));
-    if (!y2a.ticmode) L.y2label_w = Trunc(L.y2label_w + 0.5 * V);
+    L.y2label_w = term_coord(y2lablin * V + OffsetX(y2label.offset, "boundary"));
+    if (!y2a.ticmode) L.y2label_w = term_coord(L.y2label_w + 0.5 * V);
   }
 
   // Step 17.
   if (rmargin.scalex != screen) {
     if (is_plot_with_colorbox()) {
       if (color_box.where != 'n' && color_box.where != 'u')
-        b.xright = Trunc(b.xright - 0.1 * (b.xright - b.xleft)) - 3 * H;
+        b.xright = term_coord(b.xright - 0.1 * (b.xright - b.xleft)) - 3 * H;
       color_box.xoffset = 0;
     }
     if (rmargin.x < 0) {
@@ -386,7 +385,7 @@ void LayoutPage(curve_points* plots, int count) {
       if (static_cast<float>(b.xright) > limit) b.xright = static_cast<int>(limit);
       color_box.xoffset -= b.xright;
       if (XM - b.xright < L.overhang) b.xright = XM - L.overhang;
-      b.xright = Trunc(b.xright - H);
+      b.xright = term_coord(b.xright - H);
     }
   }
 
@@ -403,7 +402,7 @@ void LayoutPage(curve_points* plots, int count) {
     int const w = WidestTicWidth(SECOND_X_AXIS);
     bool const automatic = tmargin.scalex != screen && tmargin.x < 0;
     if (automatic) b.ytop += L.x2ticlabel_h;
-    L.x2ticlabel_h = s > 0 ? Trunc(s * w * H) : V;
+    L.x2ticlabel_h = s > 0 ? term_coord(s * w * H) : V;
     if (automatic) b.ytop -= L.x2ticlabel_h;
   }
   if ((xa.ticmode & TICS_ON_BORDER) && L.rot_x) {
@@ -411,7 +410,7 @@ void LayoutPage(curve_points* plots, int count) {
     int const w = WidestTicWidth(FIRST_X_AXIS);
     bool const automatic = bmargin.scalex != screen && bmargin.x < 0;
     if (automatic) b.ybot -= L.xticlabel_h;
-    if (s > 0) L.xticlabel_h = Trunc(V + s * w * H);
+    if (s > 0) L.xticlabel_h = term_coord(V + s * w * H);
     if (automatic) b.ybot += L.xticlabel_h;
   }
 
@@ -424,7 +423,7 @@ void LayoutPage(curve_points* plots, int count) {
   title_y = x2label_y + L.title_h;
   ylabel_y = b.ytop + L.x2tic_h + L.x2ticlabel_h + L.ylabel_h;
   y2label_y = b.ytop + L.x2tic_h + L.x2ticlabel_h + L.y2label_h;
-  xlabel_y = Trunc(b.ybot - (L.xtic_h + L.xlabel_h + L.xticlabel_h) + (xlablin + 0.2) * V);
+  xlabel_y = term_coord(b.ybot - (L.xtic_h + L.xlabel_h + L.xticlabel_h) + (xlablin + 0.2) * V);
   ylabel_x = b.xleft - L.ytic_h - L.ytic_w;
   if (L.can_rotate && HasText(ylabel)) ylabel_x -= L.ylabel_w;
   y2label_x = b.xright + L.y2tic_w + L.y2tic_h;
@@ -433,7 +432,7 @@ void LayoutPage(curve_points* plots, int count) {
     time_x = b.xleft - (L.ytic_h + L.ytic_w + L.time_w);
     time_y = timelabel_bottom ? xlabel_y + L.xlabel_h - L.btime_h : x2label_y - L.x2label_h - L.title_h + L.ttime_h;
   } else {
-    time_x = b.xleft - (L.ytic_h + L.ytic_w) + Trunc(OffsetX(timelabel.offset, "boundary"));
+    time_x = b.xleft - (L.ytic_h + L.ytic_w) + term_coord(OffsetX(timelabel.offset, "boundary"));
     if (timelabel_bottom)
       time_y = b.ybot - (L.btime_h + L.xtic_h + L.xlabel_h + L.xticlabel_h) + V;
     else if (L.ylabel_h > 0)
@@ -486,7 +485,7 @@ void WritePageTexts() {
     double ox, oy;
     offset(l, &ox, &oy);
     if (term->text_angle(l.rotate)) {
-      Write(ylabel_x + half_v, Trunc(mid_y + oy), l.text, CENTRE, 0, l.rotate, l.font);
+      Write(ylabel_x + half_v, term_coord(mid_y + oy), l.text, CENTRE, 0, l.rotate, l.font);
       term->text_angle(0);
     } else {
       Write(ylabel_x, ylabel_y, l.text, LEFT, 0, 0, l.font);
@@ -497,7 +496,7 @@ void WritePageTexts() {
     double ox, oy;
     offset(l, &ox, &oy);
     if (term->text_angle(l.rotate)) {
-      Write(y2label_x + half_v - 1, Trunc(mid_y + oy), l.text, CENTRE, 0, l.rotate, l.font);
+      Write(y2label_x + half_v - 1, term_coord(mid_y + oy), l.text, CENTRE, 0, l.rotate, l.font);
       term->text_angle(0);
     } else {
       Write(y2label_x, y2label_y, l.text, RIGHT, 0, 0, l.font);
@@ -508,7 +507,7 @@ void WritePageTexts() {
     text_colour const c(l);
     double ox, oy;
     offset(l, &ox, &oy);
-    Write(Trunc(mid_x + ox), y, l.text, CENTRE, 0, 0, l.font);
+    Write(term_coord(mid_x + ox), y, l.text, CENTRE, 0, 0, l.font);
   };
   centred(axis_label(FIRST_X_AXIS), xlabel_y - half_v);
   centred(title, title_y - half_v);
@@ -535,8 +534,8 @@ void WriteHistogramTitles() {
     if (!h->title_text || !*h->title_text) continue;
     double ox = 0, oy = 0;
     map_position_r(&histogram_opts.title_offset, &ox, &oy, "histogram");
-    int const x = map_x((h->start + h->end) * 0.5) + Trunc(ox);
-    int const y = Trunc(xlabel_y + V * 0.25 + Trunc(oy));
+    int const x = map_x((h->start + h->end) * 0.5) + term_coord(ox);
+    int const y = term_coord(xlabel_y + V * 0.25 + term_coord(oy));
     apply_pm3dcolor(&h->title_color);
     Write(x, y, h->title_text, CENTRE, 2, 0, h->title_font);
     reset_textcolor(&h->title_color);
@@ -635,7 +634,7 @@ void TicLabel(int ax, int x, int y, char const* text, char const* what) {
   double ox = 0, oy = 0;
   map_position_r(&a.ticdef_.offset, &ox, &oy, what);
   if (a.ticdef_.textcolor.type != 0) apply_pm3dcolor(&a.ticdef_.textcolor);
-  Write(x + Trunc(ox), y + Trunc(oy), text, tic_hjust, tic_vjust, rotate_tics, a.ticdef_.font);
+  Write(x + term_coord(ox), y + term_coord(oy), text, tic_hjust, tic_vjust, rotate_tics, a.ticdef_.font);
   term_apply_lp_properties(&border_lp);
 }
 
@@ -701,7 +700,7 @@ void xtick2d_callback(int ax, double place, char const* text, lp_style_type grid
     term_apply_lp_properties(&border_lp);
     Layer(4);
   }
-  int const len = Trunc(length);
+  int const len = term_coord(length);
   Move(x, tic_start);
   Vector(x, tic_start + len);
   if (tic_mirror >= 0) {
@@ -727,7 +726,7 @@ void ytick2d_callback(int ax, double place, char const* text, lp_style_type grid
     term_apply_lp_properties(&border_lp);
     Layer(4);
   }
-  int const len = Trunc(length);
+  int const len = term_coord(length);
   Move(tic_start, y);
   Vector(tic_start + len, y);
   if (tic_mirror >= 0) {
@@ -739,7 +738,7 @@ void ytick2d_callback(int ax, double place, char const* text, lp_style_type grid
     double ox = 0, oy = 0;
     map_position_r(&b.ticdef_.offset, &ox, &oy, "ytics");
     if (b.ticdef_.textcolor.type != 0) apply_pm3dcolor(&b.ticdef_.textcolor);
-    Write(tic_text + Trunc(ox), y + Trunc(oy), text, tic_hjust, tic_vjust, rotate_tics, b.ticdef_.font);
+    Write(tic_text + term_coord(ox), y + term_coord(oy), text, tic_hjust, tic_vjust, rotate_tics, b.ticdef_.font);
     term_apply_lp_properties(&border_lp);
   }
 }
@@ -894,8 +893,8 @@ namespace {
 int ErrorBarUnit() { return term->h_tic >= 4 ? static_cast<int>(term->h_tic / 2) : 1; }
 
 void Segment(double x1, double y1, double x2, double y2) {
-  Move(Trunc(x1), Trunc(y1));
-  Vector(Trunc(x2), Trunc(y2));
+  Move(term_coord(x1), term_coord(y1));
+  Vector(term_coord(x2), term_coord(y2));
 }
 
 void YErrorBar(curve_points const* plot, coordinate const& p, int index, int u, double bs) {
@@ -1121,8 +1120,8 @@ void do_plot(curve_points* plots, int count) {
   term_start_plot();
   set_plot_with_palette(0, 1);
   LayoutPage(plots, count);
-  p_width = Trunc(pointsize * term->h_tic);
-  p_height = Trunc(pointsize * term->v_tic);
+  p_width = term_coord(pointsize * term->h_tic);
+  p_height = term_coord(pointsize * term->v_tic);
 
   // Drawing.
   clip_area = &plot_bounds;

@@ -32,9 +32,6 @@ namespace {
 
 constexpr int kBlackLine = -2;
 
-// Every layout value reaches an int through the saturating conversion.
-int Sat(double v) { return term_coord(v); }
-
 // The terminal's sizes as signed numbers for the arithmetic below.
 struct units {
   int XM, YM, V, H, VT, HT;
@@ -87,29 +84,29 @@ void CountKeyEntries(surface_points* plots, int count) {
 }
 
 void KeySizes(units const& u) {
-  key_sample_width = keyT.swidth >= 0 ? Sat(keyT.swidth * u.H + pointsize * u.HT) : 0;
-  key_entry_height = Sat(u.VT * pointsize * 1.25 * keyT.vert_factor);
-  if (static_cast<unsigned>(key_entry_height) < term->v_char) key_entry_height = Sat(keyT.vert_factor * u.V);
+  key_sample_width = keyT.swidth >= 0 ? term_coord(keyT.swidth * u.H + pointsize * u.HT) : 0;
+  key_entry_height = term_coord(u.VT * pointsize * 1.25 * keyT.vert_factor);
+  if (static_cast<unsigned>(key_entry_height) < term->v_char) key_entry_height = term_coord(keyT.vert_factor * u.V);
 }
 
 void KeyTitleAndColumnWidth(units const& u) {
   int lines = 0;
-  int const width = Sat(label_width(keyT.title, &lines) - (keyT.swidth + 2));
+  int const width = term_coord(label_width(keyT.title, &lines) - (keyT.swidth + 2));
   ktitle_lines = lines;
   if (width > max_ptitl_len) max_ptitl_len = width;
-  key_col_wth = Sat((max_ptitl_len + 4.0) * u.H + key_sample_width);
+  key_col_wth = term_coord((max_ptitl_len + 4.0) * u.H + key_sample_width);
 }
 
 void SideEdges(units const& u) {
   bounding_box& b = plot_bounds;
   if (Screen(lmargin))
-    b.xleft = Sat(lmargin.x * u.XM + 0.5);
+    b.xleft = term_coord(lmargin.x * u.XM + 0.5);
   else
-    b.xleft = lmargin.x >= 0 ? Sat(lmargin.x * u.H + 0.5) : 2 * u.H + u.HT;
+    b.xleft = lmargin.x >= 0 ? term_coord(lmargin.x * u.H + 0.5) : 2 * u.H + u.HT;
   if (Screen(rmargin))
-    b.xright = Sat(rmargin.x * u.XM + 0.5);
+    b.xright = term_coord(rmargin.x * u.XM + 0.5);
   else
-    b.xright = Sat(u.XM * static_cast<double>(xsize) - 2.0 * u.H - u.HT);
+    b.xright = term_coord(u.XM * static_cast<double>(xsize) - 2.0 * u.H - u.HT);
 
   key_rows = ptitl_cnt;
   key_cols = 1;
@@ -128,19 +125,19 @@ void SideEdges(units const& u) {
 void BottomAndTopEdges(units const& u) {
   bounding_box& b = plot_bounds;
   if (Screen(bmargin))
-    b.ybot = Sat(bmargin.x * u.YM + 0.5);
+    b.ybot = term_coord(bmargin.x * u.YM + 0.5);
   else if (splot_map && bmargin.x >= 0)
-    b.ybot = Sat(bmargin.x * u.V);
+    b.ybot = term_coord(bmargin.x * u.V);
   else
-    b.ybot = Sat(u.V * 2.5 + 1);
+    b.ybot = term_coord(u.V * 2.5 + 1);
   if (keyT.visible && key_rows != 0 && KeyOutsideAt(GPKEY_BMARGIN))
-    b.ybot = Sat(b.ybot + u.V * ktitle_lines + static_cast<double>(key_rows) * key_entry_height);
+    b.ybot = term_coord(b.ybot + u.V * ktitle_lines + static_cast<double>(key_rows) * key_entry_height);
 
   titlelin = title.text ? 1 + Backslashes(title.text) : 0;
   if (Screen(tmargin))
-    b.ytop = Sat(tmargin.x * u.YM + 0.5);
+    b.ytop = term_coord(tmargin.x * u.YM + 0.5);
   else
-    b.ytop = Sat(u.YM * static_cast<double>(ysize) - (titlelin + 1.5) * u.V - 1);
+    b.ytop = term_coord(u.YM * static_cast<double>(ysize) - (titlelin + 1.5) * u.V - 1);
 }
 
 void FitKey(units const& u) {
@@ -148,26 +145,26 @@ void FitKey(units const& u) {
   bounding_box& b = plot_bounds;
   if (keyT.region == GPKEY_AUTO_INTERIOR || KeyOutsideAt(GPKEY_RMARGIN)) {
     unsigned const lines = static_cast<unsigned>(b.ytop - b.ybot) / std::max(1u, term->v_char) - 1u;
-    int const fit = std::max(1, Sat(static_cast<double>(lines) - ktitle_lines));
+    int const fit = std::max(1, term_coord(static_cast<double>(lines) - ktitle_lines));
     if (ptitl_cnt > fit) {
       key_cols = (ptitl_cnt - 1) / fit + 1;
       key_rows = (ptitl_cnt - 1) / key_cols + 1;
     }
   }
   double const columns = static_cast<double>(key_cols) * key_col_wth;
-  if (KeyOutsideAt(GPKEY_RMARGIN) && !Screen(rmargin)) b.xright = Sat(b.xright + 2.0 * u.H - columns);
-  if (KeyOutsideAt(GPKEY_LMARGIN) && !Screen(lmargin)) b.xleft = Sat(b.xleft + columns - 2.0 * u.H);
+  if (KeyOutsideAt(GPKEY_RMARGIN) && !Screen(rmargin)) b.xright = term_coord(b.xright + 2.0 * u.H - columns);
+  if (KeyOutsideAt(GPKEY_LMARGIN) && !Screen(lmargin)) b.xleft = term_coord(b.xleft + columns - 2.0 * u.H);
 }
 
 // Both edges of a pair move in by half the excess, truncated.
 void Shrink(int* low, int* high, std::int64_t excess) {
   std::int64_t const half = excess / 2;
-  *low = Sat(static_cast<double>(*low + half));
-  *high = Sat(static_cast<double>(*high - half));
+  *low = term_coord(static_cast<double>(*low + half));
+  *high = term_coord(static_cast<double>(*high - half));
 }
 
 int Offset(int edge, unsigned size, float fraction) {
-  return Sat(static_cast<float>(edge) + static_cast<float>(size) * fraction);
+  return term_coord(static_cast<float>(edge) + static_cast<float>(size) * fraction);
 }
 
 void ProjectionConstants(units const& u) {
@@ -186,12 +183,12 @@ void ProjectionConstants(units const& u) {
   if (!Screen(bmargin)) b.ybot = Offset(b.ybot, term->ymax, yoffset);
 
   std::int64_t const width = std::int64_t{b.xright} - b.xleft, height = std::int64_t{b.ytop} - b.ybot;
-  xmiddle = Sat(static_cast<double>((std::int64_t{b.xright} + b.xleft) / 2));
-  ymiddle = Sat(static_cast<double>((std::int64_t{b.ybot} + b.ytop) / 2));
-  xscaler = Sat(static_cast<double>(width * 4 / 7));
-  yscaler = Sat(static_cast<double>(height * 4 / 7));
-  if (Screen(tmargin) || Screen(bmargin)) yscaler = Sat(static_cast<float>(height) / surface_scale);
-  if (Screen(lmargin) || Screen(rmargin)) xscaler = Sat(static_cast<float>(width) / surface_scale);
+  xmiddle = term_coord(static_cast<double>((std::int64_t{b.xright} + b.xleft) / 2));
+  ymiddle = term_coord(static_cast<double>((std::int64_t{b.ybot} + b.ytop) / 2));
+  xscaler = term_coord(static_cast<double>(width * 4 / 7));
+  yscaler = term_coord(static_cast<double>(height * 4 / 7));
+  if (Screen(tmargin) || Screen(bmargin)) yscaler = term_coord(static_cast<float>(height) / surface_scale);
+  if (Screen(lmargin) || Screen(rmargin)) xscaler = term_coord(static_cast<float>(width) / surface_scale);
   auto const raise_zero = [] {
     if (xscaler == 0) xscaler = 1;
     if (yscaler == 0) yscaler = 1;
@@ -208,9 +205,9 @@ void ProjectionConstants(units const& u) {
       if (r >= 0.01 && r <= 100) {
         r = r * u.VT / AtLeastOne(u.HT);
         if (static_cast<double>(yscaler) / xscaler <= r)
-          xscaler = Sat(yscaler / r);
+          xscaler = term_coord(yscaler / r);
         else
-          yscaler = Sat(xscaler * r);
+          yscaler = term_coord(xscaler * r);
       }
     }
     // The map view's adjustment may truncate a small scaler to 0 again.
@@ -225,7 +222,7 @@ void ScalesOfTheBox() {
   bounding_box const& b = plot_bounds;
   axis_set_graphical_range(FIRST_X_AXIS, b.xleft, b.xright);
   axis_set_graphical_range(FIRST_Y_AXIS, b.ybot, b.ytop);
-  axis_set_graphical_range(FIRST_Z_AXIS, Sat(floor_z), Sat(ceiling_z));
+  axis_set_graphical_range(FIRST_Z_AXIS, term_coord(floor_z), term_coord(ceiling_z));
 
   axis const& xa = axis_array[FIRST_X_AXIS];
   axis const& ya = axis_array[FIRST_Y_AXIS];
@@ -251,15 +248,16 @@ void WriteTitle(units const& u) {
   map3d_position_r(&title.offset, &dx, &dy, "3dplot");
   bounding_box const& b = plot_bounds;
   double const middle = (static_cast<double>(b.xleft) + b.xright) / 2;
-  int const x = Sat(std::trunc(middle) + dx);
+  int const x = term_coord(std::trunc(middle) + dx);
   int y = 0;
   if (splot_map) {
     // Mirrored x tics pointing out of the plot stand above its top edge.
     axis const& xa = axis_array[FIRST_X_AXIS];
-    int const tics = (xa.ticmode & TICS_MIRROR) ? std::max(0, Sat(u.VT * xa.ticscale * (xa.tic_in ? -1 : 1))) : 0;
-    y = Sat(u.V * (titlelin + 0.5) + tics + b.ytop + dy);
+    int const tics =
+        (xa.ticmode & TICS_MIRROR) ? std::max(0, term_coord(u.VT * xa.ticscale * (xa.tic_in ? -1 : 1))) : 0;
+    y = term_coord(u.V * (titlelin + 0.5) + tics + b.ytop + dy);
   } else {
-    y = Sat(static_cast<double>(b.ytop) + static_cast<double>(titlelin) * u.H + dy);
+    y = term_coord(static_cast<double>(b.ytop) + static_cast<double>(titlelin) * u.H + dy);
   }
   ignore_enhanced(title.noenhanced);
   apply_pm3dcolor(&title.textcolor);
@@ -272,10 +270,10 @@ void WriteTimeStamp(units const& u) {
   if (!timelabel.text || !*timelabel.text) return;
   int dx = 0, dy = 0;
   map3d_position_r(&timelabel.offset, &dx, &dy, "3dplot");
-  int const x = Sat(static_cast<double>(u.V) + dx);
+  int const x = term_coord(static_cast<double>(u.V) + dx);
   // At the bottom the stamp follows the page offset as the plot area does.
-  int const y = timelabel_bottom ? Sat(u.V + dy + static_cast<double>(yoffset) * u.YM)
-                                 : Sat(static_cast<double>(plot_bounds.ytop) - u.V + dy);
+  int const y = timelabel_bottom ? term_coord(u.V + dy + static_cast<double>(yoffset) * u.YM)
+                                 : term_coord(static_cast<double>(plot_bounds.ytop) - u.V + dy);
   char text[1024];
   if (format_time_stamp(text, sizeof text, timelabel.text) == 0) text[0] = '\0';
   unsigned const ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
@@ -292,18 +290,18 @@ void KeyGeometry(units const& u) {
     key_sample_left = -key_sample_width;
     key_sample_right = 0;
     key_text_left = u.H;
-    key_text_right = Sat((max_ptitl_len + 1.0) * u.H);
-    key_size_right = Sat((max_ptitl_len + 2 + keyT.width_fix) * u.H);
-    key_size_left = Sat(static_cast<double>(key_sample_width) + u.H);
+    key_text_right = term_coord((max_ptitl_len + 1.0) * u.H);
+    key_size_right = term_coord((max_ptitl_len + 2 + keyT.width_fix) * u.H);
+    key_size_left = term_coord(static_cast<double>(key_sample_width) + u.H);
   } else {
     key_sample_left = 0;
     key_sample_right = key_sample_width;
-    key_text_left = Sat(-(u.H * (max_ptitl_len + 1.0)));
+    key_text_left = term_coord(-(u.H * (max_ptitl_len + 1.0)));
     key_text_right = -u.H;
-    key_size_left = Sat((max_ptitl_len + 2 + keyT.width_fix) * u.H);
-    key_size_right = Sat(static_cast<double>(key_sample_width) + u.H);
+    key_size_left = term_coord((max_ptitl_len + 2 + keyT.width_fix) * u.H);
+    key_size_right = term_coord(static_cast<double>(key_sample_width) + u.H);
   }
-  key_point_offset = Sat((static_cast<double>(key_sample_left) + key_sample_right) / 2);
+  key_point_offset = term_coord((static_cast<double>(key_sample_left) + key_sample_right) / 2);
 }
 
 // The first entry's reference point of a key in the bottom margin, its
@@ -315,24 +313,24 @@ void BottomKeyPosition(units const& u, int* xl, int* yl) {
     std::int64_t const fit = key_col_wth == 0 ? 1 : std::max<std::int64_t>(1, w / key_col_wth);
     key_rows = static_cast<int>((ptitl_cnt + fit - 1) / fit);
     key_cols = (ptitl_cnt + key_rows - 1) / key_rows;
-    key_col_wth = Sat(static_cast<double>(w / key_cols));
+    key_col_wth = term_coord(static_cast<double>(w / key_cols));
     std::int64_t const sides = std::int64_t{AtLeastOne(key_size_left + key_size_right)} * key_cols;
-    *xl = Sat(static_cast<double>(b.xleft + w * key_size_left / sides));
+    *xl = term_coord(static_cast<double>(b.xleft + w * key_size_left / sides));
   } else {
     // No entries: the reference point of an empty first column.
-    *xl = Sat(static_cast<double>(b.xleft) + key_size_left);
+    *xl = term_coord(static_cast<double>(b.xleft) + key_size_left);
   }
   float const rows = static_cast<float>(static_cast<double>(key_rows) * key_entry_height) +
                      static_cast<float>(term->ymax) * yoffset;
-  *yl = Sat(u.V * (ktitle_lines + 2) + static_cast<double>(rows));
+  *yl = term_coord(u.V * (ktitle_lines + 2) + static_cast<double>(rows));
 }
 
 void KeyPosition(units const& u, int* xl, int* yl) {
   if (keyT.region == GPKEY_USER) {
     double x = 0, y = 0;
     map3d_position_double(&keyT.user_pos, &x, &y, "key");
-    *xl = Sat(x);
-    *yl = Sat(y);
+    *xl = term_coord(x);
+    *yl = term_coord(y);
     return;
   }
   if (!keyT.visible) {
@@ -345,27 +343,27 @@ void KeyPosition(units const& u, int* xl, int* yl) {
   }
   bounding_box const& b = plot_bounds;
   double const rows = static_cast<double>(key_rows) * key_entry_height;
-  *yl = keyT.vpos != 0 ? Sat(u.V * ktitle_lines + (static_cast<double>(b.ybot) + u.VT + rows))
-                       : Sat(static_cast<double>(b.ytop) - u.VT - u.V);
+  *yl = keyT.vpos != 0 ? term_coord(u.V * ktitle_lines + (static_cast<double>(b.ybot) + u.VT + rows))
+                       : term_coord(static_cast<double>(b.ytop) - u.VT - u.V);
   double const more_columns = (key_cols - 1.0) * key_col_wth;
   if (KeyOutsideAt(GPKEY_RMARGIN))
-    *xl = Sat(static_cast<double>(b.xright) + u.HT + key_size_left);
+    *xl = term_coord(static_cast<double>(b.xright) + u.HT + key_size_left);
   else if (KeyOutsideAt(GPKEY_LMARGIN))
-    *xl = Sat(static_cast<double>(key_size_left) + 2 * u.H);
+    *xl = term_coord(static_cast<double>(key_size_left) + 2 * u.H);
   else if (keyT.hpos == 0)
-    *xl = Sat(static_cast<double>(b.xleft) + u.HT + key_size_left);
+    *xl = term_coord(static_cast<double>(b.xleft) + u.HT + key_size_left);
   else if (Screen(rmargin) && KeyOutside())
-    *xl = Sat(static_cast<double>(b.xright) - key_size_right + key_col_wth - 2 * u.H);
+    *xl = term_coord(static_cast<double>(b.xright) - key_size_right + key_col_wth - 2 * u.H);
   else
-    *xl = Sat(static_cast<double>(b.xright) - key_size_right - more_columns);
+    *xl = term_coord(static_cast<double>(b.xright) - key_size_right - more_columns);
 }
 
 void KeyBounds(units const& u, int xl, int yl) {
   bounding_box& k = key_bounds;
-  k.xright = Sat(static_cast<double>(xl) + key_size_right + (key_cols - 1.0) * key_col_wth);
-  k.xleft = Sat(static_cast<double>(xl) - key_size_left);
-  k.ytop = Sat(yl + u.V * ktitle_lines);
-  k.ybot = Sat(yl - static_cast<double>(key_rows) * key_entry_height);
+  k.xright = term_coord(static_cast<double>(xl) + key_size_right + (key_cols - 1.0) * key_col_wth);
+  k.xleft = term_coord(static_cast<double>(xl) - key_size_left);
+  k.ytop = term_coord(yl + u.V * ktitle_lines);
+  k.ybot = term_coord(yl - static_cast<double>(key_rows) * key_entry_height);
 }
 
 void KeyTitle(units const& u, int* yl) {
@@ -376,13 +374,13 @@ void KeyTitle(units const& u, int* yl) {
   bool const enhanced = (term->flags & TERM_ENHANCED_TEXT) != 0;
   bounding_box& k = key_bounds;
   double shift = enhanced && std::strchr(keyT.title, '^') ? 0.51 : 0;
-  int const x = Sat((static_cast<double>(k.xleft) + k.xright) / 2);
-  int const y = Sat(k.ytop - u.V * (0.5 + shift / 2));
+  int const x = term_coord((static_cast<double>(k.xleft) + k.xright) / 2);
+  int const y = term_coord(k.ytop - u.V * (0.5 + shift / 2));
   write_multiline(static_cast<unsigned>(x), static_cast<unsigned>(y), keyT.title, CENTRE, 0, 0, keyT.font);
   if (enhanced && std::strchr(keyT.title, '_')) shift += 0.3;
   ktitle_lines += shift;
-  *yl = Sat(*yl - u.V * shift);
-  k.ybot = Sat(k.ybot - u.V * shift);
+  *yl = term_coord(*yl - u.V * shift);
+  k.ybot = term_coord(k.ybot - u.V * shift);
   term->linetype(kBlackLine);
 }
 
@@ -393,9 +391,9 @@ void Vector(int x, int y) { term->vector(Unsigned(x), Unsigned(y)); }
 void KeyBox(units const& u, int* yl) {
   if (!keyT.visible || keyT.box.l_type <= LT_NODRAW) return;
   bounding_box& k = key_bounds;
-  int const d = Sat(u.V * keyT.height_fix * 0.5);
-  k.ybot = Sat(k.ybot - 2.0 * d);
-  *yl = Sat(static_cast<double>(*yl) - d);
+  int const d = term_coord(u.V * keyT.height_fix * 0.5);
+  k.ybot = term_coord(k.ybot - 2.0 * d);
+  *yl = term_coord(static_cast<double>(*yl) - d);
   term_apply_lp_properties(&keyT.box);
   newpath();
   Move(k.xleft, k.ybot);
@@ -405,7 +403,7 @@ void KeyBox(units const& u, int* yl) {
   Vector(k.xleft, k.ybot);
   closepath();
   // Under the key title; on the top edge when there is none.
-  int const y = Sat(k.ytop - u.V * ktitle_lines);
+  int const y = term_coord(k.ytop - u.V * ktitle_lines);
   Move(k.xleft, y);
   Vector(k.xright, y);
 }

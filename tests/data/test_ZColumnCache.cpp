@@ -37,88 +37,91 @@ std::string Readings(I_Value const& v) {
          std::to_string(v.get_Boolean()) + " raw " + std::to_string(std::hash<std::string>()(raw));
 }
 
+// Server texts for every kind, the ones that do not read as their kind
+// included (those keep the object made from them).
+std::string const kServerTexts[] = {"",
+                                    "0",
+                                    "-0",
+                                    "42",
+                                    "-2147483648",
+                                    "2147483648",
+                                    "9223372036854775807",
+                                    "-9223372036854775809",
+                                    "007",
+                                    "+5",
+                                    " 5",
+                                    "12.50",
+                                    "0.1",
+                                    "-0.000000001",
+                                    "123456789012345.6",
+                                    "1234567890123456",
+                                    "99999999999999.99",
+                                    "1e300",
+                                    "1e-320",
+                                    "NaN",
+                                    "Infinity",
+                                    "1.",
+                                    ".5",
+                                    "-.5",
+                                    "12,5",
+                                    // Decimals written back shorter, or left to
+                                    // the value's own writing.
+                                    "3.70",
+                                    "0012.3400",
+                                    "12.3400",
+                                    "0.5",
+                                    "10.0",
+                                    "-0.00",
+                                    "0.000",
+                                    "-12.0",
+                                    "0.0001",
+                                    "0.00009",
+                                    "999999999999999",
+                                    "999999999999999.0",
+                                    "1000000000000000",
+                                    "0.123456789012345",
+                                    "0.1234567890123456",
+                                    "123456789.123456",
+                                    "-98765.4321000",
+                                    "-999999999",
+                                    "1000000000",
+                                    "999999999999999999",
+                                    "-1000000000000000000",
+                                    "2015-10-16 12:30:00",
+                                    "2015-10-16 24:30:00",
+                                    "0001-01-01",
+                                    "2016-02-29",
+                                    "2015-02-29 00:00:00",
+                                    "23:59:59",
+                                    "2015-10-16 ",
+                                    "2015/10/16",
+                                    "2015-1a-16",
+                                    "2015-10-1:",
+                                    "20:3a:00",
+                                    "2015-10-16 12:60:00",
+                                    "12:30:60",
+                                    "12-30-00",
+                                    "2015-10-16-12:30:00",
+                                    " 2015-10-16",
+                                    "2015-10-16",
+                                    "2015-02-30",
+                                    "0000-00-00",
+                                    "12:30:00.123",
+                                    "24:00:00",
+                                    "-838:59:59",
+                                    "2015-10-16 12:30:00.5",
+                                    "2015-10-16T12:30:00",
+                                    "infinity",
+                                    "t",
+                                    "Zo\xC3\xAB \xF0\x9F\x99\x82",
+                                    "caf\xC3\xA9",
+                                    "\xE4\xB8\x81",
+                                    "bad \xC3( utf-8",
+                                    "a text longer than most cells, of 48 bytes all in",
+                                    std::string("a\0b", 3)};
+
 TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
-  // Server texts for every kind, the ones that do not read as their kind
-  // included (those keep the object made from them).
-  std::string const texts[] = {"",
-                               "0",
-                               "-0",
-                               "42",
-                               "-2147483648",
-                               "2147483648",
-                               "9223372036854775807",
-                               "-9223372036854775809",
-                               "007",
-                               "+5",
-                               " 5",
-                               "12.50",
-                               "0.1",
-                               "-0.000000001",
-                               "123456789012345.6",
-                               "1234567890123456",
-                               "99999999999999.99",
-                               "1e300",
-                               "1e-320",
-                               "NaN",
-                               "Infinity",
-                               "1.",
-                               ".5",
-                               "-.5",
-                               "12,5",
-                               // Decimals written back shorter, or left to
-                               // the value's own writing.
-                               "3.70",
-                               "0012.3400",
-                               "12.3400",
-                               "0.5",
-                               "10.0",
-                               "-0.00",
-                               "0.000",
-                               "-12.0",
-                               "0.0001",
-                               "0.00009",
-                               "999999999999999",
-                               "999999999999999.0",
-                               "1000000000000000",
-                               "0.123456789012345",
-                               "0.1234567890123456",
-                               "123456789.123456",
-                               "-98765.4321000",
-                               "-999999999",
-                               "1000000000",
-                               "999999999999999999",
-                               "-1000000000000000000",
-                               "2015-10-16 12:30:00",
-                               "2015-10-16 24:30:00",
-                               "0001-01-01",
-                               "2016-02-29",
-                               "2015-02-29 00:00:00",
-                               "23:59:59",
-                               "2015-10-16 ",
-                               "2015/10/16",
-                               "2015-1a-16",
-                               "2015-10-1:",
-                               "20:3a:00",
-                               "2015-10-16 12:60:00",
-                               "12:30:60",
-                               "12-30-00",
-                               "2015-10-16-12:30:00",
-                               " 2015-10-16",
-                               "2015-10-16",
-                               "2015-02-30",
-                               "0000-00-00",
-                               "12:30:00.123",
-                               "24:00:00",
-                               "-838:59:59",
-                               "2015-10-16 12:30:00.5",
-                               "2015-10-16T12:30:00",
-                               "infinity",
-                               "t",
-                               "Zo\xC3\xAB \xF0\x9F\x99\x82",
-                               "caf\xC3\xA9",
-                               "\xE4\xB8\x81",
-                               "bad \xC3( utf-8",
-                               std::string("a\0b", 3)};
+  auto const& texts = kServerTexts;
   ZTextCells const cells;
   for (std::uint32_t type = 0; type <= 45; ++type) {
     ZColumnCache cache;
@@ -132,6 +135,52 @@ TEST(CompactCells, ReadAsTheValuesMadeFromTheSameText) {
     for (int pass = 0; pass < 2; ++pass)
       for (std::size_t row = 0; row < expected.size(); ++row)
         EXPECT_EQ(Readings(*cache.Value(row)), expected[row]) << "type " << type << " text " << texts[row];
+  }
+}
+
+// A connector hands a column's cells over many at a time, NULLs among
+// them: each must read as the same cell appended alone, through its value
+// and through the text road, however the cells are split into calls.
+TEST(CompactCells, CellsAppendedTogetherReadAsAppendedAlone) {
+  ZTextCells const cells;
+  std::size_t const count = 700;  // past a few of the runs a call is taken in
+  std::vector<char const*> texts(count);
+  std::vector<std::size_t> lengths(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string const& text = kServerTexts[i * 5 % std::size(kServerTexts)];
+    bool const null = i < 3 || i % 7 == 0 || (i >= 300 && i < 560);
+    texts[i] = null ? nullptr : text.c_str();
+    lengths[i] = null ? 0 : text.size();
+  }
+  std::size_t const splits[][3] = {{count, 0, 0}, {1, 299, count - 300}, {2, 560, count - 562}};
+  for (std::uint32_t type = 0; type <= 45; ++type) {
+    ZColumnCache alone;
+    for (std::size_t i = 0; i < count; ++i)
+      if (texts[i])
+        cells.Append(alone, type, texts[i], lengths[i]);
+      else
+        alone.AppendNull();
+    for (auto const& split : splits) {
+      ZColumnCache together;
+      std::size_t at = 0;
+      for (std::size_t part : split) {
+        cells.AppendColumn(together, type, texts.data() + at, lengths.data() + at, part);
+        at += part;
+      }
+      together.ShrinkToFit();
+      ASSERT_EQ(together.CellCount(), count);
+      for (std::size_t row = 0; row < count; ++row) {
+        SCOPED_TRACE("type " + std::to_string(type) + " row " + std::to_string(row) + " split " +
+                     std::to_string(split[0]));
+        std::wstring want, got;
+        bool const text = alone.Text(row, want);
+        EXPECT_EQ(together.Text(row, got), text);
+        if (text) {
+          EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(Readings(*together.Value(row)), Readings(*alone.Value(row)));
+      }
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-// Pages drawn by the cairo terminal on a host's context, and what the
+// Pages drawn by the cairo terminal on a host's context (an image surface
+// of its own, or a drawing context's), and what the
 // independent readers find on them: the words pdftotext places on a PDF
 // page, the grey levels and colours ImageMagick reads from a PNG; the
 // default palette's colours computed with numpy.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -21,6 +23,36 @@
 #include "common/TestSupport.h"
 
 namespace zptest {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A host page: an image surface and a context with state of the host's own.
+struct HostPage {
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  HostPage(int width, int height) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  }
+  ~HostPage() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  HostPage(HostPage const&) = delete;
+  HostPage& operator=(HostPage const&) = delete;
+
+  Rgb At(int x, int y) {
+    cairo_surface_flush(surface);
+    unsigned char const* data = cairo_image_surface_get_data(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    uint32_t const px = *reinterpret_cast<uint32_t const*>(data + y * stride + 4 * x);
+    return Rgb{static_cast<int>((px >> 16) & 0xFF), static_cast<int>((px >> 8) & 0xFF), static_cast<int>(px & 0xFF)};
+  }
+};
 
 // Runs "set terminal cairo" and the lines in a fresh engine on `cr` of a
 // width × height pixel page, then `after` in a run of its own (to read the
@@ -91,11 +123,7 @@ inline void CairoPagePng(std::vector<std::string> const& lines, std::string cons
   zplot::engine_session session(options);
   auto const r = session.run_script(lines);
   EXPECT_TRUE(r.ok) << r.diagnostics;
-  unsigned char* data = nullptr;
-  unsigned size = 0;
-  dc.SaveToPNG(data, size);
-  zrtest::WriteFile(png, std::string(reinterpret_cast<char*>(data), size));
-  delete[] data;
+  SavePng(dc, png);
 }
 
 // "r g b" per probe, each 0..255.

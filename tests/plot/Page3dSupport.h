@@ -55,12 +55,7 @@ inline void SetView(view3d const& v) {
     // rounding of the sine.
     mat_scale(0.5, -0.5, -0.5, trans_mat);
   } else {
-    transform_matrix rz, rx, s;
-    mat_rot_z(v.rot_z, rz);
-    mat_rot_x(v.rot_x, rx);
-    mat_scale(v.scale / 2, v.scale / 2, v.scale / 2, s);
-    mat_mult(trans_mat, rz, rx);
-    mat_mult(trans_mat, trans_mat, s);
+    view_transform(v.rot_x, v.rot_z, v.scale, trans_mat);
   }
   splot_map = v.map ? 1 : 0;
   canvas = bounding_box{0, 999, 0, 799};
@@ -72,12 +67,8 @@ inline void SetView(view3d const& v) {
 // lines; the drawing is a 3D page while it runs.
 inline StyleRun Draw3d(view3d const& v, std::vector<std::string> lines, std::function<void()> const& draw,
                        recorder_options const& options = {}) {
-  StyleRun out;
-  gStyleCalls.clear();
   if (v.map) lines.push_back("set view map");
-  auto const r = DrawAfter(std::move(lines), [&] {
-    zplot::term_entry row = StyleRecorder(options);
-    ScopedTerminal const recording(&row);
+  return RecordDrawing(gStyleCalls, StyleRecorder(options), std::move(lines), [&] {
     struct page_kind {
       page_kind() { zplot::is_3d_plot = true; }
       ~page_kind() { zplot::is_3d_plot = false; }
@@ -85,10 +76,6 @@ inline StyleRun Draw3d(view3d const& v, std::vector<std::string> lines, std::fun
     SetView(v);
     draw();
   });
-  out.ok = r.ok;
-  out.diagnostics = r.diagnostics;
-  out.calls = gStyleCalls;
-  return out;
 }
 
 // numpy's projection of each (x, y, z) in the view: terminal x and y

@@ -2,6 +2,7 @@
 
 // Plot commands run in table mode: the table text is the oracle, with the
 // records under first_plot for what a table omits.
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "PlotTestSupport.h"
 #include "plot/data/plot_request.h"
+#include "plot/data/table.h"
 #include "plot/render/axis.h"
 #include "plot/render/term.h"
 
@@ -36,6 +38,30 @@ inline TableOutcome Table(std::vector<std::string> lines, std::function<std::str
   out.run = {run.ok, run.diagnostics, run.output};
   if (inspect) session.run([&] { out.records = inspect(); });
   zplot::term = nullptr;
+  return out;
+}
+
+// `command` in table mode with the table going to a full device: the error
+// it ends with, and whether the next fresh state, which closes the table,
+// comes about.
+struct FullTableOutcome {
+  std::string error;
+  bool closed = false;
+};
+
+inline FullTableOutcome TableOntoFullDevice(std::string const& command) {
+  zplot::engine_session session;
+  FullTableOutcome out;
+  if (!session.fresh_state().ok) return out;
+  zplot::term = &gTableTerm;
+  zplot::run_result const r = session.run([&] {
+    zplot::table_mode = true;
+    zplot::table_outfile = std::fopen("/dev/full", "w");
+    zplot::do_string(command.c_str());
+  });
+  zplot::term = nullptr;
+  out.error = r.error;
+  out.closed = session.fresh_state().ok;
   return out;
 }
 

@@ -31,31 +31,13 @@ struct recorder_options {
 };
 
 inline zplot::term_entry StyleRecorder(recorder_options const& o) {
-  zplot::term_entry t = RecordingRow();
-  t.xmax = 1000;
-  t.ymax = 800;
-  t.h_char = 10;
-  t.v_char = 20;
+  zplot::term_entry t = DrawingRecorder<gStyleCalls>();
   t.h_tic = o.h_tic;
   t.v_tic = 6;
   t.flags = o.flags;
-  t.pointsize = [](double) {};
-  t.linewidth = [](double) {};
-  t.linetype = [](int) {};
-  t.text_angle = [](int) { return true; };
   t.move = [](unsigned x, unsigned y) { StyleCall("move " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
   t.vector = [](unsigned x, unsigned y) {
     StyleCall("vector " + std::to_string(int(x)) + "," + std::to_string(int(y)));
-  };
-  t.point = [](unsigned x, unsigned y, int n) {
-    StyleCall("point " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(n));
-  };
-  t.arrow = [](unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
-    StyleCall("arrow " + std::to_string(sx) + "," + std::to_string(sy) + " " + std::to_string(ex) + "," +
-              std::to_string(ey) + " head " + std::to_string(head));
-  };
-  t.put_text = [](unsigned x, unsigned y, char const* text) {
-    StyleCall("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
   };
   t.set_color = [](zplot::colorspec const* c) {
     char line[80];
@@ -66,17 +48,7 @@ inline zplot::term_entry StyleRecorder(recorder_options const& o) {
     StyleCall(line);
   };
   t.make_palette = [](zplot::sm_palette_type*) { return 0; };
-  if (o.fill) {
-    t.filled_polygon = [](int n, zplot::corner_point* c) {
-      std::string line = "polygon " + std::to_string(c[0].style);
-      for (int i = 0; i < n; ++i) line += " " + std::to_string(c[i].x) + "," + std::to_string(c[i].y);
-      StyleCall(line);
-    };
-    t.fillbox = [](int style, unsigned x, unsigned y, unsigned w, unsigned h) {
-      StyleCall("box " + std::to_string(style) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
-                std::to_string(w) + "x" + std::to_string(h));
-    };
-  }
+  if (o.fill) RecordFills<gStyleCalls>(t);
   if (o.image) {
     t.image = [](unsigned cols, unsigned rows, double* v, zplot::corner_point* c, int mode) {
       std::string line = "image " + std::to_string(cols) + "x" + std::to_string(rows) + " mode " +
@@ -142,29 +114,17 @@ inline zplot::coordinate Pt(double x, double y) {
   return c;
 }
 
-struct StyleRun {
-  bool ok = false;
-  std::string diagnostics;
-  std::vector<std::string> calls;
-};
+using StyleRun = Recorded;
 
 // The lines (after "reset"), then `draw` on the recording row with the axes
 // prepared; "reset" afterwards.
 inline StyleRun DrawStyle(std::vector<std::string> lines, std::function<void()> const& draw,
                           recorder_options const& options = {}) {
-  StyleRun out;
-  gStyleCalls.clear();
-  auto const r = DrawAfter(std::move(lines), [&] {
-    zplot::term_entry row = StyleRecorder(options);
-    ScopedTerminal const recording(&row);
+  return RecordDrawing(gStyleCalls, StyleRecorder(options), std::move(lines), [&] {
     zplot::canvas = zplot::bounding_box{0, 999, 0, 799};
     PrepareAxes({100, 900, 50, 750});
     draw();
   });
-  out.ok = r.ok;
-  out.diagnostics = r.diagnostics;
-  out.calls = gStyleCalls;
-  return out;
 }
 
 inline std::string Joined(std::vector<std::string> const& calls) {

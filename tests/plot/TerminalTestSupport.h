@@ -5,6 +5,7 @@
 // parser hand it.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotTestSupport.h"
@@ -64,6 +65,67 @@ inline zplot::term_entry RecordingRow() {
   t.enhanced_writec = [](int c) { gRecorded.push_back(std::string("c ") + static_cast<char>(c)); };
   t.enhanced_flush = [] { gRecorded.push_back("flush"); };
   return t;
+}
+
+// A recording row of 1000 × 800 units, characters 10 × 20, that logs each
+// move, vector, point, arrow and text to `Log`, one line a call; pen
+// changes go nowhere.
+template <std::vector<std::string>& Log>
+zplot::term_entry DrawingRecorder() {
+  zplot::term_entry t = RecordingRow();
+  t.xmax = 1000;
+  t.ymax = 800;
+  t.h_char = 10;
+  t.v_char = 20;
+  t.flags = 0;
+  t.pointsize = [](double) {};
+  t.linewidth = [](double) {};
+  t.linetype = [](int) {};
+  t.move = [](unsigned x, unsigned y) { Log.push_back("move " + std::to_string(x) + "," + std::to_string(y)); };
+  t.vector = [](unsigned x, unsigned y) { Log.push_back("vector " + std::to_string(x) + "," + std::to_string(y)); };
+  t.point = [](unsigned x, unsigned y, int n) {
+    Log.push_back("point " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(n));
+  };
+  t.arrow = [](unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
+    Log.push_back("arrow " + std::to_string(sx) + "," + std::to_string(sy) + " " + std::to_string(ex) + "," +
+                  std::to_string(ey) + " head " + std::to_string(head));
+  };
+  t.put_text = [](unsigned x, unsigned y, char const* text) {
+    Log.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
+  };
+  return t;
+}
+
+// Gives the row filled polygons and boxes that log to `Log`.
+template <std::vector<std::string>& Log>
+void RecordFills(zplot::term_entry& t) {
+  t.filled_polygon = [](int n, zplot::corner_point* c) {
+    std::string line = "polygon " + std::to_string(c[0].style);
+    for (int i = 0; i < n; ++i) line += " " + std::to_string(c[i].x) + "," + std::to_string(c[i].y);
+    Log.push_back(line);
+  };
+  t.fillbox = [](int style, unsigned x, unsigned y, unsigned w, unsigned h) {
+    Log.push_back("box " + std::to_string(style) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                  std::to_string(w) + "x" + std::to_string(h));
+  };
+}
+
+struct Recorded {
+  bool ok = false;
+  std::string diagnostics;
+  std::vector<std::string> calls;
+};
+
+// After "reset" and the lines, `draw` on `row` in a run of its own: what
+// `log` gathered meanwhile.
+inline Recorded RecordDrawing(std::vector<std::string>& log, zplot::term_entry row, std::vector<std::string> lines,
+                              std::function<void()> const& draw) {
+  log.clear();
+  RunResult const r = DrawAfter(std::move(lines), [&] {
+    ScopedTerminal const recording(&row);
+    draw();
+  });
+  return Recorded{r.ok, r.diagnostics, log};
 }
 
 }  // namespace zptest

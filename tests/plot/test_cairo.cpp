@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "CairoPageSupport.h"
 #include "PdfWordsSupport.h"
 #include "PlotTestSupport.h"
 #include "plot/language/error.h"
@@ -21,35 +22,8 @@
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-// A host page: an image surface and a context with state of the host's own.
-struct HostPage {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  HostPage(int width, int height) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-  }
-  ~HostPage() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  HostPage(HostPage const&) = delete;
-  HostPage& operator=(HostPage const&) = delete;
-
-  Rgb At(int x, int y) {
-    cairo_surface_flush(surface);
-    unsigned char const* data = cairo_image_surface_get_data(surface);
-    int const stride = cairo_image_surface_get_stride(surface);
-    uint32_t const px = *reinterpret_cast<uint32_t const*>(data + y * stride + 4 * x);
-    return Rgb{static_cast<int>((px >> 16) & 0xFF), static_cast<int>((px >> 8) & 0xFF), static_cast<int>(px & 0xFF)};
-  }
-};
+using zptest::HostPage;
+using zptest::Rgb;
 
 // Draws through the cairo row in one page onto `page` of width × height
 // pixels, then ends the run as a chart script does.

@@ -96,12 +96,7 @@ void Page(View const& v) {
   yscaler = 250;
   surface_rot_x = static_cast<float>(v.rot_x);
   surface_rot_z = static_cast<float>(v.rot_z);
-  transform_matrix rz, rx, s;
-  mat_rot_z(v.rot_z, rz);
-  mat_rot_x(v.rot_x, rx);
-  mat_scale(v.scale / 2, v.scale / 2, v.scale / 2, s);
-  mat_mult(trans_mat, rz, rx);
-  mat_mult(trans_mat, trans_mat, s);
+  view_transform(v.rot_x, v.rot_z, v.scale, trans_mat);
   plot_bounds = canvas;
   clip_area = &plot_bounds;
   Corners();

@@ -35,31 +35,12 @@ using zptest::RunScript;
 std::vector<std::string> gCalls;
 
 zplot::term_entry Recorder() {
-  zplot::term_entry t = zptest::RecordingRow();
-  t.xmax = 1000;
-  t.ymax = 800;
-  t.h_char = 10;
-  t.v_char = 20;
-  t.flags = 0;
+  zplot::term_entry t = zptest::DrawingRecorder<gCalls>();
   t.pointsize = [](double s) { gCalls.push_back("pointsize " + std::to_string(s)); };
-  t.linewidth = [](double) {};
-  t.linetype = [](int) {};
-  t.move = [](unsigned x, unsigned y) { gCalls.push_back("move " + std::to_string(x) + "," + std::to_string(y)); };
-  t.vector = [](unsigned x, unsigned y) { gCalls.push_back("vector " + std::to_string(x) + "," + std::to_string(y)); };
-  t.point = [](unsigned x, unsigned y, int n) {
-    gCalls.push_back("point " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(n));
-  };
-  t.arrow = [](unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
-    gCalls.push_back("arrow " + std::to_string(sx) + "," + std::to_string(sy) + " " + std::to_string(ex) + "," +
-                     std::to_string(ey) + " head " + std::to_string(head));
-  };
   t.set_color = [](zplot::colorspec const* c) {
     char line[80];
     std::snprintf(line, sizeof line, "colour %d %.10g", c->type, c->type == zplot::TC_RGB ? c->lt : c->value);
     gCalls.push_back(line);
-  };
-  t.put_text = [](unsigned x, unsigned y, char const* text) {
-    gCalls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
   };
   return t;
 }
@@ -97,25 +78,13 @@ void Page() {
   clip_area = &plot_bounds;
 }
 
-struct Recorded {
-  bool ok = false;
-  std::string diagnostics;
-  std::vector<std::string> calls;
-};
+using zptest::Recorded;
 
 Recorded Record(std::vector<std::string> lines, std::function<void()> const& draw) {
-  Recorded out;
-  gCalls.clear();
-  auto const r = zptest::DrawAfter(std::move(lines), [&] {
-    zplot::term_entry row = Recorder();
-    zptest::ScopedTerminal const recording(&row);
+  return zptest::RecordDrawing(gCalls, Recorder(), std::move(lines), [&] {
     Page();
     draw();
   });
-  out.ok = r.ok;
-  out.diagnostics = r.diagnostics;
-  out.calls = gCalls;
-  return out;
 }
 
 std::vector<std::string> Drawing(std::vector<std::string> const& calls) {

@@ -45,12 +45,7 @@ void Page(View const& v) {
   ymiddle = 400;
   xscaler = 300;
   yscaler = 250;
-  transform_matrix rz, rx, s;
-  mat_rot_z(v.rot_z, rz);
-  mat_rot_x(v.rot_x, rx);
-  mat_scale(v.scale / 2, v.scale / 2, v.scale / 2, s);
-  mat_mult(trans_mat, rz, rx);
-  mat_mult(trans_mat, trans_mat, s);  // the result overwrites an operand
+  view_transform(v.rot_x, v.rot_z, v.scale, trans_mat);
 }
 
 std::string Python() { return zptest::PythonWith("numpy"); }

@@ -102,11 +102,7 @@ Grid Square(double z, bool flip = false) {
   return g;
 }
 
-struct Recorded {
-  bool ok = false;
-  std::string diagnostics;
-  std::vector<std::string> calls;
-};
+using zptest::Recorded;
 
 // After "reset" and the lines: the mesh of `surfaces` drawn, then `after`.
 Recorded Draw(std::vector<std::string> lines, std::vector<Grid> const& surfaces, std::function<void()> const& after,

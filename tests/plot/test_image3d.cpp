@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CairoPageSupport.h"
 #include "LT/LCairoDC.h"
 #include "Page3dSupport.h"
 #include "common/TestSupport.h"
@@ -280,11 +281,7 @@ class CairoSurfaceImage : public zrtest::FolderTest {
     lines.insert(lines.begin(), "set terminal cairo");
     auto const r = session.run_script(lines);
     EXPECT_TRUE(session.run_lines({"print 1"}).ok);
-    unsigned char* data = nullptr;
-    unsigned size = 0;
-    dc.SaveToPNG(data, size);
-    zrtest::WriteFile(mDir + "/page.png", std::string(reinterpret_cast<char*>(data), size));
-    delete[] data;
+    SavePng(dc, mDir + "/page.png");
     return r;
   }
   // Nothing on the page but the image (and what `lines` add).
@@ -306,31 +303,10 @@ class CairoSurfaceImage : public zrtest::FolderTest {
     return box;
   }
   static std::vector<int> Probe(std::string const& png, std::vector<std::pair<int, int>> const& at) {
-    std::string format;
-    for (auto const& [x, y] : at) {
-      std::string const p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-      format += "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)] ";
-    }
-    auto const out = zrtest::Run("convert '" + png + "' -format '" + format + "' info:");
-    EXPECT_EQ(out.status, 0) << out.output;
-    std::vector<int> values;
-    std::istringstream in(out.output);
-    for (int v; in >> v;) values.push_back(v);
-    return values;
+    return IntsOf(ProbePng(png, at));
   }
   std::vector<int> Palette(std::vector<double> const& grays) {
-    std::ostringstream script;
-    script << "import numpy as np\ng = np.array([";
-    for (double g : grays) script << g << ",";
-    script << "])\n"
-              "rgb = np.clip(np.stack([np.sqrt(g), g ** 3, np.sin(2 * np.pi * g)]), 0, 1)\n"
-              "print(*(rgb.T * 255 + 0.5).astype(int).ravel())\n";
-    std::string const python = PythonWith("numpy");
-    auto const out = zrtest::Run(python + " '" + Write("palette.py", script.str()) + "'");
-    std::vector<int> values;
-    std::istringstream in(out.output);
-    for (int v; in >> v;) values.push_back(v);
-    return values;
+    return IntsOf(DefaultPaletteRgb(grays, mDir + "/palette.py"));
   }
   std::string mDiagnostics;
   // Three by three pixels of values 0..8 on the plane z = 0, scan lines

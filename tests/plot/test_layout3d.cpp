@@ -415,12 +415,7 @@ std::string Titles(std::vector<std::string> const& lines, bool map = false) {
     using namespace zplot;
     Ranges({});
     layout3d_page(nullptr, 0);
-    transform_matrix z, x, s;
-    mat_rot_z(0, z);
-    mat_rot_x(map ? 180 : 0, x);
-    mat_scale(map ? 0.65 : 0.5, map ? 0.65 : 0.5, map ? 0.65 : 0.5, s);
-    mat_mult(trans_mat, z, x);
-    mat_mult(trans_mat, trans_mat, s);
+    view_transform(map ? 180 : 0, 0, map ? 1.3 : 1, trans_mat);
     zaxis_x = back_x = 0;
     right_x = front_x = 10;
     zaxis_y = front_y = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CairoPageSupport.h"
 #include "PlotTestSupport.h"
 #include "Styles2dSupport.h"
 #include "TerminalTestSupport.h"
@@ -33,71 +34,30 @@ using zptest::RunScript;
 // A recording row 1000 × 800 units, characters 10 × 20, tics 8 × 6.
 std::vector<std::string> gCalls;
 zplot::term_entry Recorder() {
-  zplot::term_entry t = zptest::RecordingRow();
-  t.xmax = 1000;
-  t.ymax = 800;
-  t.h_char = 10;
-  t.v_char = 20;
+  zplot::term_entry t = zptest::DrawingRecorder<gCalls>();
   t.h_tic = 8;
   t.v_tic = 6;
-  t.flags = 0;
-  t.pointsize = [](double) {};
-  t.linewidth = [](double) {};
-  t.linetype = [](int) {};
-  t.move = [](unsigned x, unsigned y) { gCalls.push_back("move " + std::to_string(x) + "," + std::to_string(y)); };
-  t.vector = [](unsigned x, unsigned y) { gCalls.push_back("vector " + std::to_string(x) + "," + std::to_string(y)); };
-  t.point = [](unsigned x, unsigned y, int n) {
-    gCalls.push_back("point " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(n));
-  };
   t.arrow = [](unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
     gCalls.push_back("arrow " + std::to_string(sx) + "," + std::to_string(sy) + " " + std::to_string(ex) + "," +
                      std::to_string(ey) + " head " + std::to_string(head) + " length " +
                      std::to_string(zplot::curr_arrow_headlength));
   };
-  t.put_text = [](unsigned x, unsigned y, char const* text) {
-    gCalls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
-  };
-  t.filled_polygon = [](int n, zplot::corner_point* c) {
-    std::string line = "polygon " + std::to_string(c[0].style);
-    for (int i = 0; i < n; ++i) line += " " + std::to_string(c[i].x) + "," + std::to_string(c[i].y);
-    gCalls.push_back(line);
-  };
-  t.fillbox = [](int style, unsigned x, unsigned y, unsigned w, unsigned h) {
-    gCalls.push_back("box " + std::to_string(style) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
-                     std::to_string(w) + "x" + std::to_string(h));
-  };
+  zptest::RecordFills<gCalls>(t);
   t.path = nullptr;
   return t;
 }
 
-struct Recorded {
-  bool ok = false;
-  std::string diagnostics;
-  std::vector<std::string> calls;
-};
+using zptest::Joined;
+using zptest::Recorded;
 
 // After "reset" and the lines, `draw` on the recording row over the plot
 // area [100:900] × [50:750].
 Recorded Record(std::vector<std::string> lines, std::function<void()> const& draw) {
-  Recorded out;
-  gCalls.clear();
-  auto const r = zptest::DrawAfter(std::move(lines), [&] {
-    zplot::term_entry row = Recorder();
-    zptest::ScopedTerminal const recording(&row);
+  return zptest::RecordDrawing(gCalls, Recorder(), std::move(lines), [&] {
     zplot::canvas = zplot::bounding_box{0, 999, 0, 799};
     zptest::PrepareAxes({100, 900, 50, 750});
     draw();
   });
-  out.ok = r.ok;
-  out.diagnostics = r.diagnostics;
-  out.calls = gCalls;
-  return out;
-}
-
-std::string Joined(std::vector<std::string> const& calls) {
-  std::string out;
-  for (auto const& c : calls) out += c + "\n";
-  return out;
 }
 
 TEST(PlacedPositions, EverySystemAgreesWithNumpy) {
@@ -391,24 +351,6 @@ TEST(PlacedItems, GoldenDumbPage) {
             "\n");
 }
 
-// A white host page of w × h pixels drawn through the cairo terminal.
-struct CairoPage {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  CairoPage(int w, int h) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-  }
-  ~CairoPage() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  CairoPage(CairoPage const&) = delete;
-  CairoPage& operator=(CairoPage const&) = delete;
-};
-
 // The colour of pixel (x, y) from the top as ImageMagick reads the PNG.
 std::string Pixel(std::string const& png, int x, int y) {
   auto const r = zrtest::Run("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
@@ -423,7 +365,7 @@ TEST(PlacedItems, CairoBitmapProbedWithImageMagick) {
                          "set object 2 rect from screen 0.8, 0.8 to screen 1, 1 fc rgb 'blue' fs solid noborder",
                          "set object 3 ellipse center 3, 5 size 2, 1 angle 90 fc rgb '#00ff00' fs solid noborder"})
                   .ok);
-  CairoPage page(200, 100);
+  zptest::HostPage page(200, 100);
   zplot::session_options options;
   options.terminal.cairo = page.cr;
   options.terminal.width = 200;

@@ -518,17 +518,9 @@ TEST_F(Plot2d, NoTerminal) {
 }
 
 TEST_F(Plot2d, FailedTableWriteIsAnError) {
-  zplot::engine_session session;
-  ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTableTerm;
-  auto const r = session.run([] {
-    zplot::table_mode = true;
-    zplot::table_outfile = std::fopen("/dev/full", "w");
-    zplot::do_string("plot [0:1] x");
-  });
-  zplot::term = nullptr;
+  zptest::FullTableOutcome const r = zptest::TableOntoFullDevice("plot [0:1] x");
   EXPECT_NE(r.error.find("Cannot write table output"), std::string::npos) << r.error;
-  EXPECT_TRUE(session.fresh_state().ok);  // closes the table file
+  EXPECT_TRUE(r.closed);
 }
 
 TEST_F(Plot2d, RefreshBounds) {

@@ -60,12 +60,7 @@ void Page(double rot_x, double rot_z) {
   ymiddle = 400;
   xscaler = 300;
   yscaler = 250;
-  transform_matrix rz, rx, s;
-  mat_rot_z(rot_z, rz);
-  mat_rot_x(rot_x, rx);
-  mat_scale(0.5, 0.5, 0.5, s);
-  mat_mult(trans_mat, rz, rx);
-  mat_mult(trans_mat, trans_mat, s);
+  view_transform(rot_x, rot_z, 1, trans_mat);
   canvas = bounding_box{0, 999, 0, 799};
   plot_bounds = canvas;
   clip_area = &plot_bounds;

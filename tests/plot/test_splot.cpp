@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "PlotTableSupport.h"
 #include "PlotTestSupport.h"
 #include "common/TestSupport.h"
 #include "plot/data/contour.h"
@@ -32,29 +33,10 @@
 namespace {
 
 using zptest::ErrorOf;
-
-std::remove_pointer_t<decltype(zplot::term)> gTerm{};
-
-struct Outcome {
-  zptest::ScriptResult run;
-  std::string records;
-};
+using zptest::gTableTerm;
+using zptest::Table;
 
 char const* const kExactFormats[] = {"set format x '%.17g'", "set format y '%.17g'", "set format z '%.17g'"};
-
-// After a fresh state, with the table on and a bare terminal record: the
-// lines, then `inspect` in the same session.
-Outcome Run3d(std::vector<std::string> lines, std::function<std::string()> const& inspect = {}) {
-  zplot::engine_session session;
-  EXPECT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
-  lines.insert(lines.begin(), "set table");
-  zplot::run_result const run = session.run_lines(lines);
-  Outcome out{{run.ok, run.diagnostics, run.output}, {}};
-  if (inspect) session.run([&] { out.records = inspect(); });
-  zplot::term = nullptr;
-  return out;
-}
 
 std::vector<std::string> Exact(std::vector<std::string> lines) {
   lines.insert(lines.begin(), std::begin(kExactFormats), std::end(kExactFormats));
@@ -155,7 +137,7 @@ TEST_F(Splot, FunctionSurfaceCurvesInOrderAgainstNumpy) {
   std::string const expected = Python(mDir, kSinCosGrid);
   std::size_t const cut = expected.find("HIDDEN\n");
   ASSERT_NE(cut, std::string::npos);
-  auto const open = Run3d(Exact({"set samples 5, 4", "set isosamples 3, 3", "splot [0:2][0:3] sin(x)*cos(y)"}),
+  auto const open = Table(Exact({"set samples 5, 4", "set isosamples 3, 3", "splot [0:2][0:3] sin(x)*cos(y)"}),
                           [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(open.run.ok) << open.run.diagnostics;
   ExpectSameNumbers(open.records, expected.substr(0, cut), 1e-15);
@@ -168,7 +150,7 @@ TEST_F(Splot, FunctionSurfaceCurvesInOrderAgainstNumpy) {
   EXPECT_NE(open.run.output.find("# IsoCurve 2, 5 points"), std::string::npos);
   EXPECT_EQ(open.run.output.find("# IsoCurve 3"), std::string::npos);
 
-  auto const hidden = Run3d(Exact({"set samples 5, 4", "set isosamples 3, 3", "set hidden3d",
+  auto const hidden = Table(Exact({"set samples 5, 4", "set isosamples 3, 3", "set hidden3d",
                                    "splot [0:2][0:3] sin(x)*cos(y)"}),
                             [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(hidden.run.ok) << hidden.run.diagnostics;
@@ -176,14 +158,14 @@ TEST_F(Splot, FunctionSurfaceCurvesInOrderAgainstNumpy) {
 }
 
 TEST_F(Splot, ComplexValuesLeaveHolesAndRangesNameDummies) {
-  auto const r = Run3d({"set samples 3, 2", "set isosamples 2, 2", "splot [-1:1][0:1] sqrt(x) notitle"},
+  auto const r = Table({"set samples 3, 2", "set isosamples 2, 2", "splot [-1:1][0:1] sqrt(x) notitle"},
                        [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
   EXPECT_EQ(r.records.substr(0, r.records.find('\n')), "3: -1,0,0,u 0,0,0,i 1,0,1,i");
   EXPECT_NE(r.run.output.find("-1  0  0 u\n 0  0  0 i\n 1  0  1 i\n"), std::string::npos) << r.run.output;
 
   // The names hold for this command only; the second range is y.
-  auto const named = Run3d({"set samples 2, 2", "set isosamples 2, 2", "splot [s=0:1][t=0:2] s+10*t notitle",
+  auto const named = Table({"set samples 2, 2", "set isosamples 2, 2", "splot [s=0:1][t=0:2] s+10*t notitle",
                             "splot [0:1][0:2] x+10*y notitle"},
                            [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(named.run.ok) << named.run.diagnostics;
@@ -192,7 +174,7 @@ TEST_F(Splot, ComplexValuesLeaveHolesAndRangesNameDummies) {
 }
 
 TEST_F(Splot, ParametricTripleIsOneDrawnRecordOfThree) {
-  auto const r = Run3d({"set parametric", "set samples 2, 2", "set isosamples 2, 2",
+  auto const r = Table({"set parametric", "set samples 2, 2", "set isosamples 2, 2",
                         "splot [0:1][0:1] u+10, v+20, u*v title 'p'"},
                        [] {
                          return std::to_string(zplot::plot3d_num) + " of " + std::to_string(Count(zplot::first_3dplot)) +
@@ -205,7 +187,7 @@ TEST_F(Splot, ParametricTripleIsOneDrawnRecordOfThree) {
   EXPECT_EQ(r.run.output.find("Surface 1"), std::string::npos);
 
   // Only the z function stores colour values.
-  auto const colours = Run3d({"set parametric", "set pm3d implicit", "set samples 2, 2", "set isosamples 2, 2",
+  auto const colours = Table({"set parametric", "set pm3d implicit", "set samples 2, 2", "set isosamples 2, 2",
                               "splot [0:1][0:1] u+10, v+20, u+v+30 notitle"},
                              [] {
                                auto const* z = zplot::first_3dplot;
@@ -217,13 +199,13 @@ TEST_F(Splot, ParametricTripleIsOneDrawnRecordOfThree) {
   ASSERT_TRUE(colours.run.ok) << colours.run.diagnostics;
   EXPECT_EQ(colours.records, "31.000000 0.000000 0.000000");
 
-  auto const unfinished = Run3d({"set parametric", "splot u, v"});
+  auto const unfinished = Table({"set parametric", "splot u, v"});
   EXPECT_EQ(ErrorOf(unfinished.run), "parametric function not fully specified");
 }
 
 TEST_F(Splot, ListEdgeCases) {
   // A definition runs once per pass; the function sees the second value.
-  auto const twice = Run3d({"k = 0", "set samples 2, 2", "set isosamples 2, 2", "splot k = k + 1, k + 0*x notitle"},
+  auto const twice = Table({"k = 0", "set samples 2, 2", "set isosamples 2, 2", "splot k = k + 1, k + 0*x notitle"},
                            [] {
                              auto const* k = zplot::get_udv_by_name("k");
                              return std::to_string(k->udv_value.v.int_val) + " " +
@@ -235,7 +217,7 @@ TEST_F(Splot, ListEdgeCases) {
   // Lines always take part in hidden-line removal; the number 3 titles by
   // the header of column 3.
   std::string const file = Data("header.dat", "a b c\n1 2 3\n4 5 6\n");
-  auto const options = Run3d({"splot " + file + " with lines nohidden3d title 3, " + file + " with points nohidden3d"},
+  auto const options = Table({"splot " + file + " with lines nohidden3d title 3, " + file + " with points nohidden3d"},
                              [] {
                                auto const* sp = zplot::first_3dplot;
                                return std::to_string(sp->no_hidden3d) + std::to_string(sp->next->no_hidden3d) + " " +
@@ -245,7 +227,7 @@ TEST_F(Splot, ListEdgeCases) {
   EXPECT_EQ(options.records, "01 c");
 
   // replot runs the splot again; its text is the last plot.
-  auto const again = Run3d({"set samples 2, 2", "set isosamples 2, 2", "splot [0:1][0:1] x*y notitle", "replot"}, [] {
+  auto const again = Table({"set samples 2, 2", "set isosamples 2, 2", "splot [0:1][0:1] x*y notitle", "replot"}, [] {
     auto const* v = zplot::get_udv_by_name("GPVAL_LAST_PLOT");
     return std::string(v && v->udv_value.type == zplot::STRING ? v->udv_value.v.string_val : "-");
   });
@@ -255,7 +237,7 @@ TEST_F(Splot, ListEdgeCases) {
   EXPECT_NE(out.find("# Surface 0 of 1 surfaces"), out.rfind("# Surface 0 of 1 surfaces")) << out;
 
   // "reset" lets the records go.
-  auto const reset = Run3d({"splot [0:1][0:1] x*y notitle", "reset"},
+  auto const reset = Table({"splot [0:1][0:1] x*y notitle", "reset"},
                            [] { return std::to_string(Count(zplot::first_3dplot) + zplot::plot3d_num); });
   ASSERT_TRUE(reset.run.ok) << reset.run.diagnostics;
   EXPECT_EQ(reset.records, "0");
@@ -263,7 +245,7 @@ TEST_F(Splot, ListEdgeCases) {
 
 TEST_F(Splot, DataBlocksAndScanLines) {
   std::string const blocks = Data("blocks.dat", "1 1 1\n2 1 2\n\n\n1 2 3\n\n\n1 3 5\n2 3 6\n");
-  auto const r = Run3d({"splot " + blocks + " title 'b' with lines"}, [] {
+  auto const r = Table({"splot " + blocks + " title 'b' with lines"}, [] {
     std::string s;
     for (auto const* sp = zplot::first_3dplot; sp; sp = sp->next)
       s += std::to_string(sp->plot_style) + (sp->title ? sp->title : "-") + " ";
@@ -277,7 +259,7 @@ TEST_F(Splot, DataBlocksAndScanLines) {
   // 4, 4 and 3 points: drawn, but no grid and no crossing curves.
   std::string const ragged =
       Data("ragged.dat", "0 0 1\n1 0 2\n2 0 3\n3 0 4\n\n0 1 5\n1 1 6\n2 1 7\n3 1 8\n\n0 2 9\n1 2 10\n2 2 11\n");
-  auto const uneven = Run3d({"splot " + ragged + " notitle"}, [] {
+  auto const uneven = Table({"splot " + ragged + " notitle"}, [] {
     auto const* sp = zplot::first_3dplot;
     return std::to_string(sp->grid_topology) + " " + std::to_string(sp->iso_count) + "\n" + Curves(sp);
   });
@@ -288,7 +270,7 @@ TEST_F(Splot, DataBlocksAndScanLines) {
 
   // A grid: crossing curves follow the scan lines, the last index first.
   std::string const grid = Data("grid.dat", "\n\n0 0 1\n1 0 2\n2 0 3\n\n0 1 4\n1 1 5\n2 1 6\n");
-  auto const crossed = Run3d({"splot " + grid + " notitle"}, [] {
+  auto const crossed = Table({"splot " + grid + " notitle"}, [] {
     auto const* sp = zplot::first_3dplot;
     return std::to_string(sp->grid_topology) + " " + std::to_string(sp->iso_count) + "\n" + Curves(sp);
   });
@@ -298,7 +280,7 @@ TEST_F(Splot, DataBlocksAndScanLines) {
             "2: 2,1,6,i 2,0,3,i\n2: 1,1,5,i 1,0,2,i\n2: 0,1,4,i 0,0,1,i\n");
 
   // With hidden-line removal, no crossing curves even for a grid.
-  auto const hidden = Run3d({"set hidden3d", "splot " + grid + " notitle"}, [] { return Curves(zplot::first_3dplot); });
+  auto const hidden = Table({"set hidden3d", "splot " + grid + " notitle"}, [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(hidden.run.ok) << hidden.run.diagnostics;
   EXPECT_EQ(hidden.records, "3: 0,1,4,i 1,1,5,i 2,1,6,i\n3: 0,0,1,i 1,0,2,i 2,0,3,i\n");
 }
@@ -307,12 +289,12 @@ TEST_F(Splot, ScanLinesGrowBeforeEveryWrite) {
   // The first scan line has room for `samples` points; a missing value or a
   // skipped vectors line at a full line writes only after it grew.
   std::string const missing = Data("missing.dat", "1 1 1\n2 2 2\n? ? ?\n3 3 3\n");
-  auto const r = Run3d({"set samples 2, 2", "set datafile missing '?'", "splot " + missing + " notitle"},
+  auto const r = Table({"set samples 2, 2", "set datafile missing '?'", "splot " + missing + " notitle"},
                        [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
   EXPECT_EQ(r.records, "4: 1,1,1,i 2,2,2,i 0,0,0,u 3,3,3,i\n");
   std::string const vectors = Data("skipped.dat", "0 0 0 1 1 1\n1 1 1 1 1 1\n5 5 5\n? ? ? ? ? ?\n2 2 2 1 1 1\n");
-  auto const v = Run3d({"set samples 2, 2", "set datafile missing '?'", "splot " + vectors + " with vectors notitle"},
+  auto const v = Table({"set samples 2, 2", "set datafile missing '?'", "splot " + vectors + " with vectors notitle"},
                        [] { return Curves(zplot::first_3dplot).substr(0, 2); });
   ASSERT_TRUE(v.run.ok) << v.run.diagnostics;
   EXPECT_EQ(v.records, "3:");
@@ -320,29 +302,29 @@ TEST_F(Splot, ScanLinesGrowBeforeEveryWrite) {
 
 TEST_F(Splot, CartesianColumnCounts) {
   std::string const one = Data("one.dat", "5\n6\n\n7\n8\n");
-  auto const r = Run3d({"splot " + one + " notitle"}, [] { return Curves(zplot::first_3dplot); });
+  auto const r = Table({"splot " + one + " notitle"}, [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
   EXPECT_EQ(r.records.substr(0, r.records.find('\n')), "2: 0,1,7,i 1,1,8,i");
 
   std::string const two = Data("two.dat", "5 50\n6 60\n");
-  auto const pm3d = Run3d({"splot " + two + " with pm3d notitle"}, [] {
+  auto const pm3d = Table({"splot " + two + " with pm3d notitle"}, [] {
     auto const* sp = zplot::first_3dplot;
     auto const& p = sp->iso_curves->points[1];
     return std::to_string(sp->color_from_column) + " " + std::to_string(p.z) + " " + std::to_string(p.ylow);
   });
   ASSERT_TRUE(pm3d.run.ok) << pm3d.run.diagnostics;
   EXPECT_EQ(pm3d.records, "1 6.000000 60.000000");
-  EXPECT_EQ(ErrorOf(Run3d({"splot " + two + " notitle"}).run), "2 columns only possible with explicit pm3d style (line 1)");
-  EXPECT_EQ(ErrorOf(Run3d({"splot " + two + " using 1:2 notitle"}).run), "Need 1 or 3 columns for cartesian data");
+  EXPECT_EQ(ErrorOf(Table({"splot " + two + " notitle"}).run), "2 columns only possible with explicit pm3d style (line 1)");
+  EXPECT_EQ(ErrorOf(Table({"splot " + two + " using 1:2 notitle"}).run), "Need 1 or 3 columns for cartesian data");
 
   std::string const three = Data("three.dat", "1 2 3\n4 5 6\n");
-  auto const xyz = Run3d({"splot " + three + " notitle"}, [] { return Curves(zplot::first_3dplot); });
+  auto const xyz = Table({"splot " + three + " notitle"}, [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(xyz.run.ok) << xyz.run.diagnostics;
   EXPECT_EQ(xyz.records, "2: 1,2,3,i 4,5,6,i\n");
 
   // A tic-label column is no missing value column.
   std::string const ticked = Data("ticked.dat", "1 2 3 a\n4 5 6 b\n");
-  auto const tics = Run3d({"splot " + ticked + " using 1:2:3:xticlabels(4) notitle"},
+  auto const tics = Table({"splot " + ticked + " using 1:2:3:xticlabels(4) notitle"},
                           [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(tics.run.ok) << tics.run.diagnostics;
   EXPECT_EQ(tics.records, "2: 1,2,3,i 4,5,6,i\n");
@@ -364,7 +346,7 @@ TEST_F(Splot, NumbersInTheSetLocaleOnThisThreadOnly) {
   std::string const file = Data("comma.dat", "1,5;2;3,25\n");
   std::string const before = std::setlocale(LC_NUMERIC, nullptr);
   std::string during;
-  auto const r = Run3d({"set decimalsign locale 'de_DE.UTF-8'", "set datafile separator ';'", "splot " + file + " notitle"},
+  auto const r = Table({"set decimalsign locale 'de_DE.UTF-8'", "set datafile separator ';'", "splot " + file + " notitle"},
                        [&] {
                          during = std::setlocale(LC_NUMERIC, nullptr);
                          return Curves(zplot::first_3dplot);
@@ -382,20 +364,20 @@ TEST_F(Splot, SphericalAndCylindricalAgainstNumpy) {
   ASSERT_NE(cut, std::string::npos);
   for (auto const& [mapping, part] : {std::pair{"spherical", expected.substr(0, cut)},
                                       std::pair{"cylindrical", expected.substr(cut + 4)}}) {
-    auto const r = Run3d({"set angles degrees", std::string("set mapping ") + mapping, "splot " + file + " notitle"},
+    auto const r = Table({"set angles degrees", std::string("set mapping ") + mapping, "splot " + file + " notitle"},
                          [] { return Curves(zplot::first_3dplot); });
     ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
     ExpectSameNumbers(r.records, part, 1e-14);
   }
-  EXPECT_EQ(ErrorOf(Run3d({"set mapping spherical", "splot " + file + " using 1 notitle"}).run),
+  EXPECT_EQ(ErrorOf(Table({"set mapping spherical", "splot " + file + " using 1 notitle"}).run),
             "Need 2 or 3 columns for polar data");
   std::string const single = Data("single.dat", "30\n");
-  EXPECT_EQ(ErrorOf(Run3d({"set mapping cylindrical", "splot " + single + " notitle"}).run), "Need 2 or 3 columns");
+  EXPECT_EQ(ErrorOf(Table({"set mapping cylindrical", "splot " + single + " notitle"}).run), "Need 2 or 3 columns");
 }
 
 TEST_F(Splot, LogZZeroIsOutOfRangeAndNegativeUndefined) {
   std::string const file = Data("log.dat", "0 0 100\n1 0 0\n2 0 -1\n3 0 10\n");
-  auto const r = Run3d({"set logscale z", "splot " + file + " notitle"}, [] {
+  auto const r = Table({"set logscale z", "splot " + file + " notitle"}, [] {
     auto const& c = *zplot::first_3dplot->iso_curves;
     std::string s;
     for (int i = 0; i < c.p_count; ++i)
@@ -414,7 +396,7 @@ TEST_F(Splot, LogZZeroIsOutOfRangeAndNegativeUndefined) {
 TEST_F(Splot, VectorsTakeSixOrSevenColumns) {
   // Lines with fewer than 6 values, a blank line and a missing value leave no point.
   std::string const file = Data("vec.dat", "0 0 0 1 2 3\n1 1 1\n\n5 5 5 1 1 1 9\n? 1 1 1 1 1\n");
-  auto const r = Run3d({"set datafile missing '?'", "set pm3d implicit", "splot " + file + " with vectors notitle"}, [] {
+  auto const r = Table({"set datafile missing '?'", "set pm3d implicit", "splot " + file + " with vectors notitle"}, [] {
     auto const* sp = zplot::first_3dplot;
     auto const* tails = sp->iso_curves;
     auto const& head = tails->next->points[1];
@@ -431,20 +413,20 @@ TEST_F(Splot, VectorsTakeSixOrSevenColumns) {
 TEST_F(Splot, GriddedVectorsWriteOnlyPointsWithAHead) {
   // Gridding adds crossing curves shorter than the scan lines: the last scan's
   // heads are the first crossing curve, three points long.
-  auto const r = Run3d({"set dgrid3d 4,3", "splot [0:1][0:1] '++' using 1:2:(1):(1):(1):(1) with vectors notitle"});
+  auto const r = Table({"set dgrid3d 4,3", "splot [0:1][0:1] '++' using 1:2:(1):(1):(1):(1) with vectors notitle"});
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
   EXPECT_NE(r.run.output.find("# IsoCurve 2, 3 points\n"), std::string::npos) << r.run.output;
 }
 
 TEST_F(Splot, LabelsAndImageStyles) {
   std::string const labels = Data("labels.dat", "1 2 3 first\n4 5 6 \"second one\"\n");
-  auto const r = Run3d({"splot " + labels + " with labels notitle"});
+  auto const r = Table({"splot " + labels + " with labels notitle"});
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
   EXPECT_EQ(r.run.output, "\n# Surface 0 of 1 surfaces\n 1  2  3  \"first\"\n 4  5  6  \"second one\"\n");
 
   // Image styles read a block as one scan line whatever single blank lines it holds.
   std::string const image = Data("image.dat", "0 0 1\n1 0 2\n\n0 1 3\n1 1 4\n");
-  auto const img = Run3d({"splot " + image + " with image notitle"}, [] {
+  auto const img = Table({"splot " + image + " with image notitle"}, [] {
     auto const* sp = zplot::first_3dplot;
     return std::to_string(sp->iso_count) + " " + std::to_string(sp->iso_curves->p_count) + " " +
            std::to_string(sp->iso_curves->points[3].ylow);
@@ -455,7 +437,7 @@ TEST_F(Splot, LabelsAndImageStyles) {
 
 TEST_F(Splot, MatrixAndBinaryData) {
   std::string const matrix = Data("matrix.txt", "1 2 3\n4 5 6\n");
-  auto const r = Run3d({"splot " + matrix + " matrix notitle"}, [] { return Curves(zplot::first_3dplot); });
+  auto const r = Table({"splot " + matrix + " matrix notitle"}, [] { return Curves(zplot::first_3dplot); });
   if (ErrorOf(r.run).find("not available in this build") != std::string::npos)
     GTEST_SKIP() << "matrix data are not read yet: " << ErrorOf(r.run);
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
@@ -467,7 +449,7 @@ TEST_F(Splot, MatrixAndBinaryData) {
   ASSERT_NE(f, nullptr);
   std::fwrite(values, sizeof values, 1, f);
   std::fclose(f);
-  auto const bin = Run3d({"splot '" + path + "' binary array=(3,2) format='%float' notitle"},
+  auto const bin = Table({"splot '" + path + "' binary array=(3,2) format='%float' notitle"},
                          [] { return Curves(zplot::first_3dplot); });
   ASSERT_TRUE(bin.run.ok) << bin.run.diagnostics;
   EXPECT_NE(bin.records.find("0,0,1,i 1,0,2,i 2,0,3,i"), std::string::npos) << bin.records;
@@ -475,19 +457,19 @@ TEST_F(Splot, MatrixAndBinaryData) {
 
 TEST_F(Splot, ContoursOfAGriddedSurface) {
   std::string const scattered = Data("scatter.dat", "0 0 0\n1 0 1\n0 1 1\n1 1 2\n0.5 0.5 1\n");
-  auto const warned = Run3d({"set contour", "splot " + scattered + " notitle"});
+  auto const warned = Table({"set contour", "splot " + scattered + " notitle"});
   ASSERT_TRUE(warned.run.ok) << warned.run.diagnostics;
   EXPECT_NE(warned.run.diagnostics.find("Cannot contour non grid data. Please use \"set dgrid3d\"."),
             std::string::npos);
   // The plane x + y at level 1 crosses its one grid cell on the diagonal.
-  auto const plane = Run3d({"set contour", "set cntrparam levels discrete 1", "set isosamples 2, 2",
+  auto const plane = Table({"set contour", "set cntrparam levels discrete 1", "set isosamples 2, 2",
                             "set samples 2, 2", "unset surface", "splot [0:1][0:1] x+y title 'p'"});
   if (ErrorOf(plane.run).find("not available in this build") != std::string::npos)
     GTEST_SKIP() << "contouring is not built yet: " << ErrorOf(plane.run);
   ASSERT_TRUE(plane.run.ok) << plane.run.diagnostics;
   EXPECT_EQ(plane.run.output, "\n# Surface 0 of 1 surfaces\n\n# Curve title: \"p\"\n# Contour 0, label:        1\n"
                               " 1  0  1 \n 0  1  1 \n\n");
-  auto const r = Run3d({"set contour", "set cntrparam levels discrete 1", "set dgrid3d 5,5",
+  auto const r = Table({"set contour", "set cntrparam levels discrete 1", "set dgrid3d 5,5",
                         "splot " + scattered + " notitle"});
   ASSERT_TRUE(r.run.ok) << r.run.diagnostics;
   EXPECT_NE(r.run.output.find("\n# Contour 0, label:        1\n"), std::string::npos) << r.run.output;
@@ -496,7 +478,7 @@ TEST_F(Splot, ContoursOfAGriddedSurface) {
 TEST_F(Splot, ContourLinesInTheTable) {
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   ASSERT_TRUE(session.run_lines({"set table", "set samples 2, 2", "set isosamples 2, 2", "unset surface",
                                  "splot [0:1][0:1] x+y notitle"})
                   .ok);
@@ -578,7 +560,7 @@ TEST_F(Splot, GriddingModesAgainstNumpyAndScipy) {
   auto const Check = [&] {
     if (mode.empty()) return;
     ++modes;
-    auto const r = Run3d({"set dgrid3d 3,4 " + mode, "splot " + file + " notitle"},
+    auto const r = Table({"set dgrid3d 3,4 " + mode, "splot " + file + " notitle"},
                          [] { return Curves(zplot::first_3dplot); });
     ASSERT_TRUE(r.run.ok) << mode << ": " << r.run.diagnostics;
     // Only the grid columns; the crossing curves come after them.
@@ -606,7 +588,7 @@ TEST_F(Splot, GridHitsTheIntegersAndEmptyDataIsUndefined) {
   std::string text;
   for (int i = 0; i <= 9; ++i) text += std::to_string(i) + " " + std::to_string(9 - i) + " " + std::to_string(i) + "\n";
   std::string const file = Data("diagonal.dat", text);
-  auto const r = Run3d({"set dgrid3d 10,10", "splot " + file + " notitle"}, [] {
+  auto const r = Table({"set dgrid3d 10,10", "splot " + file + " notitle"}, [] {
     std::string s;
     int n = 0;
     for (auto const* c = zplot::first_3dplot->iso_curves; c && n < 10; c = c->next, ++n)
@@ -620,7 +602,7 @@ TEST_F(Splot, GridHitsTheIntegersAndEmptyDataIsUndefined) {
   EXPECT_EQ(r.records, "9.000000 10");
 
   std::string const empty = Data("undefined.dat", "1 1 ?\n2 ? 2\n");
-  auto const u = Run3d({"set datafile missing '?'", "set dgrid3d 2,2", "splot " + empty + " notitle"});
+  auto const u = Table({"set datafile missing '?'", "set dgrid3d 2,2", "splot " + empty + " notitle"});
   // Nothing defined: every grid point is undefined and the ranges say so.
   EXPECT_EQ(ErrorOf(u.run), "All points x value undefined");
 }
@@ -645,9 +627,9 @@ TEST_F(Splot, ErrorTexts) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    EXPECT_EQ(ErrorOf(Run3d(c.lines).run), c.error);
+    EXPECT_EQ(ErrorOf(Table(c.lines).run), c.error);
   }
-  auto const warned = Run3d({"set isosamples 2", "set samples 2", "splot [0:1][0:1] x with labels"});
+  auto const warned = Table({"set isosamples 2", "set samples 2", "splot [0:1][0:1] x with labels"});
   ASSERT_TRUE(warned.run.ok) << warned.run.diagnostics;
   EXPECT_NE(warned.run.diagnostics.find("This plot style is only for datafiles , reverting to \"points\""),
             std::string::npos);
@@ -660,7 +642,7 @@ TEST_F(Splot, ErrorTexts) {
     zplot::do_string("splot [0:1 x");
   });
   EXPECT_NE(no_term.error.find("use 'set term' to set terminal type first"), std::string::npos) << no_term.error;
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   auto const samples = session.run([] {
     zplot::table_mode = true;
     zplot::iso_samples_1 = 1;
@@ -674,13 +656,13 @@ TEST_F(Splot, HugeSplineSystemFailsAtOnce) {
   std::string text;
   for (int i = 0; i < 50000; ++i) text += std::to_string(i % 223) + " " + std::to_string(i / 223) + " 1\n";
   std::string const file = Data("many.dat", text);
-  auto const r = Run3d({"set dgrid3d 5,5 splines", "splot " + file + " notitle"});
+  auto const r = Table({"set dgrid3d 5,5 splines", "splot " + file + " notitle"});
   EXPECT_EQ(ErrorOf(r.run), "out of memory for thin plate splines in dgrid3d");
 }
 
 TEST_F(Splot, SizesAndTimeAreBounded) {
   // One surface's points are one budget, counted in 64 bits.
-  EXPECT_EQ(ErrorOf(Run3d({"set samples 400000000, 400000000", "splot x"}).run), "out of memory for surface points");
+  EXPECT_EQ(ErrorOf(Table({"set samples 400000000, 400000000", "splot x"}).run), "out of memory for surface points");
   // A long gridding ends at the run's deadline.
   std::string text;
   for (int i = 0; i < 20000; ++i) text += std::to_string(i % 141) + " " + std::to_string(i / 141) + " 1\n";
@@ -689,7 +671,7 @@ TEST_F(Splot, SizesAndTimeAreBounded) {
   options.time_limit = std::chrono::seconds(1);
   zplot::engine_session session(options);
   ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   auto const r = session.run_lines({"set table", "set dgrid3d 1000,1000 gauss", "splot " + file + " notitle"});
   zplot::term = nullptr;
   EXPECT_NE(r.error.find("script time limit exceeded"), std::string::npos) << r.error;
@@ -724,7 +706,7 @@ TEST_F(Splot, AFailedSplotLeavesNothingBehind) {
   std::string const good = Data("good.dat", "1 2 3\n");
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   auto const failed = session.run_lines({"set table", "splot " + bad + " notitle, x"});
   std::string after;
   auto const next = session.run_lines({"splot " + good + " notitle"});
@@ -740,7 +722,7 @@ TEST_F(Splot, RefreshRemarksPointsAsFor2d) {
   std::string const file = Data("fixed.dat", "5 1 1\n12 9 2\n");
   zplot::engine_session session;
   ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
+  zplot::term = &gTableTerm;
   ASSERT_TRUE(session.run_lines({"set table", "splot [0:10] " + file + " notitle"}).ok);
   std::string states;
   auto const r = session.run([&] {
@@ -761,17 +743,9 @@ TEST_F(Splot, RefreshRemarksPointsAsFor2d) {
 }
 
 TEST_F(Splot, FailedTableWriteIsAnError) {
-  zplot::engine_session session;
-  ASSERT_TRUE(session.fresh_state().ok);
-  zplot::term = &gTerm;
-  auto const r = session.run([] {
-    zplot::table_mode = true;
-    zplot::table_outfile = std::fopen("/dev/full", "w");
-    zplot::do_string("splot [0:1][0:1] x");
-  });
-  zplot::term = nullptr;
+  zptest::FullTableOutcome const r = zptest::TableOntoFullDevice("splot [0:1][0:1] x");
   EXPECT_NE(r.error.find("Cannot write table output"), std::string::npos) << r.error;
-  EXPECT_TRUE(session.fresh_state().ok);
+  EXPECT_TRUE(r.closed);
 }
 
 }  // namespace
