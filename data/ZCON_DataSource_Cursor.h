@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/ZTrivialList.h"
 #include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 
@@ -116,24 +117,30 @@ struct ZColumnCache {
   }
   void Grow(std::size_t count);
   void PushEnd(std::uint64_t end) {
-    if (mEnds.size() == mEnds.capacity() || end >> 32 > mWraps.size()) {
+    std::uint64_t const length = end - mEnd;
+    if (mLengths.size() == mLengths.capacity() || length >= kLongCell || mLengths.size() % kStartEvery == 0) {
       PushEndSlowly(end);
       return;
     }
-    mEnds.push_back(static_cast<std::uint32_t>(end));
+    mLengths.push_back(static_cast<unsigned char>(length));
+    mEnd = end;
   }
   void PushEndSlowly(std::uint64_t end);
 
-  // Where a row's bytes start and end.
+  // How many bytes a row's cell takes, and where they start and end.
+  std::uint64_t Length(std::size_t row) const {
+    unsigned char const length = mLengths[row];
+    return length < kLongCell ? length : LongLength(row);
+  }
+  std::uint64_t LongLength(std::size_t row) const;
   std::uint64_t Start(std::size_t row) const {
-    return mFixed ? row * kFixedBytes : row == 0 ? 0 : End(row - 1);
+    if (mFixed) return row * kFixedBytes;
+    std::uint64_t start = mStarts[row / kStartEvery];
+    for (std::size_t i = row - row % kStartEvery; i < row; ++i) start += Length(i);
+    return start;
   }
   std::uint64_t End(std::size_t row) const {
-    if (mFixed) return (row + 1) * kFixedBytes;
-    std::uint64_t high = 0;
-    if (!mWraps.empty())
-      high = static_cast<std::uint64_t>(std::upper_bound(mWraps.begin(), mWraps.end(), row) - mWraps.begin());
-    return high << 32 | mEnds[row];
+    return mFixed ? (row + 1) * kFixedBytes : Start(row) + Length(row);
   }
   // Leaves the fixed layout for good, once a text comes.
   void Unfix() {
@@ -142,6 +149,9 @@ struct ZColumnCache {
   void UnfixNow();
 
   static constexpr std::size_t kFixedBytes = 8;
+  // A length of this or more is listed in mLongCells.
+  static constexpr unsigned kLongCell = 255;
+  static constexpr std::size_t kStartEvery = 16;
 
  public:
   // Bytes past the last cell's end that are always there: a short cell is
@@ -150,17 +160,20 @@ struct ZColumnCache {
 
  private:
 
-  std::vector<unsigned char> mKinds;
+  ZTrivialList<unsigned char> mKinds;
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no ends are kept. The first
   // mUsed bytes are cells, the rest room to grow into.
-  std::vector<unsigned char> mBytes;
+  ZTrivialList<unsigned char> mBytes;
   std::size_t mUsed = 0;
-  // Where each row's bytes end, below 2^32; each row listed in mWraps adds
-  // 2^32 to its own end and every later one.
-  std::vector<std::uint32_t> mEnds;
-  std::vector<std::size_t> mWraps;
+  // Each row's length in a byte (kLongCell: the row and its length are in
+  // mLongCells, in row order), and where every kStartEvery-th row starts:
+  // a row's start is the nearest such start and the lengths in between.
+  ZTrivialList<unsigned char> mLengths;
+  ZTrivialList<std::uint64_t> mStarts;
+  std::vector<std::pair<std::size_t, std::uint64_t>> mLongCells;
+  std::uint64_t mEnd = 0;  // of the last row
   bool mFixed = true;
   std::vector<smart_ptr<I_Value>> mObjects;
   // The units of the narrow text last filled into a value.

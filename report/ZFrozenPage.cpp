@@ -1,5 +1,6 @@
 #include "report/ZFrozenPage.h"
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 
@@ -13,6 +14,12 @@ constexpr unsigned kHasValue = 2;
 constexpr unsigned kWrappedIsValue = 4;
 constexpr unsigned kWrappedOwn = 8;     // a wrapped text of its own follows the value
 constexpr unsigned kWrappedBreaks = 16;  // the wrapped text is the value with line feeds put in
+
+// A record's head: its kind, then which differences from the last follow.
+constexpr unsigned kMovedX = 1;
+constexpr unsigned kMovedY = 2;
+constexpr unsigned kNewHeight = 4;
+constexpr unsigned kMoveBits = 3;
 
 // Where the wrapped text puts line feeds into the value, as byte offsets
 // into the value; false when it differs from the value otherwise.
@@ -62,7 +69,14 @@ void PutNumber(std::string& out, std::uint64_t n) {
 
 void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
   // Thaw leaves nothing behind, so every freeze starts from nothing.
-  std::vector<Last> last;
+
+  // The last record of each kind; its value is the instance's own text,
+  // alive until the list is cleared below.
+  struct Seen {
+    std::int64_t mX = 0, mHeight = 0;
+    std::string_view mValue;
+  };
+  std::vector<Seen> last;
   std::int64_t lastY = 0;
   std::vector<std::size_t> lineFeeds;
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
@@ -91,18 +105,32 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       mKinds.push_back(kind);
       last.emplace_back();
     }
+    // Most differences are none (a band's fields share their y, a kind its
+    // x and height): the head says which follow.
+    std::int64_t const dx = std::int64_t(instance->mPosition.x) - last[k].mX;
+    std::int64_t const dy = std::int64_t(instance->mPosition.y) - lastY;
+    std::int64_t const dh = std::int64_t(instance->mHeight) - last[k].mHeight;
     char head[40];
-    char* end = PutNumber(head, k + 1);
-    end = PutSigned(end, std::int64_t(instance->mPosition.x) - last[k].mX);
-    end = PutSigned(end, std::int64_t(instance->mPosition.y) - lastY);
-    end = PutSigned(end, std::int64_t(instance->mHeight) - last[k].mHeight);
+    char* end = PutNumber(head, (std::uint64_t(k) + 1) << kMoveBits | (dx ? kMovedX : 0u) | (dy ? kMovedY : 0u) |
+                                    (dh ? kNewHeight : 0u));
+    if (dx) end = PutSigned(end, dx);
+    if (dy) end = PutSigned(end, dy);
+    if (dh) end = PutSigned(end, dh);
     mBytes.append(head, end);
     last[k].mX = instance->mPosition.x;
     last[k].mHeight = instance->mHeight;
     lastY = instance->mPosition.y;
     if (kind.mFlags & kHasValue) {
-      PutNumber(mBytes, bytes.size());
-      mBytes.append(bytes);
+      // A field's values down a page often begin alike (a running number,
+      // a repeated category): only what differs from the last is written.
+      std::string_view const before = last[k].mValue;
+      std::size_t shared = 0;
+      std::size_t const most = std::min(before.size(), bytes.size());
+      while (shared < most && before[shared] == bytes[shared]) ++shared;
+      PutNumber(mBytes, shared);
+      PutNumber(mBytes, bytes.size() - shared);
+      mBytes.append(bytes.substr(shared));
+      last[k].mValue = bytes;
     }
     if (kind.mFlags & kWrappedOwn) {
       PutNumber(mBytes, wrapped.size());
@@ -160,17 +188,18 @@ std::int64_t ZFrozenPage::Reader::Signed() {
 }
 
 ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bool& kept) {
-  std::uint64_t const k = Number();
-  if (k == 0) {
+  std::uint64_t const head = Number();
+  if (head == 0) {
     kept = true;
     return mPage.mKept[mKept++].get();
   }
   kept = false;
+  std::uint64_t const k = head >> kMoveBits;
   Kind const& kind = mPage.mKinds[k - 1];
   Last& last = mLast[k - 1];
-  last.mX += Signed();
-  mY += Signed();
-  last.mHeight += Signed();
+  if (head & kMovedX) last.mX += Signed();
+  if (head & kMovedY) mY += Signed();
+  if (head & kNewHeight) last.mHeight += Signed();
   instance.mControl = kind.mControl;
   instance.mHeight = static_cast<int>(last.mHeight);
   instance.mPosition = LT::LPoint(static_cast<int>(last.mX), static_cast<int>(mY));
@@ -184,9 +213,12 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   };
   std::string_view value;
   if (kind.mFlags & kHasValue) {
+    auto const shared = static_cast<std::size_t>(Number());
     auto const size = static_cast<std::size_t>(Number());
-    value = std::string_view(mPage.mBytes.data() + mAt, size);
+    last.mValue.resize(shared);
+    last.mValue.append(mPage.mBytes.data() + mAt, size);
     mAt += size;
+    value = last.mValue;
     instance.mValue = LT::LStoredText::FromStored(value);
   } else {
     instance.mValue.reset();

@@ -51,9 +51,10 @@ class ZFrozenPage {
     ZConditionalStyle const* mStyle;
     unsigned mFlags;
   };
-  // Where the last record of a kind was, and how tall.
+  // Where the last record of a kind was, how tall, and its value.
   struct Last {
     std::int64_t mX = 0, mHeight = 0;
+    std::string mValue;
   };
   // Reads the records in order.
   class Reader {
