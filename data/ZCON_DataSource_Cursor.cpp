@@ -217,7 +217,7 @@ class KeptTextValue final : public Value_base {
 
 void ZColumnCache::PushEndSlowly(std::uint64_t end) {
   std::size_t const row = mLengths.size();
-  MakeRoom(mLengths, 1);
+  MakeRoom(mLengths, 1 + kStartEvery);
   if (row % kStartEvery == 0) {
     MakeRoom(mStarts, 1);
     mStarts.push_back(mEnd);
@@ -238,7 +238,7 @@ std::uint64_t ZColumnCache::LongLength(std::size_t row) const {
 
 void ZColumnCache::UnfixNow() {
   mFixed = false;
-  mLengths.reserve(mKinds.capacity());
+  mLengths.reserve(mKinds.capacity() + kStartEvery);
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
 }
 
@@ -324,7 +324,7 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
 
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   mKinds.reserve(mKinds.size() + rows);
-  if (!mFixed) mLengths.reserve(mLengths.size() + rows);
+  if (!mFixed) mLengths.reserve(mLengths.size() + rows + kStartEvery);
   if (mBytes.size() - mUsed < bytes + kPadding) {
     mBytes.reserve(mUsed + bytes + kPadding);
     mBytes.resize(mUsed + bytes + kPadding);
@@ -338,7 +338,7 @@ void ZColumnCache::ShrinkToFit() {
   mKinds.shrink_to_fit();
   mBytes.resize(mUsed + kPadding);
   mBytes.shrink_to_fit();
-  mLengths.shrink_to_fit();
+  mLengths.shrink_to_fit(kStartEvery);
   mStarts.shrink_to_fit();
   ShrinkWhenLoose(mLongCells);
   ShrinkWhenLoose(mObjects);
@@ -400,7 +400,7 @@ bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   auto const kind = static_cast<CellKind>(mKinds[row]);
   if (kind != kText && kind != kNarrowText && !IsOwnText(kind)) return false;
   unsigned char const* const start = mBytes.data() + Start(row);
-  unsigned char const* const stop = mBytes.data() + End(row);
+  unsigned char const* const stop = start + Length(row);
   // Sized first: assigning from other units would build a temporary string.
   if (kind != kText) {
     out.resize(static_cast<std::size_t>(stop - start));
@@ -452,12 +452,12 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
     case kOwnLLong:
     case kOwnDouble: {
       std::uint64_t const start = Start(row);
-      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
+      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(Length(row)));
       return;
     }
     case kText: {
       std::uint64_t const start = Start(row);
-      std::size_t const count = static_cast<std::size_t>(End(row) - start) / 2;
+      std::size_t const count = static_cast<std::size_t>(Length(row)) / 2;
       // Copied, as a wide text after a narrow one need not lie on a unit's
       // alignment.
       mWide.resize(count);

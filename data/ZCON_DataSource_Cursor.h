@@ -118,7 +118,8 @@ struct ZColumnCache {
   void Grow(std::size_t count);
   void PushEnd(std::uint64_t end) {
     std::uint64_t const length = end - mEnd;
-    if (mLengths.size() == mLengths.capacity() || length >= kLongCell || mLengths.size() % kStartEvery == 0) {
+    if (mLengths.capacity() - mLengths.size() <= kStartEvery || length >= kLongCell ||
+        mLengths.size() % kStartEvery == 0) {
       PushEndSlowly(end);
       return;
     }
@@ -127,20 +128,43 @@ struct ZColumnCache {
   }
   void PushEndSlowly(std::uint64_t end);
 
-  // How many bytes a row's cell takes, and where they start and end.
+  // How many bytes a row's cell takes, and where they start.
   std::uint64_t Length(std::size_t row) const {
+    if (mFixed) return kFixedBytes;
     unsigned char const length = mLengths[row];
     return length < kLongCell ? length : LongLength(row);
   }
   std::uint64_t LongLength(std::size_t row) const;
   std::uint64_t Start(std::size_t row) const {
     if (mFixed) return row * kFixedBytes;
-    std::uint64_t start = mStarts[row / kStartEvery];
-    for (std::size_t i = row - row % kStartEvery; i < row; ++i) start += Length(i);
-    return start;
+    std::size_t const before = row % kStartEvery;
+    std::uint64_t const start = mStarts[row / kStartEvery];
+    return before == 0 ? start : start + LengthsBefore(row - before, before);
   }
-  std::uint64_t End(std::size_t row) const {
-    return mFixed ? (row + 1) * kFixedBytes : Start(row) + Length(row);
+  // The lengths of `count` rows from `first` (a multiple of kStartEvery),
+  // count below kStartEvery: eight at a time, in a word, as the list keeps
+  // kStartEvery bytes of room past its end.
+  std::uint64_t LengthsBefore(std::size_t first, std::size_t count) const {
+    static_assert(kStartEvery == 16);
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kLanes = 0x00FF00FF00FF00FFu;
+    std::uint64_t sum = 0;
+    bool anyLong = false;
+    for (std::size_t half = 0; half < 2 && count > 8 * half; ++half) {
+      std::size_t const n = count - 8 * half < 8 ? count - 8 * half : 8;
+      std::uint64_t const mask = n == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << 8 * n) - 1;
+      std::uint64_t word;
+      std::memcpy(&word, mLengths.data() + first + 8 * half, sizeof word);
+      word &= mask;
+      // A zero byte of `marks` is a length of kLongCell among the n.
+      std::uint64_t const marks = (~word & mask) | ~mask;
+      anyLong |= ((marks - kOnes) & ~marks & (kOnes << 7)) != 0;
+      std::uint64_t const pairs = (word & kLanes) + (word >> 8 & kLanes);
+      sum += (pairs * 0x0001000100010001u) >> 48;
+    }
+    if (!anyLong) return sum;
+    sum = 0;
+    for (std::size_t i = first; i < first + count; ++i) sum += Length(i);
+    return sum;
   }
   // Leaves the fixed layout for good, once a text comes.
   void Unfix() {

@@ -68,13 +68,14 @@ class ZTrivialList {
     mData[mSize++] = entry;
   }
   void clear() noexcept { mSize = 0; }
-  void shrink_to_fit() {
-    if (mSize == 0) {
+  // Keeps `spare` entries of room.
+  void shrink_to_fit(std::size_t spare = 0) {
+    if (mSize + spare == 0) {
       std::free(mData);
       mData = nullptr;
       mCapacity = 0;
-    } else if (mSize < mCapacity) {
-      Reallocate(mSize);
+    } else if (mSize + spare < mCapacity) {
+      Reallocate(mSize + spare);
     }
   }
 

@@ -68,10 +68,24 @@ void PutNumber(std::string& out, std::uint64_t n) {
 }  // namespace
 
 void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
-  // Thaw leaves nothing behind, so every freeze starts from nothing.
+  // Thaw leaves nothing behind, so every freeze starts from nothing. The
+  // records are written where the last page's were, then copied once at
+  // their size.
+  thread_local std::string scratch;
+  scratch.clear();
+  Record(instances, scratch);
+  instances.clear();
+  instances.shrink_to_fit();
+  mBytes.assign(scratch);
+  mBytes.shrink_to_fit();
+  mKinds.shrink_to_fit();
+  mKept.shrink_to_fit();
+}
+
+void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out) {
 
   // The last record of each kind; its value is the instance's own text,
-  // alive until the list is cleared below.
+  // alive until the caller clears the list.
   struct Seen {
     std::int64_t mX = 0, mHeight = 0;
     std::string_view mValue;
@@ -83,7 +97,7 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     ++mCount;
     std::string_view bytes, wrapped;
     if (!instance || !Recordable(*instance, bytes, wrapped)) {
-      mBytes += '\0';
+      out += '\0';
       // Kept whole, but its texts' wide copies are made again when drawn.
       if (instance) instance->ReleaseWideTexts();
       mKept.push_back(std::move(instance));
@@ -110,43 +124,41 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     std::int64_t const dx = std::int64_t(instance->mPosition.x) - last[k].mX;
     std::int64_t const dy = std::int64_t(instance->mPosition.y) - lastY;
     std::int64_t const dh = std::int64_t(instance->mHeight) - last[k].mHeight;
-    char head[40];
+    char head[64];
     char* end = PutNumber(head, (std::uint64_t(k) + 1) << kMoveBits | (dx ? kMovedX : 0u) | (dy ? kMovedY : 0u) |
                                     (dh ? kNewHeight : 0u));
     if (dx) end = PutSigned(end, dx);
     if (dy) end = PutSigned(end, dy);
     if (dh) end = PutSigned(end, dh);
-    mBytes.append(head, end);
     last[k].mX = instance->mPosition.x;
     last[k].mHeight = instance->mHeight;
     lastY = instance->mPosition.y;
-    if (kind.mFlags & kHasValue) {
+    if (!(kind.mFlags & kHasValue)) {
+      out.append(head, end);
+    } else {
       // A field's values down a page often begin alike (a running number,
       // a repeated category): only what differs from the last is written.
       std::string_view const before = last[k].mValue;
-      std::size_t shared = 0;
       std::size_t const most = std::min(before.size(), bytes.size());
-      while (shared < most && before[shared] == bytes[shared]) ++shared;
-      PutNumber(mBytes, shared);
-      PutNumber(mBytes, bytes.size() - shared);
-      mBytes.append(bytes.substr(shared));
+      auto const shared = static_cast<std::size_t>(
+          std::mismatch(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(most), before.begin()).first -
+          bytes.begin());
+      end = PutNumber(end, shared);
+      end = PutNumber(end, bytes.size() - shared);
+      out.append(head, end);
+      out.append(bytes.substr(shared));
       last[k].mValue = bytes;
     }
     if (kind.mFlags & kWrappedOwn) {
-      PutNumber(mBytes, wrapped.size());
-      mBytes.append(wrapped);
+      PutNumber(out, wrapped.size());
+      out.append(wrapped);
     }
     if (kind.mFlags & kWrappedBreaks) {
-      PutNumber(mBytes, lineFeeds.size());
+      PutNumber(out, lineFeeds.size());
       std::size_t previous = 0;
-      for (std::size_t const at : lineFeeds) PutNumber(mBytes, at - previous), previous = at;
+      for (std::size_t const at : lineFeeds) PutNumber(out, at - previous), previous = at;
     }
   }
-  instances.clear();
-  instances.shrink_to_fit();
-  mBytes.shrink_to_fit();
-  mKinds.shrink_to_fit();
-  mKept.shrink_to_fit();
 }
 
 void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {

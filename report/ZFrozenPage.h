@@ -74,6 +74,9 @@ class ZFrozenPage {
     std::int64_t mY = 0;
   };
 
+  // Appends the records of the instances to out (kept ones to mKept).
+  void Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out);
+
   std::vector<Kind> mKinds;
   std::string mBytes;
   std::size_t mCount = 0;
