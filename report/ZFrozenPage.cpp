@@ -20,6 +20,10 @@ constexpr unsigned kMovedX = 1;
 constexpr unsigned kMovedY = 2;
 constexpr unsigned kNewHeight = 4;
 constexpr unsigned kMoveBits = 3;
+// A value's head: the bytes it shares with the last of its kind, then the
+// length of the rest, up to kRestMost (more: the rest follows).
+constexpr unsigned kRestBits = 3;
+constexpr std::size_t kRestMost = (1u << kRestBits) - 1;
 
 // Where the wrapped text puts line feeds into the value, as byte offsets
 // into the value; false when it differs from the value otherwise.
@@ -71,18 +75,29 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
   // Thaw leaves nothing behind, so every freeze starts from nothing. The
   // records are written where the last page's were, then copied once at
   // their size.
-  thread_local std::string scratch;
-  scratch.clear();
-  Record(instances, scratch);
+  thread_local struct {
+    std::string bytes;
+    Kinds kinds;
+    std::weak_ptr<Kinds const> lastKinds;
+  } scratch;
+  scratch.bytes.clear();
+  scratch.kinds.clear();
+  Record(instances, scratch.bytes, scratch.kinds);
   instances.clear();
   instances.shrink_to_fit();
-  mBytes.assign(scratch);
+  mBytes.assign(scratch.bytes);
   mBytes.shrink_to_fit();
-  mKinds.shrink_to_fit();
+  mKinds = scratch.lastKinds.lock();
+  if (!mKinds || *mKinds != scratch.kinds) {
+    // Not made with make_shared: what the weak pointer keeps is the count alone.
+    mKinds = std::shared_ptr<Kinds const>(new Kinds(scratch.kinds));
+    scratch.lastKinds = mKinds;
+  }
   mKept.shrink_to_fit();
 }
 
-void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out) {
+void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out,
+                         Kinds& kinds) {
 
   // The last record of each kind; its value is the instance's own text,
   // alive until the caller clears the list.
@@ -112,11 +127,9 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     Kind const kind{instance->mControl, instance->mStyle,
                     (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) | wrapping};
     std::size_t k = 0;
-    while (k < mKinds.size() && !(mKinds[k].mControl == kind.mControl && mKinds[k].mStyle == kind.mStyle &&
-                                  mKinds[k].mFlags == kind.mFlags))
-      ++k;
-    if (k == mKinds.size()) {
-      mKinds.push_back(kind);
+    while (k < kinds.size() && !(kinds[k] == kind)) ++k;
+    if (k == kinds.size()) {
+      kinds.push_back(kind);
       last.emplace_back();
     }
     // Most differences are none (a band's fields share their y, a kind its
@@ -143,8 +156,10 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       auto const shared = static_cast<std::size_t>(
           std::mismatch(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(most), before.begin()).first -
           bytes.begin());
-      end = PutNumber(end, shared);
-      end = PutNumber(end, bytes.size() - shared);
+      // Most of both fit one byte together.
+      std::size_t const rest = bytes.size() - shared;
+      end = PutNumber(end, std::uint64_t(shared) << kRestBits | std::min<std::size_t>(rest, kRestMost));
+      if (rest >= kRestMost) end = PutNumber(end, rest - kRestMost);
       out.append(head, end);
       out.append(bytes.substr(shared));
       last[k].mValue = bytes;
@@ -179,7 +194,7 @@ void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances
     reader.Next(instance, isKept);
     instances.emplace_back(block, &instance);
   }
-  mKinds = {};
+  mKinds.reset();
   mBytes = {};
   mCount = 0;
   mKept = {};
@@ -207,7 +222,7 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   }
   kept = false;
   std::uint64_t const k = head >> kMoveBits;
-  Kind const& kind = mPage.mKinds[k - 1];
+  Kind const& kind = (*mPage.mKinds)[k - 1];
   Last& last = mLast[k - 1];
   if (head & kMovedX) last.mX += Signed();
   if (head & kMovedY) mY += Signed();
@@ -225,8 +240,10 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   };
   std::string_view value;
   if (kind.mFlags & kHasValue) {
-    auto const shared = static_cast<std::size_t>(Number());
-    auto const size = static_cast<std::size_t>(Number());
+    std::uint64_t const valueHead = Number();
+    auto const shared = static_cast<std::size_t>(valueHead >> kRestBits);
+    auto size = static_cast<std::size_t>(valueHead & kRestMost);
+    if (size == kRestMost) size += static_cast<std::size_t>(Number());
     last.mValue.resize(shared);
     last.mValue.append(mPage.mBytes.data() + mAt, size);
     mAt += size;
