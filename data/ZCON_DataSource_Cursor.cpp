@@ -238,7 +238,7 @@ std::uint64_t ZColumnCache::LongLength(std::size_t row) const {
 
 void ZColumnCache::UnfixNow() {
   mFixed = false;
-  mLengths.reserve(mKinds.capacity() + kStartEvery);
+  mLengths.reserve(mKinds.size() + mKinds.size() / 4 + 16 + kStartEvery);
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
 }
 

@@ -184,7 +184,7 @@ struct ZColumnCache {
 
  private:
 
-  ZTrivialList<unsigned char> mKinds;
+  ZUniformBytes mKinds;
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no ends are kept. The first

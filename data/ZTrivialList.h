@@ -93,5 +93,44 @@ class ZTrivialList {
   std::size_t mCapacity = 0;
 };
 
+// A list of bytes that is one byte and a count while every entry is the
+// same, as the kinds of a column's cells mostly are; the list is made at
+// the first other entry. The entries are read by value.
+class ZUniformBytes {
+ public:
+  std::size_t size() const noexcept { return mMixed ? mList.size() : mCount; }
+  // No room is needed while the entries are the same.
+  std::size_t capacity() const noexcept { return mMixed ? mList.capacity() : static_cast<std::size_t>(-1); }
+  unsigned char operator[](std::size_t i) const noexcept { return mMixed ? mList[i] : mOnly; }
+  void reserve(std::size_t capacity) {
+    if (mMixed) mList.reserve(capacity);
+  }
+  void push_back(unsigned char entry) {
+    if (!mMixed) {
+      if (mCount == 0 || entry == mOnly) {
+        mOnly = entry;
+        ++mCount;
+        return;
+      }
+      Mix();
+    }
+    mList.push_back(entry);
+  }
+  void shrink_to_fit() { mList.shrink_to_fit(); }
+
+ private:
+  void Mix() {
+    mList.reserve(mCount + mCount / 4 + 16);
+    mList.resize(mCount);
+    std::memset(mList.data(), mOnly, mCount);
+    mMixed = true;
+  }
+
+  ZTrivialList<unsigned char> mList;
+  std::size_t mCount = 0;
+  unsigned char mOnly = 0;
+  bool mMixed = false;
+};
+
 }  // namespace zsql
 }  // namespace hkr
