@@ -22,13 +22,13 @@ namespace {
 // The cache is the largest thing a report keeps: its lists grow by a
 // quarter rather than double, so that they are never much larger than what
 // they hold, nor three times that while growing.
-template <class T>
-[[gnu::noinline]] void Enlarge(std::vector<T>& list, std::size_t more) {
+template <class List>
+[[gnu::noinline]] void Enlarge(List& list, std::size_t more) {
   list.reserve(std::max(list.size() + more, list.size() + list.size() / 4 + 16));
 }
 
-template <class T>
-inline void MakeRoom(std::vector<T>& list, std::size_t more) {
+template <class List>
+inline void MakeRoom(List& list, std::size_t more) {
   if (list.capacity() - list.size() < more) Enlarge(list, more);
 }
 
@@ -249,16 +249,29 @@ class KeptTextValue final : public Value_base {
 }  // namespace
 
 void ZColumnCache::PushEndSlowly(std::uint64_t end) {
-  MakeRoom(mEnds, 1);
-  // A row whose end passes another 2^32 bytes is listed once for each.
-  std::uint64_t const high = end >> 32;
-  while (mWraps.size() < high) mWraps.push_back(mEnds.size());
-  mEnds.push_back(static_cast<std::uint32_t>(end));
+  std::size_t const row = mLengths.size();
+  MakeRoom(mLengths, 1 + kStartEvery);
+  if (row % kStartEvery == 0) {
+    MakeRoom(mStarts, 1);
+    mStarts.push_back(mEnd);
+  }
+  std::uint64_t const length = end - mEnd;
+  if (length >= kLongCell) mLongCells.emplace_back(row, length);
+  mLengths.push_back(static_cast<unsigned char>(std::min<std::uint64_t>(length, kLongCell)));
+  mEnd = end;
+}
+
+std::uint64_t ZColumnCache::LongLength(std::size_t row) const {
+  auto const at = std::lower_bound(mLongCells.begin(), mLongCells.end(), row,
+                                   [](std::pair<std::size_t, std::uint64_t> const& cell, std::size_t r) {
+                                     return cell.first < r;
+                                   });
+  return at->second;
 }
 
 void ZColumnCache::UnfixNow() {
   mFixed = false;
-  mEnds.reserve(mKinds.capacity());
+  mLengths.reserve(mKinds.size() + mKinds.size() / 4 + 16 + kStartEvery);
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
 }
 
@@ -360,31 +373,21 @@ void ZColumnCache::AppendCells(unsigned char const* kinds, char const* const* te
   std::size_t total = 0;
   for (std::size_t k = 0; k < n; ++k) total += counts[k];
   std::size_t const used = mUsed;
-  if ((used + total) >> 32 != mWraps.size()) {
-    // Past another 2^32 bytes: the ends take note one by one.
-    for (std::size_t k = 0; k < n; ++k) AppendCell(static_cast<CellKind>(kinds[k]), texts[k], counts[k]);
-    return;
-  }
-  MakeRoom(mKinds, n);
-  mKinds.insert(mKinds.end(), kinds, kinds + n);
+  for (std::size_t k = 0; k < n; ++k) mKinds.push_back(kinds[k]);
   if (mBytes.size() - used < total + kPadding) Grow(total);
-  std::size_t const firstEnd = mEnds.size();
-  MakeRoom(mEnds, n);
-  mEnds.resize(firstEnd + n);
   unsigned char* const bytes = mBytes.data();
-  std::uint32_t* const ends = mEnds.data() + firstEnd;
   std::size_t at = used;
   for (std::size_t k = 0; k < n; ++k) {
     CopyCell(bytes + at, texts[k], counts[k]);
     at += counts[k];
-    ends[k] = static_cast<std::uint32_t>(at);
+    PushEnd(at);
   }
   mUsed = at;
 }
 
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   mKinds.reserve(mKinds.size() + rows);
-  if (!mFixed) mEnds.reserve(mEnds.size() + rows);
+  if (!mFixed) mLengths.reserve(mLengths.size() + rows + kStartEvery);
   if (mBytes.size() - mUsed < bytes + kPadding) {
     mBytes.reserve(mUsed + bytes + kPadding);
     mBytes.resize(mUsed + bytes + kPadding);
@@ -394,17 +397,20 @@ void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
 void ZColumnCache::ShrinkToFit() {
   ShrinkWhenLoose(mRaw);
   ShrinkWhenLoose(mValues);
-  ShrinkWhenLoose(mKinds);
+  // In place: these give back all their room without a second copy.
+  mKinds.shrink_to_fit();
   mBytes.resize(mUsed + kPadding);
-  ShrinkWhenLoose(mBytes);
-  ShrinkWhenLoose(mEnds);
+  mBytes.shrink_to_fit();
+  mLengths.shrink_to_fit(kStartEvery);
+  mStarts.shrink_to_fit();
+  ShrinkWhenLoose(mLongCells);
   ShrinkWhenLoose(mObjects);
 }
 
 template <class Bits>
 Bits ZColumnCache::BitsOf(std::size_t row) const {
   Bits bits;
-  std::memcpy(&bits, mBytes.data() + Start(row), sizeof bits);
+  std::memcpy(&bits, mBytes.data() + Span(row).first, sizeof bits);
   return bits;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/ZTrivialList.h"
 #include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 
@@ -121,32 +122,64 @@ struct ZColumnCache {
   }
   void Grow(std::size_t count);
   void PushEnd(std::uint64_t end) {
-    if (mEnds.size() == mEnds.capacity() || end >> 32 > mWraps.size()) {
+    std::uint64_t const length = end - mEnd;
+    if (mLengths.capacity() - mLengths.size() <= kStartEvery || length >= kLongCell ||
+        mLengths.size() % kStartEvery == 0) {
       PushEndSlowly(end);
       return;
     }
-    mEnds.push_back(static_cast<std::uint32_t>(end));
+    mLengths.push_back(static_cast<unsigned char>(length));
+    mEnd = end;
   }
   void PushEndSlowly(std::uint64_t end);
 
-  // Where a row's bytes start and end.
+  // How many bytes a row's cell takes, and where they start.
+  std::uint64_t Length(std::size_t row) const {
+    if (mFixed) return kFixedBytes;
+    unsigned char const length = mLengths[row];
+    return length < kLongCell ? length : LongLength(row);
+  }
+  std::uint64_t LongLength(std::size_t row) const;
   std::uint64_t Start(std::size_t row) const {
-    return mFixed ? row * kFixedBytes : row == 0 ? 0 : End(row - 1);
+    if (mFixed) return row * kFixedBytes;
+    std::size_t const before = row % kStartEvery;
+    std::uint64_t const start = mStarts[row / kStartEvery];
+    return before == 0 ? start : start + LengthsBefore(row - before, before);
   }
-  std::uint64_t End(std::size_t row) const {
-    if (mFixed) return (row + 1) * kFixedBytes;
-    std::uint64_t high = 0;
-    if (!mWraps.empty())
-      high = static_cast<std::uint64_t>(std::upper_bound(mWraps.begin(), mWraps.end(), row) - mWraps.begin());
-    return high << 32 | mEnds[row];
+  // The lengths of `count` rows from `first` (a multiple of kStartEvery),
+  // count below kStartEvery: eight at a time, in a word, as the list keeps
+  // kStartEvery bytes of room past its end.
+  std::uint64_t LengthsBefore(std::size_t first, std::size_t count) const {
+    static_assert(kStartEvery == 16);
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kLanes = 0x00FF00FF00FF00FFu;
+    std::uint64_t sum = 0;
+    bool anyLong = false;
+    for (std::size_t half = 0; half < 2 && count > 8 * half; ++half) {
+      std::size_t const n = count - 8 * half < 8 ? count - 8 * half : 8;
+      std::uint64_t const mask = n == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << 8 * n) - 1;
+      std::uint64_t word;
+      std::memcpy(&word, mLengths.data() + first + 8 * half, sizeof word);
+      word &= mask;
+      // A zero byte of `marks` is a length of kLongCell among the n.
+      std::uint64_t const marks = (~word & mask) | ~mask;
+      anyLong |= ((marks - kOnes) & ~marks & (kOnes << 7)) != 0;
+      std::uint64_t const pairs = (word & kLanes) + (word >> 8 & kLanes);
+      sum += (pairs * 0x0001000100010001u) >> 48;
+    }
+    if (!anyLong) return sum;
+    sum = 0;
+    for (std::size_t i = first; i < first + count; ++i) sum += Length(i);
+    return sum;
   }
-  // Both at once; cheaper while no end has passed 2^32.
+  // Both at once. Rows are mostly read in turn: the row after the last one
+  // asked for starts where that one ended, without summing lengths.
   std::pair<std::uint64_t, std::uint64_t> Span(std::size_t row) const {
-    if (!mFixed && mWraps.empty()) return {row == 0 ? 0 : mEnds[row - 1], mEnds[row]};
-    return SpanSlowly(row);
-  }
-  [[gnu::noinline]] std::pair<std::uint64_t, std::uint64_t> SpanSlowly(std::size_t row) const {
-    return {Start(row), End(row)};
+    if (mFixed) return {row * kFixedBytes, (row + 1) * kFixedBytes};
+    std::uint64_t const start = mSpanNext == row ? mSpanEnd : Start(row);
+    std::uint64_t const end = start + Length(row);
+    mSpanNext = row + 1;
+    mSpanEnd = end;
+    return {start, end};
   }
   // Leaves the fixed layout for good, once a text comes.
   void Unfix() {
@@ -155,6 +188,9 @@ struct ZColumnCache {
   void UnfixNow();
 
   static constexpr std::size_t kFixedBytes = 8;
+  // A length of this or more is listed in mLongCells.
+  static constexpr unsigned kLongCell = 255;
+  static constexpr std::size_t kStartEvery = 16;
 
  public:
   // Bytes past the last cell's end that are always there: a short cell is
@@ -163,17 +199,23 @@ struct ZColumnCache {
 
  private:
 
-  std::vector<unsigned char> mKinds;
+  ZUniformBytes mKinds;
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no ends are kept. The first
   // mUsed bytes are cells, the rest room to grow into.
-  std::vector<unsigned char> mBytes;
+  ZTrivialList<unsigned char> mBytes;
   std::size_t mUsed = 0;
-  // Where each row's bytes end, below 2^32; each row listed in mWraps adds
-  // 2^32 to its own end and every later one.
-  std::vector<std::uint32_t> mEnds;
-  std::vector<std::size_t> mWraps;
+  // Each row's length in a byte (kLongCell: the row and its length are in
+  // mLongCells, in row order), and where every kStartEvery-th row starts:
+  // a row's start is the nearest such start and the lengths in between.
+  ZTrivialList<unsigned char> mLengths;
+  ZTrivialList<std::uint64_t> mStarts;
+  std::vector<std::pair<std::size_t, std::uint64_t>> mLongCells;
+  std::uint64_t mEnd = 0;  // of the last row
+  // The row after the one Span gave last, and where that one ended.
+  mutable std::size_t mSpanNext = 0;
+  mutable std::uint64_t mSpanEnd = 0;
   bool mFixed = true;
   std::vector<smart_ptr<I_Value>> mObjects;
   // The units of the narrow text last filled into a value.

@@ -364,3 +364,51 @@ TEST(CompactCells, PlainNumbersAndDatesReadAsTextAndStillChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells of every length about the sizes the cache keeps in other ways (a
+// byte's worth, many rows apart), in rows past several of its steps, and
+// cells of another kind among them, at once or after many of one kind: each
+// reads back whole after the others, in either order.
+TEST(CompactCells, CellsOfAnyLengthReadBackAfterOneAnother) {
+  std::size_t const lengths[] = {0, 1, 254, 255, 256, 3, 511, 1000, 0, 255, 17, 70000, 254, 2};
+  for (bool const numberFirst : {true, false}) {
+    ZColumnCache cache;
+    std::vector<std::string> texts;
+    auto const isNull = [](std::size_t row) { return row % 23 == 22; };
+    if (numberFirst) {
+      cache.AppendLong(5);  // the cells start out fixed
+      texts.emplace_back();
+    }
+    for (std::size_t row = texts.size(); row < 60; ++row) {
+      if (isNull(row)) {
+        cache.AppendNull();
+        texts.emplace_back();
+        continue;
+      }
+      std::string text(lengths[row % std::size(lengths)], static_cast<char>('a' + row % 26));
+      if (!text.empty()) text.back() = '.';
+      cache.AppendASCII(text.data(), text.size());
+      texts.push_back(text);
+    }
+    cache.ShrinkToFit();
+    if (numberFirst) {
+      EXPECT_EQ(cache.Value(0)->get_Long(), 5);
+    }
+    std::size_t const first = numberFirst ? 1 : 0;
+    for (bool const backwards : {false, true})
+      for (std::size_t i = first; i < texts.size(); ++i) {
+        std::size_t const row = backwards ? texts.size() - 1 - (i - first) : i;
+        EXPECT_EQ(cache.Value(row)->get_String().toUTF8(), texts[row]) << row;
+        EXPECT_EQ(cache.Value(row)->get_IsNull(), isNull(row)) << row;
+        std::wstring wide;
+        ASSERT_EQ(cache.Text(row, wide), !isNull(row)) << row;
+        if (!isNull(row)) {
+          EXPECT_EQ(wide, std::wstring(texts[row].begin(), texts[row].end())) << row;
+        }
+      }
+  }
+}
+
+}  // namespace
