@@ -373,14 +373,22 @@ void ZColumnCache::AppendCells(unsigned char const* kinds, char const* const* te
   std::size_t total = 0;
   for (std::size_t k = 0; k < n; ++k) total += counts[k];
   std::size_t const used = mUsed;
-  for (std::size_t k = 0; k < n; ++k) mKinds.push_back(kinds[k]);
+  mKinds.append(kinds, n);
   if (mBytes.size() - used < total + kPadding) Grow(total);
+  MakeRoom(mLengths, n + kStartEvery);
   unsigned char* const bytes = mBytes.data();
   std::size_t at = used;
-  for (std::size_t k = 0; k < n; ++k) {
+  std::size_t row = mLengths.size();
+  for (std::size_t k = 0; k < n; ++k, ++row) {
     CopyCell(bytes + at, texts[k], counts[k]);
     at += counts[k];
-    PushEnd(at);
+    // Room is made: only a step's first row and a long cell need more.
+    if (row % kStartEvery == 0 || counts[k] >= kLongCell) {
+      PushEndSlowly(at);
+      continue;
+    }
+    mLengths.push_back(static_cast<unsigned char>(counts[k]));
+    mEnd = at;
   }
   mUsed = at;
 }

@@ -175,6 +175,14 @@ struct ZColumnCache {
   // asked for starts where that one ended, without summing lengths.
   std::pair<std::uint64_t, std::uint64_t> Span(std::size_t row) const {
     if (mFixed) return {row * kFixedBytes, (row + 1) * kFixedBytes};
+    unsigned char const length = mLengths[row];
+    if (mSpanNext != row || length >= kLongCell) return SpanSlowly(row);
+    std::uint64_t const start = mSpanEnd;
+    mSpanNext = row + 1;
+    mSpanEnd = start + length;
+    return {start, start + length};
+  }
+  [[gnu::noinline]] std::pair<std::uint64_t, std::uint64_t> SpanSlowly(std::size_t row) const {
     std::uint64_t const start = mSpanNext == row ? mSpanEnd : Start(row);
     std::uint64_t const end = start + Length(row);
     mSpanNext = row + 1;

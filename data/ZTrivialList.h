@@ -6,6 +6,7 @@
 // never lies in memory twice while it grows, and ShrinkToFit gives its room
 // back in place. The part of the std::vector interface the cache uses;
 // entries that resize adds are zeroed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,12 @@ class ZTrivialList {
     if (mSize == mCapacity) Reallocate(mCapacity + mCapacity / 4 + 16);
     mData[mSize++] = entry;
   }
+  // Appends n entries, growing by a quarter when it must.
+  void append(T const* entries, std::size_t n) {
+    if (mCapacity - mSize < n) Reallocate(std::max(mSize + n, mSize + mSize / 4 + 16));
+    if (n) std::memcpy(static_cast<void*>(mData + mSize), entries, n * sizeof(T));
+    mSize += n;
+  }
   void clear() noexcept { mSize = 0; }
   // Keeps `spare` entries of room.
   void shrink_to_fit(std::size_t spare = 0) {
@@ -115,6 +122,19 @@ class ZUniformBytes {
       Mix();
     }
     mList.push_back(entry);
+  }
+  void append(unsigned char const* entries, std::size_t n) {
+    if (!mMixed) {
+      std::size_t same = 0;
+      if (mCount == 0 && n) mOnly = entries[0];
+      while (same < n && entries[same] == mOnly) ++same;
+      mCount += same;
+      if (same == n) return;
+      Mix();
+      entries += same;
+      n -= same;
+    }
+    mList.append(entries, n);
   }
   void shrink_to_fit() { mList.shrink_to_fit(); }
 
