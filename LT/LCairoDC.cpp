@@ -259,7 +259,7 @@ LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font)
       ApplyFont(font ? *font : mFont);
       if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
       int width = 0, height = 0;
-      if (mFaces->Glyphs().Measure(ScaledFont(cr), text.data(), text.size(), width, height)) {
+      if (mFaces->Glyphs().Measure(ScaledFont(cr), text.data(), text.size(), width, height, true)) {
         mTextSize = LSize(width, height);
         return mTextSize;
       }
@@ -596,14 +596,19 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   cairo_t* cr = Cr();
   if (!cr) return;
   ApplyFont(mFont);
+  // A text just measured (as a label's is) kept its UTF-8 in the table.
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  char const* s = mFaces->Glyphs().KeptUTF8(ScaledFont(cr), text.data(), text.size());
   // One buffer for every text drawn on the thread, not one each.
   thread_local std::vector<char> utf8;
-  CairoUTF8(text, utf8);
+  if (!s) {
+    CairoUTF8(text, utf8);
+    s = utf8.data();
+  }
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   double bx = DeviceX(x);
   double by = DeviceY(y) - fe.descent + fe.height;
-  char const* s = utf8.data();
   cairo_new_path(cr);
   switch (mFont.effect) {
     case 1:  // raised

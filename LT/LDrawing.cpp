@@ -123,7 +123,7 @@ bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, doub
   int const step = Trunc(h * spacing);
 
   // Most labels are one line: drawn from the text itself, with no copies.
-  bool const oneLine = text.find_first_of(L"\r\n") == std::wstring::npos;
+  bool const oneLine = std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; });
   std::vector<LString> lines;
   if (!oneLine) lines = SplitLines(text);
   std::size_t const count = oneLine ? 1 : lines.size();
@@ -151,8 +151,7 @@ bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, doub
   else if (align & kAlignBottom)
     offset = box.height - total;
 
-  I_LAlignedTextDC* aligner =
-      (align & (kAlignCenter | kAlignRight)) ? dynamic_cast<I_LAlignedTextDC*>(dc) : nullptr;
+  I_LAlignedTextDC* aligner = (align & (kAlignCenter | kAlignRight)) ? SurfaceAs<I_LAlignedTextDC>(*dc) : nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     int y = static_cast<int>(std::clamp<long long>(box.y + offset, INT_MIN, INT_MAX));
     LString const& lineText = line(i);
