@@ -252,14 +252,13 @@ bool LCairoGlyphTable::IsKept(cairo_scaled_font_t* font, wchar_t const* text, st
          std::char_traits<wchar_t>::compare(mKept.text.data(), text, n) == 0;
 }
 
+// The kept record is the table's own and asks nothing of cairo: no lock.
 char const* LCairoGlyphTable::KeptUTF8(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n) const {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   return IsKept(font, text, Length(text, n)) ? mKept.utf8.data() : nullptr;
 }
 
 bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, double x, double y,
                              std::vector<cairo_glyph_t>& glyphs, std::vector<cairo_text_cluster_t>* clusters) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   n = Length(text, n);
   if (n > kMaxText) return false;
   if (IsKept(scaled, text, n)) {
@@ -276,6 +275,7 @@ bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, s
     if (clusters) clusters->assign(mKept.clusters.begin(), mKept.clusters.begin() + static_cast<std::ptrdiff_t>(n));
     return true;
   }
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   Font* font = Find(scaled);
   if (!font) return false;
   glyphs.resize(n);

@@ -6,8 +6,8 @@
 // follow from its characters' entries: a long list's texts are then measured
 // and drawn without cairo decoding the text and looking every character up
 // again for each of the two. Holds a reference to each scaled font it keeps
-// entries for. Not shared between threads; takes CairoFontMutex itself, as
-// threads share cairo's scaled fonts.
+// entries for. Not shared between threads; takes CairoFontMutex itself
+// whenever it asks cairo, as threads share cairo's scaled fonts.
 #include <cairo.h>
 
 #include <cstddef>

@@ -281,7 +281,8 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
 }
 
 bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
-  thread_local WrapMeasure measure;
+  thread_local WrapMeasure threadMeasure;
+  WrapMeasure& measure = threadMeasure;  // found once, not at every use
   cairo_t* cr = measure.Use(font);
   if (!cr) return false;
 
