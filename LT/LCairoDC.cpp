@@ -569,11 +569,8 @@ void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, 
   // The glyphs from the table rather than cairo mapping the text again, from
   // the current point as cairo keeps it; with the text and its clusters where
   // the surface writes them, as cairo_show_text does.
-  thread_local std::vector<cairo_glyph_t> threadGlyphs;
-  thread_local std::vector<cairo_text_cluster_t> threadClusters;
-  // Found once, not at every use.
-  std::vector<cairo_glyph_t>& glyphs = threadGlyphs;
-  std::vector<cairo_text_cluster_t>& clusters = threadClusters;
+  std::vector<cairo_glyph_t>& glyphs = mFaces->GlyphBuffer();
+  std::vector<cairo_text_cluster_t>& clusters = mFaces->ClusterBuffer();
   bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
   double cx = x, cy = y;
   if (nearStart) cairo_get_current_point(cr, &cx, &cy);

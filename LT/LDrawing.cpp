@@ -280,9 +280,11 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   return WrapText(text, width, font, wrapped) ? wrapped : text;
 }
 
-bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
-  thread_local WrapMeasure threadMeasure;
-  WrapMeasure& measure = threadMeasure;  // found once, not at every use
+namespace {
+
+// WrapText with the thread's measuring context, found once rather than at
+// every use of it.
+bool Wrap(WrapMeasure& measure, std::wstring const& text, int width, LFont const& font, std::wstring& out) {
   cairo_t* cr = measure.Use(font);
   if (!cr) return false;
 
@@ -371,6 +373,13 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
   }
   out.append(text, prev, std::wstring::npos);
   return true;
+}
+
+}  // namespace
+
+bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
+  thread_local WrapMeasure measure;
+  return Wrap(measure, text, width, font, out);
 }
 
 namespace {
