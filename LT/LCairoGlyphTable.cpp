@@ -67,6 +67,7 @@ void LCairoGlyphTable::Clear() noexcept {
 LCairoGlyphTable::Font* LCairoGlyphTable::Find(cairo_scaled_font_t* font) {
   if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return nullptr;
   if (mLast && mLast->font == font) return mLast;
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   for (Font& f : mFonts)
     if (f.font == font) return mLast = &f;
   // Only toy faces map character by character; other fonts may shape.
@@ -93,6 +94,7 @@ LCairoGlyphTable::Glyph const* LCairoGlyphTable::Lookup(Font& font, std::uint32_
     else entry = &(mSpare = Glyph());
   }
   if (entry->state == kUnknown) {
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
     char utf8[5];
     int const bytes = EncodeUTF8(c, utf8);
     cairo_glyph_t* glyphs = nullptr;
@@ -137,7 +139,6 @@ LCairoGlyphTable::Glyph const* LCairoGlyphTable::Known(Font& font, wchar_t w) {
 
 bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, int& width,
                                int& height, bool keep) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   if (keep) mKept.font = nullptr;
   n = Length(text, n);
   if (n > kMaxText) return false;
@@ -203,7 +204,6 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
 }
 
 void LCairoGlyphTable::Add(Run& run, wchar_t c) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   // Measure's text ends at its first zero.
   if (run.mFailed || run.mEnded) return;
   if (c == 0) {
@@ -275,7 +275,6 @@ bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, s
     if (clusters) clusters->assign(mKept.clusters.begin(), mKept.clusters.begin() + static_cast<std::ptrdiff_t>(n));
     return true;
   }
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   Font* font = Find(scaled);
   if (!font) return false;
   glyphs.resize(n);

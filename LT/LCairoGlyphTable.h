@@ -7,7 +7,8 @@
 // and drawn without cairo decoding the text and looking every character up
 // again for each of the two. Holds a reference to each scaled font it keeps
 // entries for. Not shared between threads; takes CairoFontMutex itself
-// whenever it asks cairo, as threads share cairo's scaled fonts.
+// whenever it asks cairo (its own entries are read without it), as threads
+// share cairo's scaled fonts.
 #include <cairo.h>
 
 #include <cstddef>
@@ -95,7 +96,8 @@ class LCairoGlyphTable {
 
   Font* Find(cairo_scaled_font_t* font);
   // The character's entry, looked up in cairo the first time; null when cairo
-  // does not map it to one glyph.
+  // does not map it to one glyph. Find and Lookup take the lock when they
+  // ask cairo.
   Glyph const* Lookup(Font& font, std::uint32_t c);
   // The same for a character of a text, the common ones without a call.
   inline Glyph const* Known(Font& font, wchar_t c);

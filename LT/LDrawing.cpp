@@ -305,8 +305,9 @@ bool Wrap(WrapMeasure& measure, std::wstring const& text, int width, LFont const
       if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return false;
     }
   }
+  // The UTF-8 and its offsets only when cairo has to measure.
   std::vector<int> offsets;
-  CairoUTF8(text, utf8, &offsets);
+  bool converted = false;
   std::vector<std::size_t> breaks;  // a line feed goes after each of these characters
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
@@ -329,6 +330,8 @@ bool Wrap(WrapMeasure& measure, std::wstring const& text, int width, LFont const
     if (measure.Glyphs().Width(run, tableWidth)) {
       w = tableWidth;
     } else {
+      if (!converted) CairoUTF8(text, utf8, &offsets);
+      converted = true;
       char* end = utf8.data() + offsets[i + 1];
       char const saved = *end;
       *end = '\0';
