@@ -210,6 +210,10 @@ void LCairoDC::ApplyPen() {
 
 void LCairoDC::ApplyFont(LFont const& font) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+  SelectFont(font);
+}
+
+void LCairoDC::SelectFont(LFont const& font) {
   cairo_t* cr = Cr();
   if (!cr || font.family.empty()) return;
   // Setting the same face and size again still makes cairo look the scaled
@@ -237,7 +241,7 @@ LSize const& LCairoDC::get_TextSize(LVector<char> const& utf8, LFont const* font
   mTextSize = LSize();
   cairo_t* cr = Cr();
   if (!cr) return mTextSize;
-  ApplyFont(font ? *font : mFont);
+  SelectFont(font ? *font : mFont);
   if (utf8.empty()) return mTextSize;
   std::vector<char> scratch;
   char const* text = CairoText(utf8, scratch);
@@ -256,10 +260,10 @@ LSize const& LCairoDC::get_TextSize(std::wstring const& text, LFont const* font)
     cairo_t* cr = Cr();
     // A lone blank measures its advance, which the table does not give.
     if (cr && !text.empty() && !(text.size() == 1 && text[0] == L' ')) {
-      ApplyFont(font ? *font : mFont);
+      SelectFont(font ? *font : mFont);
       if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
       int width = 0, height = 0;
-      if (mFaces->Glyphs().Measure(ScaledFont(cr), text.data(), text.size(), width, height)) {
+      if (mFaces->Glyphs().Measure(ScaledFont(cr), text.data(), text.size(), width, height, true)) {
         mTextSize = LSize(width, height);
         return mTextSize;
       }
@@ -276,7 +280,7 @@ int LCairoDC::get_TextExtents(LVector<char> const& utf8, LFont const* font) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = Cr();
   if (!cr) return 0;
-  ApplyFont(font ? *font : mFont);
+  SelectFont(font ? *font : mFont);
   if (utf8.empty()) return 0;
   std::vector<char> scratch;
   cairo_text_extents_t te;
@@ -291,7 +295,7 @@ void LCairoDC::get_FontExtents(int& height, int& gap, LFont const* font) {
   gap = 0;
   cairo_t* cr = Cr();
   if (!cr) return;
-  ApplyFont(font ? *font : mFont);
+  SelectFont(font ? *font : mFont);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
@@ -556,7 +560,6 @@ void LCairoDC::DrawBitmapWithAlpha(LBitmap const& bitmap, int x, int y, unsigned
 // --- text ---
 
 void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, double y) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = mCairo.context;
   // Text that starts far out is placed from its own point (cairo's would
   // have wrapped), and only its glyphs near the surface are drawn.
@@ -566,8 +569,8 @@ void LCairoDC::ShowTextAt(std::wstring const& text, char const* utf8, double x, 
   // The glyphs from the table rather than cairo mapping the text again, from
   // the current point as cairo keeps it; with the text and its clusters where
   // the surface writes them, as cairo_show_text does.
-  thread_local std::vector<cairo_glyph_t> glyphs;
-  thread_local std::vector<cairo_text_cluster_t> clusters;
+  std::vector<cairo_glyph_t>& glyphs = mFaces->GlyphBuffer();
+  std::vector<cairo_text_cluster_t>& clusters = mFaces->ClusterBuffer();
   bool const withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
   double cx = x, cy = y;
   if (nearStart) cairo_get_current_point(cr, &cx, &cy);
@@ -595,15 +598,20 @@ void LCairoDC::DrawText(LString const& text, int x, int y) {
   std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   cairo_t* cr = Cr();
   if (!cr) return;
-  ApplyFont(mFont);
+  SelectFont(mFont);
+  // A text just measured (as a label's is) kept its UTF-8 in the table.
+  if (!mFaces) mFaces = std::make_unique<LCairoFaceCache>();
+  char const* s = mFaces->Glyphs().KeptUTF8(ScaledFont(cr), text.data(), text.size());
   // One buffer for every text drawn on the thread, not one each.
   thread_local std::vector<char> utf8;
-  CairoUTF8(text, utf8);
+  if (!s) {
+    CairoUTF8(text, utf8);
+    s = utf8.data();
+  }
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   double bx = DeviceX(x);
   double by = DeviceY(y) - fe.descent + fe.height;
-  char const* s = utf8.data();
   cairo_new_path(cr);
   switch (mFont.effect) {
     case 1:  // raised

@@ -132,7 +132,9 @@ private:
   // The context when drawing is possible, else null.
   LT_HIDDEN cairo_t* Cr() const;
   LT_HIDDEN void SetSource(LColor const& color, bool withAlpha);
-  // utf8 is the text as CairoUTF8 makes it.
+  // ApplyFont with CairoFontMutex held.
+  LT_HIDDEN void SelectFont(LFont const& font);
+  // utf8 is the text as CairoUTF8 makes it; CairoFontMutex held.
   LT_HIDDEN void ShowTextAt(std::wstring const& text, char const* utf8, double x, double y);
   LT_HIDDEN void RoundedPath(double x, double y, double w, double h, double r);
   LT_HIDDEN void PolylinePath(LVector<LPoint> const& points, double shift);

@@ -61,11 +61,13 @@ void LCairoGlyphTable::Clear() noexcept {
   for (Font& f : mFonts) cairo_scaled_font_destroy(f.font);
   mFonts.clear();
   mLast = nullptr;
+  mKept.font = nullptr;
 }
 
 LCairoGlyphTable::Font* LCairoGlyphTable::Find(cairo_scaled_font_t* font) {
   if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return nullptr;
   if (mLast && mLast->font == font) return mLast;
+  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   for (Font& f : mFonts)
     if (f.font == font) return mLast = &f;
   // Only toy faces map character by character; other fonts may shape.
@@ -92,6 +94,7 @@ LCairoGlyphTable::Glyph const* LCairoGlyphTable::Lookup(Font& font, std::uint32_
     else entry = &(mSpare = Glyph());
   }
   if (entry->state == kUnknown) {
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
     char utf8[5];
     int const bytes = EncodeUTF8(c, utf8);
     cairo_glyph_t* glyphs = nullptr;
@@ -135,12 +138,21 @@ LCairoGlyphTable::Glyph const* LCairoGlyphTable::Known(Font& font, wchar_t w) {
 }
 
 bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, int& width,
-                               int& height) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+                               int& height, bool keep) {
+  if (keep) mKept.font = nullptr;
   n = Length(text, n);
   if (n > kMaxText) return false;
   Font* font = Find(scaled);
   if (!font) return false;
+  char* utf8 = nullptr;
+  if (keep) {
+    if (mKept.glyphs.size() < n) {
+      mKept.glyphs.resize(n);
+      mKept.clusters.resize(n);
+    }
+    if (mKept.utf8.size() < 4 * n + 1) mKept.utf8.resize(4 * n + 1);
+    utf8 = mKept.utf8.data();
+  }
   // As cairo sums them: each glyph placed at the advances before it, the ink
   // box the union of the inked glyphs' boxes.
   double x = 0, y = 0;
@@ -149,6 +161,13 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
   for (std::size_t i = 0; i < n; ++i) {
     Glyph const* g = Known(*font, text[i]);
     if (!g) return false;
+    if (utf8) {
+      mKept.glyphs[i] = Placed{g->index, g->xAdvance, g->yAdvance};
+      auto const c = static_cast<std::uint32_t>(text[i]);
+      int const count = c < 0x80 ? (*utf8 = static_cast<char>(c), 1) : EncodeUTF8(CodePoint(text[i]), utf8);
+      mKept.clusters[i] = cairo_text_cluster_t{count, 1};
+      utf8 += count;
+    }
     if (g->width != 0) {
       double const left = g->xBearing + x, top = g->yBearing + y;
       double const right = left + g->width, bottom = top + g->height;
@@ -165,6 +184,13 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
     x += g->xAdvance;
     y += g->yAdvance;
   }
+  // Every glyph is known: the text can be drawn from what was kept, even
+  // when cairo has to measure it.
+  if (utf8) {
+    *utf8 = '\0';
+    mKept.text.assign(text, n);
+    mKept.font = scaled;
+  }
   if (!ink) {
     width = height = 0;
     return true;
@@ -178,7 +204,6 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
 }
 
 void LCairoGlyphTable::Add(Run& run, wchar_t c) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   // Measure's text ends at its first zero.
   if (run.mFailed || run.mEnded) return;
   if (c == 0) {
@@ -222,11 +247,34 @@ bool LCairoGlyphTable::Width(Run const& run, int& width) const {
   return true;
 }
 
+bool LCairoGlyphTable::IsKept(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n) const {
+  return mKept.font && mKept.font == font && mKept.text.size() == n &&
+         std::char_traits<wchar_t>::compare(mKept.text.data(), text, n) == 0;
+}
+
+// The kept record is the table's own and asks nothing of cairo: no lock.
+char const* LCairoGlyphTable::KeptUTF8(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n) const {
+  return IsKept(font, text, Length(text, n)) ? mKept.utf8.data() : nullptr;
+}
+
 bool LCairoGlyphTable::Place(cairo_scaled_font_t* scaled, wchar_t const* text, std::size_t n, double x, double y,
                              std::vector<cairo_glyph_t>& glyphs, std::vector<cairo_text_cluster_t>* clusters) {
-  std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
   n = Length(text, n);
   if (n > kMaxText) return false;
+  if (IsKept(scaled, text, n)) {
+    // The same sums as below, from the glyphs Measure found.
+    glyphs.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      Placed const& g = mKept.glyphs[i];
+      glyphs[i].index = g.index;
+      glyphs[i].x = x;
+      glyphs[i].y = y;
+      x += g.xAdvance;
+      y += g.yAdvance;
+    }
+    if (clusters) clusters->assign(mKept.clusters.begin(), mKept.clusters.begin() + static_cast<std::ptrdiff_t>(n));
+    return true;
+  }
   Font* font = Find(scaled);
   if (!font) return false;
   glyphs.resize(n);

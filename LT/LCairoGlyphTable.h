@@ -6,12 +6,14 @@
 // follow from its characters' entries: a long list's texts are then measured
 // and drawn without cairo decoding the text and looking every character up
 // again for each of the two. Holds a reference to each scaled font it keeps
-// entries for. Not shared between threads; takes CairoFontMutex itself, as
-// threads share cairo's scaled fonts.
+// entries for. Not shared between threads; takes CairoFontMutex itself
+// whenever it asks cairo (its own entries are read without it), as threads
+// share cairo's scaled fonts.
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +31,14 @@ class LCairoGlyphTable {
   // (int)(height - y_bearing + 0.5), when they follow for certain from the
   // table; false when cairo has to measure the text itself. The text ends
   // at n or at its first zero; characters cairo refuses count as U+FFFD.
-  bool Measure(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n, int& width, int& height);
+  // With keep, the text's glyphs and its UTF-8 are kept as well, until the
+  // next text measured so: a label is measured, then drawn.
+  bool Measure(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n, int& width, int& height,
+               bool keep = false);
+  // The kept text's UTF-8 (up to its first zero, U+FFFD for what cairo
+  // refuses, as CairoUTF8 gives it), when this is the text kept for the
+  // font; else null.
+  char const* KeptUTF8(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n) const;
 
   // A text measured as it grows by one character at a time, for what
   // Measure gives for each of its starts without summing them again.
@@ -68,9 +77,27 @@ class LCairoGlyphTable {
     std::unordered_map<std::uint32_t, Glyph> high;
   };
 
+  // What Place needs of a glyph.
+  struct Placed {
+    unsigned long index;
+    double xAdvance, yAdvance;
+  };
+  // The last text measured with keep; font null when none is kept.
+  // Its vectors only grow: the first count entries hold the text's glyphs.
+  struct Kept {
+    cairo_scaled_font_t* font = nullptr;
+    std::wstring text;
+    std::vector<Placed> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    std::vector<char> utf8;  // zero-terminated
+  };
+  // The kept text is this one (already cut at its first zero).
+  bool IsKept(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n) const;
+
   Font* Find(cairo_scaled_font_t* font);
   // The character's entry, looked up in cairo the first time; null when cairo
-  // does not map it to one glyph.
+  // does not map it to one glyph. Find and Lookup take the lock when they
+  // ask cairo.
   Glyph const* Lookup(Font& font, std::uint32_t c);
   // The same for a character of a text, the common ones without a call.
   inline Glyph const* Known(Font& font, wchar_t c);
@@ -79,6 +106,7 @@ class LCairoGlyphTable {
   std::vector<Font> mFonts;
   Font* mLast = nullptr;
   Glyph mSpare;  // a character's entry when the table has no room for it
+  Kept mKept;
 };
 
 }  // namespace LT

@@ -39,6 +39,9 @@ class LCairoFaceCache {
   LTextExtentsMemo& Extents() { return mExtents; }
   // What its scaled fonts make of each character.
   LCairoGlyphTable& Glyphs() { return mGlyphs; }
+  // Room for the glyphs and clusters of the text being drawn.
+  std::vector<cairo_glyph_t>& GlyphBuffer() { return mGlyphBuffer; }
+  std::vector<cairo_text_cluster_t>& ClusterBuffer() { return mClusterBuffer; }
 
  private:
   struct Entry {
@@ -49,6 +52,8 @@ class LCairoFaceCache {
   std::vector<Entry> mFaces;
   LTextExtentsMemo mExtents;
   LCairoGlyphTable mGlyphs;
+  std::vector<cairo_glyph_t> mGlyphBuffer;
+  std::vector<cairo_text_cluster_t> mClusterBuffer;
 };
 
 }  // namespace LT

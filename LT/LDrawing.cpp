@@ -123,7 +123,7 @@ bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, doub
   int const step = Trunc(h * spacing);
 
   // Most labels are one line: drawn from the text itself, with no copies.
-  bool const oneLine = text.find_first_of(L"\r\n") == std::wstring::npos;
+  bool const oneLine = std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; });
   std::vector<LString> lines;
   if (!oneLine) lines = SplitLines(text);
   std::size_t const count = oneLine ? 1 : lines.size();
@@ -151,8 +151,7 @@ bool DrawLabel(I_LDC* dc, LString const& text, LRect const& box, int align, doub
   else if (align & kAlignBottom)
     offset = box.height - total;
 
-  I_LAlignedTextDC* aligner =
-      (align & (kAlignCenter | kAlignRight)) ? dynamic_cast<I_LAlignedTextDC*>(dc) : nullptr;
+  I_LAlignedTextDC* aligner = (align & (kAlignCenter | kAlignRight)) ? SurfaceAs<I_LAlignedTextDC>(*dc) : nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     int y = static_cast<int>(std::clamp<long long>(box.y + offset, INT_MIN, INT_MAX));
     LString const& lineText = line(i);
@@ -281,8 +280,11 @@ std::wstring WrapText(std::wstring const& text, int width, LFont const& font) {
   return WrapText(text, width, font, wrapped) ? wrapped : text;
 }
 
-bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
-  thread_local WrapMeasure measure;
+namespace {
+
+// WrapText with the thread's measuring context, found once rather than at
+// every use of it.
+bool Wrap(WrapMeasure& measure, std::wstring const& text, int width, LFont const& font, std::wstring& out) {
   cairo_t* cr = measure.Use(font);
   if (!cr) return false;
 
@@ -303,8 +305,9 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
       if (InkWidth(cr, utf8.data(), measure.Extents()) <= narrow) return false;
     }
   }
+  // The UTF-8 and its offsets only when cairo has to measure.
   std::vector<int> offsets;
-  CairoUTF8(text, utf8, &offsets);
+  bool converted = false;
   std::vector<std::size_t> breaks;  // a line feed goes after each of these characters
   std::size_t start = 0;
   long long lastBreak = -1;  // last break character seen on the line
@@ -327,6 +330,8 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
     if (measure.Glyphs().Width(run, tableWidth)) {
       w = tableWidth;
     } else {
+      if (!converted) CairoUTF8(text, utf8, &offsets);
+      converted = true;
       char* end = utf8.data() + offsets[i + 1];
       char const saved = *end;
       *end = '\0';
@@ -371,6 +376,13 @@ bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstri
   }
   out.append(text, prev, std::wstring::npos);
   return true;
+}
+
+}  // namespace
+
+bool WrapText(std::wstring const& text, int width, LFont const& font, std::wstring& out) {
+  thread_local WrapMeasure measure;
+  return Wrap(measure, text, width, font, out);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 
 #include "LT/I_LDC.h"
 #include "LT/LBitmap.h"
@@ -21,6 +22,19 @@ extern std::mutex gLineMeasureMutex;
 // A font's line height (ascent + descent, rounded), measured once per distinct
 // font for the life of the process.
 int GetLineHeight(LFont const& font);
+
+// The surface as a T (a surface kind with drawing of its own), or null. A
+// page draws thousands of controls on one surface: each thread keeps the
+// last type found not to be a T, and compares types rather than searching
+// the class tree each time.
+template <class T>
+T* SurfaceAs(I_LDC& dc) {
+  thread_local std::type_info const* notT = nullptr;
+  if (notT && typeid(dc) == *notT) return nullptr;
+  auto* surface = dynamic_cast<T*>(&dc);
+  if (!surface) notT = &typeid(dc);
+  return surface;
+}
 
 // Draws the text's lines into the box with dc's font and text colour, clipped
 // to the box (one pixel wider). align: ELLabelAlign bits; spacing multiplies the

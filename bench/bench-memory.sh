@@ -3,7 +3,9 @@
 # zreport-print beside the straight cairo program, each process's high-water
 # mark (the kernel's maximum resident set, as wait4 reports it) at the row
 # counts given (default 100000). Prints the peaks and the report's excess per
-# page. Run after a Release build:
+# page; given two row counts or more, also each list's growth a page between
+# the first and the last (the fixed costs of both programs drop out). Run
+# after a Release build:
 #   bench/bench-memory.sh [ROWS...]        (BUILD_DIR defaults to build/release;
 #                                           LISTS="orders plain grouped notes" the lists)
 set -euo pipefail
@@ -34,6 +36,7 @@ print(usage.ru_maxrss)
 PY
 }
 
+declare -A FIRST=()
 for rows in "${@:-100000}"; do
   for list in ${LISTS:-orders plain grouped notes}; do
     db="$WORK/$list-$rows.db"
@@ -53,5 +56,15 @@ for rows in "${@:-100000}"; do
       "$(( (report - straight) / pages )) KB a page above the straight program;" \
       "PDF $(stat -c %s "$WORK/report.pdf") bytes against $(stat -c %s "$WORK/straight.pdf")"
     rm -f "$db" "$WORK"/*.pdf
+    excess=$((report - straight))
+    if [ -z "${FIRST[$list]:-}" ]; then
+      FIRST[$list]="$excess $pages"
+    else
+      read -r firstExcess firstPages <<<"${FIRST[$list]}"
+      if [ "$pages" -gt "$firstPages" ]; then
+        awk -v list="$list" -v e0="$firstExcess" -v p0="$firstPages" -v e1="$excess" -v p1="$pages" \
+          'BEGIN { printf "%s: %.2f KB a page above the straight program between %d and %d pages\n", list, (e1 - e0) / (p1 - p0), p0, p1 }'
+      fi
+    fi
   done
 done

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <limits>
-#include <typeinfo>
 
 #include "LT/LBrush.h"
+#include "LT/LDrawing.h"
 #include "LT/LHTML_DC.h"
 #include "LT/LPen.h"
 #include "LT/zsControlProperties.h"
@@ -59,17 +59,6 @@ void DrawLinked(LT::LHTML_DC& html, LString const& url, Draw draw) {
   if (!url.empty()) html.AddHTML(L"</a>");
 }
 
-// The surface as the HTML surface, or null. A page draws thousands of
-// controls on one surface: each thread keeps the last type found not to be
-// one, and compares types rather than searching the class tree each time.
-LT::LHTML_DC* AsHTML(I_LDC& dc) {
-  thread_local std::type_info const* notHTML = nullptr;
-  if (notHTML && typeid(dc) == *notHTML) return nullptr;
-  auto* html = dynamic_cast<LT::LHTML_DC*>(&dc);
-  if (!html) notHTML = &typeid(dc);
-  return html;
-}
-
 }  // namespace
 
 int BorderThickness(I_LControl const& control) {
@@ -96,8 +85,12 @@ LString GetDrawnURL(I_LControl const& control, LT::LControlInstance const* insta
   return control.get_URL();
 }
 
-void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT::LControlInstance const* instance) {
-  LSize const size = control.get_SizeActual(instance);
+namespace {
+
+// DrawControlBase for a control of the given size, the box inside its border
+// already found: a label needs both again for its text.
+void DrawBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LSize const& size, LT::LRect const& inside,
+              LT::LControlInstance const* instance) {
   std::int64_t const x = at.x;
   std::int64_t const y = at.y;
   std::int64_t const w = size.width;
@@ -114,10 +107,9 @@ void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT:
 
   dc.put_Brush(BackgroundBrush(control, instance));
 
-  LT::LRect const whole(at, size);
-  LT::LRect const b = style == LT::kPenSolid ? InsideBorder(control, whole) : whole;
+  LT::LRect const b = style == LT::kPenSolid ? inside : LT::LRect(at, size);
   auto fill = [&] { dc.FillRectangle(b.x, b.y, b.width, b.height); };
-  if (auto* html = AsHTML(dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
+  if (auto* html = LT::SurfaceAs<LT::LHTML_DC>(dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
   else fill();
 
   if (sides == 0) return;
@@ -141,6 +133,13 @@ void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT:
   }
 }
 
+}  // namespace
+
+void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT::LControlInstance const* instance) {
+  LSize const size = control.get_SizeActual(instance);
+  DrawBase(control, dc, at, size, InsideBorder(control, LT::LRect(at, size)), instance);
+}
+
 void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long height, bool fast) {
   if (bitmap.IsEmpty()) return;
   unsigned const bw = bitmap.get_Width();
@@ -160,10 +159,10 @@ void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long h
 
 LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& dc, LPoint const& at,
                                               LString const& text, LT::LControlInstance const* instance) {
-  DrawControlBase(control, dc, at, instance);
-
   LSize const size = control.get_SizeActual(instance);
   LT::LRect const inside = InsideBorder(control, LT::LRect(at.x, at.y, size.width, size.height));
+  DrawBase(control, dc, at, size, inside, instance);
+
   std::int64_t const left = control.get_LeftIndent(), top = control.get_TopIndent();
   LT::LRect const box(LT::SaturatedInt(inside.x + left), LT::SaturatedInt(inside.y + top),
                       LT::SaturatedInt(inside.width - left - control.get_RightIndent()),
@@ -175,7 +174,7 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   auto const spacing = static_cast<float>(control.get_Interval());
   LString const& label = text;
 
-  if (auto* html = AsHTML(dc)) {
+  if (auto* html = LT::SurfaceAs<LT::LHTML_DC>(dc)) {
     DrawLinked(*html, GetDrawnURL(control, instance),
                [&] { html->DrawLabel(label, box, align, spacing, control.get_AttributesHTML()); });
     return LString::Empty();

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,29 +32,81 @@ inline void MakeRoom(List& list, std::size_t more) {
   if (list.capacity() - list.size() < more) Enlarge(list, more);
 }
 
-template <class List>
-void ShrinkWhenLoose(List& list) {
+template <class T>
+void ShrinkWhenLoose(std::vector<T>& list) {
   if (list.capacity() - list.size() > list.size() / 4 + 16) list.shrink_to_fit();
 }
 
-// A narrow text's bytes as UTF-16 units; sixteen or eight at a time where
-// the processor widens them so.
-void Widen(unsigned char const* from, std::size_t count, char16_t* to) {
-  std::size_t i = 0;
+// A narrow text's bytes as UTF-16 units (Unit char16_t) or as characters
+// (wchar_t), exactly `count` written: in blocks of sixteen, eight or four
+// where the processor widens them so, the last block overlapping the one
+// before rather than the rest taken a unit at a time.
+template <class Unit>
+void Widen(unsigned char const* from, std::size_t count, Unit* to) {
+  static_assert(sizeof(Unit) == 2 || sizeof(Unit) == 4);
 #if defined(__SSE2__)
   __m128i const zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  // Eight or four bytes of `bytes` (the low ones) stored as units at `at`.
+  auto const store = [&](__m128i bytes, Unit* at, bool eight) {
+    __m128i const pairs = _mm_unpacklo_epi8(bytes, zero);
+    if constexpr (sizeof(Unit) == 2) {
+      if (eight)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pairs);
+      else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pairs);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi16(pairs, zero));
+      if (eight) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_unpackhi_epi16(pairs, zero));
+    }
+  };
+  auto const eight = [&](std::size_t at) {
+    store(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(from + at)), to + at, true);
+  };
+  auto const four = [&](std::size_t at) {
+    std::int32_t word;
+    std::memcpy(&word, from + at, sizeof word);
+    store(_mm_cvtsi32_si128(word), to + at, false);
+  };
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) eight(i);
+    eight(count - 8);
+    return;
   }
-  if (i + 8 <= count) {
-    __m128i const bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    i += 8;
+  if (count >= 4) {
+    four(0);
+    four(count - 4);
+    return;
   }
 #endif
-  for (; i < count; ++i) to[i] = from[i];
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+// A cell's bytes, short ones without a call: the cache's padding lets the
+// copy write past them, but it never reads past them.
+inline void CopyCell(unsigned char* to, char const* from, std::size_t count) {
+  auto const two = [&](auto word) {
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    std::memcpy(&word, from + count - sizeof word, sizeof word);
+    std::memcpy(to + count - sizeof word, &word, sizeof word);
+  };
+  struct Sixteen {
+    unsigned char bytes[16];
+  };
+  if (count >= 8) {
+    if (count > 32)
+      std::memcpy(to, from, count);
+    else if (count > 16)
+      two(Sixteen());
+    else
+      two(std::uint64_t());
+  } else if (count >= 4) {
+    two(std::uint32_t());
+  } else if (count) {
+    to[0] = static_cast<unsigned char>(from[0]);
+    to[count / 2] = static_cast<unsigned char>(from[count / 2]);
+    to[count - 1] = static_cast<unsigned char>(from[count - 1]);
+  }
 }
 
 bool AllBelow(char16_t const* units, std::size_t count, char16_t bound) {
@@ -134,16 +185,10 @@ class KeptTextValue final : public Value_base {
   // put_IsNull goes to the value itself.
   void ClearContent() override {}
 
-  String Units(std::size_t count) const {
-    auto const* const bytes = reinterpret_cast<unsigned char const*>(Bytes());
-    char16_t shortUnits[64];
-    if (count <= sizeof shortUnits / sizeof *shortUnits) {
-      Widen(bytes, count, shortUnits);
-      return String(shortUnits, static_cast<long>(count));
-    }
-    std::u16string units(count, u'\0');
-    Widen(bytes, count, units.data());
-    return String(units.data(), static_cast<long>(count));
+  [[gnu::always_inline]] String Units(std::size_t count) const {
+    String text;
+    Widen(reinterpret_cast<unsigned char const*>(Bytes()), count, text.Overwrite(count));
+    return text;
   }
 
   // The value, read from the bytes as the connector would have read the
@@ -203,36 +248,30 @@ class KeptTextValue final : public Value_base {
 
 }  // namespace
 
-ByteRoom::ByteRoom(ByteRoom const& other) {
-  reserve(other.mSize);
-  if (other.mSize) std::memcpy(mData, other.mData, other.mSize);
-  mSize = other.mSize;
-}
-
-void ByteRoom::Reallocate(std::size_t capacity) {
-  if (capacity == 0) {
-    std::free(mData);
-    mData = nullptr;
-    mCapacity = 0;
-    return;
-  }
-  void* const moved = std::realloc(mData, capacity);
-  if (!moved) throw std::bad_alloc();
-  mData = static_cast<unsigned char*>(moved);
-  mCapacity = capacity;
-}
-
 void ZColumnCache::PushEndSlowly(std::uint64_t end) {
-  MakeRoom(mEnds, 1);
-  // A row whose end passes another 2^32 bytes is listed once for each.
-  std::uint64_t const high = end >> 32;
-  while (mWraps.size() < high) mWraps.push_back(mEnds.size());
-  mEnds.push_back(static_cast<std::uint32_t>(end));
+  std::size_t const row = mLengths.size();
+  MakeRoom(mLengths, 1 + kStartEvery);
+  if (row % kStartEvery == 0) {
+    MakeRoom(mStarts, 1);
+    mStarts.push_back(mEnd);
+  }
+  std::uint64_t const length = end - mEnd;
+  if (length >= kLongCell) mLongCells.emplace_back(row, length);
+  mLengths.push_back(static_cast<unsigned char>(std::min<std::uint64_t>(length, kLongCell)));
+  mEnd = end;
+}
+
+std::uint64_t ZColumnCache::LongLength(std::size_t row) const {
+  auto const at = std::lower_bound(mLongCells.begin(), mLongCells.end(), row,
+                                   [](std::pair<std::size_t, std::uint64_t> const& cell, std::size_t r) {
+                                     return cell.first < r;
+                                   });
+  return at->second;
 }
 
 void ZColumnCache::UnfixNow() {
   mFixed = false;
-  mEnds.reserve(mKinds.capacity());
+  mLengths.reserve(mKinds.size() + mKinds.size() / 4 + 16 + kStartEvery);
   for (std::size_t row = 0; row < mKinds.size(); ++row) PushEnd((row + 1) * kFixedBytes);
 }
 
@@ -241,7 +280,6 @@ void ZColumnCache::Grow(std::size_t count) {
   std::size_t const room = std::max(mUsed + count + kPadding, mUsed + mUsed / 4 + 64);
   mBytes.reserve(room);
   mBytes.resize(room);
-  ZeroPadding();
 }
 
 void ZColumnCache::AppendCellSlowly(CellKind kind, void const* bytes, std::size_t count) {
@@ -317,50 +355,70 @@ void ZColumnCache::AppendValue(smart_ptr<I_Value> value) {
   AppendBits(kObject, static_cast<std::uint64_t>(mObjects.size() - 1));
 }
 
-void ZColumnCache::MakeBlockRoom(std::size_t cells, std::size_t bytes) {
+void ZColumnCache::AppendCells(unsigned char const* kinds, char const* const* texts, std::size_t const* counts,
+                               std::size_t n) {
+  // NULLs ahead of a column's first text keep the fixed layout, as one by
+  // one.
+  std::size_t i = 0;
+  for (; i < n && mFixed; ++i) {
+    if (kinds[i] != kNull) break;
+    AppendNull();
+  }
+  if (i == n) return;
   Unfix();
-  MakeRoom(mKinds, cells);
-  mKinds.resize(mKinds.size() + cells);
-  MakeRoom(mEnds, cells);
-  mEnds.resize(mEnds.size() + cells);
-  if (mBytes.size() - mUsed < bytes + kPadding) Grow(bytes);
-  mBlockCells = cells;
-}
-
-void ZColumnCache::CloseBlock(std::size_t count, std::size_t at) {
-  // Entries the block took room for and left unused go again.
-  mKinds.resize(mKinds.size() - mBlockCells + count);
-  mEnds.resize(mEnds.size() - mBlockCells + count);
-  mBlockCells = 0;
+  kinds += i;
+  texts += i;
+  counts += i;
+  n -= i;
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < n; ++k) total += counts[k];
+  std::size_t const used = mUsed;
+  mKinds.append(kinds, n);
+  if (mBytes.size() - used < total + kPadding) Grow(total);
+  MakeRoom(mLengths, n + kStartEvery);
+  unsigned char* const bytes = mBytes.data();
+  std::size_t at = used;
+  std::size_t row = mLengths.size();
+  for (std::size_t k = 0; k < n; ++k, ++row) {
+    CopyCell(bytes + at, texts[k], counts[k]);
+    at += counts[k];
+    // Room is made: only a step's first row and a long cell need more.
+    if (row % kStartEvery == 0 || counts[k] >= kLongCell) {
+      PushEndSlowly(at);
+      continue;
+    }
+    mLengths.push_back(static_cast<unsigned char>(counts[k]));
+    mEnd = at;
+  }
   mUsed = at;
-  ZeroPadding();
 }
 
 void ZColumnCache::Reserve(std::size_t rows, std::size_t bytes) {
   mKinds.reserve(mKinds.size() + rows);
-  if (!mFixed) mEnds.reserve(mEnds.size() + rows);
+  if (!mFixed) mLengths.reserve(mLengths.size() + rows + kStartEvery);
   if (mBytes.size() - mUsed < bytes + kPadding) {
     mBytes.reserve(mUsed + bytes + kPadding);
     mBytes.resize(mUsed + bytes + kPadding);
-    ZeroPadding();
   }
 }
 
 void ZColumnCache::ShrinkToFit() {
   ShrinkWhenLoose(mRaw);
   ShrinkWhenLoose(mValues);
-  ShrinkWhenLoose(mKinds);
+  // In place: these give back all their room without a second copy.
+  mKinds.shrink_to_fit();
   mBytes.resize(mUsed + kPadding);
-  ZeroPadding();
-  ShrinkWhenLoose(mBytes);
-  ShrinkWhenLoose(mEnds);
+  mBytes.shrink_to_fit();
+  mLengths.shrink_to_fit(kStartEvery);
+  mStarts.shrink_to_fit();
+  ShrinkWhenLoose(mLongCells);
   ShrinkWhenLoose(mObjects);
 }
 
 template <class Bits>
 Bits ZColumnCache::BitsOf(std::size_t row) const {
   Bits bits;
-  std::memcpy(&bits, mBytes.data() + Start(row), sizeof bits);
+  std::memcpy(&bits, mBytes.data() + Span(row).first, sizeof bits);
   return bits;
 }
 
@@ -375,6 +433,24 @@ ZColumnCache::CellKind ValueClass(ZColumnCache::CellKind kind) {
 }  // namespace
 
 smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
+  // Most cells: bytes kept by the value the column's text cells share,
+  // refilled as below when only the cache holds it. Its class is known
+  // here, so that its counting is not called, and the rest is out of line.
+  auto const kind = static_cast<CellKind>(mKinds[row]);
+  if (kind >= kNarrowText && mMade && mMadeKind == ValueClass(kind) && mMadeRow != row) {
+    auto* const kept = static_cast<KeptTextValue*>(mMade.get());
+    if (kept->HeldOnce()) {
+      auto const [start, end] = Span(row);
+      kept->Keep(mBytes.data() + start, static_cast<std::size_t>(end - start));
+      mMadeRow = row;
+      kept->AddRef();
+      return smart_ptr<I_Value>::adopt(kept);
+    }
+  }
+  return ValueSlowly(row);
+}
+
+smart_ptr<I_Value> ZColumnCache::ValueSlowly(std::size_t row) const {
   if (mMade && mMadeRow == row) return mMade;
   auto const kind = static_cast<CellKind>(mKinds[row]);
   // Kept objects are handed out themselves, never refilled.
@@ -412,12 +488,14 @@ smart_ptr<I_Value> ZColumnCache::Value(std::size_t row) const {
 bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   auto const kind = static_cast<CellKind>(mKinds[row]);
   if (kind != kText && kind != kNarrowText && !IsOwnText(kind)) return false;
-  unsigned char const* const start = mBytes.data() + Start(row);
-  unsigned char const* const stop = mBytes.data() + End(row);
+  auto const [from, to] = Span(row);
+  unsigned char const* const start = mBytes.data() + from;
+  unsigned char const* const stop = mBytes.data() + to;
   // Sized first: assigning from other units would build a temporary string.
   if (kind != kText) {
-    out.resize(static_cast<std::size_t>(stop - start));
-    std::copy(start, stop, out.begin());
+    std::size_t const count = static_cast<std::size_t>(stop - start);
+    out.resize(count);
+    Widen(start, count, out.data());
     return true;
   }
   std::size_t const count = static_cast<std::size_t>(stop - start) / 2;
@@ -464,13 +542,13 @@ void ZColumnCache::Fill(I_Value& value, std::size_t row) const {
     case kOwnLong:
     case kOwnLLong:
     case kOwnDouble: {
-      std::uint64_t const start = Start(row);
-      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(End(row) - start));
+      auto const [start, end] = Span(row);
+      static_cast<KeptTextValue&>(value).Keep(mBytes.data() + start, static_cast<std::size_t>(end - start));
       return;
     }
     case kText: {
-      std::uint64_t const start = Start(row);
-      std::size_t const count = static_cast<std::size_t>(End(row) - start) / 2;
+      auto const [start, end] = Span(row);
+      std::size_t const count = static_cast<std::size_t>(end - start) / 2;
       // Copied, as a wide text after a narrow one need not lie on a unit's
       // alignment.
       mWide.resize(count);

@@ -7,62 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/ZTrivialList.h"
 #include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
 
 namespace hkr {
 namespace zsql {
-
-// Bytes whose room is left as it comes when it grows: every byte is
-// written before it is read, so zeroing it first would only cost a pass,
-// and growing moves them as the allocator can (large blocks are remapped,
-// not copied).
-class ByteRoom {
- public:
-  ByteRoom() = default;
-  ByteRoom(ByteRoom&& other) noexcept
-      : mData(std::exchange(other.mData, nullptr)),
-        mSize(std::exchange(other.mSize, 0)),
-        mCapacity(std::exchange(other.mCapacity, 0)) {}
-  ByteRoom& operator=(ByteRoom other) noexcept {
-    std::swap(mData, other.mData);
-    std::swap(mSize, other.mSize);
-    std::swap(mCapacity, other.mCapacity);
-    return *this;
-  }
-  ByteRoom(ByteRoom const& other);
-  ~ByteRoom() { std::free(mData); }
-
-  unsigned char* data() { return mData; }
-  unsigned char const* data() const { return mData; }
-  std::size_t size() const { return mSize; }
-  std::size_t capacity() const { return mCapacity; }
-  void reserve(std::size_t capacity) {
-    if (capacity > mCapacity) Reallocate(capacity);
-  }
-  // The bytes past the old size are left as they come.
-  void resize(std::size_t size) {
-    reserve(size);
-    mSize = size;
-  }
-  void shrink_to_fit() {
-    if (mCapacity > mSize) Reallocate(mSize);
-  }
-
- private:
-  void Reallocate(std::size_t capacity);
-
-  unsigned char* mData = nullptr;
-  std::size_t mSize = 0;
-  std::size_t mCapacity = 0;
-};
 
 // One column of the cache. A connector fills one of the three stores, one
 // entry per cached row: raw cells for binary (BLOB) columns, and for all
@@ -117,52 +73,10 @@ struct ZColumnCache {
   }
   // A value no compact cell stands for; kept and handed out as it is.
   void AppendValue(smart_ptr<I_Value> value);
-
-  // Cells written one after another into room made once for them all:
-  // NULLs, ASCII texts (kNarrowText) and cells kept as their own text (the
-  // own kinds). OpenBlock makes the room, CloseBlock counts in what was
-  // added; nothing else is appended in between.
-  class Block {
-   public:
-    [[gnu::always_inline]] void Add(CellKind kind, char const* text, std::size_t count) {
-      mKinds[mCount] = kind;
-      CopyCell(mBytes + mAt, text, count);
-      mAt += count;
-      mEnds[mCount] = static_cast<std::uint32_t>(mAt);
-      ++mCount;
-    }
-    [[gnu::always_inline]] void AddNull() {
-      mKinds[mCount] = kNull;
-      mEnds[mCount] = static_cast<std::uint32_t>(mAt);
-      ++mCount;
-    }
-    std::size_t Count() const { return mCount; }
-    std::size_t At() const { return mAt; }
-
-   private:
-    friend struct ZColumnCache;
-    Block(unsigned char* kinds, std::uint32_t* ends, unsigned char* bytes, std::size_t at)
-        : mKinds(kinds), mEnds(ends), mBytes(bytes), mAt(at), mCount(0) {}
-    unsigned char* mKinds;
-    std::uint32_t* mEnds;
-    unsigned char* mBytes;
-    std::size_t mAt;
-    std::size_t mCount;
-  };
-  // True when `bytes` more bytes of cells fit in one block: they do not
-  // pass another 2^32 bytes.
-  bool FitsBlock(std::size_t bytes) const { return (mUsed + bytes) >> 32 == mWraps.size(); }
-  // Room for `cells` cells of `bytes` bytes in all at most (FitsBlock);
-  // leaves the fixed layout.
-  Block OpenBlock(std::size_t cells, std::size_t bytes) {
-    MakeBlockRoom(cells, bytes);
-    std::size_t const first = mKinds.size() - cells;
-    return Block(mKinds.data() + first, mEnds.data() + first, mBytes.data(), mUsed);
-  }
-  // The block's cells counted in (given by its Count() and At()).
-  void CloseBlock(std::size_t count, std::size_t at);
-  // Until the column's first text or own-text cell.
-  bool IsFixed() const { return mFixed; }
+  // Cells in a row with room made once for them all: each a NULL (kNull),
+  // an ASCII text (kNarrowText) or a cell kept as its own text (the own
+  // kinds), of counts[i] bytes at texts[i].
+  void AppendCells(unsigned char const* kinds, char const* const* texts, std::size_t const* counts, std::size_t n);
   // Room for `rows` more cells, of `bytes` bytes of text or numbers in all.
   void Reserve(std::size_t rows, std::size_t bytes);
   std::size_t CellCount() const { return mKinds.size(); }
@@ -184,6 +98,7 @@ struct ZColumnCache {
   void AppendBits(CellKind kind, Bits bits);
   template <class Bits>
   Bits BitsOf(std::size_t row) const;
+  [[gnu::noinline]] smart_ptr<I_Value> ValueSlowly(std::size_t row) const;
   smart_ptr<I_Value> MakeValue(CellKind kind) const;
   void Fill(I_Value& value, std::size_t row) const;
   // Appends the bytes of a cell of the given kind and records its end.
@@ -194,7 +109,6 @@ struct ZColumnCache {
     }
     if (count) std::memcpy(mBytes.data() + mUsed, bytes, count);
     mUsed += count;
-    ZeroPadding();
     mKinds.push_back(kind);
     PushEnd(mUsed);
   }
@@ -204,59 +118,76 @@ struct ZColumnCache {
     if (mBytes.size() - mUsed < count + kPadding) Grow(count);
     unsigned char* const at = mBytes.data() + mUsed;
     mUsed += count;
-    ZeroPadding();
     return at;
-  }
-  // The padding past the cells reads as zero bytes, as room always did.
-  void ZeroPadding() { std::memset(mBytes.data() + mUsed, 0, kPadding); }
-  void MakeBlockRoom(std::size_t cells, std::size_t bytes);
-  // A cell's bytes, short ones without a call: never a byte past them
-  // read or written.
-  [[gnu::always_inline]] static void CopyCell(unsigned char* to, char const* from, std::size_t count) {
-    auto const two = [&](auto word) {
-      std::memcpy(&word, from, sizeof word);
-      std::memcpy(to, &word, sizeof word);
-      std::memcpy(&word, from + count - sizeof word, sizeof word);
-      std::memcpy(to + count - sizeof word, &word, sizeof word);
-    };
-    struct Sixteen {
-      unsigned char bytes[16];
-    };
-    if (count >= 8) {
-      if (count > 32)
-        std::memcpy(to, from, count);
-      else if (count > 16)
-        two(Sixteen());
-      else
-        two(std::uint64_t());
-    } else if (count >= 4) {
-      two(std::uint32_t());
-    } else if (count) {
-      to[0] = static_cast<unsigned char>(from[0]);
-      to[count / 2] = static_cast<unsigned char>(from[count / 2]);
-      to[count - 1] = static_cast<unsigned char>(from[count - 1]);
-    }
   }
   void Grow(std::size_t count);
   void PushEnd(std::uint64_t end) {
-    if (mEnds.size() == mEnds.capacity() || end >> 32 > mWraps.size()) {
+    std::uint64_t const length = end - mEnd;
+    if (mLengths.capacity() - mLengths.size() <= kStartEvery || length >= kLongCell ||
+        mLengths.size() % kStartEvery == 0) {
       PushEndSlowly(end);
       return;
     }
-    mEnds.push_back(static_cast<std::uint32_t>(end));
+    mLengths.push_back(static_cast<unsigned char>(length));
+    mEnd = end;
   }
   void PushEndSlowly(std::uint64_t end);
 
-  // Where a row's bytes start and end.
-  std::uint64_t Start(std::size_t row) const {
-    return mFixed ? row * kFixedBytes : row == 0 ? 0 : End(row - 1);
+  // How many bytes a row's cell takes, and where they start.
+  std::uint64_t Length(std::size_t row) const {
+    if (mFixed) return kFixedBytes;
+    unsigned char const length = mLengths[row];
+    return length < kLongCell ? length : LongLength(row);
   }
-  std::uint64_t End(std::size_t row) const {
-    if (mFixed) return (row + 1) * kFixedBytes;
-    std::uint64_t high = 0;
-    if (!mWraps.empty())
-      high = static_cast<std::uint64_t>(std::upper_bound(mWraps.begin(), mWraps.end(), row) - mWraps.begin());
-    return high << 32 | mEnds[row];
+  std::uint64_t LongLength(std::size_t row) const;
+  std::uint64_t Start(std::size_t row) const {
+    if (mFixed) return row * kFixedBytes;
+    std::size_t const before = row % kStartEvery;
+    std::uint64_t const start = mStarts[row / kStartEvery];
+    return before == 0 ? start : start + LengthsBefore(row - before, before);
+  }
+  // The lengths of `count` rows from `first` (a multiple of kStartEvery),
+  // count below kStartEvery: eight at a time, in a word, as the list keeps
+  // kStartEvery bytes of room past its end.
+  std::uint64_t LengthsBefore(std::size_t first, std::size_t count) const {
+    static_assert(kStartEvery == 16);
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kLanes = 0x00FF00FF00FF00FFu;
+    std::uint64_t sum = 0;
+    bool anyLong = false;
+    for (std::size_t half = 0; half < 2 && count > 8 * half; ++half) {
+      std::size_t const n = count - 8 * half < 8 ? count - 8 * half : 8;
+      std::uint64_t const mask = n == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << 8 * n) - 1;
+      std::uint64_t word;
+      std::memcpy(&word, mLengths.data() + first + 8 * half, sizeof word);
+      word &= mask;
+      // A zero byte of `marks` is a length of kLongCell among the n.
+      std::uint64_t const marks = (~word & mask) | ~mask;
+      anyLong |= ((marks - kOnes) & ~marks & (kOnes << 7)) != 0;
+      std::uint64_t const pairs = (word & kLanes) + (word >> 8 & kLanes);
+      sum += (pairs * 0x0001000100010001u) >> 48;
+    }
+    if (!anyLong) return sum;
+    sum = 0;
+    for (std::size_t i = first; i < first + count; ++i) sum += Length(i);
+    return sum;
+  }
+  // Both at once. Rows are mostly read in turn: the row after the last one
+  // asked for starts where that one ended, without summing lengths.
+  std::pair<std::uint64_t, std::uint64_t> Span(std::size_t row) const {
+    if (mFixed) return {row * kFixedBytes, (row + 1) * kFixedBytes};
+    unsigned char const length = mLengths[row];
+    if (mSpanNext != row || length >= kLongCell) return SpanSlowly(row);
+    std::uint64_t const start = mSpanEnd;
+    mSpanNext = row + 1;
+    mSpanEnd = start + length;
+    return {start, start + length};
+  }
+  [[gnu::noinline]] std::pair<std::uint64_t, std::uint64_t> SpanSlowly(std::size_t row) const {
+    std::uint64_t const start = mSpanNext == row ? mSpanEnd : Start(row);
+    std::uint64_t const end = start + Length(row);
+    mSpanNext = row + 1;
+    mSpanEnd = end;
+    return {start, end};
   }
   // Leaves the fixed layout for good, once a text comes.
   void Unfix() {
@@ -265,6 +196,9 @@ struct ZColumnCache {
   void UnfixNow();
 
   static constexpr std::size_t kFixedBytes = 8;
+  // A length of this or more is listed in mLongCells.
+  static constexpr unsigned kLongCell = 255;
+  static constexpr std::size_t kStartEvery = 16;
 
  public:
   // Bytes past the last cell's end that are always there: a short cell is
@@ -273,20 +207,23 @@ struct ZColumnCache {
 
  private:
 
-  std::vector<unsigned char> mKinds;
+  ZUniformBytes mKinds;
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no ends are kept. The first
-  // mUsed bytes are cells, then kPadding zero bytes, the rest room to grow
-  // into.
-  ByteRoom mBytes;
+  // mUsed bytes are cells, the rest room to grow into.
+  ZTrivialList<unsigned char> mBytes;
   std::size_t mUsed = 0;
-  // Where each row's bytes end, below 2^32; each row listed in mWraps adds
-  // 2^32 to its own end and every later one.
-  std::vector<std::uint32_t> mEnds;
-  std::vector<std::size_t> mWraps;
-  // Entries of mKinds and mEnds the open block took room for.
-  std::size_t mBlockCells = 0;
+  // Each row's length in a byte (kLongCell: the row and its length are in
+  // mLongCells, in row order), and where every kStartEvery-th row starts:
+  // a row's start is the nearest such start and the lengths in between.
+  ZTrivialList<unsigned char> mLengths;
+  ZTrivialList<std::uint64_t> mStarts;
+  std::vector<std::pair<std::size_t, std::uint64_t>> mLongCells;
+  std::uint64_t mEnd = 0;  // of the last row
+  // The row after the one Span gave last, and where that one ended.
+  mutable std::size_t mSpanNext = 0;
+  mutable std::uint64_t mSpanEnd = 0;
   bool mFixed = true;
   std::vector<smart_ptr<I_Value>> mObjects;
   // The units of the narrow text last filled into a value.

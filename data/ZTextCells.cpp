@@ -314,67 +314,40 @@ inline std::size_t OwnDecimal(char const* t, std::size_t length) {
 // A text kept a byte a unit.
 inline std::size_t OwnASCII(char const* t, std::size_t length) { return IsASCIIText(t, length) ? length : 0; }
 
-// Cells of one column, classified and copied in one pass: NULLs and the
-// cells `Keep` takes (with as many of their bytes as it says, the count
-// 0 for none) go straight into the cache's room as cells of `kind`. Any
-// other cell is appended alone, as Append appends it, and so is a NULL
-// while the column keeps its fixed layout.
+// Cells a run takes in at most: their kinds and counts stay on the stack.
+constexpr std::size_t kRunCells = 256;
+
+// Cells of one column: NULLs and the cells `Keep` takes as cells of `kind`
+// (with as many of their bytes as it says, 0 for none) go to the cache in
+// runs; any other is appended alone, as Append appends it.
 template <std::size_t (*Keep)(char const*, std::size_t), bool kEmptyKept = false>
 void AppendRuns(ZTextCells const& cells, ZColumnCache& cache, std::uint32_t type, ZColumnCache::CellKind kind,
                 char const* const* texts, std::size_t const* lengths, std::size_t count) {
-  // An upper bound of the bytes kept, for the room.
-  std::size_t total = 0, more = 0;
-  std::size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    total += lengths[i];
-    more += lengths[i + 1];
-  }
-  total += more + (i < count ? lengths[i] : 0);
-  auto const kept = [](char const* t, std::size_t length, std::size_t& n) {
-    n = Keep(t, length);
-    // An empty text is an ASCII text too.
-    return n != 0 || (kEmptyKept && length == 0);
-  };
-  i = 0;
-  while (i < count) {
-    std::size_t n = 0;
-    if (!texts[i] ? cache.IsFixed() : !kept(texts[i], lengths[i], n)) {
-      if (texts[i])
-        cells.Append(cache, type, texts[i], lengths[i]);
-      else
-        cache.AppendNull();
-      ++i;
-      continue;
-    }
-    if (!cache.FitsBlock(total)) {
-      // Past another 2^32 bytes: the cells go one by one.
-      for (; i < count; ++i)
-        if (texts[i])
-          cells.Append(cache, type, texts[i], lengths[i]);
-        else
-          cache.AppendNull();
-      return;
-    }
-    ZColumnCache::Block block = cache.OpenBlock(count - i, total);
-    if (texts[i])
-      block.Add(kind, texts[i], n);
-    else
-      block.AddNull();
-    for (++i; i < count; ++i) {
-      char const* const t = texts[i];
-      if (!t) {
-        block.AddNull();
-      } else if (kept(t, lengths[i], n)) {
-        block.Add(kind, t, n);
-      } else {
-        break;
+  unsigned char kinds[kRunCells];
+  std::size_t counts[kRunCells];
+  for (std::size_t base = 0; base < count; base += kRunCells) {
+    std::size_t const n = std::min(kRunCells, count - base);
+    char const* const* const t = texts + base;
+    std::size_t const* const l = lengths + base;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!t[i]) {
+        kinds[i] = ZColumnCache::kNull;
+        counts[i] = 0;
+        continue;
       }
+      std::size_t const kept = Keep(t[i], l[i]);
+      // An empty text is an ASCII text too.
+      if (kept == 0 && !(kEmptyKept && l[i] == 0)) {
+        cache.AppendCells(kinds + first, t + first, counts + first, i - first);
+        cells.Append(cache, type, t[i], l[i]);
+        first = i + 1;
+        continue;
+      }
+      kinds[i] = kind;
+      counts[i] = kept;
     }
-    cache.CloseBlock(block.Count(), block.At());
-    if (i < count) {
-      cells.Append(cache, type, texts[i], lengths[i]);
-      ++i;
-    }
+    cache.AppendCells(kinds + first, t + first, counts + first, n - first);
   }
 }
 

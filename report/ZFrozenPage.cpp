@@ -1,5 +1,6 @@
 #include "report/ZFrozenPage.h"
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 
@@ -13,6 +14,16 @@ constexpr unsigned kHasValue = 2;
 constexpr unsigned kWrappedIsValue = 4;
 constexpr unsigned kWrappedOwn = 8;     // a wrapped text of its own follows the value
 constexpr unsigned kWrappedBreaks = 16;  // the wrapped text is the value with line feeds put in
+
+// A record's head: its kind, then which differences from the last follow.
+constexpr unsigned kMovedX = 1;
+constexpr unsigned kMovedY = 2;
+constexpr unsigned kNewHeight = 4;
+constexpr unsigned kMoveBits = 3;
+// A value's head: the bytes it shares with the last of its kind, then the
+// length of the rest, up to kRestMost (more: the rest follows).
+constexpr unsigned kRestBits = 3;
+constexpr std::size_t kRestMost = (1u << kRestBits) - 1;
 
 // Where the wrapped text puts line feeds into the value, as byte offsets
 // into the value; false when it differs from the value otherwise.
@@ -61,15 +72,47 @@ void PutNumber(std::string& out, std::uint64_t n) {
 }  // namespace
 
 void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
-  // Thaw leaves nothing behind, so every freeze starts from nothing.
-  std::vector<Last> last;
+  // Thaw leaves nothing behind, so every freeze starts from nothing. The
+  // records are written where the last page's were, then copied once at
+  // their size.
+  thread_local struct {
+    std::string bytes;
+    Kinds kinds;
+    std::weak_ptr<Kinds const> lastKinds;
+  } scratch;
+  scratch.bytes.clear();
+  scratch.kinds.clear();
+  Record(instances, scratch.bytes, scratch.kinds);
+  instances.clear();
+  instances.shrink_to_fit();
+  mBytes.assign(scratch.bytes);
+  mBytes.shrink_to_fit();
+  mKinds = scratch.lastKinds.lock();
+  if (!mKinds || *mKinds != scratch.kinds) {
+    // Not made with make_shared: what the weak pointer keeps is the count alone.
+    mKinds = std::shared_ptr<Kinds const>(new Kinds(scratch.kinds));
+    scratch.lastKinds = mKinds;
+  }
+  mKept.shrink_to_fit();
+}
+
+void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out,
+                         Kinds& kinds) {
+
+  // The last record of each kind; its value is the instance's own text,
+  // alive until the caller clears the list.
+  struct Seen {
+    std::int64_t mX = 0, mHeight = 0;
+    std::string_view mValue;
+  };
+  std::vector<Seen> last;
   std::int64_t lastY = 0;
   std::vector<std::size_t> lineFeeds;
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
     ++mCount;
     std::string_view bytes, wrapped;
     if (!instance || !Recordable(*instance, bytes, wrapped)) {
-      mBytes += '\0';
+      out += '\0';
       // Kept whole, but its texts' wide copies are made again when drawn.
       if (instance) instance->ReleaseWideTexts();
       mKept.push_back(std::move(instance));
@@ -84,41 +127,53 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     Kind const kind{instance->mControl, instance->mStyle,
                     (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) | wrapping};
     std::size_t k = 0;
-    while (k < mKinds.size() && !(mKinds[k].mControl == kind.mControl && mKinds[k].mStyle == kind.mStyle &&
-                                  mKinds[k].mFlags == kind.mFlags))
-      ++k;
-    if (k == mKinds.size()) {
-      mKinds.push_back(kind);
+    while (k < kinds.size() && !(kinds[k] == kind)) ++k;
+    if (k == kinds.size()) {
+      kinds.push_back(kind);
       last.emplace_back();
     }
-    char head[40];
-    char* end = PutNumber(head, k + 1);
-    end = PutSigned(end, std::int64_t(instance->mPosition.x) - last[k].mX);
-    end = PutSigned(end, std::int64_t(instance->mPosition.y) - lastY);
-    end = PutSigned(end, std::int64_t(instance->mHeight) - last[k].mHeight);
-    mBytes.append(head, end);
+    // Most differences are none (a band's fields share their y, a kind its
+    // x and height): the head says which follow.
+    std::int64_t const dx = std::int64_t(instance->mPosition.x) - last[k].mX;
+    std::int64_t const dy = std::int64_t(instance->mPosition.y) - lastY;
+    std::int64_t const dh = std::int64_t(instance->mHeight) - last[k].mHeight;
+    char head[64];
+    char* end = PutNumber(head, (std::uint64_t(k) + 1) << kMoveBits | (dx ? kMovedX : 0u) | (dy ? kMovedY : 0u) |
+                                    (dh ? kNewHeight : 0u));
+    if (dx) end = PutSigned(end, dx);
+    if (dy) end = PutSigned(end, dy);
+    if (dh) end = PutSigned(end, dh);
     last[k].mX = instance->mPosition.x;
     last[k].mHeight = instance->mHeight;
     lastY = instance->mPosition.y;
-    if (kind.mFlags & kHasValue) {
-      PutNumber(mBytes, bytes.size());
-      mBytes.append(bytes);
+    if (!(kind.mFlags & kHasValue)) {
+      out.append(head, end);
+    } else {
+      // A field's values down a page often begin alike (a running number,
+      // a repeated category): only what differs from the last is written.
+      std::string_view const before = last[k].mValue;
+      std::size_t const most = std::min(before.size(), bytes.size());
+      auto const shared = static_cast<std::size_t>(
+          std::mismatch(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(most), before.begin()).first -
+          bytes.begin());
+      // Most of both fit one byte together.
+      std::size_t const rest = bytes.size() - shared;
+      end = PutNumber(end, std::uint64_t(shared) << kRestBits | std::min<std::size_t>(rest, kRestMost));
+      if (rest >= kRestMost) end = PutNumber(end, rest - kRestMost);
+      out.append(head, end);
+      out.append(bytes.substr(shared));
+      last[k].mValue = bytes;
     }
     if (kind.mFlags & kWrappedOwn) {
-      PutNumber(mBytes, wrapped.size());
-      mBytes.append(wrapped);
+      PutNumber(out, wrapped.size());
+      out.append(wrapped);
     }
     if (kind.mFlags & kWrappedBreaks) {
-      PutNumber(mBytes, lineFeeds.size());
+      PutNumber(out, lineFeeds.size());
       std::size_t previous = 0;
-      for (std::size_t const at : lineFeeds) PutNumber(mBytes, at - previous), previous = at;
+      for (std::size_t const at : lineFeeds) PutNumber(out, at - previous), previous = at;
     }
   }
-  instances.clear();
-  instances.shrink_to_fit();
-  mBytes.shrink_to_fit();
-  mKinds.shrink_to_fit();
-  mKept.shrink_to_fit();
 }
 
 void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
@@ -139,7 +194,7 @@ void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances
     reader.Next(instance, isKept);
     instances.emplace_back(block, &instance);
   }
-  mKinds = {};
+  mKinds.reset();
   mBytes = {};
   mCount = 0;
   mKept = {};
@@ -160,17 +215,18 @@ std::int64_t ZFrozenPage::Reader::Signed() {
 }
 
 ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bool& kept) {
-  std::uint64_t const k = Number();
-  if (k == 0) {
+  std::uint64_t const head = Number();
+  if (head == 0) {
     kept = true;
     return mPage.mKept[mKept++].get();
   }
   kept = false;
-  Kind const& kind = mPage.mKinds[k - 1];
+  std::uint64_t const k = head >> kMoveBits;
+  Kind const& kind = (*mPage.mKinds)[k - 1];
   Last& last = mLast[k - 1];
-  last.mX += Signed();
-  mY += Signed();
-  last.mHeight += Signed();
+  if (head & kMovedX) last.mX += Signed();
+  if (head & kMovedY) mY += Signed();
+  if (head & kNewHeight) last.mHeight += Signed();
   instance.mControl = kind.mControl;
   instance.mHeight = static_cast<int>(last.mHeight);
   instance.mPosition = LT::LPoint(static_cast<int>(last.mX), static_cast<int>(mY));
@@ -184,9 +240,14 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   };
   std::string_view value;
   if (kind.mFlags & kHasValue) {
-    auto const size = static_cast<std::size_t>(Number());
-    value = std::string_view(mPage.mBytes.data() + mAt, size);
+    std::uint64_t const valueHead = Number();
+    auto const shared = static_cast<std::size_t>(valueHead >> kRestBits);
+    auto size = static_cast<std::size_t>(valueHead & kRestMost);
+    if (size == kRestMost) size += static_cast<std::size_t>(Number());
+    last.mValue.resize(shared);
+    last.mValue.append(mPage.mBytes.data() + mAt, size);
     mAt += size;
+    value = last.mValue;
     instance.mValue = LT::LStoredText::FromStored(value);
   } else {
     instance.mValue.reset();

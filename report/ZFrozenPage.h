@@ -50,15 +50,18 @@ class ZFrozenPage {
     ZControl const* mControl;
     ZConditionalStyle const* mStyle;
     unsigned mFlags;
+    bool operator==(Kind const&) const = default;
   };
-  // Where the last record of a kind was, and how tall.
+  using Kinds = std::vector<Kind>;
+  // Where the last record of a kind was, how tall, and its value.
   struct Last {
     std::int64_t mX = 0, mHeight = 0;
+    std::string mValue;
   };
   // Reads the records in order.
   class Reader {
    public:
-    explicit Reader(ZFrozenPage const& page) : mPage(page), mLast(page.mKinds.size()) {}
+    explicit Reader(ZFrozenPage const& page) : mPage(page), mLast(page.mKinds ? page.mKinds->size() : 0) {}
     // Rebuilds the next record in instance; a kept instance is returned
     // instead (null when a null was kept).
     ZControlInstance const* Next(ZControlInstance& instance, bool& kept);
@@ -73,7 +76,13 @@ class ZFrozenPage {
     std::int64_t mY = 0;
   };
 
-  std::vector<Kind> mKinds;
+  // Appends the records of the instances to out and their kinds to kinds
+  // (kept instances to mKept).
+  void Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out, Kinds& kinds);
+
+  // Shared with the page frozen before when they are the same, as they
+  // mostly are.
+  std::shared_ptr<Kinds const> mKinds;
   std::string mBytes;
   std::size_t mCount = 0;
   std::vector<std::shared_ptr<ZControlInstance>> mKept;

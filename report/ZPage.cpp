@@ -444,13 +444,13 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
   auto const draw = [&](ZControlInstance const& instance) {
     if (!instance.mControl) return;
     ZControl const& control = *instance.mControl;
-    LT::LRect const rect(instance.mPosition, control.get_SizeActual(&instance));
     LT::LString const& error = control.RenderingOnDC(dc, instance.mPosition, instance);
-    // The name is looked up only for a log entry or the overlay.
+    // The name and the box are looked up only for a log entry or the overlay.
     if (!error.empty() || recorder) {
       LT::LString const& name = control.get_PropertyValue(LT::gProp_Name_Name).ToString();
       if (!error.empty()) top.Log(LT::eLogFlag_Error, name + L": " + error);
       if (recorder) {
+        LT::LRect const rect(instance.mPosition, control.get_SizeActual(&instance));
         overlay.AddObject(rect, name);
         if (!error.empty()) overlay.AddWarning(rect, error);
       }

@@ -1,5 +1,6 @@
 #include "host/shared/hkrNumberPattern.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -150,12 +151,13 @@ void StripLeadingZeros(std::string& s) {
 void Significant(double magnitude, std::string& digits, int& exp10) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
-  std::string s(buf, r.ptr);
-  std::size_t e = s.find('e');
+  // Read in place: a field with a pattern formats a number for every row.
+  char const* e = std::find(buf, r.ptr, 'e');
   digits.clear();
-  for (std::size_t i = 0; i < e; ++i)
-    if (s[i] != '.') digits += s[i];
-  exp10 = std::stoi(s.substr(e + 1));
+  for (char const* p = buf; p != e; ++p)
+    if (*p != '.') digits += *p;
+  exp10 = 0;
+  if (e != r.ptr) std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exp10);
 }
 
 // Keeps the first `keep` digits, rounding half up; true when the carry

@@ -27,12 +27,17 @@ namespace hkr {
 template <class Count, class First, class... Rest>
 class BasicRefCounted : public First, public Rest... {
  public:
-  long AddRef() const override { return threadsafe_increment(&mRefCount); }
+  // The counting inline rather than through threadsafe_increment's call:
+  // a cursor's cell values are taken and let go for every cell read.
+  long AddRef() const override { return __atomic_add_fetch(&mRefCount, 1, __ATOMIC_ACQ_REL); }
   long Release() const override {
-    Count const n = threadsafe_decrement(&mRefCount);
+    Count const n = __atomic_sub_fetch(&mRefCount, 1, __ATOMIC_ACQ_REL);
     if (n == 0) delete this;
     return n;
   }
+  // Whether the caller's reference is the only one: then nobody else can
+  // take another meanwhile, and the holder may reuse the object.
+  bool HeldOnce() const { return __atomic_load_n(&mRefCount, __ATOMIC_ACQUIRE) == 1; }
 
  protected:
   BasicRefCounted() = default;

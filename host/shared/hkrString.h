@@ -47,6 +47,18 @@ class HKR_EXPORT String {
   // The engine's UTF-32 text.
   explicit String(std::wstring const& text);
 
+  // Makes the text `count` units long and gives its units for the caller
+  // to write, all `count` of them, before reading the text: filled so
+  // without a copy from other room. A short text takes no heap block.
+  char16_t* Overwrite(unsigned long count) {
+    if (count >= mCapacity) {
+      SetLength(0);
+      Reserve(count);
+    }
+    SetLength(count);
+    return reinterpret_cast<char16_t*>(Data());
+  }
+
   // Never null; the empty text gives a pointer to a zero unit.
   char16_t const* c_str() const;
   unsigned long length() const { return mSize; }

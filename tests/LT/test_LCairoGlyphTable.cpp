@@ -117,45 +117,95 @@ TEST_P(GlyphTable, ARunMeasuresEachStartAsMeasureDoes) {
   }
 }
 
+// The table's glyphs and clusters for the text from (x, y) are cairo's own,
+// positions bit for bit.
+void ExpectCairosGlyphs(LT::LCairoGlyphTable& table, cairo_scaled_font_t* font, std::wstring const& text, double x,
+                        double y) {
+  std::vector<char> utf8;
+  LT::CairoUTF8(text, utf8);
+  cairo_glyph_t* expected = nullptr;
+  int count = 0;
+  cairo_text_cluster_t* expectedClusters = nullptr;
+  int clusterCount = 0;
+  cairo_text_cluster_flags_t flags;
+  ASSERT_EQ(CAIRO_STATUS_SUCCESS, cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), -1, &expected, &count,
+                                                                   &expectedClusters, &clusterCount, &flags));
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  ASSERT_TRUE(table.Place(font, text.data(), text.size(), x, y, glyphs, &clusters)) << utf8.data();
+  ASSERT_EQ(static_cast<std::size_t>(count), glyphs.size()) << utf8.data();
+  ASSERT_EQ(static_cast<std::size_t>(clusterCount), clusters.size()) << utf8.data();
+  EXPECT_EQ(0, static_cast<int>(flags));
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(expected[i].index, glyphs[i].index) << utf8.data();
+    ASSERT_EQ(expected[i].x, glyphs[i].x) << utf8.data();  // bit for bit
+    ASSERT_EQ(expected[i].y, glyphs[i].y) << utf8.data();
+    ASSERT_EQ(expectedClusters[i].num_bytes, clusters[i].num_bytes) << utf8.data();
+    ASSERT_EQ(expectedClusters[i].num_glyphs, clusters[i].num_glyphs) << utf8.data();
+  }
+  cairo_glyph_free(expected);
+  cairo_text_cluster_free(expectedClusters);
+}
+
+void UseFont(cairo_t* cr, Font const& f) {
+  cairo_identity_matrix(cr);
+  cairo_scale(cr, f.scale, f.scale);
+  cairo_select_font_face(cr, f.family, CAIRO_FONT_SLANT_NORMAL, f.weight);
+  cairo_set_font_size(cr, f.size);
+}
+
 TEST_P(GlyphTable, PlacesTheGlyphsCairoWouldShow) {
   Surface s(GetParam());
   LT::LCairoGlyphTable table;
   std::vector<std::wstring> const texts = Texts();
   for (Font const& f : kFonts) {
-    cairo_identity_matrix(s.cr);
-    cairo_scale(s.cr, f.scale, f.scale);
-    cairo_select_font_face(s.cr, f.family, CAIRO_FONT_SLANT_NORMAL, f.weight);
-    cairo_set_font_size(s.cr, f.size);
+    UseFont(s.cr, f);
     cairo_scaled_font_t* font = cairo_get_scaled_font(s.cr);
     double x = 40.3, y = 17.9;
     for (std::wstring const& text : texts) {
       x += 1.37, y += 0.73;
-      std::vector<char> utf8;
-      LT::CairoUTF8(text, utf8);
-      cairo_glyph_t* expected = nullptr;
-      int count = 0;
-      cairo_text_cluster_t* expectedClusters = nullptr;
-      int clusterCount = 0;
-      cairo_text_cluster_flags_t flags;
-      ASSERT_EQ(CAIRO_STATUS_SUCCESS,
-                cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), -1, &expected, &count, &expectedClusters,
-                                                 &clusterCount, &flags));
-      std::vector<cairo_glyph_t> glyphs;
-      std::vector<cairo_text_cluster_t> clusters;
-      ASSERT_TRUE(table.Place(font, text.data(), text.size(), x, y, glyphs, &clusters)) << utf8.data();
-      ASSERT_EQ(static_cast<std::size_t>(count), glyphs.size()) << utf8.data();
-      ASSERT_EQ(static_cast<std::size_t>(clusterCount), clusters.size()) << utf8.data();
-      EXPECT_EQ(0, static_cast<int>(flags));
-      for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(expected[i].index, glyphs[i].index) << utf8.data();
-        ASSERT_EQ(expected[i].x, glyphs[i].x) << utf8.data();  // bit for bit
-        ASSERT_EQ(expected[i].y, glyphs[i].y) << utf8.data();
-        ASSERT_EQ(expectedClusters[i].num_bytes, clusters[i].num_bytes) << utf8.data();
-        ASSERT_EQ(expectedClusters[i].num_glyphs, clusters[i].num_glyphs) << utf8.data();
-      }
-      cairo_glyph_free(expected);
-      cairo_text_cluster_free(expectedClusters);
+      ASSERT_NO_FATAL_FAILURE(ExpectCairosGlyphs(table, font, text, x, y));
     }
+  }
+}
+
+// A label is measured, then drawn: what measuring kept gives the drawing
+// the text's own glyphs and UTF-8, and never another text's or another
+// font's.
+TEST_P(GlyphTable, ATextMeasuredToBeDrawnIsDrawnAsItself) {
+  Surface s(GetParam());
+  LT::LCairoGlyphTable table;
+  std::vector<std::wstring> texts = Texts();
+  texts.push_back(L"Customer 1");  // a start of the first text
+  texts.push_back(L"Customer 17");
+  for (Font const& f : kFonts) {
+    UseFont(s.cr, f);
+    cairo_scaled_font_t* font = cairo_get_scaled_font(s.cr);
+    double x = 12.1, y = 30.6;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::wstring const& text = texts[i];
+      std::wstring const& before = texts[i == 0 ? texts.size() - 1 : i - 1];
+      x += 0.91, y += 1.13;
+      int width = 0, height = 0;
+      table.Measure(font, text.data(), text.size(), width, height, true);
+      if (char const* kept = table.KeptUTF8(font, text.data(), text.size())) {
+        std::vector<char> utf8;
+        LT::CairoUTF8(text, utf8);
+        ASSERT_STREQ(utf8.data(), kept);  // cairo reads both to the first zero
+      }
+      if (before != text) {
+        ASSERT_EQ(nullptr, table.KeptUTF8(font, before.data(), before.size()));
+        ASSERT_NO_FATAL_FAILURE(ExpectCairosGlyphs(table, font, before, x, y));
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectCairosGlyphs(table, font, text, x, y));
+    }
+    // The last text kept is not the next font's.
+    std::wstring const& last = texts.back();
+    UseFont(s.cr, kFonts[(&f - kFonts + 1) % std::size(kFonts)]);
+    cairo_scaled_font_t* next = cairo_get_scaled_font(s.cr);
+    ASSERT_EQ(nullptr, table.KeptUTF8(next, last.data(), last.size()));
+    ASSERT_NO_FATAL_FAILURE(ExpectCairosGlyphs(table, next, last, x, y));
+    UseFont(s.cr, f);
   }
 }
 

@@ -206,6 +206,35 @@ TEST(CompactCells, NarrowAndWideTextsReadBackWhole) {
     }
 }
 
+// A byte-a-unit text of every length up to past two blocks of widening,
+// its units above 0x7F as well, read whole and cut by both roads; long and
+// short ones take turns, so that the reused value and text shrink and grow.
+TEST(CompactCells, NarrowTextsOfEveryLengthReadBackWhole) {
+  std::vector<std::u16string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::size_t const length = n % 2 ? 40 - n / 2 : n / 2;
+    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i)
+      text += i % 3 == 2 ? static_cast<char16_t>(0xFF - i) : static_cast<char16_t>(u'A' + (i + length) % 26);
+    texts.push_back(text);
+  }
+  ZColumnCache cache;
+  for (std::u16string const& text : texts) cache.AppendText(text.data(), text.size());
+  std::wstring wide = L"left over from before";
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    std::u16string const& text = texts[row];
+    smart_ptr<I_Value> const value = cache.Value(row);
+    String const whole = value->get_String();
+    EXPECT_EQ(whole.toU16String(), text) << text.size();
+    EXPECT_EQ(whole.c_str()[text.size()], u'\0') << text.size();
+    EXPECT_EQ(value->get_String(static_cast<long>(text.size() / 2)).toU16String(), text.substr(0, text.size() / 2))
+        << text.size();
+    ASSERT_TRUE(cache.Text(row, wide));
+    EXPECT_EQ(wide, std::wstring(text.begin(), text.end())) << text.size();
+    EXPECT_EQ(wide.c_str()[text.size()], L'\0') << text.size();
+  }
+}
+
 TEST(CompactCells, AValueKeptByAReaderStaysWhatItWas) {
   ZColumnCache cache;
   cache.AppendASCII("abc", 3);
@@ -337,6 +366,50 @@ TEST(CompactCells, PlainNumbersAndDatesReadAsTextAndStillChange) {
 }  // namespace
 
 namespace {
+
+// Cells of every length about the sizes the cache keeps in other ways (a
+// byte's worth, many rows apart), in rows past several of its steps, and
+// cells of another kind among them, at once or after many of one kind: each
+// reads back whole after the others, in either order.
+TEST(CompactCells, CellsOfAnyLengthReadBackAfterOneAnother) {
+  std::size_t const lengths[] = {0, 1, 254, 255, 256, 3, 511, 1000, 0, 255, 17, 70000, 254, 2};
+  for (bool const numberFirst : {true, false}) {
+    ZColumnCache cache;
+    std::vector<std::string> texts;
+    auto const isNull = [](std::size_t row) { return row % 23 == 22; };
+    if (numberFirst) {
+      cache.AppendLong(5);  // the cells start out fixed
+      texts.emplace_back();
+    }
+    for (std::size_t row = texts.size(); row < 60; ++row) {
+      if (isNull(row)) {
+        cache.AppendNull();
+        texts.emplace_back();
+        continue;
+      }
+      std::string text(lengths[row % std::size(lengths)], static_cast<char>('a' + row % 26));
+      if (!text.empty()) text.back() = '.';
+      cache.AppendASCII(text.data(), text.size());
+      texts.push_back(text);
+    }
+    cache.ShrinkToFit();
+    if (numberFirst) {
+      EXPECT_EQ(cache.Value(0)->get_Long(), 5);
+    }
+    std::size_t const first = numberFirst ? 1 : 0;
+    for (bool const backwards : {false, true})
+      for (std::size_t i = first; i < texts.size(); ++i) {
+        std::size_t const row = backwards ? texts.size() - 1 - (i - first) : i;
+        EXPECT_EQ(cache.Value(row)->get_String().toUTF8(), texts[row]) << row;
+        EXPECT_EQ(cache.Value(row)->get_IsNull(), isNull(row)) << row;
+        std::wstring wide;
+        ASSERT_EQ(cache.Text(row, wide), !isNull(row)) << row;
+        if (!isNull(row)) {
+          EXPECT_EQ(wide, std::wstring(texts[row].begin(), texts[row].end())) << row;
+        }
+      }
+  }
+}
 
 // Every text a shape gives, each place taking each of its characters in
 // turn.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 
@@ -139,5 +140,13 @@ TEST(HostString, ShortAndLongTextsCopyMoveAndGrow) {
     std::u16string expected;
     for (char16_t u : units) expected += static_cast<char16_t>(u - u'a' + u'A');
     EXPECT_EQ(U16(upper), expected + u"\u00C9") << n;
+    // Written in place over a short, a long and an empty text.
+    for (char const* before : {"", "ab", "a text longer than the twenty units inside"}) {
+      String written(before);
+      char16_t* const at = written.Overwrite(n);
+      std::copy(units.begin(), units.end(), at);
+      EXPECT_EQ(U16(written), units) << n << " over " << before;
+      EXPECT_EQ(written.c_str()[n], u'\0') << n << " over " << before;
+    }
   }
 }
