@@ -376,20 +376,31 @@ void ZColumnCache::AppendCells(unsigned char const* kinds, char const* const* te
   mKinds.append(kinds, n);
   if (mBytes.size() - used < total + kPadding) Grow(total);
   MakeRoom(mLengths, n + kStartEvery);
+  MakeRoom(mStarts, n / kStartEvery + 1);
+  // Written through pointers held here and counted in at the end: the
+  // lists' own sizes, stored at every cell, would be read again after
+  // every byte written.
   unsigned char* const bytes = mBytes.data();
+  std::size_t const firstRow = mLengths.size();
+  unsigned char* const lengths = mLengths.data() + firstRow;
+  std::uint64_t* const starts = mStarts.data() + mStarts.size();
+  std::size_t newStarts = 0;
   std::size_t at = used;
-  std::size_t row = mLengths.size();
-  for (std::size_t k = 0; k < n; ++k, ++row) {
-    CopyCell(bytes + at, texts[k], counts[k]);
-    at += counts[k];
-    // Room is made: only a step's first row and a long cell need more.
-    if (row % kStartEvery == 0 || counts[k] >= kLongCell) {
-      PushEndSlowly(at);
-      continue;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t const count = counts[k];
+    if ((firstRow + k) % kStartEvery == 0) starts[newStarts++] = at;
+    CopyCell(bytes + at, texts[k], count);
+    at += count;
+    if (count >= kLongCell) {
+      mLongCells.emplace_back(firstRow + k, count);
+      lengths[k] = static_cast<unsigned char>(kLongCell);
+    } else {
+      lengths[k] = static_cast<unsigned char>(count);
     }
-    mLengths.push_back(static_cast<unsigned char>(counts[k]));
-    mEnd = at;
   }
+  mLengths.grow_into(n);
+  mStarts.grow_into(newStarts);
+  mEnd = at;
   mUsed = at;
 }
 

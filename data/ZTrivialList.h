@@ -74,6 +74,8 @@ class ZTrivialList {
     if (n) std::memcpy(static_cast<void*>(mData + mSize), entries, n * sizeof(T));
     mSize += n;
   }
+  // Counts in n entries written past the end into room reserve made.
+  void grow_into(std::size_t n) noexcept { mSize += n; }
   void clear() noexcept { mSize = 0; }
   // Keeps `spare` entries of room.
   void shrink_to_fit(std::size_t spare = 0) {
