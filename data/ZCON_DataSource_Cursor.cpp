@@ -284,7 +284,9 @@ void ZColumnCache::Grow(std::size_t count) {
 
 void ZColumnCache::AppendCellSlowly(CellKind kind, void const* bytes, std::size_t count) {
   MakeRoom(mKinds, 1);
-  if (count) std::memcpy(Put(count), bytes, count);
+  // Put even for an empty cell: its reading copies the padding, which must be there.
+  unsigned char* const at = Put(count);
+  if (count) std::memcpy(at, bytes, count);
   mKinds.push_back(kind);
   PushEnd(mUsed);
 }

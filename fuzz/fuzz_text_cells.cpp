@@ -28,12 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (std::uint32_t type = 0; type <= 45; ++type) {
       hkr::smart_ptr<hkr::I_Value> const value = cells.Make(type, cell, length);
       if (!value) __builtin_trap();
+      auto const sameAsValue = [&value](hkr::smart_ptr<hkr::I_Value> const& kept) {
+        if (kept->get_Type() != value->get_Type() || kept->get_IsNull() != value->get_IsNull() ||
+            kept->get_String(-1) != value->get_String(-1) || kept->get_LLong() != value->get_LLong())
+          __builtin_trap();
+      };
       hkr::zsql::ZColumnCache cache;
       cells.Append(cache, type, cell, length);
-      hkr::smart_ptr<hkr::I_Value> const kept = cache.Value(0);
-      if (kept->get_Type() != value->get_Type() || kept->get_IsNull() != value->get_IsNull() ||
-          kept->get_String(-1) != value->get_String(-1) || kept->get_LLong() != value->get_LLong())
-        __builtin_trap();
+      sameAsValue(cache.Value(0));
+      // The same cell in a run of a column, between a NULL and itself.
+      hkr::zsql::ZColumnCache run;
+      char const* const texts[] = {cell, nullptr, cell};
+      std::size_t const lengths[] = {length, 0, length};
+      cells.AppendColumn(run, type, texts, lengths, 3);
+      if (run.CellCount() != 3 || !run.Value(1)->get_IsNull()) __builtin_trap();
+      sameAsValue(run.Value(0));
+      sameAsValue(run.Value(2));
     }
   }
   (void)cells.Null()->get_IsNull();

@@ -206,6 +206,29 @@ TEST(CompactCells, NarrowAndWideTextsReadBackWhole) {
     }
 }
 
+// A column whose first cells are empty texts holds no bytes yet: reading
+// them must not reach past what it holds, by whichever road they came.
+TEST(CompactCells, EmptyTextsFirstInAColumnReadBackEmpty) {
+  using Append = void (*)(ZColumnCache&);
+  Append const roads[] = {
+      [](ZColumnCache& c) { c.AppendASCII("", 0); },
+      [](ZColumnCache& c) { c.AppendUTF8("", 0); },
+      [](ZColumnCache& c) { c.AppendText(u"", 0); },
+  };
+  for (std::size_t road = 0; road < std::size(roads); ++road) {
+    ZColumnCache cache;
+    roads[road](cache);
+    roads[road](cache);
+    for (std::size_t row = 0; row < 2; ++row) {
+      EXPECT_EQ(cache.Value(row)->get_String().length(), 0) << road;
+      EXPECT_FALSE(cache.Value(row)->get_IsNull()) << road;
+      std::wstring wide = L"left over";
+      ASSERT_TRUE(cache.Text(row, wide)) << road;
+      EXPECT_TRUE(wide.empty()) << road;
+    }
+  }
+}
+
 // A byte-a-unit text of every length up to past two blocks of widening,
 // its units above 0x7F as well, read whole and cut by both roads; long and
 // short ones take turns, so that the reused value and text shrink and grow.
