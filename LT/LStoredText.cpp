@@ -11,15 +11,37 @@ namespace LT {
 
 struct LStoredText::Block {
   std::atomic<std::uint32_t> refs;
-  // kWideOnly: a text too long for the count; only its wide form is kept.
+  // The stored length, with kInlineWideBit when the block has room for its wide
+  // form before the bytes (a text made from a wide one: its wide form is
+  // read while it is placed, and a second heap object for it costs as much
+  // as the block). kWideOnly: a text too long for the count; only its wide
+  // form is kept.
   std::uint32_t bytes;
   mutable LString* wide;
-  char* Data() { return reinterpret_cast<char*>(this + 1); }
+
+  bool HasInlineWide() const { return bytes != kWideOnlyValue && (bytes & kInlineWideBit); }
+  std::uint32_t Size() const { return bytes == kWideOnlyValue ? 0 : bytes & ~kInlineWideBit; }
+  void* InlineWide() { return this + 1; }
+  char* Data() { return reinterpret_cast<char*>(this + 1) + (HasInlineWide() ? sizeof(LString) : 0); }
+  // Drops the wide form, wherever it is kept.
+  void DropWide() noexcept {
+    if (!wide) return;
+    if (wide == InlineWide())
+      wide->~LString();
+    else
+      delete wide;
+    wide = nullptr;
+  }
+
+  static constexpr std::uint32_t kWideOnlyValue = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t kInlineWideBit = 0x80000000u;
 };
 
 namespace {
 
-constexpr std::uint32_t kWideOnly = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kWideOnly = LStoredText::Block::kWideOnlyValue;
+// The longest stored form a block with its wide form inside keeps.
+constexpr std::size_t kInlineLimit = LStoredText::Block::kInlineWideBit;
 
 std::size_t EncodedSize(std::wstring const& text) {
   std::size_t size = 0;
@@ -59,21 +81,25 @@ void EncodeInto(std::wstring const& text, char* out) {
 
 LStoredText::Block* MakeBlock(std::wstring&& text) {
   std::size_t const encoded = EncodedSize(text);
-  bool const wideOnly = encoded >= kWideOnly;
-  std::size_t const size = wideOnly ? 0 : encoded;
-  void* memory = ::operator new(sizeof(LStoredText::Block) + size);
-  auto* block = new (memory) LStoredText::Block{{1}, wideOnly ? kWideOnly : static_cast<std::uint32_t>(size), nullptr};
-  if (size) EncodeInto(text, block->Data());
+  if (encoded < kInlineLimit) {
+    // The wide form in the block's own room: one allocation, and moving the
+    // text in cannot fail.
+    void* memory = ::operator new(sizeof(LStoredText::Block) + sizeof(LString) + encoded);
+    auto* block = new (memory)
+        LStoredText::Block{{1}, static_cast<std::uint32_t>(encoded) | LStoredText::Block::kInlineWideBit, nullptr};
+    if (encoded) EncodeInto(text, block->Data());
+    block->wide = new (block->InlineWide()) LString(std::move(text));
+    return block;
+  }
+  // A text too long for the count keeps only its wide form.
+  void* memory = ::operator new(sizeof(LStoredText::Block));
+  auto* block = new (memory) LStoredText::Block{{1}, kWideOnly, nullptr};
   try {
     block->wide = new LString(std::move(text));
   } catch (...) {
-    // Without its wide form the text is decoded when asked for, unless
-    // there is nothing else to decode it from.
-    if (wideOnly) {
-      block->~Block();
-      ::operator delete(memory);
-      throw;
-    }
+    block->~Block();
+    ::operator delete(memory);
+    throw;
   }
   return block;
 }
@@ -122,13 +148,13 @@ LStoredText::LStoredText(std::wstring text) : mBlock(MakeBlock(std::move(text)))
 
 bool LStoredText::GetStored(std::string_view& bytes) const noexcept {
   if (!mBlock || mBlock->bytes == kWideOnly) return false;
-  bytes = std::string_view(mBlock->Data(), mBlock->bytes);
+  bytes = std::string_view(mBlock->Data(), mBlock->Size());
   return true;
 }
 
 LStoredText LStoredText::FromStored(std::string_view bytes) {
   LStoredText text;
-  if (bytes.size() >= kWideOnly) {
+  if (bytes.size() >= kInlineLimit) {
     std::wstring wide;
     DecodeStoredText(bytes.data(), bytes.size(), wide);
     return LStoredText(std::move(wide));
@@ -166,7 +192,7 @@ void LStoredText::reset() noexcept {
   Block* const block = mBlock;
   mBlock = nullptr;
   if (!block || block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  delete block->wide;
+  block->DropWide();
   block->~Block();
   ::operator delete(block);
 }
@@ -174,9 +200,20 @@ void LStoredText::reset() noexcept {
 LString const& LStoredText::Wide() const {
   if (!mBlock) return LString::Empty();
   if (!mBlock->wide) {
-    auto wide = std::make_unique<LString>();
-    DecodeStoredText(mBlock->Data(), mBlock->bytes, *wide);
-    mBlock->wide = wide.release();
+    if (mBlock->HasInlineWide()) {
+      auto* wide = new (mBlock->InlineWide()) LString();
+      try {
+        DecodeStoredText(mBlock->Data(), mBlock->Size(), *wide);
+      } catch (...) {
+        wide->~LString();
+        throw;
+      }
+      mBlock->wide = wide;
+    } else {
+      auto wide = std::make_unique<LString>();
+      DecodeStoredText(mBlock->Data(), mBlock->Size(), *wide);
+      mBlock->wide = wide.release();
+    }
   }
   return *mBlock->wide;
 }
@@ -184,14 +221,13 @@ LString const& LStoredText::Wide() const {
 LString const& LStoredText::View(LString& scratch) const {
   if (!mBlock) return LString::Empty();
   if (mBlock->wide) return *mBlock->wide;
-  DecodeStoredText(mBlock->Data(), mBlock->bytes, scratch);
+  DecodeStoredText(mBlock->Data(), mBlock->Size(), scratch);
   return scratch;
 }
 
 void LStoredText::ReleaseWide() const noexcept {
   if (!mBlock || !mBlock->wide || mBlock->bytes == kWideOnly) return;
-  delete mBlock->wide;
-  mBlock->wide = nullptr;
+  mBlock->DropWide();
 }
 
 }  // namespace LT

@@ -16,6 +16,13 @@ class ZAreaInstance {
  public:
   explicit ZAreaInstance(ZArea& area);
 
+  // Starts a new printing of the band, as a new object would. Instances no
+  // page holds are started afresh where they are; those a page holds stay
+  // as they are and new ones are made. The list keeps its room.
+  void Renew(ZArea& area);
+  // Whether something besides this printing holds one of its instances.
+  bool get_IsKept() const;
+
   ZArea* mArea;
   // Filled on the first question (ZArea::get_IsShown), never cleared.
   bool mKnownHidden = false;
@@ -24,4 +31,7 @@ class ZAreaInstance {
   ZControlInstance mBandInstance;
   // The anchors this printing's placement pass has gone by.
   ZAnchorScan mAnchorScan;
+
+ private:
+  void MakeInstances(ZArea& area);
 };

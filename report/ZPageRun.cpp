@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "LT/LTimeCounter.h"
@@ -46,6 +47,14 @@ hkr::String GroupValue(hkr::zsql::I_DataSourceCursor& cursor, ZReportGroup const
 ZPageRun::ZPageRun(ZReport& report) : mReport(report) {}
 
 ZPageRun::~ZPageRun() = default;
+
+ZAreaInstance& ZPageRun::Probe(std::unique_ptr<ZAreaInstance>& slot, ZArea& area) {
+  if (slot)
+    slot->Renew(area);
+  else
+    slot = std::make_unique<ZAreaInstance>(area);
+  return *slot;
+}
 
 void ZPageRun::Generate(int horizontalOffset) {
   ZReport& report = mReport;
@@ -116,8 +125,7 @@ void ZPageRun::Generate(int horizontalOffset) {
         report.mRecordIndex = r;
         mSummariesDone = false;
         AddGroupsFooters();
-        ZAreaInstance body(*data.mReportBody);
-        AddGroupsHeadersAndBody(body);
+        AddGroupsHeadersAndBody(Probe(mBodyProbe, *data.mReportBody));
       }
     }
 
@@ -177,8 +185,7 @@ void ZPageRun::AddGroupsFooters() {
 
   bool const closing = record > mLastRecord;
   if (!closing) {
-    ZAreaInstance probe(*body);
-    if (!body->get_IsShown(probe)) return;
+    if (!body->get_IsShown(Probe(mFooterProbe, *body))) return;
   }
 
   std::vector<ZReportGroup>& groups = report.mGroups;
@@ -195,8 +202,7 @@ void ZPageRun::AddGroupsFooters() {
     // unless its body would not print.
     print = false;
     if (closing && mLastRecord == 0) {
-      ZAreaInstance probe(*body);
-      print = body->get_IsShown(probe);
+      print = body->get_IsShown(Probe(mFooterProbe, *body));
       footerRecord = 1;
     }
   }
@@ -283,7 +289,7 @@ void ZPageRun::AddGroupsHeadersAndBody(ZAreaInstance& bodyInstance) {
     bool newPage = false;
     for (;;) {
       std::shared_ptr<ZPage> const page = top.mCurrentPage;
-      auto transaction = std::make_shared<ZReportTransaction>(report);
+      std::optional<ZReportTransaction> transaction(std::in_place, report);
       try {
         placeUnit(unit, ePlacement_Trial, together ? ePlacement_Trial : ePlacement_Normal);
         mLastBodyRecord = report.mRecordIndex;

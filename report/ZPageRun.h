@@ -75,6 +75,12 @@ class ZPageRun {
   void FillAreaBack(ZArea& area, ZAnchorPosition const& bandStart, int extra);
 
  private:
+  // Band printings are made for every record several times over: they take
+  // the room a finished one of the same band left, where no page holds it.
+  ZAreaInstance& Probe(std::unique_ptr<ZAreaInstance>& slot, ZArea& area);
+  std::unique_ptr<ZAreaInstance> TakeAreaInstance(ZArea& area);
+  void GiveBackAreaInstance(std::unique_ptr<ZAreaInstance> instance) noexcept;
+
   // A page left far behind keeps its instances as compact records.
   void FreezeOldPage();
 
@@ -87,6 +93,12 @@ class ZPageRun {
   std::vector<std::unique_ptr<ZTransactionRoom>> mSpareTransactionRoom;
   // The lists of the anchor scan of the band placed last.
   ZAnchorScan mSpareAnchorScan;
+  // What the record loop asks whether the body shows with, before the
+  // group footers and before the headers.
+  std::unique_ptr<ZAreaInstance> mFooterProbe;
+  std::unique_ptr<ZAreaInstance> mBodyProbe;
+  // Finished band printings, for the bands placed next.
+  std::vector<std::unique_ptr<ZAreaInstance>> mSpareAreaInstances;
   // Set while StartNewPage runs, so page starts it causes do nothing.
   bool mStartingPage = false;
   int mHorizontalOffset = 0;

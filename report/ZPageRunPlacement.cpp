@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "controls/ZControl.h"
 #include "LT/zsControlProperties.h"
@@ -75,20 +76,44 @@ void ResetColumnDependent(ZArea const& area, ZAreaInstance& instance) {
 
 }  // namespace
 
+std::unique_ptr<ZAreaInstance> ZPageRun::TakeAreaInstance(ZArea& area) {
+  auto const spare = std::find_if(mSpareAreaInstances.begin(), mSpareAreaInstances.end(),
+                                  [&area](std::unique_ptr<ZAreaInstance> const& s) { return s->mArea == &area; });
+  if (spare == mSpareAreaInstances.end() && mSpareAreaInstances.empty()) return std::make_unique<ZAreaInstance>(area);
+  auto const taken = spare != mSpareAreaInstances.end() ? spare : mSpareAreaInstances.end() - 1;
+  std::unique_ptr<ZAreaInstance> instance = std::move(*taken);
+  mSpareAreaInstances.erase(taken);
+  instance->Renew(area);
+  return instance;
+}
+
+void ZPageRun::GiveBackAreaInstance(std::unique_ptr<ZAreaInstance> instance) noexcept {
+  // Instances a page holds are the page's alone from here on.
+  if (instance->get_IsKept()) instance->mInstances.clear();
+  try {
+    mSpareAreaInstances.push_back(std::move(instance));
+  } catch (...) {
+    // Without room to keep it, the next band makes its own.
+  }
+}
+
 bool ZPageRun::AddArea(ZArea& area, int flags) {
   ZReport& report = mReport;
   ZPageRun& top = Top();
   ZReport const& topReport = top.mReport;
   if (!top.mCurrentPage) return false;
   AreaPrintingScope printing(mPrintingAreas, area);
-  ZAreaInstance instance(area);
-  // The scan's lists go back to the run for the next band, however the
-  // placement ends.
-  struct ScanRoom {
-    ZAnchorScan& mSpare;
-    ZAnchorScan& mScan;
-    ~ScanRoom() { mSpare.TakeRoomOf(mScan); }
-  } const scanRoom{mSpareAnchorScan, instance.mAnchorScan};
+  // The printing and its scan's lists go back to the run for the next band,
+  // however the placement ends.
+  struct Lease {
+    ZPageRun& mRun;
+    std::unique_ptr<ZAreaInstance> mInstance;
+    ~Lease() {
+      mRun.mSpareAnchorScan.TakeRoomOf(mInstance->mAnchorScan);
+      mRun.GiveBackAreaInstance(std::move(mInstance));
+    }
+  } const lease{*this, TakeAreaInstance(area)};
+  ZAreaInstance& instance = *lease.mInstance;
   instance.mAnchorScan.TakeRoomOf(mSpareAnchorScan);
   if (!area.get_IsShown(instance)) return true;
   if (!ProcessAreasFlags(area, flags)) return false;
@@ -99,13 +124,13 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
   unsigned long const type = area.get_Type();
   bool mayStartPage = top.mCurrentPage->get_HasData();
   std::size_t firstPart = 0;
-  std::shared_ptr<ZReportTransaction> transaction;
+  std::optional<ZReportTransaction> transaction;
   std::vector<ZAreaPart>& parts = area.get_Parts();
 
   for (;;) {
     std::shared_ptr<ZPage> attemptPage;
     try {
-      transaction = std::make_shared<ZReportTransaction>(report);
+      transaction.emplace(report);
       // Once per record: a rollback of this attempt takes the flag back
       // with the summaries, so a body that moves is counted where it stays.
       if (!mSummariesDone && type == eZControl_ReportBody) ProcessSummaries();
@@ -167,7 +192,7 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
             firstPart = p + 1;
             mayStartPage = true;
             // What the band placed so far stays when a later part fails.
-            transaction = std::make_shared<ZReportTransaction>(report);
+            transaction.emplace(report);
             collapsed = 0;
             firstShown = -1;
           } else {
@@ -202,7 +227,7 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
           }
           firstPart = p + 1;
           mayStartPage = true;
-          transaction = std::make_shared<ZReportTransaction>(report);
+          transaction.emplace(report);
           if (top.mCurrentPage->get_NestedColumns()) throw ZColumnFullException();
         }
 

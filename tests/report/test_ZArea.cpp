@@ -204,6 +204,60 @@ TEST_F(Areas, ControlOfNoHeightNeverBreaksAColumn) {
   EXPECT_STREQ(ZPagesLimitEception().what(), "Pages limit reached");
 }
 
+// A band printing started again for the next record: an instance a page
+// placed stays as the page has it, the others begin again as new ones.
+TEST_F(Areas, RenewedPrintingLeavesPlacedInstancesAlone) {
+  hkr::smart_ptr<ZReport> report = MakeReport(Layout(Item(L"reportbody", L"body", 0, 2) + ReportItem(40)));
+  ZArea& body = *report->get_ReportData()->mReportBody;
+  AddFixed(*report, body, L"a", 0, 0, 50, 10);
+  AddFixed(*report, body, L"b", 0, 10, 50, 10);
+  body.Init();
+  report->StartNewPage();
+  ZPage& page = *report->get_CurrentPage();
+
+  ZAreaInstance instance(body);
+  auto fill = [&instance](wchar_t const* value) {
+    for (std::shared_ptr<ZControlInstance> const& control : instance.mInstances) {
+      control->mValue = LT::LStoredText(std::wstring(value));
+      control->mHeight = 7;
+      control->mStyleResolved = true;
+    }
+    instance.mBandInstance.mHeight = 7;
+    instance.mKnownShown = true;
+  };
+  auto expectFresh = [&instance, &body] {
+    ASSERT_EQ(instance.mInstances.size(), body.get_Controls().size());
+    for (std::size_t i = 0; i < instance.mInstances.size(); ++i) {
+      ZControlInstance const& control = *instance.mInstances[i];
+      EXPECT_EQ(control.mControl, body.get_Controls()[i]);
+      EXPECT_FALSE(control.mValue);
+      EXPECT_EQ(control.mHeight, -1);
+      EXPECT_FALSE(control.mStyleResolved);
+    }
+    EXPECT_EQ(instance.mBandInstance.mHeight, -1);
+    EXPECT_FALSE(instance.mKnownShown);
+    EXPECT_FALSE(instance.mKnownHidden);
+  };
+
+  fill(L"first record");
+  EXPECT_FALSE(instance.get_IsKept());
+  ZControlInstance const* const before = instance.mInstances[0].get();
+  instance.Renew(body);
+  expectFresh();
+  EXPECT_EQ(instance.mInstances[0].get(), before) << "nothing held it: started again in place";
+
+  fill(L"second record");
+  page.AddControl(body, body.get_Parts()[0], instance.mInstances[0], 0);
+  EXPECT_TRUE(instance.get_IsKept());
+  instance.Renew(body);
+  expectFresh();
+  ASSERT_EQ(page.get_Instances().size(), 1u);
+  std::shared_ptr<ZControlInstance> const placed = page.get_Instances()[0];
+  EXPECT_NE(placed.get(), instance.mInstances[0].get());
+  EXPECT_EQ(*placed->mValue, L"second record");
+  EXPECT_FALSE(instance.get_IsKept()) << "the new instances are the printing's own";
+}
+
 // On an empty page neither flag starts another page; after data both do,
 // and a trial refuses them. A separate-page band also leaves its page alone
 // after it.
