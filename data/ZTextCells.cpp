@@ -122,7 +122,7 @@ bool WordOfDigits(Word word) {
 // past the count read.
 inline bool AllDigits(char const* p, std::size_t count) {
   // Up to three bytes: the first, the middle and the last are all of them.
-  if (count < 4) return count == 0 || (IsDigit(p[0]) & IsDigit(p[count / 2]) & IsDigit(p[count - 1]));
+  if (count < 4) return count == 0 || (IsDigit(p[0]) && IsDigit(p[count / 2]) && IsDigit(p[count - 1]));
   if (count < 8) return WordOfDigits(Load<std::uint32_t>(p)) && WordOfDigits(Load<std::uint32_t>(p + count - 4));
   for (std::size_t i = 0; i + 8 < count; i += 8)
     if (!WordOfDigits(Load<std::uint64_t>(p + i))) return false;
