@@ -210,7 +210,7 @@ struct ZColumnCache {
   ZUniformBytes mKinds;
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
-  // takes eight bytes (NULLs as well) and no ends are kept. The first
+  // takes eight bytes (NULLs as well) and no lengths are kept. The first
   // mUsed bytes are cells, the rest room to grow into.
   ZTrivialList<unsigned char> mBytes;
   std::size_t mUsed = 0;

@@ -125,18 +125,12 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
         }
         continue;
       }
-      size_t bytes = 0;
       for (size_t k = 0; k < n; ++k) {
         texts[k] = block[k][c];
         lengths[k] = blockLengths[k * columns + c];
-        bytes += lengths[k];
       }
       cells.AppendColumn(cache, mColumnTypes[c], texts, lengths, n);
-      // A text column takes room for the rest as the first block went.
-      if (first && n < rows && ZTextCells::IsText(mColumnTypes[c])) {
-        double const rest = static_cast<double>(rows - n) / static_cast<double>(n);
-        cache.Reserve(0, static_cast<size_t>(static_cast<double>(bytes) * rest * 1.125));
-      }
+      if (first) ZTextCells::ReserveAfterFirstBlock(cache, mColumnTypes[c], lengths, n, rows);
     }
     if (n < kBlock) break;
   }

@@ -200,13 +200,8 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
           }
       if (zoned) CutZones(texts, lengths, static_cast<size_t>(n), local);
       cells.AppendColumn(cache, type, texts, lengths, static_cast<size_t>(n));
-      // A text column takes room for the rest as the first block went.
-      if (first == 0 && n < rows && ZTextCells::IsText(type)) {
-        size_t bytes = 0;
-        for (int k = 0; k < n; ++k) bytes += lengths[k];
-        double const rest = static_cast<double>(rows - n) / n;
-        cache.Reserve(0, static_cast<size_t>(static_cast<double>(bytes) * rest * 1.125));
-      }
+      if (first == 0)
+        ZTextCells::ReserveAfterFirstBlock(cache, type, lengths, static_cast<size_t>(n), static_cast<size_t>(rows));
     }
   }
   mRecordCount = static_cast<uint32_t>(rows);

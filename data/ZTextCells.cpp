@@ -421,6 +421,15 @@ smart_ptr<I_Value> ZTextCells::Make(uint32_t type, char const* text, size_t leng
   }
 }
 
+void ZTextCells::ReserveAfterFirstBlock(ZColumnCache& cache, uint32_t type, std::size_t const* lengths,
+                                        std::size_t count, std::size_t rows) {
+  if (count == 0 || count >= rows || !IsText(type)) return;
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < count; ++k) bytes += lengths[k];
+  double const rest = static_cast<double>(rows - count) / static_cast<double>(count);
+  cache.Reserve(0, static_cast<std::size_t>(static_cast<double>(bytes) * rest * 1.125));
+}
+
 bool ZTextCells::IsText(uint32_t type) {
   switch (type) {
     case LT::eFieldType_Date:

@@ -36,6 +36,11 @@ class ZTextCells {
   void AppendColumn(ZColumnCache& cache, uint32_t type, char const* const* texts, std::size_t const* lengths,
                     std::size_t count) const;
 
+  // After a column's first block of `count` cells out of `rows`: room for
+  // the rest of a text column, as that block went (and an eighth more).
+  static void ReserveAfterFirstBlock(ZColumnCache& cache, uint32_t type, std::size_t const* lengths,
+                                     std::size_t count, std::size_t rows);
+
   // True when Make gives a text value for cells of the type.
   static bool IsText(uint32_t type);
   // No byte of the text has its top bit set.
