@@ -8,18 +8,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <type_traits>
 
 #include "LT/LContainer.h"
-#include "LT/LControl.h"
 #include "LT/zsControlProperties.h"
 #include "plot/data/surface_records.h"
 #include "plot/data/table.h"
 #include "plot/language/engine_session.h"
 #include "plot/language/style.h"
 #include "plot/render/term.h"
+#include "tests/common/MapControl.h"
 
 namespace zrbench {
 
@@ -68,22 +67,6 @@ inline zplot::surface_points* SmoothSurface(int side, zplot::PLOT_STYLE style) {
   return sp;
 }
 
-// A chart control (type 8004) answering the properties it holds.
-class BenchChartControl final : public LT::LControl {
- public:
-  std::map<std::wstring, LT::LSceneProperty> mProperties;
-
-  unsigned long get_Type() const override { return 8004; }
-  LT::LSceneProperty const& get_PropertyValue(std::wstring const& name) const override {
-    auto it = mProperties.find(name);
-    return it == mProperties.end() ? *LT::gEmptyPropertyValue : it->second;
-  }
-  LT::LSceneProperty const* get_PropertyValuePtr(std::wstring const& name) const override {
-    auto it = mProperties.find(name);
-    return it == mProperties.end() ? nullptr : &it->second;
-  }
-  LT::LSize get_SizeActual(LT::LControlInstance const*) const override { return get_Size(); }
-};
 
 // The description of a chart with one data plot of `query`, titled `title`.
 inline std::wstring OneDataPlot(char const* query, std::wstring const& title) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using BenchControl = zrbench::BenchChartControl;
 
 char const kQuery[] = "select v, name from t order by v";
 
@@ -49,7 +48,7 @@ std::wstring Description() { return zrbench::OneDataPlot(kQuery, L"values"); }
 void BM_ChartDataFileRoad(benchmark::State& state) {
   hkr::smart_ptr<hkr::zsql::I_DataSource> source =
       hkr::zsql::Create_DataSource_SQLite(hkr::String(Database().c_str()));
-  BenchControl control;
+  zrtest::MapControl control({}, zrtest::kChartControl);
   control.mProperties.emplace(L"data", LT::LSceneProperty(Description()));
   ZSilentReport report;
   for (auto _ : state) {

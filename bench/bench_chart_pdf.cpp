@@ -38,7 +38,6 @@ constexpr int kRows = 1000;
 constexpr int kWidth = 800, kHeight = 600;
 char const kQuery[] = "select v, name from t order by i";
 
-using BenchControl = zrbench::BenchChartControl;
 
 zrbench::SqliteFile const& Database() {
   static zrbench::SqliteFile const file(
@@ -64,7 +63,7 @@ std::wstring Labels() {
 struct Chart {
   hkr::smart_ptr<hkr::zsql::I_DataSource> source =
       hkr::zsql::Create_DataSource_SQLite(hkr::String(Database().mPath.c_str()));
-  BenchControl control;
+  zrtest::MapControl control{{}, zrtest::kChartControl};
   ZSilentReport report;
 
   Chart() {

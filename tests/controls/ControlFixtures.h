@@ -15,10 +15,9 @@
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
 #include "report/ZDetachedReport.h"
+#include "tests/common/MapControl.h"
 
 namespace zrtest {
-
-using PropertyMap = std::map<std::wstring, LT::LSceneProperty>;
 
 // Property texts as a layout gives them.
 inline PropertyMap Props(std::vector<std::pair<std::wstring, std::wstring>> const& items) {
@@ -52,24 +51,5 @@ inline hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> SqliteCursor(std::string co
   if (cursor) cursor->FirstRecord();
   return cursor;
 }
-
-// A host's control: a property map that may change between reads.
-class MapControl final : public LT::LControl {
- public:
-  PropertyMap mProperties;
-
-  explicit MapControl(PropertyMap properties = {}) : mProperties(std::move(properties)) {}
-
-  unsigned long get_Type() const override { return 8017; }
-  LT::LSceneProperty const& get_PropertyValue(std::wstring const& name) const override {
-    auto it = mProperties.find(name);
-    return it == mProperties.end() ? *LT::gEmptyPropertyValue : it->second;
-  }
-  LT::LSceneProperty const* get_PropertyValuePtr(std::wstring const& name) const override {
-    auto it = mProperties.find(name);
-    return it == mProperties.end() ? nullptr : &it->second;
-  }
-  LT::LSize get_SizeActual(LT::LControlInstance const*) const override { return get_Size(); }
-};
 
 }  // namespace zrtest
