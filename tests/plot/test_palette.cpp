@@ -112,18 +112,26 @@ for index, expression in enumerate(sys.stdin.read().splitlines()):
         print("%d %.17g %.17g %.17g %.17g" % (index, g, r, gg, b))
 )PY";
 
+// The reference program's output for one case a line: the palettes'
+// python, then `program`, reading the cases on its standard input.
+std::string RunReference(char const* program, std::string const& cases) {
+  std::string const dir = zrtest::TempDir();
+  zrtest::WriteFile(dir + "/reference.py", std::string(kReferencePalettes) + program);
+  zrtest::WriteFile(dir + "/cases.txt", cases);
+  auto const out = zrtest::Run("/usr/bin/python3 " + dir + "/reference.py < " + dir + "/cases.txt");
+  EXPECT_EQ(out.status, 0) << out.output;
+  return out.status == 0 ? out.output : std::string();
+}
+
 TEST(Palette, MatchesTheReferenceTables) {
   ZR_REQUIRE_TOOL("python3");
   std::vector<PaletteCase> const cases = Cases();
-  std::string const dir = zrtest::TempDir();
   std::string expressions;
   for (PaletteCase const& c : cases) expressions += c.reference + "\n";
-  zrtest::WriteFile(dir + "/reference.py", std::string(kReferencePalettes) + kReferenceTables);
-  zrtest::WriteFile(dir + "/cases.txt", expressions);
-  auto const out = zrtest::Run("/usr/bin/python3 " + dir + "/reference.py < " + dir + "/cases.txt");
-  ASSERT_EQ(out.status, 0) << out.output;
+  std::string const output = RunReference(kReferenceTables, expressions);
+  ASSERT_FALSE(output.empty());
   std::map<int, std::vector<std::vector<double>>> rows;
-  std::istringstream lines(out.output);
+  std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     int index = 0;
@@ -299,15 +307,12 @@ TEST(Palette, BestFittingFormulaeAsTheReferenceSearch) {
       {"set palette model HSV rgbformulae 7,5,15", "hsv(F(7,x), F(5,x), F(15,x))"},
       {"set palette gray", "rgb(x**(1/1.5), x**(1/1.5), x**(1/1.5))"},
   };
-  std::string const dir = zrtest::TempDir();
   std::string expressions;
   for (FitCase const& c : cases) expressions += c.reference + "\n";
-  zrtest::WriteFile(dir + "/fit.py", std::string(kReferencePalettes) + kReferenceFit);
-  zrtest::WriteFile(dir + "/cases.txt", expressions);
-  auto const out = zrtest::Run("/usr/bin/python3 " + dir + "/fit.py < " + dir + "/cases.txt");
-  ASSERT_EQ(out.status, 0) << out.output;
+  std::string const output = RunReference(kReferenceFit, expressions);
+  ASSERT_FALSE(output.empty());
   std::vector<std::string> nearest;
-  std::istringstream lines(out.output);
+  std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) nearest.push_back(" " + line + " ");
   ASSERT_EQ(nearest.size(), cases.size());
   std::string const head = "\tThe best match of the current palette corresponds to\n\t    set palette rgbformulae ";
