@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "LT/ELLogFlags.h"
 #include "host/shared/hkrException.h"
@@ -98,6 +100,24 @@ ZOutputFile::~ZOutputFile() {
 }
 
 bool ZOutputFile::Append(char const* bytes, std::size_t count) {
+  if (!mWriteOk) return false;
+  if (count > kBlock - mHeldCount) {
+    if (!Flush()) return false;
+    if (count >= kBlock) return Write(bytes, count);
+  }
+  if (count == 0) return true;
+  if (!mHeld) mHeld = std::make_unique<char[]>(kBlock);
+  std::memcpy(mHeld.get() + mHeldCount, bytes, count);
+  mHeldCount += count;
+  return true;
+}
+
+bool ZOutputFile::Flush() {
+  std::size_t const count = std::exchange(mHeldCount, 0);
+  return count == 0 || Write(mHeld.get(), count);
+}
+
+bool ZOutputFile::Write(char const* bytes, std::size_t count) {
   bool const inPlace = mTemp.empty();
   for (std::size_t done = 0; mWriteOk && done < count;) {
     std::size_t const left = count - done;
@@ -110,7 +130,8 @@ bool ZOutputFile::Append(char const* bytes, std::size_t count) {
 }
 
 void ZOutputFile::Commit() {
-  bool const ok = close(mFd) == 0 && mWriteOk;
+  bool const flushed = mWriteOk && Flush();
+  bool const ok = close(mFd) == 0 && flushed;
   mFd = -1;
   if (!ok || (!mTemp.empty() && std::rename(mTemp.c_str(), mTarget.c_str()) != 0))
     Fail(L"Unable to write output file: ");

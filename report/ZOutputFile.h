@@ -9,6 +9,7 @@
 // opens it. Every failure to open or write is logged and raised as an
 // xOSFileError kErrOutputFile naming the path.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "LT/LString.h"
@@ -22,13 +23,19 @@ class ZOutputFile {
   ZOutputFile& operator=(ZOutputFile const&) = delete;
   ~ZOutputFile();
 
-  // Writes all the bytes; after a failure nothing more is written, and
-  // false comes back here and from then on.
+  // Takes all the bytes, written in large blocks: cairo hands a document
+  // over in pieces of a few dozen bytes. After a failed write nothing more
+  // is written, and false comes back here and from then on.
   bool Append(char const* bytes, std::size_t count);
-  // Closes the file and, on the temporary road, renames it into place.
+  // Writes what is held, closes the file and, on the temporary road, renames
+  // it into place.
   void Commit();
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  bool Write(char const* bytes, std::size_t count);
+  bool Flush();
   [[noreturn]] void Fail(wchar_t const* what) const;
 
   ZReport& mReport;
@@ -36,6 +43,8 @@ class ZOutputFile {
   std::string mTarget;  // the name written, links followed
   std::string mTemp;    // empty when written in place
   int mFd = -1;
+  std::unique_ptr<char[]> mHeld;  // kBlock bytes, made at the first append
+  std::size_t mHeldCount = 0;
   bool mWriteOk = true;
   bool mDone = false;
 };
