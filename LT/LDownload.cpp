@@ -1,7 +1,6 @@
 #include "LT/LDownload.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -14,6 +13,14 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
+
+// curl's type-checking macros would stand in for the calls through the table.
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
+
+#include "LT/LSharedLibrary.h"
+#include "LT/LSonames.h"
 
 namespace LT {
 
@@ -24,9 +31,35 @@ DownloadLimits gLimits;
 
 constexpr long kMaxRedirects = 10;
 
-void GlobalInitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#define LT_CURL_FUNCTIONS(X) \
+  X(curl_easy_cleanup)       \
+  X(curl_easy_getinfo)       \
+  X(curl_easy_init)          \
+  X(curl_easy_perform)       \
+  X(curl_easy_setopt)        \
+  X(curl_global_init)
+
+struct Curl {
+  LT_CURL_FUNCTIONS(LT_SHARED_LIBRARY_POINTER)
+};
+
+std::optional<Curl> LoadCurl() {
+  try {
+    LSharedLibrary const library(sonames::kCurl);
+    Curl table;
+    LT_CURL_FUNCTIONS(LT_SHARED_LIBRARY_RESOLVE)
+    table.curl_global_init(CURL_GLOBAL_DEFAULT);
+    return table;
+  } catch (LSharedLibraryError const&) {
+    return std::nullopt;
+  }
+}
+
+// The transfer library, loaded and started at the first download; null
+// when it cannot be loaded (the download fails as an unreachable one does).
+Curl const* LoadedCurl() {
+  static std::optional<Curl> const loaded = LoadCurl();
+  return loaded ? &*loaded : nullptr;
 }
 
 std::string Utf8(LString const& text) {
@@ -126,9 +159,10 @@ unsigned long DownloadFileWrite(void* bytes, unsigned long size, unsigned long c
 bool DownloadFile(std::vector<char>& data, LString const& url, LString const& user,
                   LString const& password, LString const& userAgent) {
   data.clear();
-  GlobalInitOnce();
+  Curl const* const api = LoadedCurl();
+  if (!api) return false;
   DownloadLimits limits = GetDownloadLimits();
-  CURL* curl = curl_easy_init();
+  CURL* curl = api->curl_easy_init();
   if (!curl) return false;
 
   std::string urlText = Utf8(url);
@@ -137,34 +171,32 @@ bool DownloadFile(std::vector<char>& data, LString const& url, LString const& us
   std::string agentText = Utf8(userAgent);
   WriteTarget target{&data, limits.maxBytes, false};
 
-  bool ok = curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_URL, urlText.c_str()) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.transferTimeoutMs) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(limits.maxBytes)) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCapped) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target) == CURLE_OK;
+  bool ok =
+      api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_URL, urlText.c_str()) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.transferTimeoutMs) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes)) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCapped) == CURLE_OK &&
+      api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target) == CURLE_OK;
   // Credentials go as separate options, so a ":" in the user name stays part of it.
   if (ok && !userText.empty() && !passwordText.empty())
-    ok = curl_easy_setopt(curl, CURLOPT_USERNAME, userText.c_str()) == CURLE_OK &&
-         curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordText.c_str()) == CURLE_OK;
-  if (ok && !agentText.empty())
-    ok = curl_easy_setopt(curl, CURLOPT_USERAGENT, agentText.c_str()) == CURLE_OK;
+    ok = api->curl_easy_setopt(curl, CURLOPT_USERNAME, userText.c_str()) == CURLE_OK &&
+         api->curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordText.c_str()) == CURLE_OK;
+  if (ok && !agentText.empty()) ok = api->curl_easy_setopt(curl, CURLOPT_USERAGENT, agentText.c_str()) == CURLE_OK;
 
-  if (ok) ok = curl_easy_perform(curl) == CURLE_OK;
+  if (ok) ok = api->curl_easy_perform(curl) == CURLE_OK;
   if (ok) {
     // An error answer is no resource, even though the transfer completed.
     long status = 0;
-    ok = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0 &&
-         status < 400;
+    ok = api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0 && status < 400;
   }
-  curl_easy_cleanup(curl);
+  api->curl_easy_cleanup(curl);
   return ok && !target.overflow;
 }
 

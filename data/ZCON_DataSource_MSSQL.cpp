@@ -1,11 +1,10 @@
 #include "data/ZCON_DataSource_MSSQL.h"
 
-#include <sybdb.h>
-
 #include <fstream>
 #include <mutex>
 
 #include "data/ZCON_DataSource_MSSQLCursor.h"
+#include "data/ZClientTDS.h"
 #include "data/ZDataErrors.h"
 #include "data/ZQueryBinds.h"
 #include "host/shared/hkrDiskLocation.h"
@@ -13,6 +12,8 @@
 
 namespace hkr {
 namespace zsql {
+
+ZR_CLIENT_LIBRARY(ZLibTDS, LibTDS, ZR_LIBTDS_FUNCTIONS, LT::sonames::kSybDB)
 
 namespace {
 
@@ -33,7 +34,7 @@ thread_local std::string* tOpeningError = nullptr;
 // While a connection opens, every report is kept (the server's reason
 // comes before db-lib's own); afterwards the latest replaces the last.
 void Record(DBPROCESS* connection, std::string const& text) {
-  BYTE* data = connection ? dbgetuserdata(connection) : nullptr;
+  BYTE* data = connection ? LibTDS().dbgetuserdata(connection) : nullptr;
   if (data)
     reinterpret_cast<ZCON_DataSource_MSSQL*>(data)->RecordError(text);
   else if (tOpeningError)
@@ -58,10 +59,11 @@ int MessageHandler(DBPROCESS* connection, DBINT, int, int severity, char* messag
 // db-lib starts once per process and is never ended: dbexit would close
 // every source's connection.
 bool InitDbLib() {
-  static bool const ready = [] {
-    if (dbinit() == FAIL) return false;
-    dberrhandle(&ErrorHandler);
-    dbmsghandle(&MessageHandler);
+  ZLibTDS const& tds = LibTDS();
+  static bool const ready = [&tds] {
+    if (tds.dbinit() == FAIL) return false;
+    tds.dberrhandle(&ErrorHandler);
+    tds.dbmsghandle(&MessageHandler);
     return true;
   }();
   return ready;
@@ -104,6 +106,7 @@ std::string MSSQLMessageText(char const* message, char const* server, char const
 ZCON_DataSource_MSSQL::ZCON_DataSource_MSSQL(String const& host, String const& user, String const& password,
                                              String const& name, String const& port, uint16_t timeout)
     : ZCON_DataSource(kDialect) {
+  ZLibTDS const& tds = LibTDS();
   SetDatabaseName(LT::LString(name.toWString()));
   std::string const config = MSSQLConfigText(host, port, timeout);
   if (!InitDbLib()) Fail("[FreeTDS] Can't initialize lib-db!");
@@ -119,30 +122,30 @@ ZCON_DataSource_MSSQL::ZCON_DataSource_MSSQL(String const& host, String const& u
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << config;
     }
-    dbsetifile(const_cast<char*>(path.c_str()));
-    LOGINREC* login = dblogin();
+    tds.dbsetifile(const_cast<char*>(path.c_str()));
+    LOGINREC* login = tds.dblogin();
     if (!login) {
       std::remove(path.c_str());
       Fail("[FreeTDS] Can't initialize login's structure!");
     }
     std::string const user8 = user.toUTF8(), password8 = password.toUTF8();
-    dbsetlname(login, user8.c_str(), DBSETUSER);
-    dbsetlname(login, password8.c_str(), DBSETPWD);
-    dbsetlname(login, "Zelkor Reports Engine", DBSETAPP);
+    tds.dbsetlname(login, user8.c_str(), DBSETUSER);
+    tds.dbsetlname(login, password8.c_str(), DBSETPWD);
+    tds.dbsetlname(login, "Zelkor Reports Engine", DBSETAPP);
     tOpeningError = &reason;
-    mConnection = tdsdbopen(login, kServerName, 1);
+    mConnection = tds.tdsdbopen(login, kServerName, 1);
     tOpeningError = nullptr;
-    dbloginfree(login);
+    tds.dbloginfree(login);
     std::remove(path.c_str());
   }
   if (!mConnection) Fail(reason.empty() ? unableToConnect : unableToConnect + "\n" + reason);
 
   // Set before dbuse, so that its failure carries the server's reason.
-  dbsetuserdata(mConnection, reinterpret_cast<BYTE*>(this));
+  tds.dbsetuserdata(mConnection, reinterpret_cast<BYTE*>(this));
   std::string const name8 = name.toUTF8();
-  if (dbuse(mConnection, name8.c_str()) == FAIL) {
+  if (tds.dbuse(mConnection, name8.c_str()) == FAIL) {
     std::string const why = TakeLastError();
-    dbclose(mConnection);
+    tds.dbclose(mConnection);
     mConnection = nullptr;
     std::string const text = "[FreeTDS] Unable to use the database: " + name8;
     Fail(why.empty() ? text : text + "\n" + why);
@@ -150,9 +153,10 @@ ZCON_DataSource_MSSQL::ZCON_DataSource_MSSQL(String const& host, String const& u
 }
 
 ZCON_DataSource_MSSQL::~ZCON_DataSource_MSSQL() {
+  ZLibTDS const& tds = LibTDS();
   if (mConnection) {
-    dbsetuserdata(mConnection, nullptr);
-    dbclose(mConnection);
+    tds.dbsetuserdata(mConnection, nullptr);
+    tds.dbclose(mConnection);
   }
 }
 
@@ -164,6 +168,7 @@ std::string ZCON_DataSource_MSSQL::TakeLastError() {
 
 smart_ptr<I_DataSourceCursor> ZCON_DataSource_MSSQL::SqlSelect(String const& query, ECursorLocation, ELockType,
                                                                ECursorDirection, smart_ptr<BindList> binds) {
+  ZLibTDS const& tds = LibTDS();
   if (!mConnection) return smart_ptr<I_DataSourceCursor>();
   LT::LString text(query.toWString());
   ApplyBinds(text, binds, eLiteral_Standard, L'@');
@@ -175,12 +180,12 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_MSSQL::SqlSelect(String const& que
     std::string const error = TakeLastError();
     if (!error.empty()) Fail(error);
   };
-  RETCODE rc = dbcmd(mConnection, utf8.c_str());
+  RETCODE rc = tds.dbcmd(mConnection, utf8.c_str());
   failIfRecorded();
   if (rc == FAIL) Fail("[FreeTDS] Fail on caching report query");
-  rc = dbsqlexec(mConnection);
+  rc = tds.dbsqlexec(mConnection);
   if (rc == FAIL) {
-    dbcancel(mConnection);
+    tds.dbcancel(mConnection);
     failIfRecorded();
     Fail("[FreeTDS] Fail on executing report query");
   }
@@ -189,22 +194,22 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_MSSQL::SqlSelect(String const& que
   // The first result set with columns is cached, every other one read and
   // dropped, so that the connection is ready for the next query.
   smart_ptr<I_DataSourceCursor> cursor;
-  while ((rc = dbresults(mConnection)) != NO_MORE_RESULTS) {
+  while ((rc = tds.dbresults(mConnection)) != NO_MORE_RESULTS) {
     if (rc == FAIL) break;
-    if (!cursor && dbnumcols(mConnection) > 0)
+    if (!cursor && tds.dbnumcols(mConnection) > 0)
       cursor = smart_ptr<I_DataSourceCursor>(new ZCON_DataSource_MSSQLCursor(this, mConnection, sent));
     else
-      dbcanquery(mConnection);
+      tds.dbcanquery(mConnection);
   }
   std::string const error = TakeLastError();
   if (!error.empty()) {
     cursor = nullptr;
-    dbcancel(mConnection);
+    tds.dbcancel(mConnection);
     Fail(error);
   }
   if (rc == FAIL) {
     cursor = nullptr;
-    dbcancel(mConnection);
+    tds.dbcancel(mConnection);
     Fail("[FreeTDS] Fail on executing report query");
   }
   return cursor;

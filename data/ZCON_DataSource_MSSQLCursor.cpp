@@ -1,15 +1,14 @@
 #include "data/ZCON_DataSource_MSSQLCursor.h"
 
-#include <sybdb.h>
-
 #include <charconv>
 #include <cstring>
 #include <string>
 
-#include "interfaces/ELFieldType.h"
+#include "data/ZClientTDS.h"
 #include "data/ZTextCells.h"
 #include "host/shared/hkrDateTime.h"
 #include "host/shared/hkrValueDate.h"
+#include "interfaces/ELFieldType.h"
 
 namespace hkr {
 namespace zsql {
@@ -29,12 +28,13 @@ std::string NumberText(T value) {
 
 // A conversion to character text through db-lib, when it takes the pair.
 std::string Converted(DBPROCESS* connection, int type, BYTE const* data, DBINT length, DBTYPEINFO* info = nullptr) {
-  if (!dbwillconvert(type, SYBCHAR)) return std::string();
+  ZLibTDS const& tds = LibTDS();
+  if (!tds.dbwillconvert(type, SYBCHAR)) return std::string();
   char buffer[256];
-  DBINT const written = info ? dbconvert_ps(connection, type, data, length, SYBCHAR, reinterpret_cast<BYTE*>(buffer),
-                                            sizeof buffer, info)
-                             : dbconvert(connection, type, data, length, SYBCHAR, reinterpret_cast<BYTE*>(buffer),
-                                         sizeof buffer);
+  DBINT const written =
+      info ? tds.dbconvert_ps(connection, type, data, length, SYBCHAR, reinterpret_cast<BYTE*>(buffer), sizeof buffer,
+                              info)
+           : tds.dbconvert(connection, type, data, length, SYBCHAR, reinterpret_cast<BYTE*>(buffer), sizeof buffer);
   if (written <= 0) return std::string();
   std::string text(buffer, static_cast<size_t>(written) < sizeof buffer ? static_cast<size_t>(written) : sizeof buffer);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
@@ -49,7 +49,8 @@ smart_ptr<I_Value> Moment(DBPROCESS* connection, int type, BYTE const* data, DBI
   smart_ptr<I_Value> value(new Value_datetime());
   if (type == SYBDATETIME && length == static_cast<DBINT>(sizeof full))
     std::memcpy(&full, data, sizeof full);
-  else if (dbconvert(connection, type, data, length, SYBDATETIME, reinterpret_cast<BYTE*>(&full), sizeof full) <= 0)
+  else if (LibTDS().dbconvert(connection, type, data, length, SYBDATETIME, reinterpret_cast<BYTE*>(&full),
+                              sizeof full) <= 0)
     return value;
   int64_t const kDaysFrom1900To1970 = 25567;
   int64_t const ticks = full.dttime;
@@ -110,34 +111,36 @@ ZCON_DataSource_MSSQLCursor::ZCON_DataSource_MSSQLCursor(smart_ptr<I_DataSource>
 ZCON_DataSource_MSSQLCursor::~ZCON_DataSource_MSSQLCursor() = default;
 
 void ZCON_DataSource_MSSQLCursor::CacheData() {
+  ZLibTDS const& tds = LibTDS();
   mRecordCount = 0;
   if (!mConnection) return;
-  int const count = dbnumcols(mConnection);
+  int const count = tds.dbnumcols(mConnection);
   if (count <= 0) return;
   mColumnCache.resize(static_cast<size_t>(count));
   for (int c = 1; c <= count; ++c) {
-    char const* name = dbcolname(mConnection, c);
-    AddColumn(String(name ? name : ""), MSSQLFieldType(dbcoltype(mConnection, c)));
+    char const* name = tds.dbcolname(mConnection, c);
+    AddColumn(String(name ? name : ""), MSSQLFieldType(tds.dbcoltype(mConnection, c)));
   }
   CacheRecords();
 }
 
 void ZCON_DataSource_MSSQLCursor::CacheRecords() {
+  ZLibTDS const& tds = LibTDS();
   ZTextCells const cells;
   int const count = static_cast<int>(mColumnCache.size());
   std::vector<int> types(static_cast<size_t>(count));
-  for (int c = 1; c <= count; ++c) types[static_cast<size_t>(c - 1)] = dbcoltype(mConnection, c);
+  for (int c = 1; c <= count; ++c) types[static_cast<size_t>(c - 1)] = tds.dbcoltype(mConnection, c);
 
   for (;;) {
-    STATUS const status = dbnextrow(mConnection);
+    STATUS const status = tds.dbnextrow(mConnection);
     if (status == NO_MORE_ROWS || status == FAIL || status == BUF_FULL) break;
     ++mRecordCount;
     for (int c = 1; c <= count; ++c) {
       size_t const j = static_cast<size_t>(c - 1);
       ZColumnCache& cache = mColumnCache[j];
       int const type = types[j];
-      BYTE const* data = dbdata(mConnection, c);
-      DBINT const length = dbdatlen(mConnection, c);
+      BYTE const* data = tds.dbdata(mConnection, c);
+      DBINT const length = tds.dbdatlen(mConnection, c);
       if (type == SYBIMAGE) {
         cache.mRaw.emplace_back();
         if (data && length > 0) cache.mRaw.back().assign(data, data + length);
@@ -166,7 +169,9 @@ void ZCON_DataSource_MSSQLCursor::CacheRecords() {
         case SYBREAL: text = NumberText(static_cast<double>(Read<float>(data))); break;
         case SYBFLT8: text = NumberText(Read<double>(data)); break;
         case SYBNUMERIC:
-        case SYBDECIMAL: text = Converted(mConnection, type, data, length, dbcoltypeinfo(mConnection, c)); break;
+        case SYBDECIMAL:
+          text = Converted(mConnection, type, data, length, tds.dbcoltypeinfo(mConnection, c));
+          break;
         case SYBDATETIME4:
         case SYBDATETIME: cache.mValues.push_back(Moment(mConnection, type, data, length)); continue;
         case SYBMONEY:

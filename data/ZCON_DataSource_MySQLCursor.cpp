@@ -1,12 +1,11 @@
 #include "data/ZCON_DataSource_MySQLCursor.h"
 
-#include <mysql.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "interfaces/ELFieldType.h"
+#include "data/ZClientMariaDB.h"
 #include "data/ZTextCells.h"
+#include "interfaces/ELFieldType.h"
 
 namespace hkr {
 namespace zsql {
@@ -46,28 +45,30 @@ uint32_t MySQLFieldType(unsigned int type, unsigned int flags, unsigned int char
 ZCON_DataSource_MySQLCursor::ZCON_DataSource_MySQLCursor(smart_ptr<I_DataSource> dataSource, MYSQL* /*handle*/,
                                                          MYSQL_RES* result, String const& query)
     : ZCON_DataSource_Cursor(std::move(dataSource), query), mResult(result) {
+  ZLibMariaDB const& my = LibMariaDB();
   try {
     CacheData();
   } catch (...) {
-    mysql_free_result(mResult);
+    my.mysql_free_result(mResult);
     mResult = nullptr;
     throw;
   }
-  mysql_free_result(mResult);
+  my.mysql_free_result(mResult);
   mResult = nullptr;
 }
 
 ZCON_DataSource_MySQLCursor::~ZCON_DataSource_MySQLCursor() {
-  if (mResult) mysql_free_result(mResult);
+  if (mResult) LibMariaDB().mysql_free_result(mResult);
 }
 
 void ZCON_DataSource_MySQLCursor::CacheData() {
+  ZLibMariaDB const& my = LibMariaDB();
   mRecordCount = 0;
   if (!mResult) return;
   // The result's own count: the handle's may already speak of a later
   // statement.
-  unsigned int const count = mysql_num_fields(mResult);
-  MYSQL_FIELD const* fields = mysql_fetch_fields(mResult);
+  unsigned int const count = my.mysql_num_fields(mResult);
+  MYSQL_FIELD const* fields = my.mysql_fetch_fields(mResult);
   if (count == 0 || !fields) return;
   mColumnCache.resize(count);
   for (unsigned int i = 0; i < count; ++i) {
@@ -79,9 +80,10 @@ void ZCON_DataSource_MySQLCursor::CacheData() {
 }
 
 void ZCON_DataSource_MySQLCursor::CacheRecords() {
+  ZLibMariaDB const& my = LibMariaDB();
   ZTextCells const cells;
   size_t const columns = mColumnCache.size();
-  size_t const rows = static_cast<size_t>(mysql_num_rows(mResult));
+  size_t const rows = static_cast<size_t>(my.mysql_num_rows(mResult));
   for (size_t c = 0; c < columns; ++c) {
     if (mColumnTypes[c] == LT::eFieldType_BLOB)
       mColumnCache[c].mRaw.reserve(rows);
@@ -99,11 +101,11 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
   for (bool first = true;; first = false) {
     size_t n = 0;
     for (; n < kBlock; ++n) {
-      MYSQL_ROW const row = mysql_fetch_row(mResult);
+      MYSQL_ROW const row = my.mysql_fetch_row(mResult);
       if (!row) break;
       block[n] = row;
       // Every row: texts are read by their lengths, so zero bytes survive.
-      unsigned long const* const rowLengths = mysql_fetch_lengths(mResult);
+      unsigned long const* const rowLengths = my.mysql_fetch_lengths(mResult);
       unsigned long* const to = blockLengths.data() + n * columns;
       if (rowLengths)
         std::copy(rowLengths, rowLengths + columns, to);

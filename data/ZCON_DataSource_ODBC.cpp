@@ -1,8 +1,5 @@
 #include "data/ZCON_DataSource_ODBC.h"
 
-#include <sql.h>
-#include <sqlext.h>
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +10,15 @@
 #include <vector>
 
 #include "data/ZCON_DataSource_ODBCCursor.h"
+#include "data/ZClientODBC.h"
 #include "data/ZDataErrors.h"
 #include "data/ZQueryBinds.h"
 #include "host/shared/hkrException.h"
 
 namespace hkr {
 namespace zsql {
+
+ZR_CLIENT_LIBRARY(ZLibODBC, LibODBC, ZR_LIBODBC_FUNCTIONS, LT::sonames::kODBC)
 
 namespace {
 
@@ -81,45 +81,49 @@ std::string ODBCMessage(short handleType, void* handle) {
   SQLINTEGER native = 0;
   SQLCHAR message[1024] = {};
   SQLSMALLINT length = 0;
-  SQLRETURN const rc = SQLGetDiagRec(handleType, handle, 1, state, &native, message, sizeof message, &length);
+  SQLRETURN const rc = LibODBC().SQLGetDiagRec(handleType, handle, 1, state, &native, message, sizeof message, &length);
   if (!Succeeded(rc)) return std::string();
   return std::string(reinterpret_cast<char const*>(message));
 }
 
 ZCON_DataSource_ODBC::ZCON_DataSource_ODBC(String const& dsn, String const& user, String const& password)
     : ZCON_DataSource(kDialect) {
+  ZLibODBC const& odbc = LibODBC();
   SetDatabaseName(LT::LString(dsn.toWString()));
   std::string const dsn8 = dsn.toUTF8(), user8 = user.toUTF8(), password8 = password.toUTF8();
   UserDataSourceFile const userFile;
 
   // ODBC 3: dates and times report their ODBC 3 types.
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnvironment)))
+  if (!Succeeded(odbc.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnvironment)))
     throw xReportError(kErrConnector, String("Connection failed"));
-  SQLSetEnvAttr(mEnvironment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  odbc.SQLSetEnvAttr(mEnvironment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   std::string message;
-  if (Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, mEnvironment, &mConnection))) {
-    SQLRETURN const rc = SQLConnect(mConnection, Text(dsn8), SQL_NTS, Text(user8), SQL_NTS, Text(password8), SQL_NTS);
+  if (Succeeded(odbc.SQLAllocHandle(SQL_HANDLE_DBC, mEnvironment, &mConnection))) {
+    SQLRETURN const rc =
+        odbc.SQLConnect(mConnection, Text(dsn8), SQL_NTS, Text(user8), SQL_NTS, Text(password8), SQL_NTS);
     if (Succeeded(rc)) return;
     message = ODBCMessage(SQL_HANDLE_DBC, mConnection);
-    SQLFreeHandle(SQL_HANDLE_DBC, mConnection);
+    odbc.SQLFreeHandle(SQL_HANDLE_DBC, mConnection);
     mConnection = nullptr;
   }
-  SQLFreeHandle(SQL_HANDLE_ENV, mEnvironment);
+  odbc.SQLFreeHandle(SQL_HANDLE_ENV, mEnvironment);
   mEnvironment = nullptr;
   throw xReportError(kErrConnector, String(message.empty() ? "Connection failed" : message.c_str()));
 }
 
 ZCON_DataSource_ODBC::~ZCON_DataSource_ODBC() {
+  ZLibODBC const& odbc = LibODBC();
   UserDataSourceFile const userFile;
   if (mConnection) {
-    SQLDisconnect(mConnection);
-    SQLFreeHandle(SQL_HANDLE_DBC, mConnection);
+    odbc.SQLDisconnect(mConnection);
+    odbc.SQLFreeHandle(SQL_HANDLE_DBC, mConnection);
   }
-  if (mEnvironment) SQLFreeHandle(SQL_HANDLE_ENV, mEnvironment);
+  if (mEnvironment) odbc.SQLFreeHandle(SQL_HANDLE_ENV, mEnvironment);
 }
 
 smart_ptr<I_DataSourceCursor> ZCON_DataSource_ODBC::SqlSelect(String const& query, ECursorLocation, ELockType,
                                                               ECursorDirection, smart_ptr<BindList> binds) {
+  ZLibODBC const& odbc = LibODBC();
   if (!mConnection) return smart_ptr<I_DataSourceCursor>();
   LT::LString text = Trimmed(query);
   ApplyBinds(text, binds, eLiteral_Standard);
@@ -127,21 +131,21 @@ smart_ptr<I_DataSourceCursor> ZCON_DataSource_ODBC::SqlSelect(String const& quer
   std::string const utf8 = sent.toUTF8();
 
   SQLHSTMT statement = nullptr;
-  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, mConnection, &statement))) {
+  if (!Succeeded(odbc.SQLAllocHandle(SQL_HANDLE_STMT, mConnection, &statement))) {
     std::string const message = ODBCMessage(SQL_HANDLE_DBC, mConnection);
     return FailQuery(query, binds, message.empty() ? "Query failed" : message);
   }
   // Every text runs the same way, whatever its first word: a result with
   // columns gives a cursor, none gives null, a failure fails.
-  SQLRETURN const rc = SQLExecDirect(statement, Text(utf8), SQL_NTS);
+  SQLRETURN const rc = odbc.SQLExecDirect(statement, Text(utf8), SQL_NTS);
   SQLSMALLINT columns = 0;
-  if (rc == SQL_NO_DATA || (Succeeded(rc) && Succeeded(SQLNumResultCols(statement, &columns)) && columns == 0)) {
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  if (rc == SQL_NO_DATA || (Succeeded(rc) && Succeeded(odbc.SQLNumResultCols(statement, &columns)) && columns == 0)) {
+    odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return smart_ptr<I_DataSourceCursor>();
   }
   if (!Succeeded(rc)) {
     std::string const message = ODBCMessage(SQL_HANDLE_STMT, statement);
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return FailQuery(query, binds, message.empty() ? "Query failed" : message);
   }
   smart_ptr<ZCON_DataSource_ODBCCursor> cursor(new ZCON_DataSource_ODBCCursor(this, statement, sent));

@@ -1,10 +1,8 @@
 #include "data/ZCON_DataSource_ODBCCursor.h"
 
-#include <sql.h>
-#include <sqlext.h>
-
-#include "interfaces/ELFieldType.h"
 #include "data/ZCON_DataSource_ODBC.h"
+#include "data/ZClientODBC.h"
+#include "interfaces/ELFieldType.h"
 
 namespace hkr {
 namespace zsql {
@@ -47,36 +45,38 @@ uint32_t ODBCFieldType(short sqlType) {
 ZCON_DataSource_ODBCCursor::ZCON_DataSource_ODBCCursor(smart_ptr<I_DataSource> dataSource, void* statement,
                                                        String const& query)
     : ZCON_DataSource_Cursor(std::move(dataSource), query), mStatement(statement) {
+  ZLibODBC const& odbc = LibODBC();
   try {
     CacheData();
   } catch (...) {
-    SQLFreeHandle(SQL_HANDLE_STMT, mStatement);
+    odbc.SQLFreeHandle(SQL_HANDLE_STMT, mStatement);
     throw;
   }
   // Every row is cached: the statement is not needed any more.
-  if (mStatement) SQLFreeHandle(SQL_HANDLE_STMT, mStatement);
+  if (mStatement) odbc.SQLFreeHandle(SQL_HANDLE_STMT, mStatement);
   mStatement = nullptr;
 }
 
 ZCON_DataSource_ODBCCursor::~ZCON_DataSource_ODBCCursor() = default;
 
 void ZCON_DataSource_ODBCCursor::CacheData() {
+  ZLibODBC const& odbc = LibODBC();
   mRecordCount = 0;
   if (!mStatement) return;
   SQLSMALLINT count = 0;
-  if (!Succeeded(SQLNumResultCols(mStatement, &count)) || count <= 0) return;
+  if (!Succeeded(odbc.SQLNumResultCols(mStatement, &count)) || count <= 0) return;
   mColumnCache.resize(static_cast<size_t>(count));
   for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(count); ++c) {
     std::vector<SQLCHAR> name(256);
     SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    SQLRETURN rc = SQLDescribeCol(mStatement, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength,
-                                  &sqlType, &size, &digits, &nullable);
+    SQLRETURN rc = odbc.SQLDescribeCol(mStatement, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength,
+                                       &sqlType, &size, &digits, &nullable);
     if (Succeeded(rc) && nameLength >= static_cast<SQLSMALLINT>(name.size())) {
       // A longer name than the buffer: asked again with room for all of it.
       name.resize(static_cast<size_t>(nameLength) + 1);
-      rc = SQLDescribeCol(mStatement, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
-                          &size, &digits, &nullable);
+      rc = odbc.SQLDescribeCol(mStatement, c, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
+                               &size, &digits, &nullable);
     }
     if (!Succeeded(rc)) continue;  // left out
     AddColumn(String(reinterpret_cast<char const*>(name.data()), nameLength), ODBCFieldType(sqlType));
@@ -95,7 +95,8 @@ bool ZCON_DataSource_ODBCCursor::ReadCell(unsigned short column, std::string& te
   size_t size = sizeof first;
   for (;;) {
     SQLLEN indicator = 0;
-    SQLRETURN const rc = SQLGetData(mStatement, column, SQL_C_CHAR, buffer, static_cast<SQLLEN>(size), &indicator);
+    SQLRETURN const rc =
+        LibODBC().SQLGetData(mStatement, column, SQL_C_CHAR, buffer, static_cast<SQLLEN>(size), &indicator);
     if (rc == SQL_NO_DATA) {
       // The last piece was read before.
       if (buffer != first) text.resize(text.size() - size);
@@ -127,7 +128,7 @@ bool ZCON_DataSource_ODBCCursor::ReadCell(unsigned short column, std::string& te
 void ZCON_DataSource_ODBCCursor::CacheRecords() {
   std::string text;
   for (;;) {
-    SQLRETURN const rc = SQLFetch(mStatement);
+    SQLRETURN const rc = LibODBC().SQLFetch(mStatement);
     if (rc == SQL_NO_DATA) return;
     if (!Succeeded(rc)) {
       mFetchError = ODBCMessage(SQL_HANDLE_STMT, mStatement);

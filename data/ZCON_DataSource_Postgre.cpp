@@ -1,17 +1,18 @@
 #include "data/ZCON_DataSource_Postgre.h"
 
-#include <libpq-fe.h>
-
 #include <string>
 #include <vector>
 
 #include "data/ZCON_DataSource_PostgreCursor.h"
+#include "data/ZClientPostgre.h"
 #include "data/ZDataErrors.h"
 #include "data/ZQueryBinds.h"
 #include "host/shared/hkrException.h"
 
 namespace hkr {
 namespace zsql {
+
+ZR_CLIENT_LIBRARY(ZLibPQ, LibPQ, ZR_LIBPQ_FUNCTIONS, LT::sonames::kLibPQ)
 
 namespace {
 
@@ -70,18 +71,20 @@ struct Parameters {
 // Ends a COPY that the query started: this source has no data to give or
 // take. The results that follow are read and dropped.
 void EndCopy(PGconn* connection, ExecStatusType status) {
+  ZLibPQ const& pq = LibPQ();
   if (status == PGRES_COPY_OUT) {
     char* buffer = nullptr;
-    while (PQgetCopyData(connection, &buffer, 0) > 0) PQfreemem(buffer);
+    while (pq.PQgetCopyData(connection, &buffer, 0) > 0) pq.PQfreemem(buffer);
   } else {
-    PQputCopyEnd(connection, "COPY is not supported by this data source");
+    pq.PQputCopyEnd(connection, "COPY is not supported by this data source");
   }
-  while (PGresult* rest = PQgetResult(connection)) PQclear(rest);
+  while (PGresult* rest = pq.PQgetResult(connection)) pq.PQclear(rest);
 }
 
 }  // namespace
 
 ZCON_DataSource_Postgre::ZCON_DataSource_Postgre(ZConnectionParams const& params) : ZCON_DataSource(kDialect) {
+  ZLibPQ const& pq = LibPQ();
   // Keywords and values go to libpq as arrays: nothing needs escaping, and
   // no value is read as a connection string of its own.
   std::vector<std::string> keys, values;
@@ -109,51 +112,52 @@ ZCON_DataSource_Postgre::ZCON_DataSource_Postgre(ZConnectionParams const& params
   keyPointers.push_back(nullptr);
   valuePointers.push_back(nullptr);
 
-  mConnection = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0);
-  if (!mConnection || PQstatus(mConnection) != CONNECTION_OK) {
-    std::string message = mConnection ? TrimmedMessage(PQerrorMessage(mConnection)) : std::string();
-    PQfinish(mConnection);
+  mConnection = pq.PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0);
+  if (!mConnection || pq.PQstatus(mConnection) != CONNECTION_OK) {
+    std::string message = mConnection ? TrimmedMessage(pq.PQerrorMessage(mConnection)) : std::string();
+    pq.PQfinish(mConnection);
     mConnection = nullptr;
     if (message.empty()) message = "Connection failed";
     throw xReportError(kErrConnector, String(message.c_str()));
   }
-  PQsetNoticeProcessor(mConnection, &DropNotice, nullptr);
-  PQclear(PQexec(mConnection, "SET DATESTYLE TO ISO;"));
+  pq.PQsetNoticeProcessor(mConnection, &DropNotice, nullptr);
+  pq.PQclear(pq.PQexec(mConnection, "SET DATESTYLE TO ISO;"));
 }
 
-ZCON_DataSource_Postgre::~ZCON_DataSource_Postgre() { PQfinish(mConnection); }
+ZCON_DataSource_Postgre::~ZCON_DataSource_Postgre() { LibPQ().PQfinish(mConnection); }
 
 smart_ptr<I_DataSourceCursor> ZCON_DataSource_Postgre::SqlSelect(String const& query, ECursorLocation, ELockType,
                                                                  ECursorDirection, smart_ptr<BindList> binds) {
+  ZLibPQ const& pq = LibPQ();
   if (!mConnection) return smart_ptr<I_DataSourceCursor>();
   std::string const text = query.toUTF8();
   PGresult* result = nullptr;
   if (!binds || binds->get_Count() == 0) {
-    result = PQexec(mConnection, text.c_str());
+    result = pq.PQexec(mConnection, text.c_str());
   } else {
     Parameters const parameters(*binds);
-    result = PQexecParams(mConnection, text.c_str(), static_cast<int>(parameters.values.size()), nullptr,
-                          parameters.values.data(), parameters.lengths.data(), parameters.formats.data(), 0);
+    result = pq.PQexecParams(mConnection, text.c_str(), static_cast<int>(parameters.values.size()), nullptr,
+                             parameters.values.data(), parameters.lengths.data(), parameters.formats.data(), 0);
   }
 
   // A null result (no memory, or no connection any more) is a failure too.
-  ExecStatusType const status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+  ExecStatusType const status = result ? pq.PQresultStatus(result) : PGRES_FATAL_ERROR;
   if (status == PGRES_TUPLES_OK)
     return smart_ptr<I_DataSourceCursor>(new ZCON_DataSource_PostgreCursor(this, result, query));
   if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
-    PQclear(result);
+    pq.PQclear(result);
     return smart_ptr<I_DataSourceCursor>();
   }
 
   std::string message;
   if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
-    PQclear(result);
+    pq.PQclear(result);
     EndCopy(mConnection, status);
     message = "COPY is not supported by this data source";
   } else {
-    message = result ? TrimmedMessage(PQresultErrorMessage(result)) : std::string();
-    PQclear(result);
-    if (message.empty()) message = TrimmedMessage(PQerrorMessage(mConnection));
+    message = result ? TrimmedMessage(pq.PQresultErrorMessage(result)) : std::string();
+    pq.PQclear(result);
+    if (message.empty()) message = TrimmedMessage(pq.PQerrorMessage(mConnection));
     if (message.empty()) message = "Query failed";
   }
   return FailQuery(query, binds, message);

@@ -1,13 +1,12 @@
 #include "data/ZCON_DataSource_PostgreCursor.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "interfaces/ELFieldType.h"
+#include "data/ZClientPostgre.h"
 #include "data/ZTextCells.h"
+#include "interfaces/ELFieldType.h"
 
 namespace hkr {
 namespace zsql {
@@ -99,38 +98,41 @@ std::vector<char> RemoveTimezone(char const* text) {
 ZCON_DataSource_PostgreCursor::ZCON_DataSource_PostgreCursor(smart_ptr<I_DataSource> dataSource,
                                                              pg_result* result, String const& query)
     : ZCON_DataSource_Cursor(std::move(dataSource), query), mResult(result) {
+  ZLibPQ const& pq = LibPQ();
   try {
     CacheData();
   } catch (...) {
-    PQclear(mResult);
+    pq.PQclear(mResult);
     throw;
   }
-  PQclear(mResult);
+  pq.PQclear(mResult);
   mResult = nullptr;
 }
 
 ZCON_DataSource_PostgreCursor::~ZCON_DataSource_PostgreCursor() { mTimeZoneColumns.clear(); }
 
 void ZCON_DataSource_PostgreCursor::FromHex(char const* text, std::vector<char>& bytes) {
+  ZLibPQ const& pq = LibPQ();
   size_t length = 0;
-  unsigned char* decoded = PQunescapeBytea(reinterpret_cast<unsigned char const*>(text), &length);
+  unsigned char* decoded = pq.PQunescapeBytea(reinterpret_cast<unsigned char const*>(text), &length);
   if (!decoded) {
     bytes.clear();
     return;
   }
   bytes.assign(decoded, decoded + length);
-  PQfreemem(decoded);
+  pq.PQfreemem(decoded);
 }
 
 void ZCON_DataSource_PostgreCursor::CacheData() {
+  ZLibPQ const& pq = LibPQ();
   mRecordCount = 0;
   if (!mResult) return;
-  int const count = PQnfields(mResult);
+  int const count = pq.PQnfields(mResult);
   if (count <= 0) return;
   mColumnCache.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    Oid const oid = PQftype(mResult, i);
-    char const* name = PQfname(mResult, i);
+    Oid const oid = pq.PQftype(mResult, i);
+    char const* name = pq.PQfname(mResult, i);
     AddColumn(String(name ? name : ""), FieldTypeOf(oid));
     if (oid == kOidTimestampTz || oid == kOidTimeTz) mTimeZoneColumns.insert(i);
   }
@@ -138,8 +140,9 @@ void ZCON_DataSource_PostgreCursor::CacheData() {
 }
 
 void ZCON_DataSource_PostgreCursor::CacheRecords() {
+  ZLibPQ const& pq = LibPQ();
   ZTextCells const cells;
-  int const rows = PQntuples(mResult);
+  int const rows = pq.PQntuples(mResult);
   size_t const columns = mColumnCache.size();
   for (size_t c = 0; c < columns; ++c) {
     ZColumnCache& cache = mColumnCache[c];
@@ -166,7 +169,7 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       if (type == LT::eFieldType_BLOB) {
         for (int r = first; r < first + n; ++r) {
           cache.mRaw.emplace_back();
-          if (PQgetlength(mResult, r, i) > 0) FromHex(PQgetvalue(mResult, r, i), cache.mRaw.back());
+          if (pq.PQgetlength(mResult, r, i) > 0) FromHex(pq.PQgetvalue(mResult, r, i), cache.mRaw.back());
         }
         continue;
       }
@@ -174,22 +177,22 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       bool const boolean = type == LT::eFieldType_Boolean;
       PGresult const* const result = mResult;
       // A text-format cell is a zero-terminated text as long as its length.
-      if (PQfformat(result, i) == 0) {
+      if (pq.PQfformat(result, i) == 0) {
         for (int k = 0; k < n; ++k) {
           int const r = first + k;
-          char const* const text = PQgetvalue(result, r, i);
+          char const* const text = pq.PQgetvalue(result, r, i);
           size_t const length = std::strlen(text);
           texts[k] = text;
           lengths[k] = length;
           // Only an empty cell may be NULL.
-          if (length == 0 && PQgetisnull(result, r, i) != 0) texts[k] = nullptr;
+          if (length == 0 && pq.PQgetisnull(result, r, i) != 0) texts[k] = nullptr;
         }
       } else {
         for (int k = 0; k < n; ++k) {
           int const r = first + k;
-          texts[k] = PQgetvalue(result, r, i);
-          lengths[k] = static_cast<size_t>(PQgetlength(result, r, i));
-          if (lengths[k] == 0 && PQgetisnull(result, r, i) != 0) texts[k] = nullptr;
+          texts[k] = pq.PQgetvalue(result, r, i);
+          lengths[k] = static_cast<size_t>(pq.PQgetlength(result, r, i));
+          if (lengths[k] == 0 && pq.PQgetisnull(result, r, i) != 0) texts[k] = nullptr;
         }
       }
       if (boolean)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LT/LDownload.h"
+#include "data/zsSSHLibrary.h"
 
 namespace {
 
@@ -40,29 +41,30 @@ long SSH_RemainingMs(zsSSHConnectionOptions const& options) {
 }
 
 void SSH_Close(zsSSHConnectionOptions& options) {
+  zsSSHLibrary const& ssh = zsSSH();
   CloseSocket(options.clientSocket);
   CloseSocket(options.listenSocket);
   if (options.session) {
     // The pump leaves the session non-blocking; the goodbyes below must be
     // sent, but never wait long on a peer that has gone.
-    libssh2_session_set_blocking(options.session, 1);
-    libssh2_session_set_timeout(options.session, 2000);
+    ssh.libssh2_session_set_blocking(options.session, 1);
+    ssh.libssh2_session_set_timeout(options.session, 2000);
   }
-  if (options.sftpHandle) libssh2_sftp_close_handle(options.sftpHandle);
+  if (options.sftpHandle) ssh.libssh2_sftp_close_handle(options.sftpHandle);
   options.sftpHandle = nullptr;
-  if (options.sftp) libssh2_sftp_shutdown(options.sftp);
+  if (options.sftp) ssh.libssh2_sftp_shutdown(options.sftp);
   options.sftp = nullptr;
-  if (options.channel) libssh2_channel_free(options.channel);
+  if (options.channel) ssh.libssh2_channel_free(options.channel);
   options.channel = nullptr;
   if (options.agent) {
-    libssh2_agent_disconnect(options.agent);
-    libssh2_agent_free(options.agent);
+    ssh.libssh2_agent_disconnect(options.agent);
+    ssh.libssh2_agent_free(options.agent);
     options.agent = nullptr;
   }
   if (options.session) {
-    libssh2_session_disconnect_ex(options.session, SSH_DISCONNECT_BY_APPLICATION, "Client disconnecting normally",
-                                  "");
-    libssh2_session_free(options.session);
+    ssh.libssh2_session_disconnect_ex(options.session, SSH_DISCONNECT_BY_APPLICATION, "Client disconnecting normally",
+                                      "");
+    ssh.libssh2_session_free(options.session);
     options.session = nullptr;
   }
   CloseSocket(options.sshSocket);

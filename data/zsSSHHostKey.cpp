@@ -1,7 +1,5 @@
 #include "data/zsSSHHostKey.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "LT/LBase64.h"
 #include "LT/LFileRead.h"
 #include "data/zsSSHConnectionOptions.h"
+#include "data/zsSSHLibrary.h"
 
 namespace {
 
@@ -106,6 +105,7 @@ bool CheckFile(LIBSSH2_SESSION* session, std::string const& path, LT::LConnectio
 // libssh2 1.10 leaks a context per hashed entry it checks, so it is given
 // the plain spelling instead.
 std::string UnhashedHost(std::string const& field, std::string const& host, int port) {
+  zsSSHLibrary const& ssh = zsSSH();
   size_t const bar = field.find('|', 3);
   if (field.rfind("|1|", 0) != 0 || bar == std::string::npos) return std::string();
   std::vector<char> const salt = LT::base64decode(SSH_Wide(field.substr(3, bar - 3).c_str()));
@@ -115,8 +115,8 @@ std::string UnhashedHost(std::string const& field, std::string const& host, int 
   for (std::string const& spelling : spellings) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha1(), salt.data(), static_cast<int>(salt.size()),
-              reinterpret_cast<unsigned char const*>(spelling.data()), spelling.size(), digest, &length))
+    if (!ssh.HMAC(ssh.EVP_sha1(), salt.data(), static_cast<int>(salt.size()),
+                  reinterpret_cast<unsigned char const*>(spelling.data()), spelling.size(), digest, &length))
       continue;
     if (length == hash.size() && std::equal(hash.begin(), hash.end(), reinterpret_cast<char const*>(digest)))
       return spelling;
@@ -134,7 +134,7 @@ std::string TrimmedPadding(std::string text) {
 }  // namespace
 
 LT::LString SSH_HostKeyFingerprint(LIBSSH2_SESSION* session) {
-  char const* hash = libssh2_hostkey_hash(session, LIBSSH2_HOSTKEY_HASH_SHA256);
+  char const* hash = zsSSH().libssh2_hostkey_hash(session, LIBSSH2_HOSTKEY_HASH_SHA256);
   if (!hash) return LT::LString();
   LT::LString text = LT::base64encode(hash, 32);
   while (!text.empty() && text.back() == L'=') text.pop_back();
@@ -143,8 +143,9 @@ LT::LString SSH_HostKeyFingerprint(LIBSSH2_SESSION* session) {
 
 EKnownHost SSH_MatchKnownHosts(LIBSSH2_SESSION* session, std::string const& text, std::string const& host,
                                int port, char const* key, size_t keyLength, int keyType) {
-  std::unique_ptr<LIBSSH2_KNOWNHOSTS, void (*)(LIBSSH2_KNOWNHOSTS*)> hosts(libssh2_knownhost_init(session),
-                                                                          libssh2_knownhost_free);
+  zsSSHLibrary const& ssh = zsSSH();
+  std::unique_ptr<LIBSSH2_KNOWNHOSTS, void (*)(LIBSSH2_KNOWNHOSTS*)> hosts(ssh.libssh2_knownhost_init(session),
+                                                                           ssh.libssh2_knownhost_free);
   if (!hosts) return EKnownHost::NotFound;
   std::string const blob = SSH_Utf8(LT::base64encode(key, static_cast<unsigned>(keyLength)));
   std::istringstream lines(text);
@@ -163,10 +164,10 @@ EKnownHost SSH_MatchKnownHosts(LIBSSH2_SESSION* session, std::string const& text
       if (plain.empty()) continue;  // another host's entry
       line = plain + line.substr(line.find(words[0]) + words[0].size());
     }
-    libssh2_knownhost_readline(hosts.get(), line.data(), line.size(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+    ssh.libssh2_knownhost_readline(hosts.get(), line.data(), line.size(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
   }
   libssh2_knownhost* found = nullptr;
-  int const result = libssh2_knownhost_checkp(
+  int const result = ssh.libssh2_knownhost_checkp(
       hosts.get(), host.c_str(), port, key, keyLength,
       LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | KnownHostKeyBits(keyType), &found);
   if (result == LIBSSH2_KNOWNHOST_CHECK_MATCH) return EKnownHost::Match;
@@ -177,7 +178,7 @@ EKnownHost SSH_MatchKnownHosts(LIBSSH2_SESSION* session, std::string const& text
 bool SSH_CheckHostKey(LIBSSH2_SESSION* session, LT::LConnectionParams const& settings, LT::LString& error) {
   size_t keyLength = 0;
   int keyType = 0;
-  char const* key = libssh2_session_hostkey(session, &keyLength, &keyType);
+  char const* key = zsSSH().libssh2_session_hostkey(session, &keyLength, &keyType);
   if (!key || keyLength == 0) {
     error += L"The SSH server sent no host key\n";
     return false;

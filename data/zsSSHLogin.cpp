@@ -15,6 +15,7 @@
 #include "LT/LDownload.h"
 #include "data/zsSSHConnectionOptions.h"
 #include "data/zsSSHHostKey.h"
+#include "data/zsSSHLibrary.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ LT::LString SystemError(int code) {
 // libssh2's own account of its last failure.
 LT::LString LastError(LIBSSH2_SESSION* session) {
   char* text = nullptr;
-  libssh2_session_last_error(session, &text, nullptr, 0);
+  zsSSH().libssh2_session_last_error(session, &text, nullptr, 0);
   return SSH_Wide(text);
 }
 
@@ -90,11 +91,12 @@ bool Contains(std::string const& list, char const* method) {
 
 LT::LString LoginByPassword(zsSSHConnectionOptions& options, std::string const& methods, std::string const& user,
                             LT::LString const& password) {
+  zsSSHLibrary const& ssh = zsSSH();
   LIBSSH2_SESSION* const session = options.session;
   if (Contains(methods, "password")) {
     std::string const secret = SSH_Utf8(password);
-    if (libssh2_userauth_password_ex(session, user.data(), static_cast<unsigned>(user.size()), secret.data(),
-                                     static_cast<unsigned>(secret.size()), nullptr) != 0)
+    if (ssh.libssh2_userauth_password_ex(session, user.data(), static_cast<unsigned>(user.size()), secret.data(),
+                                         static_cast<unsigned>(secret.size()), nullptr) != 0)
       return L"Authentication by password failed!";
     return LT::LString();
   }
@@ -103,8 +105,8 @@ LT::LString LoginByPassword(zsSSHConnectionOptions& options, std::string const& 
     {
       std::lock_guard<std::mutex> lock(gCurrentPasswordMutex);
       gCurrentPassword = password;
-      result = libssh2_userauth_keyboard_interactive_ex(session, user.data(), static_cast<unsigned>(user.size()),
-                                                        &kbd_callback);
+      result = ssh.libssh2_userauth_keyboard_interactive_ex(session, user.data(), static_cast<unsigned>(user.size()),
+                                                            &kbd_callback);
       gCurrentPassword.assign(gCurrentPassword.size(), L'\0');
       gCurrentPassword.clear();
     }
@@ -114,15 +116,16 @@ LT::LString LoginByPassword(zsSSHConnectionOptions& options, std::string const& 
 }
 
 LT::LString LoginByAgent(zsSSHConnectionOptions& options, std::string const& user) {
-  options.agent = libssh2_agent_init(options.session);
+  zsSSHLibrary const& ssh = zsSSH();
+  options.agent = ssh.libssh2_agent_init(options.session);
   if (!options.agent) return L"Failure initializing ssh-agent support\n";
-  if (libssh2_agent_connect(options.agent) != 0) return L"Failure connecting to ssh-agent\n";
-  if (libssh2_agent_list_identities(options.agent) != 0) return L"Failure requesting identities to ssh-agent\n";
+  if (ssh.libssh2_agent_connect(options.agent) != 0) return L"Failure connecting to ssh-agent\n";
+  if (ssh.libssh2_agent_list_identities(options.agent) != 0) return L"Failure requesting identities to ssh-agent\n";
   libssh2_agent_publickey* identity = nullptr;
-  int const got = libssh2_agent_get_identity(options.agent, &identity, nullptr);
+  int const got = ssh.libssh2_agent_get_identity(options.agent, &identity, nullptr);
   if (got == 1) return L"Couldn't continue authentication with ssh agent\n";
   if (got < 0 || !identity) return L"Failure obtaining identity from ssh-agent support\n";
-  if (libssh2_agent_userauth(options.agent, user.c_str(), identity) != 0)
+  if (ssh.libssh2_agent_userauth(options.agent, user.c_str(), identity) != 0)
     return L"\tAuthentication with username " + SSH_Wide(user.c_str()) + L" and public key " +
            SSH_Wide(identity->comment) + L" failed!\n";
   return LT::LString();
@@ -135,8 +138,8 @@ LT::LString LoginByKey(zsSSHConnectionOptions& options, std::string const& metho
   if (settings.mSSHKeyPath.find(L".ppk") >= 0) return LoginByAgent(options, user);
   std::string const keyPath = SSH_Utf8(settings.mSSHKeyPath);
   std::string const passphrase = SSH_Utf8(settings.mSSHPassphrase);
-  if (libssh2_userauth_publickey_fromfile_ex(options.session, user.data(), static_cast<unsigned>(user.size()),
-                                             nullptr, keyPath.c_str(), passphrase.c_str()) != 0)
+  if (zsSSH().libssh2_userauth_publickey_fromfile_ex(options.session, user.data(), static_cast<unsigned>(user.size()),
+                                                     nullptr, keyPath.c_str(), passphrase.c_str()) != 0)
     return L"Authentication by public key failed!";
   return LT::LString();
 }
@@ -163,6 +166,7 @@ LIBSSH2_USERAUTH_KBDINT_RESPONSE_FUNC(kbd_callback) {
 
 bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnectionOptions& options,
                              LT::LString& error) {
+  zsSSHLibrary const& ssh = zsSSH();
   LT::LString const resolved = LT::ResolveIP(settings.mSSHHost);
   std::string const host = SSH_Utf8(resolved.empty() ? settings.mSSHHost : resolved);
   std::string const user = SSH_Utf8(settings.mSSHUser);
@@ -185,13 +189,13 @@ bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnect
     return false;
   }
 
-  options.session = libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr);
+  options.session = ssh.libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr);
   if (!options.session) {
     SSH_AbortExecution(options, L"Could not initialize SSH session!\n", error);
     return false;
   }
-  libssh2_session_set_timeout(options.session, LibraryTimeout(options));
-  if (int const result = libssh2_session_handshake(options.session, options.sshSocket)) {
+  ssh.libssh2_session_set_timeout(options.session, LibraryTimeout(options));
+  if (int const result = ssh.libssh2_session_handshake(options.session, options.sshSocket)) {
     SSH_AbortExecution(options,
                        L"Error when starting up SSH session: " + Decimal(result) + L" (" +
                            LastError(options.session) + L")",
@@ -205,11 +209,11 @@ bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnect
     return false;
   }
 
-  libssh2_session_set_timeout(options.session, LibraryTimeout(options));
-  char const* list = libssh2_userauth_list(options.session, user.data(), static_cast<unsigned>(user.size()));
+  ssh.libssh2_session_set_timeout(options.session, LibraryTimeout(options));
+  char const* list = ssh.libssh2_userauth_list(options.session, user.data(), static_cast<unsigned>(user.size()));
   if (!list) {
     // The server let the user in without any method ("none").
-    if (libssh2_userauth_authenticated(options.session)) return true;
+    if (ssh.libssh2_userauth_authenticated(options.session)) return true;
     SSH_AbortExecution(options, L"Can not get the authentication methods: " + LastError(options.session), error);
     return false;
   }
@@ -223,11 +227,11 @@ bool SSH_EstablishConnection(LT::LConnectionParams const& settings, zsSSHConnect
                        error);
     return false;
   }
-  libssh2_session_set_timeout(options.session, LibraryTimeout(options));
+  ssh.libssh2_session_set_timeout(options.session, LibraryTimeout(options));
   LT::LString const failure = hasPassword ? LoginByPassword(options, methods, user, settings.mSSHPassword)
                                           : LoginByKey(options, methods, user, settings);
   if (!failure.empty()) {
-    bool const late = libssh2_session_last_errno(options.session) == LIBSSH2_ERROR_TIMEOUT;
+    bool const late = ssh.libssh2_session_last_errno(options.session) == LIBSSH2_ERROR_TIMEOUT;
     SSH_AbortExecution(options, late ? LT::LString(failure + L" (timed out)") : failure, error);
     return false;
   }

@@ -1,7 +1,5 @@
 #include "data/zsSSHManager.h"
 
-#include <libssh2.h>
-#include <openssl/crypto.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -12,6 +10,33 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "LT/LSonames.h"
+#include "data/zsSSHLibrary.h"
+
+zsSSHLibrary const& zsSSH() {
+  static zsSSHLibrary const loaded = [] {
+    zsSSHLibrary table;
+    LT::LSharedLibrary const ssh2(LT::sonames::kLibSSH2);
+    {
+      LT::LSharedLibrary const& library = ssh2;
+      ZR_LIBSSH2_FUNCTIONS(LT_SHARED_LIBRARY_RESOLVE)
+    }
+    LT::LSharedLibrary const crypto(LT::sonames::kLibCrypto);
+    {
+      LT::LSharedLibrary const& library = crypto;
+      ZR_LIBCRYPTO_FUNCTIONS(LT_SHARED_LIBRARY_RESOLVE)
+    }
+    // OpenSSL 3 locks itself; no process-wide callbacks are installed. Its
+    // clean-up at exit would pull the library from under tunnels that still
+    // run then; when we are the first to start it, it is told to leave that
+    // out (the memory goes with the process anyway).
+    table.OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    table.libssh2_init(0);
+    return table;
+  }();
+  return loaded;
+}
 
 // The running workers, and the descriptor that tells them to stop.
 struct zsSSHRegistry {
@@ -37,14 +62,7 @@ struct zsSSHRegistry {
   int live = 0;
 };
 
-zsSSHManager::zsSSHManager() : mRegistry(std::make_shared<zsSSHRegistry>()) {
-  // OpenSSL 3 locks itself; no process-wide callbacks are installed. Its
-  // clean-up at exit would pull the library from under tunnels that still
-  // run then; when we are the first to start it, it is told to leave that
-  // out (the memory goes with the process anyway).
-  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-  libssh2_init(0);
-}
+zsSSHManager::zsSSHManager() : mRegistry(std::make_shared<zsSSHRegistry>()) {}
 
 zsSSHManager::~zsSSHManager() {
   if (mRegistry->stopSocket < 0) return;
@@ -94,6 +112,16 @@ std::thread StartWorker(std::shared_ptr<zsSSHThread> worker, std::shared_ptr<zsS
 
 unsigned int zsSSHManager::CreateSSHTunnel(LT::LConnectionParams const& settings,
                                            zsSSHErrorCallback const& callback) {
+  // The worker thread must find the libraries loaded: an error there would
+  // have no caller to reach.
+  try {
+    zsSSH();
+  } catch (LT::LSharedLibraryError const& error) {
+    LT::LString message;
+    message.fromUtf8(error.what());
+    if (callback) callback(message += L"\n");
+    return 0;
+  }
   auto startup = std::make_shared<zsSSHStartup>();
   StartWorker(std::make_shared<zsSSHThread>(settings, callback, startup), mRegistry).detach();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/zsSSHConnectionOptions.h"
+#include "data/zsSSHLibrary.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Stopped {};
 // Waits on the SSH socket for what libssh2 is blocked on, and on the client
 // socket for data when asked. No time-out: an idle tunnel costs nothing.
 int Wait(zsSSHConnectionOptions const& options, bool client, pollfd (&fds)[3]) {
-  int const directions = libssh2_session_block_directions(options.session);
+  int const directions = zsSSH().libssh2_session_block_directions(options.session);
   fds[0] = pollfd{options.sshSocket, POLLIN, 0};
   if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) fds[0].events |= POLLOUT;
   fds[1] = pollfd{client ? options.clientSocket : -1, POLLIN, 0};
@@ -54,7 +55,7 @@ int Wait(zsSSHConnectionOptions const& options, bool client, pollfd (&fds)[3]) {
 // Writes every byte to the channel, in order; false when the channel failed.
 bool WriteChannel(zsSSHConnectionOptions& options, char const* data, size_t size) {
   while (size > 0) {
-    ssize_t const written = libssh2_channel_write(options.channel, data, size);
+    ssize_t const written = zsSSH().libssh2_channel_write(options.channel, data, size);
     if (written == LIBSSH2_ERROR_EAGAIN) {
       pollfd fds[3];
       if (Wait(options, false, fds) < 0) throw LT::LString(L"Can't select from the socket!");
@@ -102,6 +103,7 @@ bool SSH_PrepareSocketsForTunnel(LT::LConnectionParams& settings, zsSSHConnectio
 
 bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionOptions& options,
                          LT::LString& error) {
+  zsSSHLibrary const& ssh = zsSSH();
   pollfd waits[2] = {{options.listenSocket, POLLIN, 0}, {options.stopSocket, POLLIN, 0}};
   int ready = 0;
   do ready = poll(waits, 2, TimeoutMs(settings));
@@ -129,12 +131,12 @@ bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionO
   char origin[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &options.address.sin_addr, origin, sizeof origin);
   std::string const remoteHost = SSH_Utf8(settings.mRemoteHost);
-  libssh2_session_set_timeout(options.session, TimeoutMs(settings) + 1000);  // whole seconds there too
-  options.channel = libssh2_channel_direct_tcpip_ex(options.session, remoteHost.c_str(), settings.mRemotePort,
-                                                    origin, ntohs(options.address.sin_port));
+  ssh.libssh2_session_set_timeout(options.session, TimeoutMs(settings) + 1000);  // whole seconds there too
+  options.channel = ssh.libssh2_channel_direct_tcpip_ex(options.session, remoteHost.c_str(), settings.mRemotePort,
+                                                        origin, ntohs(options.address.sin_port));
   if (!options.channel) {
     char* reason = nullptr;
-    libssh2_session_last_error(options.session, &reason, nullptr, 0);
+    ssh.libssh2_session_last_error(options.session, &reason, nullptr, 0);
     SSH_AbortExecution(options,
                        L"Could not open the direct-tcpip channel!\n(Note that this can be a problem at the server! "
                        L"Please review the server logs.)\n" +
@@ -142,22 +144,23 @@ bool SSH_EstablishTunnel(LT::LConnectionParams const& settings, zsSSHConnectionO
                        error);
     return false;
   }
-  libssh2_session_set_blocking(options.session, 0);
+  ssh.libssh2_session_set_blocking(options.session, 0);
   return true;
 }
 
 namespace {
 
 void Pump(zsSSHConnectionOptions& options) {
+  zsSSHLibrary const& ssh = zsSSH();
   std::vector<char> buffer(kBufferSize);
   for (;;) {
     // Drain the channel first: libssh2 may hold data it read while writing.
     for (;;) {
-      ssize_t const got = libssh2_channel_read(options.channel, buffer.data(), buffer.size());
+      ssize_t const got = ssh.libssh2_channel_read(options.channel, buffer.data(), buffer.size());
       if (got == LIBSSH2_ERROR_EAGAIN) break;
       if (got < 0) return;
       if (got > 0 && !SendAll(options.clientSocket, buffer.data(), static_cast<size_t>(got))) return;
-      if (libssh2_channel_eof(options.channel)) return;
+      if (ssh.libssh2_channel_eof(options.channel)) return;
     }
     pollfd fds[3];
     if (Wait(options, true, fds) < 0) throw LT::LString(L"Can't select from the socket!");

@@ -262,6 +262,16 @@ expect_in "$(cat "$out/cli.err")" "Page generation stopped: Pages limit reached"
 expect_in "$(cat "$out/cli.err")" "stopped early" "the limit's message"
 expect_in "$(pdfinfo "$out/limited.pdf")" "Pages:           2" "the pages made before the limit"
 
+# A SQLite report never loads a server's client library, nor the transfer
+# library: those are opened when a connection or a download first needs them.
+LD_DEBUG=files "$program" --db "$db" --layout "$sample/inventory.xml" --query-file "$sample/inventory-query.sql" \
+  --out "$out/loaded.pdf" 2>"$out/loaded.err" >/dev/null || fail "printing with the loader's log"
+loaded=$(grep -oE 'file=[^ ]+' "$out/loaded.err" | sort -u | tr '\n' ' ')
+expect_in "$loaded" "libcairo" "the loader's log"
+for client in libpq libmariadb libodbc libsybdb libssh2 libcrypto libcurl; do
+  [[ $loaded != *"$client"* ]] || fail "a SQLite report loaded $client: $loaded"
+done
+
 if ((failures)); then
   echo "$failures check(s) failed; files in $out"
   exit 1
