@@ -50,6 +50,9 @@ ZPageRun::ZPageRun(ZReport& report) : mReport(report) {}
 ZPageRun::~ZPageRun() = default;
 
 ZAreaInstance& ZPageRun::Probe(std::unique_ptr<ZAreaInstance>& slot, ZArea& area) {
+  // A probe is only asked whether the band shows: its control instances
+  // need starting again only when that question reached them.
+  if (slot && slot->RenewBandOnly(area)) return *slot;
   if (slot)
     slot->Renew(area);
   else
