@@ -80,7 +80,8 @@ void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
   int const width = get_WrapWidth();
   if (width <= 0) return;
   std::wstring wrapped;
-  if (LT::WrapText(get_StoredValue(instance), width, get_FontActual(&instance), wrapped))
+  thread_local LString scratch;
+  if (LT::WrapText(get_StoredValueView(instance, scratch), width, get_FontActual(&instance), wrapped))
     instance.mWrappedText = MakeStoredText(std::move(wrapped));
   else
     instance.mWrappedText = instance.mValue;
@@ -104,7 +105,8 @@ LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const&
     }
     return zsControlBase_Label::DrawSelf(*this, dc, at, value, &instance);
   }
-  return zsControlBase_Label::DrawSelf(*this, dc, at, get_StoredValue(instance), &instance);
+  thread_local LString scratch;
+  return zsControlBase_Label::DrawSelf(*this, dc, at, get_StoredValueView(instance, scratch), &instance);
 }
 
 bool ZControl_TextBase::get_IsCacheable() const { return true; }
