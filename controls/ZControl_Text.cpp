@@ -38,7 +38,13 @@ int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, Z
 ZControl_TextBase::ZControl_TextBase(I_ZControlReport& report, PropertyMap& properties)
     : ZControl_WebBase(report, properties) {}
 
-int ZControl_TextBase::get_WrapWidth() const { return LT::SaturatedInt(std::int64_t(GetTextWidth(*this)) - 1); }
+int ZControl_TextBase::get_WrapWidth() const {
+  if (!mWrapWidthRead) {
+    mWrapWidth = LT::SaturatedInt(std::int64_t(GetTextWidth(*this)) - 1);
+    mWrapWidthRead = true;
+  }
+  return mWrapWidth;
+}
 
 int ZControl_TextBase::get_Height(ZControlInstance& instance) const {
   if (instance.mHeight >= 0) return instance.mHeight;

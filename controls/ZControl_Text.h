@@ -52,6 +52,11 @@ class ZControl_TextBase : public ZControl_WebBase {
 
   // The width the value is wrapped to: one pixel less than GetTextWidth.
   int get_WrapWidth() const;
+
+ private:
+  // get_WrapWidth once read: it follows from properties alone.
+  mutable int mWrapWidth = 0;
+  mutable bool mWrapWidthRead = false;
 };
 
 // The height a value text needs: 0 for an empty text, else its measured
