@@ -13,9 +13,13 @@ LBrush_Private::LBrush_Private(LBrush_Private const& other)
 
 LBrush_Private& LBrush_Private::operator=(LBrush_Private const& other) {
   if (this == &other) return *this;
-  if (other.pattern) cairo_pattern_reference(other.pattern);
-  if (pattern) cairo_pattern_destroy(pattern);
-  pattern = other.pattern;
+  // The same pattern again (a surface given the shared transparent brush
+  // for every control) keeps its reference.
+  if (pattern != other.pattern) {
+    if (other.pattern) cairo_pattern_reference(other.pattern);
+    if (pattern) cairo_pattern_destroy(pattern);
+    pattern = other.pattern;
+  }
   color = other.color;
   empty = other.empty;
   return *this;

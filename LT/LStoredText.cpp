@@ -165,6 +165,22 @@ LStoredText LStoredText::FromStored(std::string_view bytes) {
   return text;
 }
 
+LStoredText LStoredText::Encoded(std::wstring const& text) {
+  std::size_t const encoded = EncodedSize(text);
+  if (encoded >= kInlineLimit) return LStoredText(std::wstring(text));
+  LStoredText out;
+  void* memory = ::operator new(sizeof(Block) + sizeof(LString) + encoded);
+  out.mBlock = new (memory) Block{{1}, static_cast<std::uint32_t>(encoded) | Block::kInlineWideBit, nullptr};
+  if (encoded) EncodeInto(text, out.mBlock->Data());
+  return out;
+}
+
+bool LStoredText::empty() const noexcept {
+  if (!mBlock) return true;
+  if (mBlock->bytes == kWideOnly) return !mBlock->wide || mBlock->wide->empty();
+  return mBlock->Size() == 0;
+}
+
 LStoredText::LStoredText(std::shared_ptr<std::wstring> const& text)
     : mBlock(text ? MakeBlock(std::wstring(*text)) : nullptr) {}
 

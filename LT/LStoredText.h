@@ -26,6 +26,10 @@ class LT_EXPORT LStoredText {
   // Keeps the wide text as made until the first ReleaseWide.
   explicit LStoredText(std::wstring text);
   LStoredText(std::shared_ptr<std::wstring> const& text);
+  // The text's stored form alone, with room in the block for the wide form
+  // when it is first asked for: a value that is only read through View
+  // never makes one.
+  static LStoredText Encoded(std::wstring const& text);
   LStoredText(LStoredText const& other) noexcept;
   LStoredText(LStoredText&& other) noexcept : mBlock(other.mBlock) { other.mBlock = nullptr; }
   LStoredText& operator=(LStoredText const& other) noexcept;
@@ -34,6 +38,8 @@ class LT_EXPORT LStoredText {
 
   void reset() noexcept;
   explicit operator bool() const noexcept { return mBlock != nullptr; }
+  // No text, or an empty one; the wide form is not made.
+  bool empty() const noexcept;
 
   // The wide text, made when first asked for; valid until ReleaseWide or
   // until the last copy goes.

@@ -1,5 +1,7 @@
 #include "controls/ZControl.h"
 
+#include <typeinfo>
+
 #include "LT/LControlDefaults_p.h"
 #include "LT/zsControlProperties.h"
 #include "interfaces/I_DataSource.h"
@@ -179,8 +181,14 @@ LSize ZControl::get_SizeActual(LControlInstance const* instance) const {
   LSize size = get_Size();
   // Only the engine's own instances carry a measured height; the height
   // cache is part of the instance, so measuring a const one is sound.
-  if (auto const* own = dynamic_cast<ZControlInstance const*>(instance))
-    size.height = get_Height(const_cast<ZControlInstance&>(*own));
+  // The engine's own instances are told by their exact type first: the
+  // class tree is searched only for others.
+  ZControlInstance const* own = nullptr;
+  if (instance && typeid(*instance) == typeid(ZControlInstance))
+    own = static_cast<ZControlInstance const*>(instance);
+  else
+    own = dynamic_cast<ZControlInstance const*>(instance);
+  if (own) size.height = get_Height(const_cast<ZControlInstance&>(*own));
   return size;
 }
 

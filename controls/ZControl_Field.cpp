@@ -58,26 +58,35 @@ LT::ELFieldType ZControl_FieldBase<Base>::get_FieldType(int index) const {
 }
 
 template <class Base>
+bool ZControl_FieldBase<Base>::ReadPlainText(int index, std::wstring& text) const {
+  if (index < 0 || !this->get_Pattern().isEmpty() || this->get_PatternKind() != hkr::kFormatNone) return false;
+  // A cached cell's text read straight, without a value object made and
+  // its text copied and converted: what a long list's fields mostly are.
+  hkr::zsql::I_DataSourceCursor const* const cursor = this->get_Report().get_DataCursorPtr();
+  auto const cached = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+      cursor ? static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText))
+             : nullptr);
+  // A floating-point column's text is trimmed: read straight only when
+  // it plainly has nothing to trim.
+  auto const plain = [](wchar_t c) { return c > L' ' && c < 0x7F; };
+  text.clear();
+  return cached && cached->get_CurrentText(static_cast<unsigned int>(index), text) &&
+         (text.empty() || !IsFloatingPoint(get_FieldType(index)) || (plain(text.front()) && plain(text.back())));
+}
+
+template <class Base>
 LString ZControl_FieldBase<Base>::FormatFieldValue() const {
   // The column looked up once for the value and its type.
   int const index = GetFieldIndex();
+  std::wstring text;
+  if (ReadPlainText(index, text)) return LString(std::move(text));
+  return FormatOtherwise(index);
+}
+
+template <class Base>
+LString ZControl_FieldBase<Base>::FormatOtherwise(int index) const {
   hkr::String const& pattern = this->get_Pattern();
   hkr::EFormat const format = this->get_PatternKind();
-  if (index >= 0 && pattern.isEmpty() && format == hkr::kFormatNone) {
-    // A cached cell's text read straight, without a value object made and
-    // its text copied and converted: what a long list's fields mostly are.
-    hkr::zsql::I_DataSourceCursor const* const cursor = this->get_Report().get_DataCursorPtr();
-    auto const cached = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-        cursor ? static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText))
-               : nullptr);
-    std::wstring text;
-    // A floating-point column's text is trimmed: read straight only when
-    // it plainly has nothing to trim.
-    auto const plain = [](wchar_t c) { return c > L' ' && c < 0x7F; };
-    if (cached && cached->get_CurrentText(static_cast<unsigned int>(index), text) &&
-        (text.empty() || !IsFloatingPoint(get_FieldType(index)) || (plain(text.front()) && plain(text.back()))))
-      return LString(std::move(text));
-  }
   hkr::smart_ptr<hkr::I_Value> value = GetFieldValue(index);
   if (!value) return LString();
   LT::ELFieldType const type = get_FieldType(index);
@@ -92,7 +101,15 @@ LString ZControl_FieldBase<Base>::FormatFieldValue() const {
 
 template <class Base>
 void ZControl_FieldBase<Base>::UpdateFormattedValue(ZControlInstance& instance) const {
-  if (!instance.mValue) instance.mValue = MakeStoredText(FormatFieldValue());
+  if (instance.mValue) return;
+  int const index = GetFieldIndex();
+  // One text for every value read on the thread: the instance keeps the
+  // stored form, and placing reads it through a view.
+  thread_local std::wstring text;
+  if (ReadPlainText(index, text))
+    instance.mValue = LT::LStoredText::Encoded(text);
+  else
+    instance.mValue = MakeStoredText(FormatOtherwise(index));
 }
 
 template <class Base>
@@ -120,4 +137,13 @@ void ZRP_Control_FieldLabel::OnPlaceOnPage(ZControlInstance& instance) const {
 LString const& ZRP_Control_FieldLabel::get_Value(ZControlInstance& instance) const {
   UpdateFormattedValue(instance);
   return StoredText(instance.mValue);
+}
+
+bool ZRP_Control_FieldLabel::get_IsEmpty(ZControlInstance& instance) const {
+  UpdateFormattedValue(instance);
+  return instance.mValue.empty();
+}
+
+LString const& ZRP_Control_FieldLabel::get_StoredValueView(ZControlInstance const& instance, LString& scratch) const {
+  return instance.mValue.View(scratch);
 }

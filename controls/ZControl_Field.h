@@ -38,12 +38,20 @@ class ZControl_FieldBase : public Base {
   // the value's own text (floating-point types trimmed of blanks); empty
   // without a value.
   LT::LString FormatFieldValue() const;
-  // Caches the instance's value once: the formatted value.
+  // Caches the instance's value once: the formatted value. A cached cell's
+  // text goes into the instance as its stored form alone.
   void UpdateFormattedValue(ZControlInstance& instance) const;
   // Caches the instance's value once: the raw value text.
   void UpdateValue(ZControlInstance& instance) const;
 
   hkr::String const& get_FieldName() const { return mFieldName; }
+
+ private:
+  // The cached cell's text of the column at index into text, when the
+  // field shows it as it is (no pattern, nothing to trim); false otherwise.
+  bool ReadPlainText(int index, std::wstring& text) const;
+  // FormatFieldValue past that reading.
+  LT::LString FormatOtherwise(int index) const;
 
  protected:
   // The expression control puts its alias column here.
@@ -61,5 +69,7 @@ class ZRP_Control_FieldLabel : public ZControl_FieldBase<ZControl_TextBase> {
   unsigned long get_Type() const override;
   void OnPlaceOnPage(ZControlInstance& instance) const override;
   LT::LString const& get_Value(ZControlInstance& instance) const override;
+  bool get_IsEmpty(ZControlInstance& instance) const override;
+  LT::LString const& get_StoredValueView(ZControlInstance const& instance, LT::LString& scratch) const override;
   bool get_DrawsFromRecord() const override { return true; }
 };

@@ -38,7 +38,13 @@ int GetValueHeight(ZControl_TextBase const& control, std::wstring const& text, Z
 ZControl_TextBase::ZControl_TextBase(I_ZControlReport& report, PropertyMap& properties)
     : ZControl_WebBase(report, properties) {}
 
-int ZControl_TextBase::get_WrapWidth() const { return LT::SaturatedInt(std::int64_t(GetTextWidth(*this)) - 1); }
+int ZControl_TextBase::get_WrapWidth() const {
+  if (!mWrapWidthRead) {
+    mWrapWidth = LT::SaturatedInt(std::int64_t(GetTextWidth(*this)) - 1);
+    mWrapWidthRead = true;
+  }
+  return mWrapWidth;
+}
 
 int ZControl_TextBase::get_Height(ZControlInstance& instance) const {
   if (instance.mHeight >= 0) return instance.mHeight;
@@ -80,7 +86,8 @@ void ZControl_TextBase::OnPlaceOnPage(ZControlInstance& instance) const {
   int const width = get_WrapWidth();
   if (width <= 0) return;
   std::wstring wrapped;
-  if (LT::WrapText(get_StoredValue(instance), width, get_FontActual(&instance), wrapped))
+  thread_local LString scratch;
+  if (LT::WrapText(get_StoredValueView(instance, scratch), width, get_FontActual(&instance), wrapped))
     instance.mWrappedText = MakeStoredText(std::move(wrapped));
   else
     instance.mWrappedText = instance.mValue;
@@ -104,7 +111,8 @@ LString const& ZControl_TextBase::RenderingOnDC(LT::I_LDC& dc, LT::LPoint const&
     }
     return zsControlBase_Label::DrawSelf(*this, dc, at, value, &instance);
   }
-  return zsControlBase_Label::DrawSelf(*this, dc, at, get_StoredValue(instance), &instance);
+  thread_local LString scratch;
+  return zsControlBase_Label::DrawSelf(*this, dc, at, get_StoredValueView(instance, scratch), &instance);
 }
 
 bool ZControl_TextBase::get_IsCacheable() const { return true; }

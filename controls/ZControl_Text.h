@@ -41,11 +41,22 @@ class ZControl_TextBase : public ZControl_WebBase {
   virtual bool get_IsCacheable() const;
   // What drawing shows: the instance's cached value, or the empty text.
   virtual LT::LString const& get_StoredValue(ZControlInstance const& instance) const;
+  // The same text, read into scratch where the kind can without keeping a
+  // wide copy with the instance.
+  virtual LT::LString const& get_StoredValueView(ZControlInstance const& instance, LT::LString& scratch) const {
+    (void)scratch;
+    return get_StoredValue(instance);
+  }
   // Computes the value for the current record when the instance has none.
   virtual LT::LString const& get_Value(ZControlInstance& instance) const = 0;
 
   // The width the value is wrapped to: one pixel less than GetTextWidth.
   int get_WrapWidth() const;
+
+ private:
+  // get_WrapWidth once read: it follows from properties alone.
+  mutable int mWrapWidth = 0;
+  mutable bool mWrapWidthRead = false;
 };
 
 // The height a value text needs: 0 for an empty text, else its measured

@@ -88,9 +88,10 @@ LString GetDrawnURL(I_LControl const& control, LT::LControlInstance const* insta
 namespace {
 
 // DrawControlBase for a control of the given size, the box inside its border
-// already found: a label needs both again for its text.
+// and the HTML surface (or null) already found: a label needs them again for
+// its text.
 void DrawBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LSize const& size, LT::LRect const& inside,
-              LT::LControlInstance const* instance) {
+              LT::LControlInstance const* instance, LT::LHTML_DC* html) {
   std::int64_t const x = at.x;
   std::int64_t const y = at.y;
   std::int64_t const w = size.width;
@@ -105,11 +106,14 @@ void DrawBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LSize cons
     dc.DrawLine(LT::SaturatedInt(x1), LT::SaturatedInt(y1), LT::SaturatedInt(x2), LT::SaturatedInt(y2));
   };
 
-  dc.put_Brush(BackgroundBrush(control, instance));
+  // The shared transparent brush as it is, not through a copy: most fields
+  // draw no background.
+  if (control.get_Transparent(instance)) dc.put_Brush(LBrush::Transparent());
+  else dc.put_Brush(LBrush(control.get_BackgroundActual(instance)));
 
   LT::LRect const b = style == LT::kPenSolid ? inside : LT::LRect(at, size);
   auto fill = [&] { dc.FillRectangle(b.x, b.y, b.width, b.height); };
-  if (auto* html = LT::SurfaceAs<LT::LHTML_DC>(dc)) DrawLinked(*html, GetDrawnURL(control, instance), fill);
+  if (html) DrawLinked(*html, GetDrawnURL(control, instance), fill);
   else fill();
 
   if (sides == 0) return;
@@ -137,7 +141,8 @@ void DrawBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LSize cons
 
 void DrawControlBase(I_LControl const& control, I_LDC& dc, LPoint const& at, LT::LControlInstance const* instance) {
   LSize const size = control.get_SizeActual(instance);
-  DrawBase(control, dc, at, size, InsideBorder(control, LT::LRect(at, size)), instance);
+  DrawBase(control, dc, at, size, InsideBorder(control, LT::LRect(at, size)), instance,
+           LT::SurfaceAs<LT::LHTML_DC>(dc));
 }
 
 void ScaleProportional(LT::LBitmap& bitmap, unsigned long width, unsigned long height, bool fast) {
@@ -161,7 +166,8 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
                                               LString const& text, LT::LControlInstance const* instance) {
   LSize const size = control.get_SizeActual(instance);
   LT::LRect const inside = InsideBorder(control, LT::LRect(at.x, at.y, size.width, size.height));
-  DrawBase(control, dc, at, size, inside, instance);
+  auto* const html = LT::SurfaceAs<LT::LHTML_DC>(dc);
+  DrawBase(control, dc, at, size, inside, instance, html);
 
   std::int64_t const left = control.get_LeftIndent(), top = control.get_TopIndent();
   LT::LRect const box(LT::SaturatedInt(inside.x + left), LT::SaturatedInt(inside.y + top),
@@ -174,7 +180,7 @@ LString const& zsControlBase_Label::DrawSelf(I_LControl const& control, I_LDC& d
   auto const spacing = static_cast<float>(control.get_Interval());
   LString const& label = text;
 
-  if (auto* html = LT::SurfaceAs<LT::LHTML_DC>(dc)) {
+  if (html) {
     DrawLinked(*html, GetDrawnURL(control, instance),
                [&] { html->DrawLabel(label, box, align, spacing, control.get_AttributesHTML()); });
     return LString::Empty();

@@ -171,6 +171,7 @@ bool ZArea::get_IsShown(ZAreaInstance& instance) const {
   if (instance.mKnownHidden) return false;
   bool shown = mBandControl->get_IsShown(instance.mBandInstance);
   if (shown && !mBandControl->get_PrintIfEmpty()) {
+    instance.mControlsAsked = true;
     shown = false;
     for (std::size_t i = 0; i < mControls.size() && i < instance.mInstances.size(); ++i)
       if (mControls[i]->get_IsShown(*instance.mInstances[i])) {

@@ -25,6 +25,7 @@ void ZAreaInstance::MakeInstances(ZArea& area) {
   // costs a third more memory and time.
   std::vector<ZControl const*> const& controls = area.get_Controls();
   mInstances.clear();
+  mControlsAsked = false;
   if (controls.empty()) return;
   auto block = std::make_shared<ZControlInstance[]>(controls.size());
   mInstances.reserve(controls.size());
@@ -52,4 +53,14 @@ void ZAreaInstance::Renew(ZArea& area) {
     return;
   }
   for (std::size_t i = 0; i < controls.size(); ++i) StartAfresh(*mInstances[i], controls[i]);
+  mControlsAsked = false;
+}
+
+bool ZAreaInstance::RenewBandOnly(ZArea& area) {
+  if (mArea != &area || mControlsAsked || mInstances.size() != area.get_Controls().size() || get_IsKept())
+    return false;
+  mKnownHidden = false;
+  mKnownShown = false;
+  StartAfresh(mBandInstance, &area.get_BandControl());
+  return true;
 }

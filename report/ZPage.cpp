@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "LT/I_LDC.h"
 #include "LT/LBrush.h"
@@ -28,6 +30,42 @@ bool IsContentBand(unsigned long type) {
 }
 
 bool IsPageBand(unsigned long type) { return type == eZControl_PageFooter || type == eZControl_PageHeader; }
+
+// SortByLevel's order, stable, with each instance's level and place read
+// once: comparing through the instances and their controls cost more than
+// the rest of freezing a page.
+void SortForDrawing(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
+  struct Key {
+    int level, y;
+    std::size_t index;
+  };
+  thread_local std::vector<Key> keys;
+  thread_local std::vector<std::shared_ptr<ZControlInstance>> sorted;
+  std::size_t const n = instances.size();
+  keys.clear();
+  keys.reserve(n);
+  bool ordered = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    ZControlInstance const* instance = instances[i].get();
+    Key const key{instance && instance->mControl ? instance->mControl->get_Level() : 0,
+                  instance ? instance->mPosition.y : 0, i};
+    if (i > 0 && (key.level > keys.back().level || (key.level == keys.back().level && key.y > keys.back().y)))
+      ordered = false;
+    keys.push_back(key);
+  }
+  if (ordered) return;
+  // The index breaks ties: a plain sort gives the stable order.
+  std::sort(keys.begin(), keys.end(), [](Key const& a, Key const& b) {
+    if (a.level != b.level) return a.level > b.level;
+    if (a.y != b.y) return a.y > b.y;
+    return a.index < b.index;
+  });
+  sorted.clear();
+  sorted.reserve(n);
+  for (Key const& key : keys) sorted.push_back(std::move(instances[key.index]));
+  for (std::size_t i = 0; i < n; ++i) instances[i] = std::move(sorted[i]);
+  sorted.clear();
+}
 
 
 }  // namespace
@@ -437,7 +475,7 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
   if (get_IsFrozen() && !mInstances.empty()) Thaw();
   // Stable, so instances that tie draw in placing order every time.
   if (!mInstancesSorted) {
-    std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+    SortForDrawing(mInstances);
     mInstancesSorted = true;
   }
 
@@ -471,7 +509,7 @@ void ZPage::RenderingOnDC(LT::I_LDC& dc, LT::LRecordDC* recorded) {
 
 void ZPage::Freeze() {
   if (get_IsFrozen() || mInstances.empty()) return;
-  if (!mInstancesSorted) std::stable_sort(mInstances.begin(), mInstances.end(), SortByLevel);
+  if (!mInstancesSorted) SortForDrawing(mInstances);
   mInstancesSorted = true;
   mFrozen.Freeze(mInstances);
 }

@@ -10,6 +10,7 @@
 #include "report/ZPageRun.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -49,6 +50,9 @@ ZPageRun::ZPageRun(ZReport& report) : mReport(report) {}
 ZPageRun::~ZPageRun() = default;
 
 ZAreaInstance& ZPageRun::Probe(std::unique_ptr<ZAreaInstance>& slot, ZArea& area) {
+  // A probe is only asked whether the band shows: its control instances
+  // need starting again only when that question reached them.
+  if (slot && slot->RenewBandOnly(area)) return *slot;
   if (slot)
     slot->Renew(area);
   else
@@ -393,8 +397,15 @@ void ZPageRun::StartNewPage() {
   if (atLimit()) throw ZPagesLimitEception();
   // The page left behind is kept until printing ends: without the room its
   // list grew into.
-  if (top.mCurrentPage) top.mCurrentPage->Instances().shrink_to_fit();
+  std::size_t placed = 0;
+  if (top.mCurrentPage) {
+    placed = top.mCurrentPage->get_Instances().size();
+    top.mCurrentPage->Instances().shrink_to_fit();
+  }
   auto page = std::make_shared<ZPage>(mReport);
+  // A list's pages hold about as many instances each: the new one's list
+  // takes that room at once rather than growing into it.
+  page->Instances().reserve(placed);
   SetCurrentPage(page);
   top.mPages.push_back(page);
   top.FreezeOldPage();

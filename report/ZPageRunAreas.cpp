@@ -15,7 +15,8 @@
 ZAnchorPosition ZPageRun::GetAreaPartPosition(ZAreaInstance& instance, ZAnchorPosition& bandStart, ZAreaPart& part,
                                              int collapsed, int firstOffset) {
   ZAnchorPosition result;
-  std::shared_ptr<ZPage> const page = Top().mCurrentPage;
+  // Asking where a part goes changes no page.
+  ZPage* const page = Top().mCurrentPage.get();
   if (!page) return result;
   std::int64_t const shift = (firstOffset >= 0 ? -std::int64_t(firstOffset) : 0) - collapsed;
   ZArea& area = *instance.mArea;

@@ -36,6 +36,21 @@ std::shared_ptr<ZPage> PageOfList(ZPageRun const& top, int index) {
   return nullptr;
 }
 
+// SetCurrentPage(PageOfList(top, index)) of the run, without a copy of the
+// page pointer when that page is the current one, as it is for nearly
+// every part a band places.
+void GoToPageOfList(ZPageRun& run, int index) {
+  ZPageRun& top = run.Top();
+  ZPage* const current = top.get_CurrentPage().get();
+  LT::LVector<std::shared_ptr<ZPage>> const& pages = top.get_Pages();
+  if (current && index >= 0 && static_cast<std::size_t>(index) < pages.size() && pages[index].get() == current &&
+      current->get_PageIndex() == index) {
+    current->Thaw();
+    return;
+  }
+  run.SetCurrentPage(PageOfList(top, index));
+}
+
 // A hidden control with remove_empty_line gives its line back only when it
 // is the leftmost of a line whose other controls are all like it. Returns
 // the height given back with the gap above the line (up to the nearest
@@ -176,7 +191,7 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
         ZAnchorPosition const before(*top.mCurrentPage);
         ZAnchorPosition const target = GetAreaPartPosition(instance, sectionStart, part, collapsed, firstShown);
         if (target.mPage >= 0 && target.mPage >= bandStartPage) {
-          SetCurrentPage(PageOfList(top, target.mPage));
+          GoToPageOfList(*this, target.mPage);
           top.mCurrentPage->set_CurrentY(target.mY);
         }
         part.mStart = ZAnchorPosition(*top.mCurrentPage);
@@ -239,7 +254,7 @@ bool ZPageRun::AddArea(ZArea& area, int flags) {
         part.mStart.mY = LT::SaturatedInt(std::int64_t(part.mStart.mY) + collapsed);
         part.mEnd.mY = LT::SaturatedInt(std::int64_t(part.mEnd.mY) + collapsed);
         ZAnchorPosition const latest = GetBottomAnchor(ZAnchorPosition(*top.mCurrentPage), before);
-        SetCurrentPage(PageOfList(top, latest.mPage));
+        GoToPageOfList(*this, latest.mPage);
         top.mCurrentPage->set_CurrentY(latest.mY);
       }
 

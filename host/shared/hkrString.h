@@ -93,8 +93,11 @@ class HKR_EXPORT String {
 
   static String const& Empty();
 
-  friend bool operator==(String const& a, String const& b) { return a.compare(b) == 0; }
-  friend bool operator!=(String const& a, String const& b) { return a.compare(b) != 0; }
+  // Lengths first: names and group values are mostly told apart by them.
+  friend bool operator==(String const& a, String const& b) {
+    return a.mSize == b.mSize && std::memcmp(a.Data(), b.Data(), a.mSize * sizeof(unsigned short)) == 0;
+  }
+  friend bool operator!=(String const& a, String const& b) { return !(a == b); }
   friend bool operator<(String const& a, String const& b) { return a.compare(b) < 0; }
 
  private:

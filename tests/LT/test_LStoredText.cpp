@@ -35,7 +35,21 @@ TEST(LStoredText, EveryWideUnitSurvivesTheCompactForm) {
     ASSERT_TRUE(stored.GetStored(bytes));
     LT::LStoredText const copy = LT::LStoredText::FromStored(bytes);
     EXPECT_EQ(*copy, text) << "from the stored bytes";
+
+    // Stored without a wide form: read through a view, then made in the
+    // block's own room, dropped and made again.
+    LT::LStoredText const encoded = LT::LStoredText::Encoded(text);
+    EXPECT_EQ(encoded.empty(), text.empty());
+    std::string const made(bytes);
+    ASSERT_TRUE(encoded.GetStored(bytes));
+    EXPECT_EQ(bytes, made) << "the same stored form";
+    EXPECT_EQ(encoded.View(scratch), text) << "viewed";
+    EXPECT_EQ(*encoded, text) << "made when asked for";
+    encoded.ReleaseWide();
+    EXPECT_EQ(*encoded, text) << "made again";
+    EXPECT_EQ(stored.empty(), text.empty());
   }
+  EXPECT_TRUE(LT::LStoredText().empty());
 }
 
 TEST(LStoredText, CopiesShareAndConvertFromASharedWideString) {

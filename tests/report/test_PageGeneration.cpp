@@ -315,33 +315,42 @@ TEST_F(Generation, EmptyCursorClosesItsGroupsOnce) {
   EXPECT_EQ(Tool("SELECT what FROM trace ORDER BY rowid"), (zrtest::Rows{{"pre"}, {"post"}}));
 }
 
-// The body of a sale is hidden by a print condition; the groups follow
-// the printed sales only.
+// The body of a sale is hidden, by a print condition or by showing only
+// empty fields; the groups follow the printed sales only.
 TEST_F(Generation, HiddenRecordsOpenAndCloseNoGroup) {
   // Hidden: the first sale of "south" (whose city "north" ends with), the
   // first of "east", and the last sale of all.
   std::string const hidden = "id NOT IN (32, 112, 200)";
-  hkr::smart_ptr<ZReport> report = MakeReport(
-      zrtest::Layout(Bar(L"groupheader", L"GH1", 0, P(L"^index", L"0")) + Field(L"gh1", 0, 2, 100, 10, L"region") +
-                     Bar(L"groupheader", L"GH2", 12, P(L"^index", L"1")) + Field(L"gh2", 0, 14, 100, 10, L"city") +
-                     Bar(L"reportbody", L"BODY", 24, P(L"print_if", Wide({hidden})[0])) +
-                     Field(L"body", 0, 26, 100, 1, L"id") +
-                     Bar(L"groupfooter", L"GF2", 27, P(L"^index", L"1")) + Field(L"gf2", 0, 29, 100, 10, L"city") +
-                     Summary(L"gf2_sum", 100, 29, 100, 10, L"amount", 4) +
-                     Bar(L"groupfooter", L"GF1", 39, P(L"^index", L"0")) + Field(L"gf1", 0, 41, 100, 10, L"region") +
-                     zrtest::Report(51, P(L"^groups", Levels({L"region", L"city"})) + P(L"^sort", Levels({L"id"})))),
-      kSalesQuery);
-  ASSERT_GE(report->get_PageCount(), 1u);
   std::string const from = "(SELECT * FROM sales WHERE " + hidden + ")";
   zrtest::Rows const groups =
       Tool("SELECT region, city, sum(amount) FROM " + from + " GROUP BY region, city ORDER BY region, city");
-  EXPECT_EQ(TextsOf(*report, L"gh2"), Wide(Column(groups, 1)));
-  EXPECT_EQ(TextsOf(*report, L"gf2"), Wide(Column(groups, 1)));
-  EXPECT_EQ(TextsOf(*report, L"gf2_sum"), Wide(Column(groups, 2)));
   zrtest::Rows const regions = Tool("SELECT DISTINCT region FROM " + from + " ORDER BY region");
-  EXPECT_EQ(TextsOf(*report, L"gh1"), Wide(Column(regions, 0)));
-  EXPECT_EQ(TextsOf(*report, L"gf1"), Wide(Column(regions, 0)));
-  EXPECT_EQ(TextsOf(*report, L"body").size(), 197u);
+  for (bool byEmptiness : {false, true}) {
+    SCOPED_TRACE(byEmptiness ? "hidden by empty fields" : "hidden by a print condition");
+    // An empty body asks its fields for every record, a hidden one right
+    // after a shown one.
+    std::wstring const body =
+        byEmptiness ? Bar(L"reportbody", L"BODY", 24, P(L"print_if_empty", L"0")) +
+                          Field(L"body", 0, 26, 100, 1, L"shown", P(L"print_if_empty", L"0"))
+                    : Bar(L"reportbody", L"BODY", 24, P(L"print_if", Wide({hidden})[0])) +
+                          Field(L"body", 0, 26, 100, 1, L"id");
+    hkr::smart_ptr<ZReport> report = MakeReport(
+        zrtest::Layout(Bar(L"groupheader", L"GH1", 0, P(L"^index", L"0")) + Field(L"gh1", 0, 2, 100, 10, L"region") +
+                       Bar(L"groupheader", L"GH2", 12, P(L"^index", L"1")) + Field(L"gh2", 0, 14, 100, 10, L"city") +
+                       body + Bar(L"groupfooter", L"GF2", 27, P(L"^index", L"1")) +
+                       Field(L"gf2", 0, 29, 100, 10, L"city") + Summary(L"gf2_sum", 100, 29, 100, 10, L"amount", 4) +
+                       Bar(L"groupfooter", L"GF1", 39, P(L"^index", L"0")) + Field(L"gf1", 0, 41, 100, 10, L"region") +
+                       zrtest::Report(51, P(L"^groups", Levels({L"region", L"city"})) + P(L"^sort", Levels({L"id"})))),
+        L"select id, region, city, amount, price, case when " + Wide({hidden})[0] +
+            L" then id else '' end as shown from sales");
+    ASSERT_GE(report->get_PageCount(), 1u);
+    EXPECT_EQ(TextsOf(*report, L"gh2"), Wide(Column(groups, 1)));
+    EXPECT_EQ(TextsOf(*report, L"gf2"), Wide(Column(groups, 1)));
+    EXPECT_EQ(TextsOf(*report, L"gf2_sum"), Wide(Column(groups, 2)));
+    EXPECT_EQ(TextsOf(*report, L"gh1"), Wide(Column(regions, 0)));
+    EXPECT_EQ(TextsOf(*report, L"gf1"), Wide(Column(regions, 0)));
+    EXPECT_EQ(TextsOf(*report, L"body").size(), 197u);
+  }
 }
 
 // After an outer group changes, an inner group whose value is empty opens
