@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "LT/LStoredText.h"
 #include "data/ZTrivialList.h"
 #include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
@@ -92,6 +93,11 @@ struct ZColumnCache {
   // without the value, and the same of a cell kept as its own text: false
   // for any other cell, and for a text holding surrogate units.
   bool Text(std::size_t row, std::wstring& out) const;
+  // The same cell as a stored text that points at the cache's bytes and
+  // keeps them alive, so that a page can hold it past the cursor: only for
+  // a cell whose bytes are the text's stored form as they are (ASCII text,
+  // or a number or date kept as its own text); false for any other.
+  bool StoredText(std::size_t row, LT::LStoredText& out) const;
 
  private:
   template <class Bits>
@@ -269,6 +275,8 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSou
 
   // The current row's cell of the column as ZColumnCache::Text gives it.
   bool get_CurrentText(uint32_t column, std::wstring& out) const override;
+  // And as ZColumnCache::StoredText gives it.
+  bool get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const override;
 
  protected:
   ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);

@@ -14,6 +14,7 @@ constexpr unsigned kHasValue = 2;
 constexpr unsigned kWrappedIsValue = 4;
 constexpr unsigned kWrappedOwn = 8;     // a wrapped text of its own follows the value
 constexpr unsigned kWrappedBreaks = 16;  // the wrapped text is the value with line feeds put in
+constexpr unsigned kSharedValue = 32;    // the value's bytes lie in what an owner keeps
 
 // A record's head: its kind, then which differences from the last follow.
 constexpr unsigned kMovedX = 1;
@@ -24,6 +25,15 @@ constexpr unsigned kMoveBits = 3;
 // length of the rest, up to kRestMost (more: the rest follows).
 constexpr unsigned kRestBits = 3;
 constexpr std::size_t kRestMost = (1u << kRestBits) - 1;
+// A shared value's head: its length, where it lies against the last of its
+// kind (the cell before or after it in a column, as a page's instances go
+// bottom up; else a difference follows), and whether its owner differs.
+constexpr unsigned kOtherOwner = 1;
+constexpr unsigned kBefore = 0 << 1;
+constexpr unsigned kAfter = 1 << 1;
+constexpr unsigned kElsewhere = 2 << 1;
+constexpr unsigned kPlaceMask = 3 << 1;
+constexpr unsigned kSharedBits = 3;
 
 // Where the wrapped text puts line feeds into the value, as byte offsets
 // into the value; false when it differs from the value otherwise.
@@ -78,11 +88,14 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
   thread_local struct {
     std::string bytes;
     Kinds kinds;
+    Owners owners;
     std::weak_ptr<Kinds const> lastKinds;
+    std::weak_ptr<Owners const> lastOwners;
   } scratch;
   scratch.bytes.clear();
   scratch.kinds.clear();
-  Record(instances, scratch.bytes, scratch.kinds);
+  scratch.owners.clear();
+  Record(instances, scratch.bytes, scratch.kinds, scratch.owners);
   instances.clear();
   instances.shrink_to_fit();
   mBytes.assign(scratch.bytes);
@@ -93,17 +106,28 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     mKinds = std::shared_ptr<Kinds const>(new Kinds(scratch.kinds));
     scratch.lastKinds = mKinds;
   }
+  if (!scratch.owners.empty()) {
+    mOwners = scratch.lastOwners.lock();
+    if (!mOwners || *mOwners != scratch.owners) {
+      mOwners = std::shared_ptr<Owners const>(new Owners(scratch.owners));
+      scratch.lastOwners = mOwners;
+    }
+    // The scratch list must not keep a cursor's cells alive.
+    scratch.owners.clear();
+  }
   mKept.shrink_to_fit();
 }
 
 void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out,
-                         Kinds& kinds) {
+                         Kinds& kinds, Owners& owners) {
 
   // The last record of each kind; its value is the instance's own text,
   // alive until the caller clears the list.
   struct Seen {
     std::int64_t mX = 0, mHeight = 0;
     std::string_view mValue;
+    std::size_t mOwner = 0;
+    std::int64_t mStart = 0, mEnd = 0;
   };
   std::vector<Seen> last;
   std::int64_t lastY = 0;
@@ -115,6 +139,11 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       out += '\0';
       // Kept whole, but its texts' wide copies are made again when drawn.
       if (instance) instance->ReleaseWideTexts();
+      // A plain instance shares its band's block of instances, which it
+      // would keep alive alone once the others are records: kept as a copy
+      // of its own, as the records are.
+      if (instance && typeid(*instance) == typeid(ZControlInstance))
+        instance = std::make_shared<ZControlInstance>(*instance);
       mKept.push_back(std::move(instance));
       continue;
     }
@@ -124,8 +153,10 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
                               : ownWrapped ? kWrappedOwn
                               : instance->mWrappedText ? kWrappedIsValue
                                                        : 0u;
+    std::shared_ptr<void const> const* const owner = instance->mValue.SharedOwner();
     Kind const kind{instance->mControl, instance->mStyle,
-                    (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) | wrapping};
+                    (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) |
+                        (owner ? kSharedValue : 0u) | wrapping};
     std::size_t k = 0;
     while (k < kinds.size() && !(kinds[k] == kind)) ++k;
     if (k == kinds.size()) {
@@ -148,6 +179,21 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     lastY = instance->mPosition.y;
     if (!(kind.mFlags & kHasValue)) {
       out.append(head, end);
+    } else if (owner) {
+      std::size_t o = 0;
+      while (o < owners.size() && owners[o] != *owner) ++o;
+      if (o == owners.size()) owners.push_back(*owner);
+      auto const at = static_cast<std::int64_t>(bytes.data() - static_cast<char const*>(owner->get()));
+      auto const size = static_cast<std::int64_t>(bytes.size());
+      bool const otherOwner = o != last[k].mOwner;
+      unsigned const place = at + size == last[k].mStart ? kBefore : at == last[k].mEnd ? kAfter : kElsewhere;
+      end = PutNumber(end, std::uint64_t(bytes.size()) << kSharedBits | place | (otherOwner ? kOtherOwner : 0u));
+      if (otherOwner) end = PutNumber(end, o);
+      if (place == kElsewhere) end = PutSigned(end, at - last[k].mEnd);
+      out.append(head, end);
+      last[k].mOwner = o;
+      last[k].mStart = at;
+      last[k].mEnd = at + static_cast<std::int64_t>(bytes.size());
     } else {
       // A field's values down a page often begin alike (a running number,
       // a repeated category): only what differs from the last is written.
@@ -195,6 +241,7 @@ void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances
     instances.emplace_back(block, &instance);
   }
   mKinds.reset();
+  mOwners.reset();
   mBytes = {};
   mCount = 0;
   mKept = {};
@@ -239,7 +286,20 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
     return stored;
   };
   std::string_view value;
-  if (kind.mFlags & kHasValue) {
+  if (kind.mFlags & kSharedValue) {
+    std::uint64_t const valueHead = Number();
+    if (valueHead & kOtherOwner) last.mOwner = static_cast<std::size_t>(Number());
+    auto const size = static_cast<std::int64_t>(valueHead >> kSharedBits);
+    unsigned const place = valueHead & kPlaceMask;
+    std::int64_t const at = place == kBefore  ? last.mStart - size
+                            : place == kAfter ? last.mEnd
+                                              : last.mEnd + Signed();
+    last.mStart = at;
+    last.mEnd = at + size;
+    std::shared_ptr<void const> const& owner = (*mPage.mOwners)[last.mOwner];
+    value = std::string_view(static_cast<char const*>(owner.get()) + at, static_cast<std::size_t>(size));
+    instance.mValue = LT::LStoredText::FromShared(owner, value);
+  } else if (kind.mFlags & kHasValue) {
     std::uint64_t const valueHead = Number();
     auto const shared = static_cast<std::size_t>(valueHead >> kRestBits);
     auto size = static_cast<std::size_t>(valueHead & kRestMost);

@@ -4,7 +4,9 @@
 // instance whose control draws from so little (get_DrawsFromRecord) becomes
 // a few bytes in one buffer of the page: which of the page's control and
 // style pairs it is, its place and height as small differences from the
-// instance before it, and its value text in UTF-8. Any other instance is
+// instance before it, and its value text in UTF-8, or where the text lies
+// when it is a row cache's cell (the page then shares the cache's bytes,
+// which stay alive while it does). Any other instance is
 // kept as it is, in its place in the drawing order. A long report keeps
 // every page until it is printed, and the records take a fraction of what
 // the instances took. Drawing rebuilds one instance at a time from its
@@ -53,10 +55,15 @@ class ZFrozenPage {
     bool operator==(Kind const&) const = default;
   };
   using Kinds = std::vector<Kind>;
-  // Where the last record of a kind was, how tall, and its value.
+  // What keeps the bytes of shared values alive; a record says which.
+  using Owners = std::vector<std::shared_ptr<void const>>;
+  // Where the last record of a kind was, how tall, and its value (a shared
+  // one: whose bytes, and where it ended in them).
   struct Last {
     std::int64_t mX = 0, mHeight = 0;
     std::string mValue;
+    std::size_t mOwner = 0;
+    std::int64_t mStart = 0, mEnd = 0;
   };
   // Reads the records in order.
   class Reader {
@@ -76,13 +83,15 @@ class ZFrozenPage {
     std::int64_t mY = 0;
   };
 
-  // Appends the records of the instances to out and their kinds to kinds
-  // (kept instances to mKept).
-  void Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out, Kinds& kinds);
+  // Appends the records of the instances to out, their kinds to kinds and
+  // the owners of their shared values to owners (kept instances to mKept).
+  void Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out, Kinds& kinds,
+              Owners& owners);
 
   // Shared with the page frozen before when they are the same, as they
   // mostly are.
   std::shared_ptr<Kinds const> mKinds;
+  std::shared_ptr<Owners const> mOwners;
   std::string mBytes;
   std::size_t mCount = 0;
   std::vector<std::shared_ptr<ZControlInstance>> mKept;
