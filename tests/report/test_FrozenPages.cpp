@@ -96,4 +96,34 @@ TEST_F(FrozenPages, GrowingFieldsStillPushAndTheirLinesSurvive) {
   EXPECT_GT(grown[1].y - grown[0].y, regular[1].y - regular[0].y) << "the grown band pushed the next one down";
 }
 
+// The records of a field printed as it is point at the cursor's cells: the
+// pages still draw the same once the report made them again, and once its
+// cursor, the cache with it, is gone.
+TEST_F(FrozenPages, PagesOutliveTheCursorTheirTextsCameFrom) {
+  hkr::smart_ptr<ZReport> report = Make();
+  unsigned const pages = report->get_PageCount();
+  ASSERT_TRUE(report->get_Pages()[0]->get_IsFrozen());
+  std::string const drawn = zrtest::RecordedPages(*report, 1, pages);
+
+  report->GeneratePages(0);
+  ASSERT_EQ(report->get_PageCount(), pages);
+  EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), drawn) << "made again";
+
+  // Every page as records, which alone then hold the cells; the report
+  // holds the only reference to the cursor: letting it go destroys it.
+  for (auto const& page : report->get_Pages()) page->Freeze();
+  ASSERT_TRUE(report->get_Cursor());
+  report->get_Cursor()->AddRef();
+  ASSERT_EQ(report->get_Cursor()->Release(), 1);
+  report->SetSubReportQuery(hkr::String(""), nullptr);
+  ASSERT_FALSE(report->get_Cursor());
+  EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), drawn) << "after the cursor went";
+  auto const& first = *report->get_Pages()[0];
+  report->get_Pages()[0]->Thaw();
+  std::vector<zrtest::Shown> const shown = zrtest::ShownOn(first, {L"id", L"note"});
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[0].text, L"1");
+  EXPECT_EQ(shown[1].text, L"short");
+}
+
 }  // namespace
