@@ -217,8 +217,9 @@ struct ZColumnCache {
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no lengths are kept. The first
-  // mUsed bytes are cells, the rest room to grow into.
-  ZTrivialList<unsigned char> mBytes;
+  // mUsed bytes are cells, the rest room to grow into. Shared with the
+  // page records that point at its text cells (StoredText).
+  ZTrivialList<unsigned char, true> mBytes;
   std::size_t mUsed = 0;
   // Each row's length in a byte (kLongCell: the row and its length are in
   // mLongCells, in row order), and where every kStartEvery-th row starts:

@@ -5,9 +5,10 @@
 // realloc: a large block is remapped rather than copied, so that the list
 // never lies in memory twice while it grows, and ShrinkToFit gives its room
 // back in place. The part of the std::vector interface the cache uses;
-// entries that resize adds are zeroed. Share hands the block to shared
-// owners (pages that point at a row cache's cells); a change after that
-// writes to a copy of its own, never to the shared block.
+// entries that resize adds are zeroed. A list made kShareable can hand its
+// block to shared owners (pages that point at a row cache's cells); a
+// change after that writes to a copy of its own, never to the shared block.
+// Only such a list pays for the check.
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -20,9 +21,11 @@
 namespace hkr {
 namespace zsql {
 
-template <class T>
+template <class T, bool kShareable = false>
 class ZTrivialList {
   static_assert(std::is_trivially_copyable_v<T>);
+  struct NoOwner {};
+  using Owner = std::conditional_t<kShareable, std::shared_ptr<void const>, NoOwner>;
 
  public:
   ZTrivialList() noexcept = default;
@@ -34,7 +37,7 @@ class ZTrivialList {
         mOwner(std::move(other.mOwner)) {}
   ZTrivialList& operator=(ZTrivialList const& other) {
     if (this == &other) return *this;
-    if (mOwner) Release();
+    if (Shared()) Release();
     mSize = 0;
     reserve(other.mSize);
     if (other.mSize) std::memcpy(mData, other.mData, other.mSize * sizeof(T));
@@ -49,7 +52,7 @@ class ZTrivialList {
     return *this;
   }
   ~ZTrivialList() {
-    if (!mOwner) std::free(mData);
+    if (!Shared()) std::free(mData);
   }
 
   std::size_t size() const noexcept { return mSize; }
@@ -94,7 +97,7 @@ class ZTrivialList {
   // Counts in n entries written past the end into room reserve made.
   void grow_into(std::size_t n) noexcept { mSize += n; }
   void clear() noexcept {
-    if (mOwner) Release();
+    if (Shared()) Release();
     mSize = 0;
   }
   // Keeps `spare` entries of room.
@@ -112,6 +115,7 @@ class ZTrivialList {
   // The block, held from now on by whoever keeps a copy of the pointer
   // (this list among them); null while there is none.
   std::shared_ptr<void const> const& Share() const {
+    static_assert(kShareable);
     if (!mOwner && mData)
       mOwner = std::shared_ptr<void const>(mData, [](void const* block) { std::free(const_cast<void*>(block)); });
     return mOwner;
@@ -120,8 +124,14 @@ class ZTrivialList {
  private:
   // Before a change: a shared block is left to its owners, the entries
   // copied into one of this list's own.
+  bool Shared() const noexcept {
+    if constexpr (kShareable)
+      return mOwner != nullptr;
+    else
+      return false;
+  }
   void Own() {
-    if (mOwner) OwnCopy();
+    if (Shared()) OwnCopy();
   }
   void OwnCopy() {
     std::size_t const capacity = std::max<std::size_t>(mCapacity, 1);
@@ -130,12 +140,12 @@ class ZTrivialList {
     if (mSize) std::memcpy(block, static_cast<void const*>(mData), mSize * sizeof(T));
     mData = static_cast<T*>(block);
     mCapacity = capacity;
-    mOwner.reset();
+    mOwner = Owner();
   }
   // Lets the block go, freed unless shared.
   void Release() noexcept {
-    if (mOwner)
-      mOwner.reset();
+    if (Shared())
+      mOwner = Owner();
     else
       std::free(mData);
     mData = nullptr;
@@ -153,7 +163,7 @@ class ZTrivialList {
   T* mData = nullptr;
   std::size_t mSize = 0;
   std::size_t mCapacity = 0;
-  mutable std::shared_ptr<void const> mOwner;
+  [[no_unique_address]] mutable Owner mOwner;
 };
 
 // A list of bytes that is one byte and a count while every entry is the
