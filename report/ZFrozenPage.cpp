@@ -21,10 +21,34 @@ constexpr unsigned kMovedX = 1;
 constexpr unsigned kMovedY = 2;
 constexpr unsigned kNewHeight = 4;
 constexpr unsigned kMoveBits = 3;
-// A value's head: the bytes it shares with the last of its kind, then the
-// length of the rest, up to kRestMost (more: the rest follows).
-constexpr unsigned kRestBits = 3;
-constexpr std::size_t kRestMost = (1u << kRestBits) - 1;
+// A value's head: the bytes it shares with the last of its kind, whether
+// the rest is packed two to a byte, then the length of the rest, up to
+// kRestMost (more: the rest follows).
+constexpr unsigned kRestBits = 4;
+constexpr unsigned kPacked = 8;
+constexpr std::size_t kRestMost = 7;
+
+// What numbers and dates are written with, whatever their pattern: a
+// rest made of these alone takes half a byte a character.
+constexpr char kPackedSymbols[] = "0123456789.,-:/ ";
+static_assert(sizeof kPackedSymbols == 17);
+
+struct PackedCodes {
+  signed char code[256];
+  constexpr PackedCodes() : code() {
+    for (int c = 0; c < 256; ++c) code[c] = -1;
+    for (int i = 0; i < 16; ++i) code[static_cast<unsigned char>(kPackedSymbols[i])] = static_cast<signed char>(i);
+  }
+};
+constexpr PackedCodes kPackedCodes;
+
+// Whether every byte is one of kPackedSymbols; a single one gains nothing.
+bool Packable(std::string_view bytes) {
+  if (bytes.size() < 2) return false;
+  for (char const c : bytes)
+    if (kPackedCodes.code[static_cast<unsigned char>(c)] < 0) return false;
+  return true;
+}
 // A shared value's head: its length, where it lies against the last of its
 // kind (the cell before or after it in a column, as a page's instances go
 // bottom up; else a difference follows), and whether its owner differs.
@@ -204,10 +228,22 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
           bytes.begin());
       // Most of both fit one byte together.
       std::size_t const rest = bytes.size() - shared;
-      end = PutNumber(end, std::uint64_t(shared) << kRestBits | std::min<std::size_t>(rest, kRestMost));
+      std::string_view const tail = bytes.substr(shared);
+      bool const packed = Packable(tail);
+      end = PutNumber(end, std::uint64_t(shared) << kRestBits | (packed ? kPacked : 0u) |
+                               std::min<std::size_t>(rest, kRestMost));
       if (rest >= kRestMost) end = PutNumber(end, rest - kRestMost);
       out.append(head, end);
-      out.append(bytes.substr(shared));
+      if (packed) {
+        for (std::size_t i = 0; i < rest; i += 2) {
+          auto const low = static_cast<unsigned>(kPackedCodes.code[static_cast<unsigned char>(tail[i])]);
+          auto const high =
+              i + 1 < rest ? static_cast<unsigned>(kPackedCodes.code[static_cast<unsigned char>(tail[i + 1])]) : 0u;
+          out += static_cast<char>(low | high << 4);
+        }
+      } else {
+        out.append(tail);
+      }
       last[k].mValue = bytes;
     }
     if (kind.mFlags & kWrappedOwn) {
@@ -305,8 +341,16 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
     auto size = static_cast<std::size_t>(valueHead & kRestMost);
     if (size == kRestMost) size += static_cast<std::size_t>(Number());
     last.mValue.resize(shared);
-    last.mValue.append(mPage.mBytes.data() + mAt, size);
-    mAt += size;
+    if (valueHead & kPacked) {
+      for (std::size_t i = 0; i < size; ++i) {
+        auto const byte = static_cast<unsigned char>(mPage.mBytes[mAt + i / 2]);
+        last.mValue += kPackedSymbols[(i % 2 ? byte >> 4 : byte) & 15];
+      }
+      mAt += (size + 1) / 2;
+    } else {
+      last.mValue.append(mPage.mBytes.data() + mAt, size);
+      mAt += size;
+    }
     value = last.mValue;
     instance.mValue = LT::LStoredText::FromStored(value);
   } else {

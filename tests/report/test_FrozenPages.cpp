@@ -19,7 +19,10 @@ constexpr char kRowsScript[] =
     "CREATE TABLE rows(id INTEGER, name TEXT, note TEXT);\n"
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90)\n"
     "INSERT INTO rows SELECT x, 'n\xC3\xA9' || x || ' \xE2\x82\xAC \xF0\x9F\x98\x80',\n"
-    "  CASE WHEN x % 7 = 0 THEN 'a note of several words that wraps' ELSE 'short' END FROM c;\n";
+    "  CASE WHEN x % 7 = 0 THEN 'a note of several words that wraps' ELSE 'short' END FROM c;\n"
+    "CREATE TABLE amounts(n INTEGER, amount REAL);\n"
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)\n"
+    "INSERT INTO amounts SELECT x, CASE WHEN x % 3 = 0 THEN -x * 1234.5 ELSE x * 1111.25 END FROM c;\n";
 
 class FrozenPages : public zrtest::SqliteReportTest {
  protected:
@@ -124,6 +127,40 @@ TEST_F(FrozenPages, PagesOutliveTheCursorTheirTextsCameFrom) {
   ASSERT_EQ(shown.size(), 6u);
   EXPECT_EQ(shown[0].text, L"1");
   EXPECT_EQ(shown[1].text, L"short");
+}
+
+// Numbers printed with a pattern are copied into the records, a character
+// of their digits and marks in half a byte: every length and sign comes
+// back as printed.
+TEST_F(FrozenPages, PatternedNumbersComeBackFromTheirRecords) {
+  hkr::smart_ptr<ZReport> report =
+      MakeReport(zrtest::Layout(zrtest::Bar(L"reportbody", L"BODY", 0) +
+                                zrtest::Field(L"amount", 0, 4, 120, 12, L"amount", zrtest::P(L"pattern", L"#,##0.00")) +
+                                zrtest::Report(40)),
+                 L"select amount from amounts order by n");
+  unsigned const pages = report->get_PageCount();
+  ASSERT_TRUE(report->get_Pages()[0]->get_IsFrozen());
+  std::string const drawn = zrtest::RecordedPages(*report, 1, pages);
+  std::vector<std::wstring> texts;
+  for (auto const& page : report->get_Pages()) {
+    page->Thaw();
+    for (zrtest::Shown const& shown : zrtest::ShownOn(*page, {L"amount"})) texts.push_back(shown.text);
+  }
+  ASSERT_EQ(texts.size(), 900u);
+  // Written out here as the pattern prints them: thousands apart, two decimals.
+  auto const printed = [](long cents) {
+    std::wstring digits = std::to_wstring(cents < 0 ? -cents : cents);
+    std::wstring text = L"." + digits.substr(digits.size() - 2);
+    digits.resize(digits.size() - 2);
+    while (digits.size() > 3) {
+      text = L"," + digits.substr(digits.size() - 3) + text;
+      digits.resize(digits.size() - 3);
+    }
+    return (cents < 0 ? L"-" : L"") + digits + text;
+  };
+  for (long id = 1; id <= 900; ++id)
+    EXPECT_EQ(texts[static_cast<std::size_t>(id - 1)], printed(id % 3 == 0 ? -id * 123450 : id * 111125)) << id;
+  EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), drawn);
 }
 
 }  // namespace
