@@ -1,6 +1,8 @@
 #include "report/ZFrozenPage.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <string_view>
 #include <typeinfo>
 
@@ -113,37 +115,59 @@ void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
     std::string bytes;
     Kinds kinds;
     Owners owners;
+    std::vector<std::shared_ptr<ZControlInstance>> kept;
     std::weak_ptr<Kinds const> lastKinds;
     std::weak_ptr<Owners const> lastOwners;
   } scratch;
   scratch.bytes.clear();
   scratch.kinds.clear();
   scratch.owners.clear();
-  Record(instances, scratch.bytes, scratch.kinds, scratch.owners);
+  scratch.kept.clear();
+  std::size_t const count = instances.size();
+  Record(instances, scratch.bytes, scratch.kinds, scratch.owners, scratch.kept);
   instances.clear();
   instances.shrink_to_fit();
-  mBytes.assign(scratch.bytes);
-  mBytes.shrink_to_fit();
-  mKinds = scratch.lastKinds.lock();
-  if (!mKinds || *mKinds != scratch.kinds) {
+
+  std::size_t const keptCount = scratch.kept.size();
+  void* const memory =
+      ::operator new(sizeof(Store) + keptCount * sizeof(std::shared_ptr<ZControlInstance>) + scratch.bytes.size());
+  std::unique_ptr<Store, Free> store(new (memory) Store{});
+  // Counted in as each is made, so that Free undoes what was done.
+  for (std::shared_ptr<ZControlInstance>& kept : scratch.kept) {
+    new (store->Kept() + store->mKeptCount) std::shared_ptr<ZControlInstance>(std::move(kept));
+    ++store->mKeptCount;
+  }
+  scratch.kept.clear();
+  store->mCount = count;
+  store->mSize = scratch.bytes.size();
+  if (!scratch.bytes.empty())
+    std::memcpy(const_cast<char*>(store->Bytes()), scratch.bytes.data(), scratch.bytes.size());
+  store->mKinds = scratch.lastKinds.lock();
+  if (!store->mKinds || *store->mKinds != scratch.kinds) {
     // Not made with make_shared: what the weak pointer keeps is the count alone.
-    mKinds = std::shared_ptr<Kinds const>(new Kinds(scratch.kinds));
-    scratch.lastKinds = mKinds;
+    store->mKinds = std::shared_ptr<Kinds const>(new Kinds(scratch.kinds));
+    scratch.lastKinds = store->mKinds;
   }
   if (!scratch.owners.empty()) {
-    mOwners = scratch.lastOwners.lock();
-    if (!mOwners || *mOwners != scratch.owners) {
-      mOwners = std::shared_ptr<Owners const>(new Owners(scratch.owners));
-      scratch.lastOwners = mOwners;
+    store->mOwners = scratch.lastOwners.lock();
+    if (!store->mOwners || *store->mOwners != scratch.owners) {
+      store->mOwners = std::shared_ptr<Owners const>(new Owners(scratch.owners));
+      scratch.lastOwners = store->mOwners;
     }
     // The scratch list must not keep a cursor's cells alive.
     scratch.owners.clear();
   }
-  mKept.shrink_to_fit();
+  mStore = std::move(store);
+}
+
+void ZFrozenPage::Free::operator()(Store* store) const noexcept {
+  for (std::size_t i = 0; i < store->mKeptCount; ++i) store->Kept()[i].~shared_ptr();
+  store->~Store();
+  ::operator delete(store);
 }
 
 void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instances, std::string& out,
-                         Kinds& kinds, Owners& owners) {
+                         Kinds& kinds, Owners& owners, std::vector<std::shared_ptr<ZControlInstance>>& kept) {
 
   // The last record of each kind; its value is the instance's own text,
   // alive until the caller clears the list.
@@ -157,7 +181,6 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
   std::int64_t lastY = 0;
   std::vector<std::size_t> lineFeeds;
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
-    ++mCount;
     std::string_view bytes, wrapped;
     if (!instance || !Recordable(*instance, bytes, wrapped)) {
       out += '\0';
@@ -168,7 +191,7 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       // of its own, as the records are.
       if (instance && typeid(*instance) == typeid(ZControlInstance))
         instance = std::make_shared<ZControlInstance>(*instance);
-      mKept.push_back(std::move(instance));
+      kept.push_back(std::move(instance));
       continue;
     }
     bool const ownWrapped = instance->mWrappedText && !(instance->mWrappedText == instance->mValue);
@@ -259,16 +282,18 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
 }
 
 void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
-  auto block = std::make_shared<std::vector<ZControlInstance>>(mCount - mKept.size());
+  if (!mStore) return;
+  Store& store = *mStore;
+  auto block = std::make_shared<std::vector<ZControlInstance>>(store.mCount - store.mKeptCount);
   std::size_t next = 0, kept = 0;
-  instances.reserve(instances.size() + mCount);
-  Reader reader(*this);
+  instances.reserve(instances.size() + store.mCount);
+  Reader reader(store);
   ZControlInstance unused;
-  for (std::size_t i = 0; i < mCount; ++i) {
+  for (std::size_t i = 0; i < store.mCount; ++i) {
     if (reader.NextIsKept()) {
       bool isKept = false;
       reader.Next(unused, isKept);
-      instances.push_back(std::move(mKept[kept++]));
+      instances.push_back(std::move(store.Kept()[kept++]));
       continue;
     }
     ZControlInstance& instance = (*block)[next++];
@@ -276,17 +301,13 @@ void ZFrozenPage::Thaw(LT::LVector<std::shared_ptr<ZControlInstance>>& instances
     reader.Next(instance, isKept);
     instances.emplace_back(block, &instance);
   }
-  mKinds.reset();
-  mOwners.reset();
-  mBytes = {};
-  mCount = 0;
-  mKept = {};
+  mStore.reset();
 }
 
 std::uint64_t ZFrozenPage::Reader::Number() {
   std::uint64_t n = 0;
   for (int shift = 0;; shift += 7) {
-    auto const byte = static_cast<unsigned char>(mPage.mBytes[mAt++]);
+    auto const byte = static_cast<unsigned char>(mBytes[mAt++]);
     n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
     if (!(byte & 0x80)) return n;
   }
@@ -301,7 +322,7 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   std::uint64_t const head = Number();
   if (head == 0) {
     kept = true;
-    return mPage.mKept[mKept++].get();
+    return mPage.Kept()[mKept++].get();
   }
   kept = false;
   std::uint64_t const k = head >> kMoveBits;
@@ -317,7 +338,7 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
   instance.mStyle = kind.mStyle;
   auto const text = [&] {  // the next text of the record
     auto const size = static_cast<std::size_t>(Number());
-    LT::LStoredText stored = LT::LStoredText::FromStored(std::string_view(mPage.mBytes.data() + mAt, size));
+    LT::LStoredText stored = LT::LStoredText::FromStored(std::string_view(mBytes + mAt, size));
     mAt += size;
     return stored;
   };
@@ -343,12 +364,12 @@ ZControlInstance const* ZFrozenPage::Reader::Next(ZControlInstance& instance, bo
     last.mValue.resize(shared);
     if (valueHead & kPacked) {
       for (std::size_t i = 0; i < size; ++i) {
-        auto const byte = static_cast<unsigned char>(mPage.mBytes[mAt + i / 2]);
+        auto const byte = static_cast<unsigned char>(mBytes[mAt + i / 2]);
         last.mValue += kPackedSymbols[(i % 2 ? byte >> 4 : byte) & 15];
       }
       mAt += (size + 1) / 2;
     } else {
-      last.mValue.append(mPage.mBytes.data() + mAt, size);
+      last.mValue.append(mBytes + mAt, size);
       mAt += size;
     }
     value = last.mValue;

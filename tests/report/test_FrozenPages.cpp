@@ -163,4 +163,23 @@ TEST_F(FrozenPages, PatternedNumbersComeBackFromTheirRecords) {
   EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), drawn);
 }
 
+// A page number and page count are substituted when a page is drawn, from
+// its record as from its instance.
+TEST_F(FrozenPages, PageNumbersAreSubstitutedWhenDrawn) {
+  hkr::smart_ptr<ZReport> report = MakeReport(
+      zrtest::Layout(zrtest::Bar(L"reportbody", L"BODY", 0) + zrtest::Field(L"id", 0, 4, 40, 12, L"id") +
+                     zrtest::Bar(L"pagefooter", L"FOOT", 20) +
+                     zrtest::At(L"expression", L"number", 0, 22, 200, 12,
+                                zrtest::P(L"label", L"Page $(page) of $(paget)")) +
+                     zrtest::Report(40)),
+      L"select n as id from amounts order by n");
+  unsigned const pages = report->get_PageCount();
+  ASSERT_GT(pages, 20u);
+  ASSERT_TRUE(report->get_Pages()[0]->get_IsFrozen());
+  for (unsigned page : {1u, 2u, pages}) {
+    std::string const wanted = "Page " + std::to_string(page) + " of " + std::to_string(pages);
+    EXPECT_NE(Recorded(*report, page).find(wanted), std::string::npos) << wanted;
+  }
+}
+
 }  // namespace
