@@ -662,21 +662,27 @@ uint32_t ZCON_DataSource_Cursor::get_ColumnType(uint32_t column) const {
   return column < mColumnTypes.size() ? mColumnTypes[column] : 0;
 }
 
-bool ZCON_DataSource_Cursor::get_CurrentText(uint32_t column, std::wstring& out) const {
-  if (column >= mColumnCache.size()) return false;
+ZColumnCache const* ZCON_DataSource_Cursor::CurrentCompactCell(uint32_t column, std::size_t& row) const {
+  if (column >= mColumnCache.size()) return nullptr;
   ZColumnCache const& cache = mColumnCache[column];
   // As get_ColumnValue reads: value objects first.
-  if (!cache.mValues.empty()) return false;
+  if (!cache.mValues.empty()) return nullptr;
   int64_t const cell = CurrentRow(cache.CellCount());
-  return cell >= 0 && cache.Text(static_cast<size_t>(cell), out);
+  if (cell < 0) return nullptr;
+  row = static_cast<std::size_t>(cell);
+  return &cache;
+}
+
+bool ZCON_DataSource_Cursor::get_CurrentText(uint32_t column, std::wstring& out) const {
+  std::size_t row = 0;
+  ZColumnCache const* const cache = CurrentCompactCell(column, row);
+  return cache && cache->Text(row, out);
 }
 
 bool ZCON_DataSource_Cursor::get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const {
-  if (column >= mColumnCache.size()) return false;
-  ZColumnCache const& cache = mColumnCache[column];
-  if (!cache.mValues.empty()) return false;
-  int64_t const cell = CurrentRow(cache.CellCount());
-  return cell >= 0 && cache.StoredText(static_cast<size_t>(cell), out);
+  std::size_t row = 0;
+  ZColumnCache const* const cache = CurrentCompactCell(column, row);
+  return cache && cache->StoredText(row, out);
 }
 
 smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) const {

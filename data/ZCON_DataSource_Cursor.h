@@ -291,6 +291,9 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSou
   // The index of the current row in a list of `count` entries, or -1 when
   // there is none (position 0 or an empty list).
   int64_t CurrentRow(size_t count) const;
+  // The column's compact cells and the current row's index in them, or
+  // null when the column keeps value objects or there is no current row.
+  ZColumnCache const* CurrentCompactCell(uint32_t column, std::size_t& row) const;
 
   smart_ptr<I_DataSource> mDataSource;
   std::map<String, int> mNameMap;
