@@ -10,6 +10,7 @@
 // change after that writes to a copy of its own, never to the shared block.
 // Only such a list pays for the check.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,18 @@
 
 namespace hkr {
 namespace zsql {
+
+// Frees a block a ZTrivialList shared; a holder asks it (std::get_deleter)
+// whether the list still holds the block too, and how large it is.
+struct ZSharedBlockFree {
+  explicit ZSharedBlockFree(std::size_t bytes) : mBytes(bytes) {}
+  ZSharedBlockFree(ZSharedBlockFree const& other) : mBytes(other.mBytes), mHeld(other.mHeld.load()) {}
+  void operator()(void const* block) const noexcept { std::free(const_cast<void*>(block)); }
+  bool HeldByItsList() const noexcept { return mHeld.load(std::memory_order_relaxed); }
+
+  std::size_t mBytes;
+  mutable std::atomic<bool> mHeld{true};
+};
 
 template <class T, bool kShareable = false>
 class ZTrivialList {
@@ -52,7 +65,10 @@ class ZTrivialList {
     return *this;
   }
   ~ZTrivialList() {
-    if (!Shared()) std::free(mData);
+    if (Shared())
+      LetGo();
+    else
+      std::free(mData);
   }
 
   std::size_t size() const noexcept { return mSize; }
@@ -116,8 +132,7 @@ class ZTrivialList {
   // (this list among them); null while there is none.
   std::shared_ptr<void const> const& Share() const {
     static_assert(kShareable);
-    if (!mOwner && mData)
-      mOwner = std::shared_ptr<void const>(mData, [](void const* block) { std::free(const_cast<void*>(block)); });
+    if (!mOwner && mData) mOwner = std::shared_ptr<void const>(mData, ZSharedBlockFree(mCapacity * sizeof(T)));
     return mOwner;
   }
 
@@ -140,12 +155,18 @@ class ZTrivialList {
     if (mSize) std::memcpy(block, static_cast<void const*>(mData), mSize * sizeof(T));
     mData = static_cast<T*>(block);
     mCapacity = capacity;
-    mOwner = Owner();
+    LetGo();
+  }
+  void LetGo() noexcept {
+    if constexpr (kShareable) {
+      if (auto const* free = std::get_deleter<ZSharedBlockFree>(mOwner)) free->mHeld.store(false);
+      mOwner.reset();
+    }
   }
   // Lets the block go, freed unless shared.
   void Release() noexcept {
     if (Shared())
-      mOwner = Owner();
+      LetGo();
     else
       std::free(mData);
     mData = nullptr;

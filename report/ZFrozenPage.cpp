@@ -8,6 +8,7 @@
 
 #include "controls/ZConditionalStyle.h"
 #include "controls/ZControl.h"
+#include "data/ZTrivialList.h"
 
 namespace {
 
@@ -105,6 +106,30 @@ void PutNumber(std::string& out, std::uint64_t n) {
   out.append(bytes, PutNumber(bytes, n));
 }
 
+// Whether the page may keep the owner of shared values that print `bytes`
+// of it: always while the row cache still holds the block; once its cursor
+// let it go, only while the pages frozen since print a good part of what it
+// keeps, so that a few cells of a large cursor gone are copied rather than
+// keep all of it alive.
+bool KeepsOwner(std::shared_ptr<void const> const& owner, std::size_t bytes) {
+  constexpr std::size_t kMostUnprinted = 4;
+  auto const* const free = std::get_deleter<hkr::zsql::ZSharedBlockFree>(owner);
+  if (!free || free->HeldByItsList()) return true;
+  // What the pages frozen since printed of each block let go, the latest
+  // few.
+  thread_local std::vector<std::pair<std::weak_ptr<void const>, std::size_t>> printed;
+  auto const same = [&](auto const& entry) { return !entry.first.owner_before(owner) && !owner.owner_before(entry.first); };
+  auto at = std::find_if(printed.begin(), printed.end(), same);
+  if (at == printed.end()) {
+    std::erase_if(printed, [](auto const& entry) { return entry.first.expired(); });
+    constexpr std::size_t kRemembered = 64;
+    if (printed.size() >= kRemembered) printed.erase(printed.begin());
+    at = printed.emplace(printed.end(), owner, 0);
+  }
+  at->second += bytes;
+  return free->mBytes <= kMostUnprinted * at->second;
+}
+
 }  // namespace
 
 void ZFrozenPage::Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances) {
@@ -180,6 +205,28 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
   std::vector<Seen> last;
   std::int64_t lastY = 0;
   std::vector<std::size_t> lineFeeds;
+  // The owners of the page's shared values, what it prints of each, and
+  // whether it keeps them.
+  struct Use {
+    std::shared_ptr<void const> const* mOwner;
+    std::size_t mBytes;
+    bool mKept;
+  };
+  std::vector<Use> uses;
+  auto const useOf = [&uses](std::shared_ptr<void const> const& owner) {
+    return std::find_if(uses.begin(), uses.end(), [&](Use const& use) { return use.mOwner->get() == owner.get(); });
+  };
+  for (std::shared_ptr<ZControlInstance> const& instance : instances) {
+    std::shared_ptr<void const> const* const owner = instance ? instance->mValue.SharedOwner() : nullptr;
+    std::string_view bytes;
+    if (!owner || !instance->mValue.GetStored(bytes)) continue;
+    auto const use = useOf(*owner);
+    if (use == uses.end())
+      uses.push_back({owner, bytes.size(), false});
+    else
+      use->mBytes += bytes.size();
+  }
+  for (Use& use : uses) use.mKept = KeepsOwner(*use.mOwner, use.mBytes);
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
     std::string_view bytes, wrapped;
     if (!instance || !Recordable(*instance, bytes, wrapped)) {
@@ -200,7 +247,9 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
                               : ownWrapped ? kWrappedOwn
                               : instance->mWrappedText ? kWrappedIsValue
                                                        : 0u;
-    std::shared_ptr<void const> const* const owner = instance->mValue.SharedOwner();
+    std::shared_ptr<void const> const* owner = instance->mValue.SharedOwner();
+    // Not kept: written as a copy.
+    if (owner && !useOf(*owner)->mKept) owner = nullptr;
     Kind const kind{instance->mControl, instance->mStyle,
                     (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) |
                         (owner ? kSharedValue : 0u) | wrapping};

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZTextCells.h"
+#include "data/ZTrivialList.h"
 #include "LT/LStoredText.h"
 #include "host/shared/hkrDateTime.h"
 #include "interfaces/ELFieldType.h"
@@ -351,6 +353,43 @@ TEST(CompactCells, StoredTextsShareTheCellsAndOutliveTheCache) {
   for (std::size_t i = 0; i < shared.size(); ++i) {
     shared[i].ReleaseWide();
     EXPECT_EQ(*shared[i], after[i]) << "read again after the cache is gone";
+  }
+}
+
+// A shared block tells its holders whether the list still holds it too:
+// a page may keep a block a live cache holds at no cost, and weighs one
+// the cache let go against what it prints of it.
+TEST(CompactCells, ASharedBlockKnowsWhenItsListLetsGo) {
+  using List = hkr::zsql::ZTrivialList<unsigned char, true>;
+  auto const held = [](std::shared_ptr<void const> const& block) {
+    return std::get_deleter<hkr::zsql::ZSharedBlockFree>(block)->HeldByItsList();
+  };
+  struct Case {
+    char const* what;
+    void (*change)(List&);
+  } const cases[] = {
+      {"destroyed", nullptr},
+      {"grown", [](List& list) { list.push_back(9); }},
+      {"emptied", [](List& list) { list.clear(); }},
+      {"given another", [](List& list) { list = List(); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<void const> block;
+    {
+      List list;
+      list.append(reinterpret_cast<unsigned char const*>("cells"), 5);
+      block = list.Share();
+      EXPECT_EQ(list.Share().get(), block.get()) << "one block, shared once";
+      EXPECT_TRUE(held(block));
+      if (c.change) {
+        c.change(list);
+        EXPECT_FALSE(held(block));
+      }
+    }
+    EXPECT_FALSE(held(block));
+    EXPECT_EQ(std::string(static_cast<char const*>(block.get()), 5), "cells") << "the holder's bytes stay";
+    EXPECT_GE(std::get_deleter<hkr::zsql::ZSharedBlockFree>(block)->mBytes, 5u);
   }
 }
 
