@@ -107,11 +107,11 @@ void ZControl_FieldBase<Base>::UpdateFormattedValue(ZControlInstance& instance) 
     LT::LStoredText shared;
     std::string_view bytes;
     // As FormatFieldValue reads: a floating-point text with anything to trim
-    // goes the long way.
+    // goes the long way (the column's type asked only then).
     auto const plain = [](char c) { return c > ' ' && c < 0x7F; };
     if (cached && cached->get_CurrentStoredText(static_cast<unsigned int>(index), shared) &&
         shared.GetStored(bytes) &&
-        (bytes.empty() || !IsFloatingPoint(get_FieldType(index)) || (plain(bytes.front()) && plain(bytes.back())))) {
+        (bytes.empty() || (plain(bytes.front()) && plain(bytes.back())) || !IsFloatingPoint(get_FieldType(index)))) {
       instance.mValue = std::move(shared);
       return;
     }

@@ -111,10 +111,15 @@ void PutNumber(std::string& out, std::uint64_t n) {
 // let it go, only while the pages frozen since print a good part of what it
 // keeps, so that a few cells of a large cursor gone are copied rather than
 // keep all of it alive.
+bool HeldByItsCache(std::shared_ptr<void const> const& owner) {
+  auto const* const free = std::get_deleter<hkr::zsql::ZSharedBlockFree>(owner);
+  return !free || free->HeldByItsList();
+}
+
 bool KeepsOwner(std::shared_ptr<void const> const& owner, std::size_t bytes) {
   constexpr std::size_t kMostUnprinted = 4;
+  if (HeldByItsCache(owner)) return true;
   auto const* const free = std::get_deleter<hkr::zsql::ZSharedBlockFree>(owner);
-  if (!free || free->HeldByItsList()) return true;
   // What the pages frozen since printed of each block let go, the latest
   // few.
   thread_local std::vector<std::pair<std::weak_ptr<void const>, std::size_t>> printed;
@@ -205,28 +210,25 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
   std::vector<Seen> last;
   std::int64_t lastY = 0;
   std::vector<std::size_t> lineFeeds;
-  // The owners of the page's shared values, what it prints of each, and
-  // whether it keeps them.
-  struct Use {
-    std::shared_ptr<void const> const* mOwner;
-    std::size_t mBytes;
-    bool mKept;
+  // The owners of the page's shared values, each with whether the page
+  // keeps it.
+  std::vector<std::pair<void const*, bool>> uses;
+  auto const keeps = [&](std::shared_ptr<void const> const& owner) {
+    for (auto const& [seen, keptHere] : uses)
+      if (seen == owner.get()) return keptHere;
+    // What the page prints of it, counted only when it must be weighed.
+    std::size_t printed = 0;
+    if (!HeldByItsCache(owner)) {
+      for (std::shared_ptr<ZControlInstance> const& instance : instances) {
+        std::shared_ptr<void const> const* const other = instance ? instance->mValue.SharedOwner() : nullptr;
+        std::string_view bytes;
+        if (other && other->get() == owner.get() && instance->mValue.GetStored(bytes)) printed += bytes.size();
+      }
+    }
+    bool const keptHere = KeepsOwner(owner, printed);
+    uses.emplace_back(owner.get(), keptHere);
+    return keptHere;
   };
-  std::vector<Use> uses;
-  auto const useOf = [&uses](std::shared_ptr<void const> const& owner) {
-    return std::find_if(uses.begin(), uses.end(), [&](Use const& use) { return use.mOwner->get() == owner.get(); });
-  };
-  for (std::shared_ptr<ZControlInstance> const& instance : instances) {
-    std::shared_ptr<void const> const* const owner = instance ? instance->mValue.SharedOwner() : nullptr;
-    std::string_view bytes;
-    if (!owner || !instance->mValue.GetStored(bytes)) continue;
-    auto const use = useOf(*owner);
-    if (use == uses.end())
-      uses.push_back({owner, bytes.size(), false});
-    else
-      use->mBytes += bytes.size();
-  }
-  for (Use& use : uses) use.mKept = KeepsOwner(*use.mOwner, use.mBytes);
   for (std::shared_ptr<ZControlInstance>& instance : instances) {
     std::string_view bytes, wrapped;
     if (!instance || !Recordable(*instance, bytes, wrapped)) {
@@ -249,7 +251,7 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
                                                        : 0u;
     std::shared_ptr<void const> const* owner = instance->mValue.SharedOwner();
     // Not kept: written as a copy.
-    if (owner && !useOf(*owner)->mKept) owner = nullptr;
+    if (owner && !keeps(*owner)) owner = nullptr;
     Kind const kind{instance->mControl, instance->mStyle,
                     (instance->mStyleResolved ? kStyleResolved : 0u) | (instance->mValue ? kHasValue : 0u) |
                         (owner ? kSharedValue : 0u) | wrapping};
