@@ -14,15 +14,24 @@ struct LStoredText::Block {
   // The stored length, with kInlineWideBit when the block has room for its wide
   // form before the bytes (a text made from a wide one: its wide form is
   // read while it is placed, and a second heap object for it costs as much
-  // as the block). kWideOnly: a text too long for the count; only its wide
-  // form is kept.
+  // as the block), and kSharedBit when the bytes lie elsewhere (Shared).
+  // kWideOnly: a text too long for the count; only its wide form is kept.
   std::uint32_t bytes;
   mutable LString* wide;
 
+  // Where the bytes of a FromShared text are, and what keeps them.
+  struct Shared {
+    std::shared_ptr<void const> owner;
+    char const* data;
+  };
+
   bool HasInlineWide() const { return bytes != kWideOnlyValue && (bytes & kInlineWideBit); }
-  std::uint32_t Size() const { return bytes == kWideOnlyValue ? 0 : bytes & ~kInlineWideBit; }
+  bool IsShared() const { return bytes != kWideOnlyValue && (bytes & kSharedBit); }
+  std::uint32_t Size() const { return bytes == kWideOnlyValue ? 0 : bytes & ~(kInlineWideBit | kSharedBit); }
   void* InlineWide() { return this + 1; }
-  char* Data() { return reinterpret_cast<char*>(this + 1) + (HasInlineWide() ? sizeof(LString) : 0); }
+  char* Room() { return reinterpret_cast<char*>(this + 1) + (HasInlineWide() ? sizeof(LString) : 0); }
+  Shared* SharedPart() { return reinterpret_cast<Shared*>(Room()); }
+  char const* Data() { return IsShared() ? SharedPart()->data : Room(); }
   // Drops the wide form, wherever it is kept.
   void DropWide() noexcept {
     if (!wide) return;
@@ -35,13 +44,14 @@ struct LStoredText::Block {
 
   static constexpr std::uint32_t kWideOnlyValue = std::numeric_limits<std::uint32_t>::max();
   static constexpr std::uint32_t kInlineWideBit = 0x80000000u;
+  static constexpr std::uint32_t kSharedBit = 0x40000000u;
 };
 
 namespace {
 
 constexpr std::uint32_t kWideOnly = LStoredText::Block::kWideOnlyValue;
-// The longest stored form a block with its wide form inside keeps.
-constexpr std::size_t kInlineLimit = LStoredText::Block::kInlineWideBit;
+// The longest stored form a block keeps, below the length's flag bits.
+constexpr std::size_t kInlineLimit = LStoredText::Block::kSharedBit;
 
 std::size_t EncodedSize(std::wstring const& text) {
   std::size_t size = 0;
@@ -87,7 +97,7 @@ LStoredText::Block* MakeBlock(std::wstring&& text) {
     void* memory = ::operator new(sizeof(LStoredText::Block) + sizeof(LString) + encoded);
     auto* block = new (memory)
         LStoredText::Block{{1}, static_cast<std::uint32_t>(encoded) | LStoredText::Block::kInlineWideBit, nullptr};
-    if (encoded) EncodeInto(text, block->Data());
+    if (encoded) EncodeInto(text, block->Room());
     block->wide = new (block->InlineWide()) LString(std::move(text));
     return block;
   }
@@ -161,7 +171,7 @@ LStoredText LStoredText::FromStored(std::string_view bytes) {
   }
   void* memory = ::operator new(sizeof(Block) + bytes.size());
   text.mBlock = new (memory) Block{{1}, static_cast<std::uint32_t>(bytes.size()), nullptr};
-  if (!bytes.empty()) std::memcpy(text.mBlock->Data(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(text.mBlock->Room(), bytes.data(), bytes.size());
   return text;
 }
 
@@ -171,7 +181,7 @@ LStoredText LStoredText::Encoded(std::wstring const& text) {
   LStoredText out;
   void* memory = ::operator new(sizeof(Block) + sizeof(LString) + encoded);
   out.mBlock = new (memory) Block{{1}, static_cast<std::uint32_t>(encoded) | Block::kInlineWideBit, nullptr};
-  if (encoded) EncodeInto(text, out.mBlock->Data());
+  if (encoded) EncodeInto(text, out.mBlock->Room());
   return out;
 }
 
@@ -179,6 +189,21 @@ bool LStoredText::empty() const noexcept {
   if (!mBlock) return true;
   if (mBlock->bytes == kWideOnly) return !mBlock->wide || mBlock->wide->empty();
   return mBlock->Size() == 0;
+}
+
+LStoredText LStoredText::FromShared(std::shared_ptr<void const> const& owner, std::string_view bytes) {
+  if (!owner || bytes.empty() || bytes.size() >= kInlineLimit) return FromStored(bytes);
+  // With room for the wide form, which measuring and drawing read.
+  void* memory = ::operator new(sizeof(Block) + sizeof(LString) + sizeof(Block::Shared));
+  LStoredText text;
+  text.mBlock = new (memory)
+      Block{{1}, static_cast<std::uint32_t>(bytes.size()) | Block::kInlineWideBit | Block::kSharedBit, nullptr};
+  new (text.mBlock->SharedPart()) Block::Shared{owner, bytes.data()};
+  return text;
+}
+
+std::shared_ptr<void const> const* LStoredText::SharedOwner() const noexcept {
+  return mBlock && mBlock->IsShared() ? &mBlock->SharedPart()->owner : nullptr;
 }
 
 LStoredText::LStoredText(std::shared_ptr<std::wstring> const& text)
@@ -209,6 +234,7 @@ void LStoredText::reset() noexcept {
   mBlock = nullptr;
   if (!block || block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   block->DropWide();
+  if (block->IsShared()) block->SharedPart()->~Shared();
   block->~Block();
   ::operator delete(block);
 }

@@ -55,6 +55,12 @@ class LT_EXPORT LStoredText {
   // to keep so; FromStored makes a text from such bytes.
   bool GetStored(std::string_view& bytes) const noexcept;
   static LStoredText FromStored(std::string_view bytes);
+  // A text whose stored form lies in memory that `owner` keeps alive (a
+  // row cache's cells): the bytes are not copied, and the text keeps the
+  // owner until its last copy goes. Empty bytes or no owner: FromStored.
+  static LStoredText FromShared(std::shared_ptr<void const> const& owner, std::string_view bytes);
+  // The owner of a text made by FromShared, else null.
+  std::shared_ptr<void const> const* SharedOwner() const noexcept;
 
   // Shared: the same block, as shared pointers compared.
   friend bool operator==(LStoredText const& a, LStoredText const& b) noexcept { return a.mBlock == b.mBlock; }

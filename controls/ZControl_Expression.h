@@ -34,6 +34,9 @@ class ZControl_Expression : public ZControl_FieldBase<ZControl_TextBase>, public
   // A page-total text is substituted now, so drawing shows the final count.
   LT::LString const& get_StoredValue(ZControlInstance const& instance) const override;
   LT::LString const& get_Value(ZControlInstance& instance) const override;
+  // Drawing reads the value the instance keeps, or substitutes the page's
+  // macros anew: nothing else of the instance.
+  bool get_DrawsFromRecord() const override { return true; }
 
   // A macro text showing the column number: placement computes it again in
   // each column.

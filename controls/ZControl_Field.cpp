@@ -1,8 +1,10 @@
 #include "controls/ZControl_Field.h"
 
 #include <memory>
+#include <string_view>
 
 #include "controls/ZControlFactory.h"
+#include "LT/LStoredText.h"
 #include "LT/zsControlProperties.h"
 #include "interfaces/I_DataSource.h"
 #include "data/ZValueConvert.h"
@@ -15,6 +17,13 @@ namespace {
 ZControlRegistration<ZRP_Control_FieldLabel> const gRegisterField(eZControl_Field);
 
 bool IsFloatingPoint(LT::ELFieldType type) { return type == 12 || type == 13 || type == 14; }
+
+// The cursor's straight road to its cached cells, null when it has none.
+hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText> CursorText(hkr::zsql::I_DataSourceCursor const* cursor) {
+  return hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+      cursor ? static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText))
+             : nullptr);
+}
 
 }  // namespace
 
@@ -62,16 +71,13 @@ bool ZControl_FieldBase<Base>::ReadPlainText(int index, std::wstring& text) cons
   if (index < 0 || !this->get_Pattern().isEmpty() || this->get_PatternKind() != hkr::kFormatNone) return false;
   // A cached cell's text read straight, without a value object made and
   // its text copied and converted: what a long list's fields mostly are.
-  hkr::zsql::I_DataSourceCursor const* const cursor = this->get_Report().get_DataCursorPtr();
-  auto const cached = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-      cursor ? static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText))
-             : nullptr);
+  auto const cached = CursorText(this->get_Report().get_DataCursorPtr());
   // A floating-point column's text is trimmed: read straight only when
   // it plainly has nothing to trim.
   auto const plain = [](wchar_t c) { return c > L' ' && c < 0x7F; };
   text.clear();
   return cached && cached->get_CurrentText(static_cast<unsigned int>(index), text) &&
-         (text.empty() || !IsFloatingPoint(get_FieldType(index)) || (plain(text.front()) && plain(text.back())));
+         (text.empty() || (plain(text.front()) && plain(text.back())) || !IsFloatingPoint(get_FieldType(index)));
 }
 
 template <class Base>
@@ -103,6 +109,22 @@ template <class Base>
 void ZControl_FieldBase<Base>::UpdateFormattedValue(ZControlInstance& instance) const {
   if (instance.mValue) return;
   int const index = GetFieldIndex();
+  if (index >= 0 && this->get_Pattern().isEmpty() && this->get_PatternKind() == hkr::kFormatNone) {
+    // A cell printed as it is shares the cursor's bytes: a long report's
+    // pages then hold each such text once, in the row cache.
+    auto const cached = CursorText(this->get_Report().get_DataCursorPtr());
+    LT::LStoredText shared;
+    std::string_view bytes;
+    // As FormatFieldValue reads: a floating-point text with anything to trim
+    // goes the long way (the column's type asked only then).
+    auto const plain = [](char c) { return c > ' ' && c < 0x7F; };
+    if (cached && cached->get_CurrentStoredText(static_cast<unsigned int>(index), shared) &&
+        shared.GetStored(bytes) &&
+        (bytes.empty() || (plain(bytes.front()) && plain(bytes.back())) || !IsFloatingPoint(get_FieldType(index)))) {
+      instance.mValue = std::move(shared);
+      return;
+    }
+  }
   // One text for every value read on the thread: the instance keeps the
   // stored form, and placing reads it through a view.
   thread_local std::wstring text;

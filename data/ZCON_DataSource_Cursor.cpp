@@ -523,6 +523,18 @@ bool ZColumnCache::Text(std::size_t row, std::wstring& out) const {
   return true;
 }
 
+bool ZColumnCache::StoredText(std::size_t row, LT::LStoredText& out) const {
+  auto const kind = static_cast<CellKind>(mKinds[row]);
+  if (kind != kNarrowText && !IsOwnText(kind)) return false;
+  auto const [from, to] = Span(row);
+  auto const* const start = reinterpret_cast<char const*>(mBytes.data() + from);
+  auto const count = static_cast<std::size_t>(to - from);
+  // A narrow text's units above 0x7F take two bytes in the stored form.
+  if (kind == kNarrowText && !ZTextCells::IsASCII(start, count)) return false;
+  out = LT::LStoredText::FromShared(mBytes.Share(), std::string_view(start, count));
+  return true;
+}
+
 smart_ptr<I_Value> ZColumnCache::MakeValue(CellKind kind) const {
   switch (kind) {
     case kDateTime: return smart_ptr<I_Value>(new Value_datetime());
@@ -650,13 +662,27 @@ uint32_t ZCON_DataSource_Cursor::get_ColumnType(uint32_t column) const {
   return column < mColumnTypes.size() ? mColumnTypes[column] : 0;
 }
 
-bool ZCON_DataSource_Cursor::get_CurrentText(uint32_t column, std::wstring& out) const {
-  if (column >= mColumnCache.size()) return false;
+ZColumnCache const* ZCON_DataSource_Cursor::CurrentCompactCell(uint32_t column, std::size_t& row) const {
+  if (column >= mColumnCache.size()) return nullptr;
   ZColumnCache const& cache = mColumnCache[column];
   // As get_ColumnValue reads: value objects first.
-  if (!cache.mValues.empty()) return false;
+  if (!cache.mValues.empty()) return nullptr;
   int64_t const cell = CurrentRow(cache.CellCount());
-  return cell >= 0 && cache.Text(static_cast<size_t>(cell), out);
+  if (cell < 0) return nullptr;
+  row = static_cast<std::size_t>(cell);
+  return &cache;
+}
+
+bool ZCON_DataSource_Cursor::get_CurrentText(uint32_t column, std::wstring& out) const {
+  std::size_t row = 0;
+  ZColumnCache const* const cache = CurrentCompactCell(column, row);
+  return cache && cache->Text(row, out);
+}
+
+bool ZCON_DataSource_Cursor::get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const {
+  std::size_t row = 0;
+  ZColumnCache const* const cache = CurrentCompactCell(column, row);
+  return cache && cache->StoredText(row, out);
 }
 
 smart_ptr<I_Value> ZCON_DataSource_Cursor::get_ColumnValue(uint32_t column) const {

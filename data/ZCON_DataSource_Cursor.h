@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "LT/LStoredText.h"
 #include "data/ZTrivialList.h"
 #include "interfaces/I_DataSource.h"
 #include "host/shared/hkrRefCounted.h"
@@ -92,6 +93,11 @@ struct ZColumnCache {
   // without the value, and the same of a cell kept as its own text: false
   // for any other cell, and for a text holding surrogate units.
   bool Text(std::size_t row, std::wstring& out) const;
+  // The same cell as a stored text that points at the cache's bytes and
+  // keeps them alive, so that a page can hold it past the cursor: only for
+  // a cell whose bytes are the text's stored form as they are (ASCII text,
+  // or a number or date kept as its own text); false for any other.
+  bool StoredText(std::size_t row, LT::LStoredText& out) const;
 
  private:
   template <class Bits>
@@ -211,8 +217,9 @@ struct ZColumnCache {
   // Each cell's bytes end to end: a text's units, or a number's or date's
   // bits in four or eight bytes. Until a column's first text every cell
   // takes eight bytes (NULLs as well) and no lengths are kept. The first
-  // mUsed bytes are cells, the rest room to grow into.
-  ZTrivialList<unsigned char> mBytes;
+  // mUsed bytes are cells, the rest room to grow into. Shared with the
+  // page records that point at its text cells (StoredText).
+  ZTrivialList<unsigned char, true> mBytes;
   std::size_t mUsed = 0;
   // Each row's length in a byte (kLongCell: the row and its length are in
   // mLongCells, in row order), and where every kStartEvery-th row starts:
@@ -269,6 +276,8 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSou
 
   // The current row's cell of the column as ZColumnCache::Text gives it.
   bool get_CurrentText(uint32_t column, std::wstring& out) const override;
+  // And as ZColumnCache::StoredText gives it.
+  bool get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const override;
 
  protected:
   ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);
@@ -282,6 +291,9 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSou
   // The index of the current row in a list of `count` entries, or -1 when
   // there is none (position 0 or an empty list).
   int64_t CurrentRow(size_t count) const;
+  // The column's compact cells and the current row's index in them, or
+  // null when the column keeps value objects or there is no current row.
+  ZColumnCache const* CurrentCompactCell(uint32_t column, std::size_t& row) const;
 
   smart_ptr<I_DataSource> mDataSource;
   std::map<String, int> mNameMap;

@@ -7,6 +7,10 @@
 
 #include "host/shared/hkrDataSource.h"
 
+namespace LT {
+class LStoredText;
+}  // namespace LT
+
 namespace hkr {
 namespace zsql {
 
@@ -19,6 +23,10 @@ class I_DataSourceCursorText : public I_Unknown {
   // False when the column keeps value objects or the cell is not such a
   // text; the reader then asks get_ColumnValue.
   virtual bool get_CurrentText(uint32_t column, std::wstring& out) const = 0;
+  // The same text as a stored text that shares the cursor's own bytes
+  // rather than copying them, and keeps them alive past the cursor: false
+  // when the cell cannot be shared so (then ask get_CurrentText).
+  virtual bool get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const = 0;
 
  protected:
   ~I_DataSourceCursorText() override = default;

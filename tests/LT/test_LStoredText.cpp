@@ -72,6 +72,44 @@ TEST(LStoredText, CopiesShareAndConvertFromASharedWideString) {
   EXPECT_FALSE(null);
 }
 
+// A text over bytes another object keeps (a row cache's cells) reads as
+// the same text made from a copy, copies none, and holds its owner exactly
+// as long as a copy of the text lives.
+TEST(LStoredText, SharedBytesReadInPlaceAndKeepTheirOwner) {
+  std::weak_ptr<void const> watch;
+  LT::LStoredText kept;
+  {
+    auto const cells = std::make_shared<std::string>("id 12 caf\xC3\xA9 tail");
+    std::shared_ptr<void const> const owner(cells, cells->data());
+    watch = owner;
+    std::string_view const bytes(cells->data() + 3, 10);
+    LT::LStoredText const text = LT::LStoredText::FromShared(owner, bytes);
+    ASSERT_NE(text.SharedOwner(), nullptr);
+    EXPECT_EQ(text.SharedOwner()->get(), owner.get());
+    std::string_view stored;
+    ASSERT_TRUE(text.GetStored(stored));
+    EXPECT_EQ(stored.data(), bytes.data()) << "read where the owner keeps it";
+    EXPECT_EQ(*text, *LT::LStoredText::FromStored(bytes));
+    text.ReleaseWide();
+    LT::LString scratch;
+    EXPECT_EQ(text.View(scratch), L"12 caf\u00e9 t");
+    kept = text;
+  }
+  EXPECT_FALSE(watch.expired()) << "the copy left keeps the owner";
+  EXPECT_EQ(*kept, L"12 caf\u00e9 t");
+  kept.reset();
+  EXPECT_TRUE(watch.expired()) << "the last copy let it go";
+
+  // Nothing to share: a plain text that holds no owner.
+  auto const owner = std::make_shared<int>(0);
+  LT::LStoredText const empty = LT::LStoredText::FromShared(owner, std::string_view());
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(empty.SharedOwner(), nullptr);
+  EXPECT_EQ(owner.use_count(), 1);
+  EXPECT_EQ(LT::LStoredText::FromShared(nullptr, "abc").SharedOwner(), nullptr);
+  EXPECT_EQ(LT::LStoredText(std::wstring(L"own")).SharedOwner(), nullptr);
+}
+
 TEST(LSharedSlot, HoldsASharedPointerInOnePointersRoom) {
   static_assert(sizeof(LT::LSharedSlot<int>) == sizeof(void*));
   LT::LSharedSlot<int> slot;

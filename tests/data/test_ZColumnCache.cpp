@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ZCON_DataSource_Cursor.h"
 #include "data/ZTextCells.h"
+#include "data/ZTrivialList.h"
+#include "LT/LStoredText.h"
 #include "host/shared/hkrDateTime.h"
 #include "interfaces/ELFieldType.h"
 #include "host/shared/hkrValueDate.h"
@@ -298,6 +303,94 @@ TEST(CompactCells, AValueKeptByAReaderStaysWhatItWas) {
   EXPECT_EQ(cache.Value(4).get(), eight.get());
   EXPECT_EQ(kept->get_String().toUTF8(), "kept");
   EXPECT_EQ(first->get_String().toUTF8(), "abc");
+}
+
+// A page keeps a cell's text by pointing at the cache's bytes: only a cell
+// whose bytes are its text's stored form as they lie is shared, what is
+// shared reads as the cell's text, and it stays so when the cache grows
+// on, is emptied or is gone.
+TEST(CompactCells, StoredTextsShareTheCellsAndOutliveTheCache) {
+  std::vector<LT::LStoredText> shared;
+  {
+    ZColumnCache cache;
+    std::u16string const latin = u"caf\u00e9", wide = u"\u20ac 5";
+    cache.AppendASCII("first", 5);
+    cache.AppendText(latin.data(), latin.size());  // narrow, but not its stored form
+    cache.AppendText(wide.data(), wide.size());
+    cache.AppendNull();
+    cache.AppendOwnText(ZColumnCache::kLong, "-42", 3);
+    cache.AppendLong(7);
+    cache.AppendASCII("", 0);
+    cache.AppendASCII("last", 4);
+    bool const expected[] = {true, false, false, false, true, false, true, true};
+    for (std::size_t row = 0; row < cache.CellCount(); ++row) {
+      LT::LStoredText text;
+      EXPECT_EQ(cache.StoredText(row, text), expected[row]) << row;
+      if (!expected[row]) continue;
+      std::wstring read;
+      ASSERT_TRUE(cache.Text(row, read)) << row;
+      EXPECT_EQ(*text, read) << row;
+      shared.push_back(text);
+    }
+    // A second reading points at the same bytes: nothing was copied.
+    LT::LStoredText again;
+    ASSERT_TRUE(cache.StoredText(0, again));
+    std::string_view one, two;
+    ASSERT_TRUE(shared[0].GetStored(one) && again.GetStored(two));
+    EXPECT_EQ(one.data(), two.data());
+    EXPECT_EQ(*shared[0].SharedOwner(), *again.SharedOwner());
+
+    // Cells appended later go to bytes of the cache's own.
+    for (int i = 0; i < 2000; ++i) cache.AppendASCII("more cells after the pages took theirs", 38);
+    cache.ShrinkToFit();
+    LT::LStoredText later;
+    ASSERT_TRUE(cache.StoredText(cache.CellCount() - 1, later));
+    EXPECT_EQ(*later, L"more cells after the pages took theirs");
+    shared.push_back(later);
+  }
+  std::wstring const after[] = {L"first", L"-42", L"", L"last", L"more cells after the pages took theirs"};
+  ASSERT_EQ(shared.size(), std::size(after));
+  for (std::size_t i = 0; i < shared.size(); ++i) {
+    shared[i].ReleaseWide();
+    EXPECT_EQ(*shared[i], after[i]) << "read again after the cache is gone";
+  }
+}
+
+// A shared block tells its holders whether the list still holds it too:
+// a page may keep a block a live cache holds at no cost, and weighs one
+// the cache let go against what it prints of it.
+TEST(CompactCells, ASharedBlockKnowsWhenItsListLetsGo) {
+  using List = hkr::zsql::ZTrivialList<unsigned char, true>;
+  auto const held = [](std::shared_ptr<void const> const& block) {
+    return std::get_deleter<hkr::zsql::ZSharedBlockFree>(block)->HeldByItsList();
+  };
+  struct Case {
+    char const* what;
+    void (*change)(List&);
+  } const cases[] = {
+      {"destroyed", nullptr},
+      {"grown", [](List& list) { list.push_back(9); }},
+      {"emptied", [](List& list) { list.clear(); }},
+      {"given another", [](List& list) { list = List(); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<void const> block;
+    {
+      List list;
+      list.append(reinterpret_cast<unsigned char const*>("cells"), 5);
+      block = list.Share();
+      EXPECT_EQ(list.Share().get(), block.get()) << "one block, shared once";
+      EXPECT_TRUE(held(block));
+      if (c.change) {
+        c.change(list);
+        EXPECT_FALSE(held(block));
+      }
+    }
+    EXPECT_FALSE(held(block));
+    EXPECT_EQ(std::string(static_cast<char const*>(block.get()), 5), "cells") << "the holder's bytes stay";
+    EXPECT_GE(std::get_deleter<hkr::zsql::ZSharedBlockFree>(block)->mBytes, 5u);
+  }
 }
 
 TEST(CompactCells, DatesKeepTheirStorage) {

@@ -103,7 +103,7 @@ inline ZControl_SubReport* SubReportOf(ZReport& report) {
 
 class SubReports : public SqliteReportTest {
  protected:
-  SubReports() : SqliteReportTest("shop.db", kShopScript) {}
+  explicit SubReports(char const* script = kShopScript) : SqliteReportTest("shop.db", script) {}
 
   // The texts the master and child print, in page order.
   std::vector<std::wstring> Printed(ZReport& report) {

@@ -63,6 +63,33 @@ TEST_F(SubReports, EachCustomerPrintsTheOrdersTheToolGivesForIt) {
   }
 }
 
+// Enough customers that the pages far behind keep records: each master row
+// re-queries the child, letting the cursor before go, and the records of
+// its rows still read that cursor's texts.
+constexpr char kManyCustomersScript[] =
+    "CREATE TABLE customers(id INTEGER, name TEXT, region TEXT);\n"
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400)\n"
+    "INSERT INTO customers SELECT x, 'customer ' || x, 'north' FROM c;\n"
+    "CREATE TABLE orders(id INTEGER, customer_id INTEGER, region TEXT, item TEXT, \"cust\"\"no\" INTEGER);\n"
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000)\n"
+    "INSERT INTO orders SELECT x, x % 400 + 1, 'north', 'item number ' || x, 0 FROM c;\n";
+
+class ManySubReports : public SubReports {
+ protected:
+  ManySubReports() : SubReports(kManyCustomersScript) {}
+};
+
+TEST_F(ManySubReports, PagesFarBehindKeepTheTextsOfEveryChildCursor) {
+  hkr::smart_ptr<ZReport> report = MakeReport(CustomersLayout({}), kCustomersQuery);
+  unsigned const pages = report->get_PageCount();
+  ASSERT_GT(pages, 20u);
+  ASSERT_TRUE(report->get_Pages()[0]->get_IsFrozen());
+  std::string const drawn = zrtest::RecordedPages(*report, 1, pages);
+  for (auto const& page : report->get_Pages()) page->Thaw();
+  EXPECT_EQ(Printed(*report), Expected(L"select item from orders where customer_id = # order by id"));
+  EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), drawn) << "drawn from the records as from the instances";
+}
+
 TEST_F(SubReports, TwoPairsAndAParameterMakeTheBoundFilteredQuery) {
   SubReportSetup setup;
   setup.query = L"select id, customer_id, region, item from orders where item <> $P(skip) order by id";
