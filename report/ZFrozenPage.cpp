@@ -238,8 +238,8 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       // A plain instance shares its band's block of instances, which it
       // would keep alive alone once the others are records: kept as a copy
       // of its own, as the records are.
-      if (instance && typeid(*instance) == typeid(ZControlInstance))
-        instance = std::make_shared<ZControlInstance>(*instance);
+      if (ZControlInstance const* held = instance.get(); held && typeid(*held) == typeid(ZControlInstance))
+        instance = std::make_shared<ZControlInstance>(*held);
       kept.push_back(std::move(instance));
       continue;
     }
