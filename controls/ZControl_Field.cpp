@@ -67,16 +67,18 @@ LT::ELFieldType ZControl_FieldBase<Base>::get_FieldType(int index) const {
 }
 
 template <class Base>
-bool ZControl_FieldBase<Base>::ReadPlainText(int index, std::wstring& text) const {
-  if (index < 0 || !this->get_Pattern().isEmpty() || this->get_PatternKind() != hkr::kFormatNone) return false;
-  // A cached cell's text read straight, without a value object made and
-  // its text copied and converted: what a long list's fields mostly are.
-  auto const cached = CursorText(this->get_Report().get_DataCursorPtr());
+bool ZControl_FieldBase<Base>::ShowsCellAsIs(int index) const {
+  return index >= 0 && this->get_Pattern().isEmpty() && this->get_PatternKind() == hkr::kFormatNone;
+}
+
+template <class Base>
+bool ZControl_FieldBase<Base>::ReadPlainText(hkr::zsql::I_DataSourceCursorText& cached, int index,
+                                             std::wstring& text) const {
   // A floating-point column's text is trimmed: read straight only when
   // it plainly has nothing to trim.
   auto const plain = [](wchar_t c) { return c > L' ' && c < 0x7F; };
   text.clear();
-  return cached && cached->get_CurrentText(static_cast<unsigned int>(index), text) &&
+  return cached.get_CurrentText(static_cast<unsigned int>(index), text) &&
          (text.empty() || (plain(text.front()) && plain(text.back())) || !IsFloatingPoint(get_FieldType(index)));
 }
 
@@ -84,8 +86,14 @@ template <class Base>
 LString ZControl_FieldBase<Base>::FormatFieldValue() const {
   // The column looked up once for the value and its type.
   int const index = GetFieldIndex();
-  std::wstring text;
-  if (ReadPlainText(index, text)) return LString(std::move(text));
+  if (ShowsCellAsIs(index)) {
+    // A cached cell's text read straight, without a value object made and
+    // its text copied and converted: what a long list's fields mostly are.
+    std::wstring text;
+    if (auto const cached = CursorText(this->get_Report().get_DataCursorPtr());
+        cached && ReadPlainText(*cached, index, text))
+      return LString(std::move(text));
+  }
   return FormatOtherwise(index);
 }
 
@@ -109,29 +117,30 @@ template <class Base>
 void ZControl_FieldBase<Base>::UpdateFormattedValue(ZControlInstance& instance) const {
   if (instance.mValue) return;
   int const index = GetFieldIndex();
-  if (index >= 0 && this->get_Pattern().isEmpty() && this->get_PatternKind() == hkr::kFormatNone) {
+  auto const cached = ShowsCellAsIs(index) ? CursorText(this->get_Report().get_DataCursorPtr())
+                                           : hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>();
+  if (cached) {
     // A cell printed as it is shares the cursor's bytes: a long report's
     // pages then hold each such text once, in the row cache.
-    auto const cached = CursorText(this->get_Report().get_DataCursorPtr());
     LT::LStoredText shared;
     std::string_view bytes;
-    // As FormatFieldValue reads: a floating-point text with anything to trim
+    // As ReadPlainText reads: a floating-point text with anything to trim
     // goes the long way (the column's type asked only then).
     auto const plain = [](char c) { return c > ' ' && c < 0x7F; };
-    if (cached && cached->get_CurrentStoredText(static_cast<unsigned int>(index), shared) &&
-        shared.GetStored(bytes) &&
+    if (cached->get_CurrentStoredText(static_cast<unsigned int>(index), shared) && shared.GetStored(bytes) &&
         (bytes.empty() || (plain(bytes.front()) && plain(bytes.back())) || !IsFloatingPoint(get_FieldType(index)))) {
       instance.mValue = std::move(shared);
       return;
     }
+    // One text for every value read on the thread: the instance keeps the
+    // stored form, and placing reads it through a view.
+    thread_local std::wstring text;
+    if (ReadPlainText(*cached, index, text)) {
+      instance.mValue = LT::LStoredText::Encoded(text);
+      return;
+    }
   }
-  // One text for every value read on the thread: the instance keeps the
-  // stored form, and placing reads it through a view.
-  thread_local std::wstring text;
-  if (ReadPlainText(index, text))
-    instance.mValue = LT::LStoredText::Encoded(text);
-  else
-    instance.mValue = MakeStoredText(FormatOtherwise(index));
+  instance.mValue = MakeStoredText(FormatOtherwise(index));
 }
 
 template <class Base>

@@ -15,6 +15,12 @@
 #include "host/shared/hkrString.h"
 #include "host/shared/hkrValue.h"
 
+namespace hkr {
+namespace zsql {
+class I_DataSourceCursorText;
+}  // namespace zsql
+}  // namespace hkr
+
 template <class Base>
 class ZControl_FieldBase : public Base {
  public:
@@ -47,9 +53,11 @@ class ZControl_FieldBase : public Base {
   hkr::String const& get_FieldName() const { return mFieldName; }
 
  private:
-  // The cached cell's text of the column at index into text, when the
-  // field shows it as it is (no pattern, nothing to trim); false otherwise.
-  bool ReadPlainText(int index, std::wstring& text) const;
+  // Whether the field shows its column's cell as it is: no pattern.
+  bool ShowsCellAsIs(int index) const;
+  // The cached cell's text of the column at index into text, when it has
+  // nothing to trim; false otherwise.
+  bool ReadPlainText(hkr::zsql::I_DataSourceCursorText& cached, int index, std::wstring& text) const;
   // FormatFieldValue past that reading.
   LT::LString FormatOtherwise(int index) const;
 
