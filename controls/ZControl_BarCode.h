@@ -16,4 +16,6 @@ class ZControl_BarCode : public ZControl_FieldBase<ZControl>, public zsControlBa
   LT::LString const& get_StoredValue(LT::LControlInstance const* instance) const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  // Drawn from the value alone.
+  bool get_DrawsFromRecord() const override { return true; }
 };

@@ -39,6 +39,8 @@ class ZRP_Control_FieldBool : public ZControl_FieldBase<ZControl>, public zsCont
   bool get_IsEmpty(ZControlInstance& instance) const override;
   LT::LString const& RenderingOnDC(LT::I_LDC& dc, LT::LPoint const& at,
                                    ZControlInstance const& instance) const override;
+  // Drawn from the value and the style alone.
+  bool get_DrawsFromRecord() const override { return true; }
 
   LT::LBitmap const& get_BitmapFALSE() const override;
   LT::LBitmap const& get_BitmapTRUE() const override;

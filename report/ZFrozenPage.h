@@ -25,6 +25,8 @@ struct ZConditionalStyle;
 class ZFrozenPage {
  public:
   bool IsEmpty() const { return !mStore; }
+  // How many instances the page keeps whole, beside its records.
+  std::size_t get_KeptCount() const { return mStore ? mStore->mKeptCount : 0; }
 
   // Takes the instances, in drawing order; the list is left empty.
   void Freeze(LT::LVector<std::shared_ptr<ZControlInstance>>& instances);

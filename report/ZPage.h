@@ -201,6 +201,7 @@ class ZPage : public ZPageData {
   void Freeze();
   void Thaw();
   bool get_IsFrozen() const { return !mFrozen.IsEmpty(); }
+  std::size_t get_FrozenKeptCount() const { return mFrozen.get_KeptCount(); }
 
   ZReport* get_TopReport() const { return mTopReport; }
   int get_PageIndex() const { return mPageIndex; }

@@ -163,6 +163,30 @@ TEST_F(FrozenPages, PatternedNumbersComeBackFromTheirRecords) {
   EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), drawn);
 }
 
+// Check boxes and bar codes draw from their values alone: a page far
+// behind keeps them as records, and they draw as their instances did.
+TEST_F(FrozenPages, CheckBoxesAndBarCodesAreRecordsToo) {
+  hkr::smart_ptr<ZReport> report = MakeReport(
+      zrtest::Layout(zrtest::Bar(L"reportbody", L"BODY", 0) + zrtest::Field(L"id", 0, 4, 40, 12, L"id") +
+                     zrtest::At(L"fieldbool", L"paid", 50, 4, 60, 12, zrtest::P(L"field", L"paid")) +
+                     zrtest::At(L"barcode", L"code", 120, 4, 160, 40, zrtest::P(L"field", L"id")) + zrtest::Report(60)),
+      L"select n as id, n % 2 as paid from amounts order by n");
+  unsigned const pages = report->get_PageCount();
+  ASSERT_GT(pages, 20u);
+  auto const& list = report->get_Pages();
+  ASSERT_TRUE(list[0]->get_IsFrozen());
+  EXPECT_EQ(list[0]->get_FrozenKeptCount(), 0u);
+  std::string const frozen = zrtest::RecordedPages(*report, 1, pages);
+  for (auto const& page : list) page->Thaw();
+  EXPECT_EQ(zrtest::RecordedPages(*report, 1, pages), frozen);
+  std::vector<zrtest::Shown> const shown = zrtest::ShownOn(*list[0], {L"paid", L"code"});
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown[0].text, L"1");
+  EXPECT_EQ(shown[1].text, L"1");
+  EXPECT_EQ(shown[2].text, L"0");
+  EXPECT_EQ(shown[3].text, L"2");
+}
+
 // A page number and page count are substituted when a page is drawn, from
 // its record as from its instance.
 TEST_F(FrozenPages, PageNumbersAreSubstitutedWhenDrawn) {
