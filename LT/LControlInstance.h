@@ -7,6 +7,7 @@
 // it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LT/LExport.h"
 #include "LT/LGeometry.h"
@@ -41,12 +42,20 @@ class LT_EXPORT LControlInstance {
   // when the control computes it at drawing (or has none).
   LStoredText mURL;
   LSharedSlot<LBitmap> mBitmap;  // picture controls
+  // The encoded picture mBitmap was decoded from, for a picture read from
+  // the record: kept instead of mBitmap once the page is left far behind.
+  LSharedSlot<std::vector<char> const> mPicture;
 
   // Drops the wide copies of the texts; they are made again when read.
   void ReleaseWideTexts() const noexcept {
     mValue.ReleaseWide();
     mWrappedText.ReleaseWide();
     mURL.ReleaseWide();
+  }
+  // Drops a picture that its encoded bytes can give again: a long report
+  // then holds each picture as its file holds it, not decoded.
+  void ReleaseDecodedPicture() noexcept {
+    if (mPicture) mBitmap.reset();
   }
 };
 

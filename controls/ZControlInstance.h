@@ -13,6 +13,7 @@ class ZControlInstance : public LT::LControlInstance {
   void Reset() {
     mHeight = -1;
     mBitmap.reset();
+    mPicture.reset();
     mValue.reset();
     mWrappedText.reset();
   }

@@ -40,28 +40,71 @@ bool IsPerInstance(ZControl_Picture::SourceKind kind) {
   return kind == ZControl_Picture::kSourceField || kind == ZControl_Picture::kSourceURLField;
 }
 
-LBitmap const& HeldBitmap(LT::LControlInstance const* instance) {
-  return instance && instance->mBitmap ? *instance->mBitmap : LBitmap::Empty();
+// The column's bytes in the current record; null for no cursor, no such
+// column, an empty value or a short read.
+std::shared_ptr<std::vector<char> const> ReadFieldBytes(I_ZControlReport& report, hkr::String const& column) {
+  hkr::zsql::I_DataSourceCursor* cursor = report.get_DataCursorPtr();
+  if (!cursor || column.isEmpty()) return nullptr;
+  try {
+    int const index = cursor->get_ColumnIndex(column);
+    if (index < 0) return nullptr;
+    unsigned int const size = cursor->get_ColumnDataSize(static_cast<unsigned int>(index));
+    if (size == 0) return nullptr;
+    auto bytes = std::make_shared<std::vector<char>>(size);
+    if (cursor->ReadColumnData(static_cast<unsigned int>(index), bytes->data(), size) != size) return nullptr;
+    return bytes;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+LBitmap Decoded(std::vector<char> const* bytes) {
+  LBitmap bitmap;
+  if (bytes && !bytes->empty()) bitmap.LoadData(bytes->data(), static_cast<unsigned>(bytes->size()));
+  return bitmap;
+}
+
+// Takes the record's picture for the instance, once, as its bytes: they are
+// decoded when the picture is shown or asked about. A record without any
+// keeps an empty picture, and one fitted into a box smaller than its bytes
+// is kept fitted.
+void TakeRecordPicture(LT::I_LControl const& control, I_ZControlReport& report, hkr::String const& column,
+                       ZControlInstance& instance) {
+  if (instance.mBitmap || instance.mPicture) return;
+  std::shared_ptr<std::vector<char> const> bytes = ReadFieldBytes(report, column);
+  if (!bytes)
+    instance.mBitmap = std::make_shared<LBitmap>();
+  else if (PictureKeptSizeBound(control) < bytes->size())
+    instance.mBitmap = std::make_shared<LBitmap>(PictureKeptForDrawing(control, Decoded(bytes.get())));
+  else
+    instance.mPicture = std::move(bytes);
+}
+
+// The instance's picture from the record, decoded and fitted; kept until
+// the page is left far behind.
+LBitmap const& RecordPicture(LT::I_LControl const& control, I_ZControlReport& report, hkr::String const& column,
+                             ZControlInstance& instance) {
+  TakeRecordPicture(control, report, column, instance);
+  if (!instance.mBitmap)
+    instance.mBitmap = std::make_shared<LBitmap>(PictureKeptForDrawing(control, Decoded(instance.mPicture.get())));
+  return *instance.mBitmap;
+}
+
+// What drawing shows of the instance's picture: decoded again, for the one
+// drawing, when the instance let it go.
+LBitmap const& HeldBitmap(LT::I_LControl const& control, LT::LControlInstance const* instance) {
+  if (!instance) return LBitmap::Empty();
+  if (instance->mBitmap) return *instance->mBitmap;
+  if (!instance->mPicture) return LBitmap::Empty();
+  thread_local LBitmap drawn;
+  drawn = PictureKeptForDrawing(control, Decoded(instance->mPicture.get()));
+  return drawn;
 }
 
 }  // namespace
 
 LBitmap ReadFieldPicture(I_ZControlReport& report, hkr::String const& column) {
-  LBitmap bitmap;
-  hkr::zsql::I_DataSourceCursor* cursor = report.get_DataCursorPtr();
-  if (!cursor || column.isEmpty()) return bitmap;
-  try {
-    int const index = cursor->get_ColumnIndex(column);
-    if (index < 0) return bitmap;
-    unsigned int const size = cursor->get_ColumnDataSize(static_cast<unsigned int>(index));
-    if (size == 0) return bitmap;
-    std::vector<char> bytes(size);
-    if (cursor->ReadColumnData(static_cast<unsigned int>(index), bytes.data(), size) != size) return bitmap;
-    bitmap.LoadData(bytes.data(), size);
-  } catch (...) {
-    return LBitmap();
-  }
-  return bitmap;
+  return Decoded(ReadFieldBytes(report, column).get());
 }
 
 // ---- ZControl_PictureBase ----
@@ -71,7 +114,7 @@ ZControl_PictureBase::ZControl_PictureBase(I_ZControlReport& report, PropertyMap
 
 void ZControl_PictureBase::OnPlaceOnPage(ZControlInstance& instance) const {
   ZControl_WebBase::OnPlaceOnPage(instance);
-  get_BitmapInternal(instance);
+  TakeBitmap(instance);
 }
 
 bool ZControl_PictureBase::get_IsEmpty(ZControlInstance& instance) const {
@@ -134,7 +177,7 @@ LBitmap const& ZControl_Picture::InstanceBitmap(ZControlInstance& instance) cons
   if (instance.mBitmap) return *instance.mBitmap;
   hkr::String const column(mSource);
   if (mKind == kSourceField) {
-    instance.mBitmap = std::make_shared<LBitmap>(PictureKeptForDrawing(*this, ReadFieldPicture(get_Report(), column)));
+    return RecordPicture(*this, get_Report(), column, instance);
   } else {
     LString const name = ReadFieldText(get_Report(), column);
     instance.mBitmap = std::make_shared<LBitmap>(
@@ -143,12 +186,19 @@ LBitmap const& ZControl_Picture::InstanceBitmap(ZControlInstance& instance) cons
   return *instance.mBitmap;
 }
 
+void ZControl_Picture::TakeBitmap(ZControlInstance& instance) const {
+  if (mKind == kSourceField)
+    TakeRecordPicture(*this, get_Report(), hkr::String(mSource), instance);
+  else
+    get_BitmapInternal(instance);
+}
+
 LBitmap const& ZControl_Picture::get_BitmapInternal(ZControlInstance& instance) const {
   return IsPerInstance(mKind) ? InstanceBitmap(instance) : ControlBitmap();
 }
 
 LBitmap const& ZControl_Picture::get_StoredBitmap(LT::LControlInstance const* instance) const {
-  return IsPerInstance(mKind) ? HeldBitmap(instance) : ControlBitmap();
+  return IsPerInstance(mKind) ? HeldBitmap(*this, instance) : ControlBitmap();
 }
 
 // ---- ZRP_Control_FieldPicture ----
@@ -158,12 +208,14 @@ ZRP_Control_FieldPicture::ZRP_Control_FieldPicture(I_ZControlReport& report, Pro
 
 unsigned long ZRP_Control_FieldPicture::get_Type() const { return eZControl_FieldPicture; }
 
+void ZRP_Control_FieldPicture::TakeBitmap(ZControlInstance& instance) const {
+  TakeRecordPicture(*this, get_Report(), mFieldName, instance);
+}
+
 LBitmap const& ZRP_Control_FieldPicture::get_BitmapInternal(ZControlInstance& instance) const {
-  if (!instance.mBitmap)
-    instance.mBitmap = std::make_shared<LBitmap>(PictureKeptForDrawing(*this, ReadFieldPicture(get_Report(), mFieldName)));
-  return *instance.mBitmap;
+  return RecordPicture(*this, get_Report(), mFieldName, instance);
 }
 
 LBitmap const& ZRP_Control_FieldPicture::get_StoredBitmap(LT::LControlInstance const* instance) const {
-  return HeldBitmap(instance);
+  return HeldBitmap(*this, instance);
 }

@@ -10,7 +10,10 @@
 // from the record current at placement, and live with the instance: a
 // failure is kept as an empty image, so drawing never reads the cursor. A
 // field's image that is scaled into the control is kept as drawn, fitted to
-// the box, so a page of large pictures holds only what it shows.
+// the box, so a page of large pictures holds only what it shows. An image
+// from a field is taken as its bytes and decoded when drawn (or when its
+// emptiness is asked, and then kept until the page is left far behind): a
+// long report holds each image as the record held it, not decoded.
 #include "LT/LBitmap.h"
 #include "controls/ZControl_WebBase.h"
 #include "controls/zsControlBase_Picture.h"
@@ -38,6 +41,9 @@ class ZControl_PictureBase : public ZControl_WebBase, public zsControlBase_Pictu
 
   // The image for the instance, loading it on first need.
   virtual LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const = 0;
+  // What placement takes for the instance while its record is current: an
+  // image read from the record is taken as its bytes.
+  virtual void TakeBitmap(ZControlInstance& instance) const = 0;
 
  protected:
   // What drawing shows for the instance; reads nothing from the cursor.
@@ -58,6 +64,7 @@ class ZControl_Picture : public ZControl_PictureBase {
   // Tells the source kind from the "picture" text's prefix.
   void OnInit() override;
   LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const override;
+  void TakeBitmap(ZControlInstance& instance) const override;
 
   SourceKind get_SourceKind() const { return mKind; }
   LT::LString const& get_SourceText() const { return mSource; }
@@ -83,6 +90,7 @@ class ZRP_Control_FieldPicture : public ZControl_PictureBase {
 
   unsigned long get_Type() const override;
   LT::LBitmap const& get_BitmapInternal(ZControlInstance& instance) const override;
+  void TakeBitmap(ZControlInstance& instance) const override;
 
  protected:
   LT::LBitmap const& get_StoredBitmap(LT::LControlInstance const* instance) const override;

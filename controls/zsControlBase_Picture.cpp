@@ -108,6 +108,13 @@ bool PictureImageBox(LT::I_LControl const& control, unsigned int& width, unsigne
   return b.HasImage();
 }
 
+std::size_t PictureKeptSizeBound(LT::I_LControl const& control) {
+  if (!ReadBool(control, LT::gProp_Scale_Name, false)) return SIZE_MAX;
+  unsigned int width = 0, height = 0;
+  if (!PictureImageBox(control, width, height)) return 4;
+  return std::size_t(width) * height * 4;
+}
+
 LBitmap PictureKeptForDrawing(LT::I_LControl const& control, LBitmap const& picture) {
   if (picture.IsEmpty() || !ReadBool(control, LT::gProp_Scale_Name, false)) return picture;
   unsigned int width = 0, height = 0;

@@ -4,6 +4,8 @@
 // inner box, scaled into the box or placed at natural size by the
 // alignment, and a grey "None" box when there is no image. On the HTML
 // surface the image (or the box) lies inside the control's link.
+#include <cstddef>
+
 #include "LT/I_LControl.h"
 #include "LT/I_LDC.h"
 #include "LT/LBitmap.h"
@@ -41,6 +43,9 @@ LT::LBitmap ScaledPicture(LT::I_LControl const& control, LT::LBitmap const& stor
 // a one-pixel stand-in when there is no box (nothing is drawn, but the
 // picture is there). Without, the picture itself, drawn at natural size.
 LT::LBitmap PictureKeptForDrawing(LT::I_LControl const& control, LT::LBitmap const& picture);
+// The most bytes of pixels that copy can take: the image box's with
+// "scale", no bound without.
+std::size_t PictureKeptSizeBound(LT::I_LControl const& control);
 // Whether the scaled copy asked for is a kept picture as it is: scaled, to
 // the image box.
 bool PictureKeptAsDrawn(LT::I_LControl const& control, unsigned int width, unsigned int height, bool scale);

@@ -78,7 +78,7 @@ bool LineFeedsPutIn(std::string_view value, std::string_view wrapped, std::vecto
 // Only a plain instance whose drawing needs nothing a record leaves out.
 bool Recordable(ZControlInstance const& instance, std::string_view& bytes, std::string_view& wrapped) {
   if (!instance.mControl || typeid(instance) != typeid(ZControlInstance)) return false;
-  if (!instance.mControl->get_DrawsFromRecord() || instance.mBitmap || instance.mURL) return false;
+  if (!instance.mControl->get_DrawsFromRecord() || instance.mBitmap || instance.mPicture || instance.mURL) return false;
   bytes = wrapped = std::string_view();
   if (instance.mWrappedText && !(instance.mWrappedText == instance.mValue) &&
       !instance.mWrappedText.GetStored(wrapped))
@@ -238,8 +238,11 @@ void ZFrozenPage::Record(LT::LVector<std::shared_ptr<ZControlInstance>>& instanc
       // A plain instance shares its band's block of instances, which it
       // would keep alive alone once the others are records: kept as a copy
       // of its own, as the records are.
-      if (ZControlInstance const* held = instance.get(); held && typeid(*held) == typeid(ZControlInstance))
+      if (ZControlInstance const* held = instance.get(); held && typeid(*held) == typeid(ZControlInstance)) {
         instance = std::make_shared<ZControlInstance>(*held);
+        // Its picture is decoded again when drawn.
+        instance->ReleaseDecodedPicture();
+      }
       kept.push_back(std::move(instance));
       continue;
     }

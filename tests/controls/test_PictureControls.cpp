@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "LT/LRecordDC.h"
 #include "controls/ControlFixtures.h"
 #include "controls/PictureFixture.h"
 #include "controls/ZRP_Control_Picture.h"
+#include "report/ZPage.h"
 #include "report/ZReportData.h"
 
 namespace {
@@ -217,6 +219,7 @@ TEST_F(Pictures, FieldPicturesBelongToTheRecordPlaced) {
   ASSERT_TRUE(cursor->FirstRecord());
   ZControlInstance first(field), second(field), third(field);
   field->OnPlaceOnPage(first);
+  EXPECT_TRUE(first.mPicture && !first.mBitmap) << "taken as its bytes, decoded when needed";
   ASSERT_TRUE(cursor->NextRecord());
   EXPECT_TRUE(field->get_IsEmpty(second));
   ASSERT_TRUE(cursor->NextRecord());
@@ -283,6 +286,35 @@ TEST_F(Pictures, ScaledFieldPicturesKeepOnlyWhatTheyDraw) {
       EXPECT_EQ(control->get_BitmapInternal(instance).get_Height(), c.height);
     }
   }
+}
+
+// A page left far behind keeps each picture read for a record as the
+// record's bytes, even one that placing decoded to ask whether it is empty,
+// and draws it from them.
+TEST_F(Pictures, FieldPicturesFarBehindKeepTheirBytesOnly) {
+  std::string const script =
+      "create table p(id integer, img blob);\n"
+      "with recursive c(x) as (select 1 union all select x + 1 from c where x < 600)\n"
+      "insert into p select x, readfile('" +
+      File("magenta.png") + "') from c;\n";
+  hkr::smart_ptr<ZReport> report =
+      Report(zrtest::BodyLayout(FieldPic(L"field", L"img", 10, 10, 40, 40, L"<print_if_empty value=\"0\"/>")),
+             L"select id, img from p order by id", script);
+  ASSERT_TRUE(report);
+  ASSERT_GT(report->get_PageCount(), 20u);
+  auto const& pages = report->get_Pages();
+  ASSERT_TRUE(pages[0]->get_IsFrozen());
+  EXPECT_EQ(PixelAt(Print(*report, hkr::kPrintPNG, "far.png"), 12, 30), kMagenta);
+
+  std::size_t const bytes = std::filesystem::file_size(File("magenta.png"));
+  pages[0]->Thaw();
+  ASSERT_FALSE(pages[0]->get_Instances().empty());
+  for (auto const& instance : pages[0]->get_Instances()) {
+    EXPECT_FALSE(instance->mBitmap);
+    ASSERT_TRUE(instance->mPicture);
+    EXPECT_EQ(instance->mPicture->size(), bytes);
+  }
+  EXPECT_TRUE(pages.back()->get_Instances().front()->mBitmap) << "a recent page keeps what placing decoded";
 }
 
 TEST_F(Pictures, HostileSourcesEndInNone) {
