@@ -40,14 +40,19 @@ bool IsPerInstance(ZControl_Picture::SourceKind kind) {
   return kind == ZControl_Picture::kSourceField || kind == ZControl_Picture::kSourceURLField;
 }
 
-// The column's bytes in the current record; null for no cursor, no such
-// column, an empty value or a short read.
+// The column's bytes in the current record, the cursor's own when it keeps
+// them so; null for no cursor, no such column, an empty value or a short
+// read.
 std::shared_ptr<std::vector<char> const> ReadFieldBytes(I_ZControlReport& report, hkr::String const& column) {
   hkr::zsql::I_DataSourceCursor* cursor = report.get_DataCursorPtr();
   if (!cursor || column.isEmpty()) return nullptr;
   try {
     int const index = cursor->get_ColumnIndex(column);
     if (index < 0) return nullptr;
+    auto const cached = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+        static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText)));
+    std::shared_ptr<std::vector<char> const> shared;
+    if (cached && cached->get_CurrentBytes(static_cast<unsigned int>(index), shared)) return shared;
     unsigned int const size = cursor->get_ColumnDataSize(static_cast<unsigned int>(index));
     if (size == 0) return nullptr;
     auto bytes = std::make_shared<std::vector<char>>(size);

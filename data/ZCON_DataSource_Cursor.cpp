@@ -291,6 +291,20 @@ void ZColumnCache::AppendCellSlowly(CellKind kind, void const* bytes, std::size_
   PushEnd(mUsed);
 }
 
+void ZColumnCache::AppendRaw(char const* bytes, std::size_t count) {
+  if (!bytes || count == 0)
+    mRaw.emplace_back();
+  else
+    mRaw.push_back(std::make_shared<std::vector<char> const>(bytes, bytes + count));
+}
+
+void ZColumnCache::AppendRaw(std::vector<char>&& bytes) {
+  if (bytes.empty())
+    mRaw.emplace_back();
+  else
+    mRaw.push_back(std::make_shared<std::vector<char> const>(std::move(bytes)));
+}
+
 void ZColumnCache::AppendText(char16_t const* units, std::size_t count) {
   Unfix();
   if (!AllBelow(units, count, 0x100)) {
@@ -638,7 +652,18 @@ uint32_t ZCON_DataSource_Cursor::get_ColumnDataSize(uint32_t column) const {
   if (column >= mColumnCache.size()) return 0;
   auto const& raw = mColumnCache[column].mRaw;
   int64_t const row = CurrentRow(raw.size());
-  return row < 0 ? 0 : static_cast<uint32_t>(raw[static_cast<size_t>(row)].size());
+  if (row < 0) return 0;
+  auto const& cell = raw[static_cast<size_t>(row)];
+  return cell ? static_cast<uint32_t>(cell->size()) : 0;
+}
+
+bool ZCON_DataSource_Cursor::get_CurrentBytes(uint32_t column, std::shared_ptr<std::vector<char> const>& out) const {
+  if (column >= mColumnCache.size()) return false;
+  auto const& raw = mColumnCache[column].mRaw;
+  int64_t const row = CurrentRow(raw.size());
+  if (row < 0) return false;
+  out = raw[static_cast<size_t>(row)];
+  return true;
 }
 
 int32_t ZCON_DataSource_Cursor::get_ColumnIndex(String const& name) const {
@@ -728,8 +753,9 @@ uint32_t ZCON_DataSource_Cursor::ReadColumnData(uint32_t column, char* buffer, u
   int64_t const row = CurrentRow(raw.size());
   if (row < 0 || !buffer) return 0;
   auto const& cell = raw[static_cast<size_t>(row)];
-  uint32_t const n = static_cast<uint32_t>(std::min<size_t>(size, cell.size()));
-  if (n) std::memcpy(buffer, cell.data(), n);
+  if (!cell) return 0;
+  uint32_t const n = static_cast<uint32_t>(std::min<size_t>(size, cell->size()));
+  if (n) std::memcpy(buffer, cell->data(), n);
   return n;
 }
 

@@ -29,7 +29,9 @@ namespace zsql {
 // a unit when every unit of the text is below 0x100, else two): no heap
 // object per cell. A compact cell's value is made when it is asked for.
 struct ZColumnCache {
-  std::vector<std::vector<char>> mRaw;
+  // A binary cell's bytes, shared: a page that keeps a picture keeps the
+  // cache's own bytes. Null for an empty cell.
+  std::vector<std::shared_ptr<std::vector<char> const>> mRaw;
   std::vector<smart_ptr<I_Value>> mValues;
 
   enum CellKind : unsigned char {
@@ -52,6 +54,9 @@ struct ZColumnCache {
     kOwnLLong,
     kOwnDouble,
   };
+  // A binary cell of `count` bytes; none make an empty cell.
+  void AppendRaw(char const* bytes, std::size_t count);
+  void AppendRaw(std::vector<char>&& bytes);
   void AppendText(char16_t const* units, std::size_t count);
   // A text of bytes below 0x80, each its own unit.
   void AppendASCII(char const* bytes, std::size_t count);
@@ -278,6 +283,7 @@ class ZCON_DataSource_Cursor : public RefCounted32<I_DataSourceCursor, I_DataSou
   bool get_CurrentText(uint32_t column, std::wstring& out) const override;
   // And as ZColumnCache::StoredText gives it.
   bool get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const override;
+  bool get_CurrentBytes(uint32_t column, std::shared_ptr<std::vector<char> const>& out) const override;
 
  protected:
   ZCON_DataSource_Cursor(smart_ptr<I_DataSource> dataSource, String const& query);

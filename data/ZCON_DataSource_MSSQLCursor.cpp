@@ -142,8 +142,7 @@ void ZCON_DataSource_MSSQLCursor::CacheRecords() {
       BYTE const* data = tds.dbdata(mConnection, c);
       DBINT const length = tds.dbdatlen(mConnection, c);
       if (type == SYBIMAGE) {
-        cache.mRaw.emplace_back();
-        if (data && length > 0) cache.mRaw.back().assign(data, data + length);
+        cache.AppendRaw(reinterpret_cast<char const*>(data), data && length > 0 ? static_cast<std::size_t>(length) : 0);
         continue;
       }
       if (!data) {

@@ -168,8 +168,9 @@ void ZCON_DataSource_PostgreCursor::CacheRecords() {
       uint32_t const type = mColumnTypes[c];
       if (type == LT::eFieldType_BLOB) {
         for (int r = first; r < first + n; ++r) {
-          cache.mRaw.emplace_back();
-          if (pq.PQgetlength(mResult, r, i) > 0) FromHex(pq.PQgetvalue(mResult, r, i), cache.mRaw.back());
+          std::vector<char> bytes;
+          if (pq.PQgetlength(mResult, r, i) > 0) FromHex(pq.PQgetvalue(mResult, r, i), bytes);
+          cache.AppendRaw(std::move(bytes));
         }
         continue;
       }

@@ -62,10 +62,7 @@ void ZCON_DataSource_SQLiteCursor::CacheRecords() {
         // convert the cell.
         auto const* bytes = static_cast<char const*>(sqlite3_column_blob(mStatement, i));
         int const size = sqlite3_column_bytes(mStatement, i);
-        if (bytes && size > 0)
-          cache.mRaw.emplace_back(bytes, bytes + size);
-        else
-          cache.mRaw.emplace_back();
+        cache.AppendRaw(bytes, bytes && size > 0 ? static_cast<std::size_t>(size) : 0);
         continue;
       }
       if (type == LT::eFieldType_DateTime) {

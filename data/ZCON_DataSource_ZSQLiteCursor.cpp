@@ -72,7 +72,7 @@ void ZCON_DataSource_zSQLiteCursor::CacheRecords() {
           bytes.resize(binary->get_BinarySize());
           if (!bytes.empty()) bytes.resize(binary->CopyBytes(bytes.data(), bytes.size()));
         }
-        cache.mRaw.push_back(std::move(bytes));
+        cache.AppendRaw(std::move(bytes));
       }
       cache.mValues.push_back(std::move(value));
     }

@@ -3,7 +3,9 @@
 // The data-source and cursor interfaces belong to the host's base library;
 // the connectors and the engine reach them through this header.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/shared/hkrDataSource.h"
 
@@ -27,6 +29,9 @@ class I_DataSourceCursorText : public I_Unknown {
   // rather than copying them, and keeps them alive past the cursor: false
   // when the cell cannot be shared so (then ask get_CurrentText).
   virtual bool get_CurrentStoredText(uint32_t column, LT::LStoredText& out) const = 0;
+  // The current row's binary cell as the cursor keeps it, shared (null for
+  // an empty one): false when the column keeps no binary cells.
+  virtual bool get_CurrentBytes(uint32_t column, std::shared_ptr<std::vector<char> const>& out) const = 0;
 
  protected:
   ~I_DataSourceCursorText() override = default;

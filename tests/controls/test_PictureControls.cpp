@@ -314,6 +314,9 @@ TEST_F(Pictures, FieldPicturesFarBehindKeepTheirBytesOnly) {
     ASSERT_TRUE(instance->mPicture);
     EXPECT_EQ(instance->mPicture->size(), bytes);
   }
+  // The bytes are the cursor's own cell, not a copy: held by the instance,
+  // the row cache and the copy asked for here.
+  EXPECT_EQ(pages[0]->get_Instances().front()->mPicture.shared().use_count(), 3);
   EXPECT_TRUE(pages.back()->get_Instances().front()->mBitmap) << "a recent page keeps what placing decoded";
 }
 

@@ -84,10 +84,16 @@ Thrown ThrownBy(F&& call) {
   return {};
 }
 
-// The current row's raw cell of a binary column.
+// The current row's raw cell of a binary column; the cell the cursor shares
+// holds the same bytes.
 inline std::vector<char> RawCell(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> const& cursor, uint32_t column) {
   std::vector<char> bytes(cursor->get_ColumnDataSize(column));
   if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  auto const cells = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+      static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText)));
+  std::shared_ptr<std::vector<char> const> shared;
+  EXPECT_TRUE(cells && cells->get_CurrentBytes(column, shared));
+  EXPECT_EQ(shared ? *shared : std::vector<char>(), bytes);
   return bytes;
 }
 

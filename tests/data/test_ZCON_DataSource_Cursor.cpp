@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "data/SqliteFixture.h"
 #include "data/ZDataSourceFactories.h"
 
@@ -114,9 +117,28 @@ TEST_F(CachedCursor, CellsAndRawData) {
   EXPECT_EQ(mCursor->ReadColumnData(2, buffer, 0), 0u);
   EXPECT_EQ(mCursor->ReadColumnData(2, buffer, sizeof buffer), 5u);
 
+  // The same cell shared, not copied; none for a value column.
+  auto cells = smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
+      static_cast<hkr::zsql::I_DataSourceCursorText*>(mCursor->QueryInterface(hkr::kIID_DataSourceCursorText)));
+  ASSERT_TRUE(cells);
+  std::shared_ptr<std::vector<char> const> first, again;
+  ASSERT_TRUE(cells->get_CurrentBytes(2, first));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, std::vector<char>({1, 2, 3, 4, 5}));
+  ASSERT_TRUE(cells->get_CurrentBytes(2, again));
+  EXPECT_EQ(again.get(), first.get());
+  EXPECT_FALSE(cells->get_CurrentBytes(0, again));
+
   mCursor->NextRecord();
   EXPECT_EQ(mCursor->get_ColumnDataSize(2), 0u) << "NULL blob";
   EXPECT_EQ(mCursor->ReadColumnData(2, buffer, sizeof buffer), 0u);
+  ASSERT_TRUE(cells->get_CurrentBytes(2, again));
+  EXPECT_FALSE(again);
+
+  // The bytes outlive the cursor.
+  cells.reset();
+  mCursor.reset();
+  EXPECT_EQ(*first, std::vector<char>({1, 2, 3, 4, 5}));
 }
 
 }  // namespace
