@@ -1,5 +1,6 @@
 #include "LT/LCairoGlyphTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "LT/LCairoText.h"
@@ -201,6 +202,36 @@ bool LCairoGlyphTable::Measure(cairo_scaled_font_t* scaled, wchar_t const* text,
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
+}
+
+bool LCairoGlyphTable::AsciiReach(cairo_scaled_font_t* scaled, double& advance, double& right) {
+  Font* font = Find(scaled);
+  if (!font) return false;
+  // About a hundred lookups, once a font has measured this many texts.
+  constexpr std::uint32_t kAskedBeforeLookup = 64;
+  if (font->asciiState == 0) {
+    if (++font->asciiAsked < kAskedBeforeLookup) return false;
+    font->asciiState = 2;
+    double most = 0, reach = 0;
+    bool known = true;
+    for (wchar_t c = 0x20; c < 0x7F && known; ++c) {
+      Glyph const* g = Known(*font, c);
+      if (!g || !(g->xAdvance >= 0)) {
+        known = false;
+        break;
+      }
+      most = std::max(most, g->xAdvance);
+      if (g->width != 0) reach = std::max(reach, g->xBearing + g->width);
+    }
+    if (known) {
+      font->asciiAdvance = most;
+      font->asciiRight = reach;
+      font->asciiState = 1;
+    }
+  }
+  advance = font->asciiAdvance;
+  right = font->asciiRight;
+  return font->asciiState == 1;
 }
 
 void LCairoGlyphTable::Add(Run& run, wchar_t c) {

@@ -40,6 +40,14 @@ class LCairoGlyphTable {
   // font; else null.
   char const* KeptUTF8(cairo_scaled_font_t* font, wchar_t const* text, std::size_t n) const;
 
+  // How far right the ink of any printable ASCII text of n characters
+  // (U+0020 to U+007E) can reach: (n - 1) * advance + right, from the
+  // widest advance and the furthest right ink edge of those glyphs; false
+  // when cairo does not give each one glyph with an advance that is not
+  // negative. Looked up once for the font, after it has been asked often
+  // enough for the lookups to pay: a short report never makes them.
+  bool AsciiReach(cairo_scaled_font_t* font, double& advance, double& right);
+
   // A text measured as it grows by one character at a time, for what
   // Measure gives for each of its starts without summing them again.
   class Run {
@@ -75,6 +83,10 @@ class LCairoGlyphTable {
     cairo_scaled_font_t* font;  // referenced
     std::vector<Glyph> low;     // the first code points, by value
     std::unordered_map<std::uint32_t, Glyph> high;
+    // AsciiReach's answer: 0 not looked up yet, 1 known, 2 none.
+    std::uint8_t asciiState = 0;
+    std::uint32_t asciiAsked = 0;
+    double asciiAdvance = 0, asciiRight = 0;
   };
 
   // What Place needs of a glyph.

@@ -230,12 +230,14 @@ class WrapMeasure {
 
   // The context set to the font, or null when cairo failed.
   cairo_t* Use(LFont const& font) {
-    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
+    // The context is the thread's own: its status and font are read without
+    // the lock, which guards the faces and scaled fonts threads share.
     if (cairo_status(mCr) != CAIRO_STATUS_SUCCESS) return nullptr;
     // Setting the font again would have cairo look its scaled font up anew.
     if (mHasFont && mFont.size == font.size && mFont.bold == font.bold && mFont.italic == font.italic &&
         mFont.family == font.family)
       return mCr;
+    std::lock_guard<std::recursive_mutex> lock(CairoFontMutex());
     // A fresh context's face when cairo refuses the font's, as before.
     if (!mFaces.Select(mCr, font)) cairo_select_font_face(mCr, "", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(mCr, font.size);
@@ -297,6 +299,14 @@ bool Wrap(WrapMeasure& measure, std::wstring const& text, int width, LFont const
   // nothing would be cut.
   cairo_scaled_font_t* const scaled = measure.Scaled();
   if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\n' || c == L'\0'; })) {
+    // Nor need a printable ASCII text be measured that falls short of the
+    // width even were each of its glyphs the widest (a pixel to spare for
+    // rounding).
+    double advance = 0, right = 0;
+    if (n > 0 && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; }) &&
+        measure.Glyphs().AsciiReach(scaled, advance, right) &&
+        static_cast<double>(n - 1) * advance + right <= static_cast<double>(narrow - 1))
+      return false;
     int measured = 0, height = 0;
     if (measure.Glyphs().Measure(scaled, text.data(), n, measured, height)) {
       if (measured <= narrow) return false;

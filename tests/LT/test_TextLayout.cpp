@@ -400,6 +400,26 @@ TEST(TextWrap, LongWordsAreCutWhereTheyPassTheWidth) {
   }
 }
 
+// A font that has wrapped many texts skips measuring the ones that fall
+// short of the width even at its widest glyphs: a word is still cut exactly
+// when a start of it passes width - 6 or the whole of it width - 2, at
+// every width around those edges, for wide and narrow glyphs, in a font of
+// its own size so that the table starts afresh.
+TEST(TextWrap, WordsAreCutAtTheirEdgeOnceTheFontIsWarm) {
+  LFont font(L"Arial", 13);
+  CairoMeasure cm("Arial", 13);
+  for (int i = 0; i < 100; ++i) WrapText(L"warm " + std::to_wstring(i), 500, font);
+  for (std::string const word : {"WWWWWWWW", "iiiiiiiiiiii", "Mixed-Text_123", "MMM", "~|`{}"}) {
+    int const ink = cm.InkWidth(word);
+    int const start = cm.InkWidth(word.substr(0, word.size() - 1));
+    for (int width = ink - 2; width <= ink + 40; ++width) {
+      std::wstring const text(word.begin(), word.end());
+      bool const cut = WrapText(text, width, font) != text;
+      EXPECT_EQ(cut, start > width - 6 || ink > width - 2) << word << " in " << width;
+    }
+  }
+}
+
 TEST(TextWrap, NarrowWidthsNeverAddEmptyLines) {
   LFont font(L"Arial", 12);
   EXPECT_EQ(WrapText(L"abc", 0, font), L"a\nb\nc");
