@@ -15,21 +15,8 @@ export FONTCONFIG_FILE="$BUILD/fonts.conf"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/zr-bench-layout-memory-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 
-# The peak resident set of a command in KB, its output dropped.
-peak_kb() {
-  python3 - "$@" <<'PY'
-import os, sys
-pid = os.fork()
-if pid == 0:
-    fd = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(fd, 1)
-    os.execv(sys.argv[1], sys.argv[1:])
-_, status, usage = os.wait4(pid, 0)
-if os.waitstatus_to_exitcode(status) != 0:
-    sys.exit("failed: " + " ".join(sys.argv[1:]))
-print(usage.ru_maxrss)
-PY
-}
+# shellcheck source=bench/memory-lib.sh
+source "$ROOT/bench/memory-lib.sh"
 
 # ROWS rows of items(id, name, thumb): eight 48 x 48 PNGs of noise that
 # compress little, one of them a row.
@@ -52,7 +39,6 @@ PY
 }
 
 [ $# -gt 0 ] || set -- 10000 50000
-declare -A FIRST=()
 for rows in "$@"; do
   for layout in ledger thumbs; do
     db="$WORK/$layout-$rows.db"
@@ -68,14 +54,6 @@ for rows in "$@"; do
     pages=$(pdfinfo "$WORK/report.pdf" | awk '/^Pages:/ {print $2}')
     echo "$layout, rows $rows, $pages pages: peak ${peak} KB"
     rm -f "$db" "$WORK/report.pdf"
-    if [ -z "${FIRST[$layout]:-}" ]; then
-      FIRST[$layout]="$peak $pages"
-    else
-      read -r firstPeak firstPages <<<"${FIRST[$layout]}"
-      if [ "$pages" -gt "$firstPages" ]; then
-        awk -v name="$layout" -v m0="$firstPeak" -v p0="$firstPages" -v m1="$peak" -v p1="$pages" \
-          'BEGIN { printf "%s: %.2f KB a page between %d and %d pages\n", name, (m1 - m0) / (p1 - p0), p0, p1 }'
-      fi
-    fi
+    note_growth "$layout" "$peak" "$pages" ""
   done
 done

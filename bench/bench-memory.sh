@@ -20,23 +20,9 @@ declare -A QUERY=(
   [grouped]="SELECT id, region, customer, qty, price FROM lines"
   [notes]="SELECT id, customer, note FROM lines")
 
-# The peak resident set of a command in KB, its output dropped.
-peak_kb() {
-  python3 - "$@" <<'PY'
-import os, sys
-pid = os.fork()
-if pid == 0:
-    fd = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(fd, 1)
-    os.execv(sys.argv[1], sys.argv[1:])
-_, status, usage = os.wait4(pid, 0)
-if os.waitstatus_to_exitcode(status) != 0:
-    sys.exit("failed: " + " ".join(sys.argv[1:]))
-print(usage.ru_maxrss)
-PY
-}
+# shellcheck source=bench/memory-lib.sh
+source "$ROOT/bench/memory-lib.sh"
 
-declare -A FIRST=()
 for rows in "${@:-100000}"; do
   for list in ${LISTS:-orders plain grouped notes}; do
     db="$WORK/$list-$rows.db"
@@ -56,15 +42,6 @@ for rows in "${@:-100000}"; do
       "$(( (report - straight) / pages )) KB a page above the straight program;" \
       "PDF $(stat -c %s "$WORK/report.pdf") bytes against $(stat -c %s "$WORK/straight.pdf")"
     rm -f "$db" "$WORK"/*.pdf
-    excess=$((report - straight))
-    if [ -z "${FIRST[$list]:-}" ]; then
-      FIRST[$list]="$excess $pages"
-    else
-      read -r firstExcess firstPages <<<"${FIRST[$list]}"
-      if [ "$pages" -gt "$firstPages" ]; then
-        awk -v list="$list" -v e0="$firstExcess" -v p0="$firstPages" -v e1="$excess" -v p1="$pages" \
-          'BEGIN { printf "%s: %.2f KB a page above the straight program between %d and %d pages\n", list, (e1 - e0) / (p1 - p0), p0, p1 }'
-      fi
-    fi
+    note_growth "$list" $((report - straight)) "$pages" " above the straight program"
   done
 done
