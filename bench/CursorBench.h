@@ -84,8 +84,7 @@ inline long ReadAsText(hkr::zsql::I_DataSourceCursor& cursor) {
 // text road where the cursor answers it (I_DataSourceCursorText), else the
 // value's text; the number of characters read.
 inline long ReadAsFieldText(hkr::zsql::I_DataSourceCursor& cursor) {
-  auto const text = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-      static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor.QueryInterface(hkr::kIID_DataSourceCursorText)));
+  auto const text = hkr::zsql::CursorTextOf(&cursor);
   long units = 0;
   std::wstring cell;
   uint32_t const columns = cursor.get_ColumnCount();

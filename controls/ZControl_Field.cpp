@@ -18,13 +18,6 @@ ZControlRegistration<ZRP_Control_FieldLabel> const gRegisterField(eZControl_Fiel
 
 bool IsFloatingPoint(LT::ELFieldType type) { return type == 12 || type == 13 || type == 14; }
 
-// The cursor's straight road to its cached cells, null when it has none.
-hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText> CursorText(hkr::zsql::I_DataSourceCursor const* cursor) {
-  return hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-      cursor ? static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText))
-             : nullptr);
-}
-
 }  // namespace
 
 template <class Base>
@@ -90,7 +83,7 @@ LString ZControl_FieldBase<Base>::FormatFieldValue() const {
     // A cached cell's text read straight, without a value object made and
     // its text copied and converted: what a long list's fields mostly are.
     std::wstring text;
-    if (auto const cached = CursorText(this->get_Report().get_DataCursorPtr());
+    if (auto const cached = hkr::zsql::CursorTextOf(this->get_Report().get_DataCursorPtr());
         cached && ReadPlainText(*cached, index, text))
       return LString(std::move(text));
   }
@@ -117,7 +110,7 @@ template <class Base>
 void ZControl_FieldBase<Base>::UpdateFormattedValue(ZControlInstance& instance) const {
   if (instance.mValue) return;
   int const index = GetFieldIndex();
-  auto const cached = ShowsCellAsIs(index) ? CursorText(this->get_Report().get_DataCursorPtr())
+  auto const cached = ShowsCellAsIs(index) ? hkr::zsql::CursorTextOf(this->get_Report().get_DataCursorPtr())
                                            : hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>();
   if (cached) {
     // A cell printed as it is shares the cursor's bytes: a long report's

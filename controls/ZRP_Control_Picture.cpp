@@ -49,8 +49,7 @@ std::shared_ptr<std::vector<char> const> ReadFieldBytes(I_ZControlReport& report
   try {
     int const index = cursor->get_ColumnIndex(column);
     if (index < 0) return nullptr;
-    auto const cached = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-        static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText)));
+    auto const cached = hkr::zsql::CursorTextOf(cursor);
     std::shared_ptr<std::vector<char> const> shared;
     if (cached && cached->get_CurrentBytes(static_cast<unsigned int>(index), shared)) return shared;
     unsigned int const size = cursor->get_ColumnDataSize(static_cast<unsigned int>(index));
@@ -107,10 +106,6 @@ LBitmap const& HeldBitmap(LT::I_LControl const& control, LT::LControlInstance co
 }
 
 }  // namespace
-
-LBitmap ReadFieldPicture(I_ZControlReport& report, hkr::String const& column) {
-  return Decoded(ReadFieldBytes(report, column).get());
-}
 
 // ---- ZControl_PictureBase ----
 

@@ -19,11 +19,6 @@
 #include "controls/zsControlBase_Picture.h"
 #include "host/shared/hkrString.h"
 
-// The image bytes in the current record's column, decoded (PNG or JPEG); an
-// empty bitmap for no cursor, no such column, an empty value, a short read
-// or bytes that do not decode.
-LT::LBitmap ReadFieldPicture(I_ZControlReport& report, hkr::String const& column);
-
 // What both picture kinds share: placement takes the instance's image
 // while its record is current, emptiness tests it, drawing scales a copy of
 // what is stored.

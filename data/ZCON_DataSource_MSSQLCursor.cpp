@@ -142,7 +142,7 @@ void ZCON_DataSource_MSSQLCursor::CacheRecords() {
       BYTE const* data = tds.dbdata(mConnection, c);
       DBINT const length = tds.dbdatlen(mConnection, c);
       if (type == SYBIMAGE) {
-        cache.AppendRaw(reinterpret_cast<char const*>(data), data && length > 0 ? static_cast<std::size_t>(length) : 0);
+        cache.AppendRaw(reinterpret_cast<char const*>(data), length > 0 ? static_cast<std::size_t>(length) : 0);
         continue;
       }
       if (!data) {

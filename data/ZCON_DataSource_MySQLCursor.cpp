@@ -120,7 +120,7 @@ void ZCON_DataSource_MySQLCursor::CacheRecords() {
         for (size_t k = 0; k < n; ++k) {
           char const* const cell = block[k][c];
           size_t const length = blockLengths[k * columns + c];
-          cache.AppendRaw(cell, cell ? length : 0);
+          cache.AppendRaw(cell, length);
         }
         continue;
       }

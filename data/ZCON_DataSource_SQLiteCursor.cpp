@@ -62,7 +62,7 @@ void ZCON_DataSource_SQLiteCursor::CacheRecords() {
         // convert the cell.
         auto const* bytes = static_cast<char const*>(sqlite3_column_blob(mStatement, i));
         int const size = sqlite3_column_bytes(mStatement, i);
-        cache.AppendRaw(bytes, bytes && size > 0 ? static_cast<std::size_t>(size) : 0);
+        cache.AppendRaw(bytes, size > 0 ? static_cast<std::size_t>(size) : 0);
         continue;
       }
       if (type == LT::eFieldType_DateTime) {

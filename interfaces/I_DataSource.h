@@ -37,5 +37,12 @@ class I_DataSourceCursorText : public I_Unknown {
   ~I_DataSourceCursorText() override = default;
 };
 
+// The cursor's straight road to its cached cells, null when it has none
+// (or for no cursor).
+inline smart_ptr<I_DataSourceCursorText> CursorTextOf(I_DataSourceCursor const* cursor) {
+  return smart_ptr<I_DataSourceCursorText>::adopt(
+      cursor ? static_cast<I_DataSourceCursorText*>(cursor->QueryInterface(kIID_DataSourceCursorText)) : nullptr);
+}
+
 }  // namespace zsql
 }  // namespace hkr

@@ -89,8 +89,7 @@ Thrown ThrownBy(F&& call) {
 inline std::vector<char> RawCell(hkr::smart_ptr<hkr::zsql::I_DataSourceCursor> const& cursor, uint32_t column) {
   std::vector<char> bytes(cursor->get_ColumnDataSize(column));
   if (!bytes.empty()) cursor->ReadColumnData(column, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  auto const cells = hkr::smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-      static_cast<hkr::zsql::I_DataSourceCursorText*>(cursor->QueryInterface(hkr::kIID_DataSourceCursorText)));
+  auto const cells = hkr::zsql::CursorTextOf(cursor.get());
   std::shared_ptr<std::vector<char> const> shared;
   EXPECT_TRUE(cells && cells->get_CurrentBytes(column, shared));
   EXPECT_EQ(shared ? *shared : std::vector<char>(), bytes);

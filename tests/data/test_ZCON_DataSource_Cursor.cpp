@@ -118,8 +118,7 @@ TEST_F(CachedCursor, CellsAndRawData) {
   EXPECT_EQ(mCursor->ReadColumnData(2, buffer, sizeof buffer), 5u);
 
   // The same cell shared, not copied; none for a value column.
-  auto cells = smart_ptr<hkr::zsql::I_DataSourceCursorText>::adopt(
-      static_cast<hkr::zsql::I_DataSourceCursorText*>(mCursor->QueryInterface(hkr::kIID_DataSourceCursorText)));
+  auto cells = hkr::zsql::CursorTextOf(mCursor.get());
   ASSERT_TRUE(cells);
   std::shared_ptr<std::vector<char> const> first, again;
   ASSERT_TRUE(cells->get_CurrentBytes(2, first));
